@@ -1,0 +1,98 @@
+// Public interface of the emulated 68000: state, memory, bus, I/O plug-ins, run loop.
+// One emulator per process: every operation acts on the single global state `korva`.
+#pragma once
+#include <cstdint>
+
+// Register image exchanged with the player: the first 19 words of korva_t.
+struct reg68_t {
+    uint32_t d[8];
+    uint32_t a[8];
+    uint32_t usp;
+    uint32_t pc;
+    uint32_t sr;
+};
+
+// Interrupt request returned by a chip: the vector address and the priority level.
+struct int_request_t {
+    uint32_t vector;
+    uint32_t level;
+};
+
+// Record by which a chip attaches itself to the bus. Owned by the chip.
+struct io_plugin_t {
+    io_plugin_t *next;
+    char name[32];
+    uint32_t addr_lo;
+    uint32_t addr_hi;
+    uint32_t (*r_byte)(uint32_t addr, uint32_t cycle);
+    uint32_t (*r_word)(uint32_t addr, uint32_t cycle);
+    uint32_t (*r_long)(uint32_t addr, uint32_t cycle);
+    void (*w_byte)(uint32_t addr, uint32_t value, uint32_t cycle);
+    void (*w_word)(uint32_t addr, uint32_t value, uint32_t cycle);
+    void (*w_long)(uint32_t addr, uint32_t value, uint32_t cycle);
+    int_request_t *(*interrupt)(uint32_t cycle);
+    int32_t (*next_int)(uint32_t cycle);
+    void (*adjust_cycle)(uint32_t cycles);
+    void (*reset)(void);
+};
+
+// The emulator state. mem, memsize and cycle are read and written by the player.
+struct korva_t {
+    uint32_t d[8];
+    uint32_t a[8];
+    uint32_t usp;
+    uint32_t pc;
+    uint32_t sr;
+    uint32_t cycle;
+    uint8_t *mem;
+    uint32_t memmsk;
+    uint32_t memsize;
+    uint32_t nio;
+    io_plugin_t *iohead;
+};
+
+extern korva_t korva;
+
+constexpr uint32_t KORVA_MEMMASK = 0x7FFFF;   // the only memory size this emulator runs
+constexpr uint32_t KORVA_NO_INT = 0x80000000u; // next_int: nothing pending
+
+// Shared defaults for chips without interrupts.
+int_request_t *KORVA_no_interrupt(uint32_t cycle);
+int32_t KORVA_no_next_int(uint32_t cycle);
+void KORVA_no_adjust_cycle(uint32_t cycles);
+
+// Set-up and state.
+int KORVA_init(uint8_t *buffer, uint32_t size);
+int KORVA_shutdown(void);
+int KORVA_debugmode(void);
+void KORVA_reset(void);
+void KORVA_set_registers(const reg68_t *r);
+void KORVA_get_registers(reg68_t *r);
+io_plugin_t *KORVA_set_interrupt_io(io_plugin_t *io);
+int KORVA_memvalid(uint32_t dest, uint32_t size);
+int KORVA_memput(uint32_t dest, const void *src, uint32_t size);
+int KORVA_error_add(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+const char *KORVA_error_get(void);
+
+// I/O chain.
+void KORVA_ioplug(io_plugin_t *io);
+int KORVA_ioplug_unplug(io_plugin_t *io);
+void KORVA_ioplug_unplug_all(void);
+void KORVA_io_pages_reset(void);
+
+// Bus.
+uint32_t bus_read_byte(uint32_t addr);
+uint32_t bus_read_word(uint32_t addr);
+uint32_t bus_read_long(uint32_t addr);
+void bus_write_byte(uint32_t addr, uint32_t value);
+void bus_write_word(uint32_t addr, uint32_t value);
+void bus_write_long(uint32_t addr, uint32_t value);
+
+// Execution.
+void KORVA_step(void);
+void KORVA_run_until(uint32_t level);
+// Runs the routine at pc as a subroutine, then delivers the interrupt source's
+// interrupts inside a frame of that many cycles. Returns 0, or a negative code
+// (with a message on the error stack) when a run hit its bound and was cut short.
+int KORVA_run_frame(uint32_t frame);
+void enter_exception(uint32_t vector);

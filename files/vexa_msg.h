@@ -1,0 +1,30 @@
+// Messages and allocation hooks of the music library: every block it uses comes from the
+// host's allocation hook, every trace goes to the host's debug hook, every failure message
+// goes on a small process-wide error stack.
+#pragma once
+#include <cstdarg>
+#include <cstdint>
+
+using vexa_alloc_hook = void *(*)(int32_t size);
+using vexa_free_hook = int32_t (*)(void *addr);
+using vexa_debug_hook = int32_t (*)(void *cookie, const char *fmt, va_list list);
+
+constexpr int VEXA_ERROR_MAX = 8;       // messages held
+constexpr int VEXA_ERROR_LEN = 256;     // bytes per message, terminator included
+
+void *VEXAalloc(int32_t size);
+int32_t VEXAfree(void *addr);
+vexa_alloc_hook VEXAset_alloc(vexa_alloc_hook hook);
+vexa_free_hook VEXAset_free(vexa_free_hook hook);
+
+vexa_debug_hook debugmsg_set_handler(vexa_debug_hook hook);
+void *debugmsg_set_cookie(void *cookie);
+int32_t debugmsg(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+int32_t vdebugmsg(const char *fmt, va_list list);
+
+int VEXAerror_add(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+// Read-back: the number of messages held, the newest message taken off the stack
+// (null when empty; the text stays readable until the next VEXAerror_add), and a clear.
+int VEXAerror_count(void);
+const char *VEXAerror_get(void);
+void VEXAerror_clear(void);
