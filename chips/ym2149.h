@@ -1,0 +1,21 @@
+// Yamaha YM-2149 sound generator of the Atari ST: three square-wave tones, noise, envelope
+// and the non-linear output stage. Register writes are queued with their cycle stamps and
+// replayed in time order when the pass is rendered. One chip per process.
+#pragma once
+#include <cstdint>
+
+#include "cpu/korva.h"
+
+// The bus plug-in "YM-2149", 0xFFFF8800-0xFFFF88FF: select port (address bit 1 clear) and
+// data port (bit 1 set).
+extern io_plugin_t ym_io;
+
+// Scales the volume table, resets the chip and sets 44100 Hz if no rate was set yet. Returns 0.
+int ym_init(void);
+// Registers, generators, write lists and reduction state back to power-on. Returns 0.
+int ym_reset(void);
+// 0 queries the current rate; otherwise clamps to 6000..50000 Hz, stores and returns it.
+uint32_t ym_sampling_rate(uint32_t rate);
+// Renders a pass of that many CPU cycles into the mix buffer as signed mono values at the
+// sampling rate, from the buffer's start. Returns the number of values written.
+int ym_mix(uint32_t cycles);
