@@ -1,0 +1,13 @@
+// MC68901 multi-function peripheral of the Atari ST: the four timers (delay mode) and the
+// interrupts they raise. The other registers are plain storage. One chip per process.
+#pragma once
+#include <cstdint>
+
+#include "cpu/korva.h"
+
+// The bus plug-in "MFP-68901", 0xFFFFFA00-0xFFFFFA2F, registers on the odd bytes.
+// It is also the emulator's interrupt source for YM-2149 tracks.
+extern io_plugin_t mfp_io;
+
+int mfp_init(void);
+int mfp_reset(void);

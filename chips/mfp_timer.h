@@ -1,0 +1,33 @@
+// One MFP timer in delay mode. Time is kept in units of 1/192 CPU cycle from the start of
+// the current pass; one MFP clock tick (2.4576 MHz against the 8 MHz CPU) is 625 units.
+#pragma once
+#include <cstdint>
+
+constexpr uint32_t MFP_UNITS_PER_CYCLE = 192;
+
+struct mfp_timer_t {
+    // fixed
+    uint32_t channel_offset; // interrupt channel x 4, added to the vector base
+    uint32_t level;          // interrupt priority level
+    uint32_t bit;            // bit in the enable and mask registers of its bank
+    uint32_t bank;           // 0: IERA/IMRA (timers A, B), 1: IERB/IMRB (timers C, D)
+    // running state
+    uint32_t mode;       // 0 stopped, 1-7 delay mode
+    uint32_t prescale;   // units per count, 0 when stopped
+    uint32_t reload;     // data register value, 1-256
+    int32_t count;       // current counter, 1-256
+    uint32_t period;     // prescale x reload: units between two events
+    uint32_t rem;        // units gathered toward the next count, below prescale
+    uint32_t last;       // time up to which count and rem are brought
+    int32_t next_event;  // time of the next event
+};
+
+// Units per count for each 3-bit mode; 0 stops the timer.
+extern const uint32_t mfp_prescale_units[8];
+
+void mfp_timer_clear(mfp_timer_t *t);   // stopped, reload and count 256; fixed fields kept
+void mfp_timer_advance(mfp_timer_t *t, uint32_t when);
+void mfp_timer_set_mode(mfp_timer_t *t, uint32_t mode, uint32_t when);
+void mfp_timer_set_data(mfp_timer_t *t, uint32_t value);
+uint32_t mfp_timer_read_count(mfp_timer_t *t, uint32_t when);
+void mfp_timer_rebase(mfp_timer_t *t, uint32_t units);
