@@ -63,18 +63,21 @@ TEST(ErrorStack, GetTakesNewestAndClearEmpties)
     EXPECT_EQ(VEXAerror_get(), nullptr);
 }
 
-// Only meaningful in a process where no test has installed hooks yet (ctest runs each
-// test in its own process).
+// Runs in a fresh copy of the test program, where no hook has been installed yet.
 TEST(AllocHooks, WithoutHooksNothingIsAllocatedOrReleased)
 {
-    if (VEXAset_alloc(nullptr) || VEXAset_free(nullptr))
-        GTEST_SKIP() << "hooks already installed in this process";
-    VEXAerror_clear();
-    EXPECT_EQ(VEXAalloc(16), nullptr);
-    EXPECT_EQ(drain(), std::vector<std::string>{"dynamic memory allocation handler not set."});
-    int dummy = 0;
-    EXPECT_EQ(VEXAfree(&dummy), -1);
-    EXPECT_EQ(drain(), std::vector<std::string>{"dynamic memory free handler not set."});
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto check = [] {
+        VEXAerror_clear();
+        bool ok = !VEXAset_alloc(nullptr) && !VEXAset_free(nullptr);
+        ok = ok && VEXAalloc(16) == nullptr;
+        ok = ok && drain() == std::vector<std::string>{"dynamic memory allocation handler not set."};
+        int dummy = 0;
+        ok = ok && VEXAfree(&dummy) == -1;
+        ok = ok && drain() == std::vector<std::string>{"dynamic memory free handler not set."};
+        std::exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(check(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(AllocHooks, SetReturnsPreviousAndNullOnlyQueries)
