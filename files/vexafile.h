@@ -1,0 +1,70 @@
+// Music container files: the loaded records (a disk and its musics) and the loader.
+// A disk is one VEXAalloc block: the disk_t record, then the chunk area (or, for an SNDH
+// file, the whole file) followed by zero bytes. Texts and data point into that area or at
+// constant texts; release the disk with one VEXAfree.
+#pragma once
+#include <cstdint>
+
+struct istream_t;
+
+constexpr int VEXA_MAX_MUSICS = 99;
+
+// Hardware flags of a music.
+constexpr int32_t VEXA_HW_YM = 1;      // Atari ST YM-2149
+constexpr int32_t VEXA_HW_STE = 2;     // STE DMA sound and MicroWire
+constexpr int32_t VEXA_HW_PAULA = 4;   // Amiga Paula
+
+// Kinds of input that check_header hands on: each a negated four-letter big-endian code.
+constexpr int32_t VEXA_KIND_GZIP = -0x677A6970;   // -'gzip'
+constexpr int32_t VEXA_KIND_ICE = -0x69636521;    // -'ice!'
+constexpr int32_t VEXA_KIND_SNDH = -0x736E6468;   // -'sndh'
+
+constexpr int VEXA_MAGIC_SIZE = 56;
+extern const char vexa_magic[VEXA_MAGIC_SIZE];
+
+struct music_t {
+    int32_t d0;              // D0 at replay initialisation
+    int32_t load_addr;       // 68000 address of replay and data
+    uint32_t replay_hz;      // replay calls per second
+    uint32_t start_ms;       // start within the disk (sum of the earlier musics' time_ms)
+    uint32_t time_ms;        // length in milliseconds
+    uint32_t frames;         // length in replay calls
+    int32_t hwflags;         // VEXA_HW_ bits
+    const char *name;
+    const char *author;
+    const char *composer;
+    const char *replay;      // external replay resource; null when the data holds the replay
+    int32_t data_size;
+    const uint8_t *data;
+};
+
+struct disk_t {
+    int32_t default_music;   // 0-based
+    int32_t nb_musics;       // 1 to 99 once loaded
+    uint32_t total_ms;       // sum of all musics' time_ms
+    int32_t hwflags;         // OR of all musics' hwflags
+    const char *name;
+    music_t musics[VEXA_MAX_MUSICS];   // slot 0 is track 1
+};
+
+// The bytes that follow the record in the disk's block.
+inline uint8_t *disk_area(disk_t *disk)
+{
+    return reinterpret_cast<uint8_t *>(disk + 1);
+}
+
+// Loads a disk from a stream that is not yet open. On success the stream is left open for
+// the caller to close; on failure it has been closed and the reasons are on the error stack.
+disk_t *VEXAfile_load(istream_t *is);
+// Loads a disk from bytes in memory; the disk does not refer to them afterwards.
+disk_t *VEXAfile_load_memory(const void *addr, int32_t size);
+
+// Reads the start of the input: the chunk area size (> 0), -1 after a message, or one of
+// VEXA_KIND_GZIP, VEXA_KIND_ICE, VEXA_KIND_SNDH.
+int32_t check_header(istream_t *is);
+// Fills defaults and inherited values and computes the totals: 0, or -1 after a message.
+int disk_validate(disk_t *disk);
+// Offset of "SNDH" within the first n bytes, searched from offset 6; 0 when absent.
+int32_t find_sndh_tag(const void *buf, int32_t n);
+// Gzip input is not supported: always null, after a message; *size becomes 0 when given.
+void *gzip_load(const char *name, int32_t *size);

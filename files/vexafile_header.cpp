@@ -1,0 +1,53 @@
+// Recognises the kind of input from its first 56 bytes: container, gzip, ICE or SNDH.
+#include "files/ice.h"
+#include "files/istream.h"
+#include "files/vexa_msg.h"
+#include "files/vexafile.h"
+
+#include <cstring>
+
+const char vexa_magic[VEXA_MAGIC_SIZE] = "VEXA Music-file / chip music for the emulated machine  ";
+
+namespace {
+
+int32_t le32(const uint8_t *p)
+{
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+int32_t other_kind(const uint8_t *id)
+{
+    if (id[0] == 0x1F && id[1] == 0x8B && id[2] == 0x08)
+        return VEXA_KIND_GZIP;
+    if (ice_depacked_size(id, nullptr) > 0)
+        return VEXA_KIND_ICE;
+    if (find_sndh_tag(id, VEXA_MAGIC_SIZE))
+        return VEXA_KIND_SNDH;
+    return VEXAerror_add("Not VEXA file : Missing ID");
+}
+
+}   // namespace
+
+int32_t check_header(istream_t *is)
+{
+    uint8_t id[VEXA_MAGIC_SIZE];
+    if (istream_read(is, id, VEXA_MAGIC_SIZE) != VEXA_MAGIC_SIZE)
+        return VEXAerror_add("Not VEXA file : Missing ID");
+    if (std::memcmp(id, vexa_magic, VEXA_MAGIC_SIZE) != 0)
+        return other_kind(id);
+    uint8_t base[8];
+    if (istream_read(is, base, 4) != 4 || std::memcmp(base, "VEXA", 4) != 0)
+        return VEXAerror_add("Not VEXA file : Missing BASE Chunk");
+    if (istream_read(is, base + 4, 4) != 4 || le32(base + 4) <= 8)
+        return VEXAerror_add("Not VEXA file : Weird BASE Chunk size");
+    return le32(base + 4) - 8;
+}
+
+int32_t find_sndh_tag(const void *buf, int32_t n)
+{
+    const uint8_t *b = static_cast<const uint8_t *>(buf);
+    for (int32_t i = 6; i <= n - 4; ++i)
+        if (std::memcmp(b + i, "SNDH", 4) == 0)
+            return i;
+    return 0;
+}

@@ -1,0 +1,139 @@
+// Container loader: recognises containers, SNDH files, ICE-packed and gzip input and builds
+// one disk block from them.
+#include "files/ice.h"
+#include "files/istream.h"
+#include "files/sndh.h"
+#include "files/vexa_msg.h"
+#include "files/vexafile.h"
+#include "files/vexafile_scan.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t SNDH_MIN_SIZE = 33;
+constexpr int32_t CHUNK_AREA_SPARE = 3;   // zero bytes after a chunk area
+constexpr int32_t SNDH_AREA_SPARE = 4;    // zero bytes after an SNDH file
+
+struct load_t {
+    istream_t *is;
+    const char *name;
+    disk_t *disk;   // the block being built, or null
+};
+
+// A zero-filled disk block with `area` bytes after the record; null when it cannot exist.
+disk_t *disk_alloc(int32_t area)
+{
+    constexpr int32_t record = int32_t(sizeof(disk_t));
+    if (area < 0 || area > INT32_MAX - record)
+        return nullptr;
+    void *block = VEXAalloc(record + area);
+    if (block)
+        std::memset(block, 0, size_t(record) + size_t(area));
+    return static_cast<disk_t *>(block);
+}
+
+disk_t *load_fail(load_t &ld, const char *reason)
+{
+    istream_close(ld.is);
+    VEXAfree(ld.disk);
+    VEXAerror_add("VEXAfile_load(%s) : Failed (%s)", ld.name, reason);
+    return nullptr;
+}
+
+disk_t *load_sndh(load_t &ld)
+{
+    debugmsg("SNDH dans la place\n");
+    if (istream_seek_to(ld.is, 0) == -1)
+        return load_fail(ld, "read header");
+    int32_t size = istream_length(ld.is);
+    if (size < SNDH_MIN_SIZE || size > INT32_MAX - SNDH_AREA_SPARE)
+        return load_fail(ld, "read header");
+    ld.disk = disk_alloc(size + SNDH_AREA_SPARE);
+    if (!ld.disk || istream_read(ld.is, disk_area(ld.disk), size) != size)
+        return load_fail(ld, "read header");
+    if (sndh_import(ld.disk, size) < 0)
+        return load_fail(ld, "read header");
+    if (disk_validate(ld.disk) < 0)
+        return load_fail(ld, "validation test");
+    return ld.disk;
+}
+
+disk_t *load_ice(load_t &ld)
+{
+    debugmsg("ICE LOAD [%s]!\n", ld.name);
+    if (istream_seek_to(ld.is, 0) == -1)
+        return load_fail(ld, "read header");
+    int32_t size = 0;
+    void *unpacked = ice_load(ld.is, &size);
+    debugmsg("-> %p %d\n", unpacked, int(size));
+    if (!unpacked)
+        return load_fail(ld, "read header");
+    disk_t *disk = VEXAfile_load_memory(unpacked, size);
+    VEXAfree(unpacked);
+    if (!disk)
+        return load_fail(ld, "read header");
+    return disk;
+}
+
+disk_t *load_gzip(load_t &ld)
+{
+    // A memory stream cannot be opened again by its name.
+    if (std::strncmp(ld.name, "mem://", 6) != 0)
+        gzip_load(ld.name, nullptr);
+    return load_fail(ld, "read header");
+}
+
+disk_t *load_container(load_t &ld, int32_t size)
+{
+    if (size > INT32_MAX - CHUNK_AREA_SPARE)
+        return load_fail(ld, "memory allocation");
+    ld.disk = disk_alloc(size + CHUNK_AREA_SPARE);
+    if (!ld.disk)
+        return load_fail(ld, "memory allocation");
+    if (istream_read(ld.is, disk_area(ld.disk), size) != size)
+        return load_fail(ld, "read data");
+    char reason[VEXA_REASON_LEN];
+    if (vexafile_scan(ld.disk, size, reason) < 0)
+        return load_fail(ld, reason);
+    if (disk_validate(ld.disk) < 0)
+        return load_fail(ld, "validation test");
+    return ld.disk;
+}
+
+}   // namespace
+
+disk_t *VEXAfile_load(istream_t *is)
+{
+    load_t ld = {is, istream_name(is), nullptr};
+    if (!ld.name)
+        ld.name = "<nil>";
+    if (istream_open(is) == -1)
+        return load_fail(ld, "open failure");
+    int32_t kind = check_header(is);
+    if (kind >= 0)
+        return load_container(ld, kind);
+    switch (kind) {
+    case VEXA_KIND_SNDH: return load_sndh(ld);
+    case VEXA_KIND_ICE: return load_ice(ld);
+    case VEXA_KIND_GZIP: return load_gzip(ld);
+    default: return load_fail(ld, "read header");
+    }
+}
+
+disk_t *VEXAfile_load_memory(const void *addr, int32_t size)
+{
+    istream_t *is = istream_mem_create(addr, size, ISTREAM_READ);
+    disk_t *disk = VEXAfile_load(is);
+    istream_destroy(is);
+    return disk;
+}
+
+void *gzip_load(const char *name, int32_t *size)
+{
+    if (size)
+        *size = 0;
+    VEXAerror_add("gzip_load(%s) : no zlib support", name ? name : "<nil>");
+    return nullptr;
+}

@@ -1,0 +1,83 @@
+// Completes a scanned disk: defaults, values inherited from earlier musics, and totals.
+#include "files/vexa_msg.h"
+#include "files/vexafile.h"
+
+namespace {
+
+constexpr int32_t DEFAULT_LOAD_ADDR = 0x8000;
+constexpr uint32_t DEFAULT_REPLAY_HZ = 50;
+
+// The low 32 bits of a * b / c, with a 64-bit product.
+uint32_t mul_div(uint32_t a, uint32_t b, uint32_t c)
+{
+    return uint32_t(uint64_t(a) * b / c);
+}
+
+// Values a music takes from the musics before it when it has none of its own.
+struct inherited_t {
+    const char *name;
+    const char *author;
+    const char *composer;
+    const uint8_t *data;
+    int32_t data_size;
+};
+
+void music_defaults(disk_t *disk, music_t *m)
+{
+    if (m->load_addr == 0)
+        m->load_addr = DEFAULT_LOAD_ADDR;
+    if (m->replay_hz == 0)
+        m->replay_hz = DEFAULT_REPLAY_HZ;
+    if (m->frames != 0)
+        m->time_ms = mul_div(m->frames, 1000, m->replay_hz);
+    else
+        m->frames = mul_div(m->time_ms, m->replay_hz, 1000);
+    m->start_ms = disk->total_ms;
+    disk->total_ms += m->time_ms;
+    if (m->hwflags == 0)
+        m->hwflags = VEXA_HW_YM;
+    disk->hwflags |= m->hwflags;
+}
+
+int music_inherit(music_t *m, inherited_t *run, int index)
+{
+    if (!m->name)
+        m->name = run->name;
+    if (!m->author)
+        m->author = run->author;
+    if (!m->composer)
+        m->composer = run->composer ? run->composer : m->author;
+    run->name = m->name;
+    run->author = m->author;
+    run->composer = m->composer;
+    if (!m->data) {
+        m->data = run->data;
+        m->data_size = run->data_size;
+    }
+    if (!m->data)
+        return VEXAerror_add("music #%d as no data", index);
+    run->data = m->data;
+    run->data_size = m->data_size;
+    return 0;
+}
+
+}   // namespace
+
+int disk_validate(disk_t *disk)
+{
+    if (disk->nb_musics <= 0)
+        return VEXAerror_add("No music defined");
+    if (disk->default_music < 0 || disk->default_music >= disk->nb_musics)
+        disk->default_music = 0;
+    if (!disk->name)
+        disk->name = "???";
+    disk->total_ms = 0;
+    disk->hwflags = 0;
+    inherited_t run = {disk->name, "???", nullptr, nullptr, 0};
+    for (int i = 0; i < disk->nb_musics; ++i) {
+        music_defaults(disk, &disk->musics[i]);
+        if (music_inherit(&disk->musics[i], &run, i) < 0)
+            return -1;
+    }
+    return 0;
+}
