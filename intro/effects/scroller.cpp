@@ -1,0 +1,35 @@
+#include "intro/effects/scroller.h"
+
+#include <GL/gl.h>
+
+#include "intro/effects/texture.h"
+#include "intro/frame.h"
+
+namespace {
+
+constexpr int SCROLLER_TEXTURE_SIZE = 512;
+constexpr float SCROLLER_U = 0.625f;    // 320 / 512
+constexpr float SCROLLER_V = 0.46875f;  // 240 / 512
+
+uint32_t texture;
+bool created;
+
+}  // namespace
+
+void draw_scroller(int y) {
+    if (!created) {
+        texture = create_blank_texture(SCROLLER_TEXTURE_SIZE);
+        created = true;
+        return;
+    }
+    set_2d_projection();
+    set_textured_state();
+    glColor4f(1, 1, 1, 1);
+    clear_scroller_image();
+    scroll_step();
+    render_scroller();
+    bind_texture(texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, SCROLLER_WIDTH, SCROLLER_HEIGHT, GL_RGBA,
+                    GL_UNSIGNED_BYTE, scroller_state().image);
+    draw_textured_quad(0, y, SCREEN_WIDTH, y + SCREEN_HEIGHT, SCROLLER_U, SCROLLER_V);
+}
