@@ -1,0 +1,235 @@
+// Configuration file: reading syntax, range rule, key look-up, save and load.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "files/config.h"
+#include "files/rsc.h"
+#include "files/vexa_msg.h"
+#include "tests/files/rsc_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using values_t = std::vector<int32_t>;
+
+const values_t defaults = {221, 44100, 20480, 1, 4, 180, 0};
+
+struct Config : rsc_env::ResourceTest {
+    std::string user;
+    void SetUp() override
+    {
+        ResourceTest::SetUp();
+        user = folder("user");
+        VEXArsc_set_user(user.c_str());
+        VEXArsc_set_share(folder("share").c_str());
+    }
+    void write_config(const std::string &dir, const std::string &text)
+    {
+        std::ofstream(dir + "/config.txt", std::ios::binary) << text;
+    }
+    std::string read_config()
+    {
+        std::ifstream in(user + "/config.txt", std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    values_t load(int want = 0)
+    {
+        values_t v(VEXA_CONFIG_COUNT, -7);
+        EXPECT_EQ(VEXAconfig_load(v.data()), want);
+        return v;
+    }
+};
+
+values_t with(int index, int32_t value)
+{
+    values_t v = defaults;
+    v[size_t(index)] = value;
+    return v;
+}
+
+TEST_F(Config, ReadingSyntax)
+{
+    struct { const char *text; int index; int32_t value; } cases[] = {
+        {"sampling_rate = 0x5622\n", 1, 22050},
+        {"force_track=3\n", 3, 3},
+        {"Force_Track = 5\n", 3, 5},
+        {"amiga_blend = 100000\n", 2, 65536},
+        {"sampling_rate = -5\n", 1, 6000},
+        {"skip_time = 010\n", 4, 8},
+        {"default_time =      90   [       0..   86400] (  180) default\n", 5, 90},
+        {"default_time = abc\n", 5, 0},
+        {"total_time = 123456789\n", 6, 123456789},
+        {"  # skip_time = 9\n", 4, 4},
+        {"(skip_time = 9\n", 4, 4},
+        {"\t skip_time\t=\t7", 4, 7},
+        {"skip_time 9\n", 4, 4},
+        {"skip_time junk = 9\n", 4, 9},
+        {"skip_time:=9\n", 4, 9},
+        {"skip_time = 3\nskip_time = 5\n", 4, 5},
+        {"skip_time = 3 # three\n", 4, 3},
+        {"total_time = +12\n", 6, 12},
+        {"total_time = -0x10\n", 6, -16},
+        {"total_time = 0X1f\n", 6, 31},
+        {"total_time = 0x\n", 6, 0},
+        {"total_time = 0xg1\n", 6, 0},
+        {"total_time = 12abc\n", 6, 12},
+        {"total_time = 089\n", 6, 0},
+        {"total_time = - 5\n", 6, 0},
+        {"total_time = 4294967297\n", 6, 1},            // wraps in 32 bits
+        {"total_time = 0xFFFFFFFF\n", 6, -1},
+        {"total_time = 99999999999999999999\n", 6, 1661992959},
+        {"version = 99999999999\n", 0, 10000},          // wraps to 1215752191, then clamps
+        {"sampling_rate=\n\n", 1, 6000},                // the value reads on past the line feed
+        {"\r\nskip_time = 6\r\n", 4, 6},
+        {"", 0, 221},
+    };
+    for (auto c : cases) {
+        write_config(user, c.text);
+        EXPECT_EQ(load(), with(c.index, c.value)) << c.text;
+    }
+}
+
+TEST_F(Config, UnknownKeysAreTracedAndPassedOver)
+{
+    write_config(user, "colour = 5\nskip_time = 9\n");
+    VEXAerror_clear();
+    EXPECT_EQ(load(), with(4, 9));
+    EXPECT_NE(trace.find("VEXAconfig_load() : unknown (colour)\n"), std::string::npos);
+    EXPECT_NE(trace.find("VEXAconfig_load() : skip_time=9\n"), std::string::npos);
+    EXPECT_NE(trace.find("VEXAconfig_load() : Success\n"), std::string::npos);
+    EXPECT_EQ(newest_error(), "VEXAconfig_get_id(colour) : Not found");
+}
+
+TEST_F(Config, JunkAndLongLinesNeverBreakTheLoader)
+{
+    std::string binary;
+    for (int i = 0; i < 512; ++i)
+        binary += char((i * 37) & 0xff);
+    std::string nul_line = std::string("skip_time = 7") + '\0' + "9\n";
+    uint32_t nines = 0;   // the first piece's 1010 nines, wrapped in 32 bits
+    for (int i = 0; i < 1023 - 13; ++i)
+        nines = nines * 10 + 9;
+    struct { std::string text; int index; int32_t value; } cases[] = {
+        {binary + "\nskip_time = 5\n", 4, 5},
+        {nul_line, 4, 7},
+        {std::string(5000, 'k') + "=1\nskip_time = 5\n", 4, 5},
+        // A long line is read in pieces of 1023 characters, each piece read as a line.
+        {std::string(1023, '#') + "total_time = 7\n", 6, 7},
+        {std::string(1022, '#') + "total_time = 7\n", 6, 0},
+        {"total_time = " + std::string(3000, '9') + "\n", 6, int32_t(nines)},
+    };
+    for (auto &c : cases) {
+        write_config(user, c.text);
+        EXPECT_EQ(load(), with(c.index, c.value)) << c.text.substr(0, 40);
+    }
+}
+
+TEST_F(Config, RangeRule)
+{
+    struct { int index; int32_t in, out; } cases[] = {
+        {0, -1, 0},          {0, 10001, 10000},   {0, 300, 300},
+        {1, 5999, 6000},     {1, 50001, 50000},   {1, INT32_MIN, 6000},
+        {2, 65537, 65536},   {3, 100, 99},        {3, 0, 0},
+        {4, 86401, 86400},   {5, -3, 0},          {6, INT32_MIN, INT32_MIN},
+        {6, INT32_MAX, INT32_MAX},
+    };
+    for (auto c : cases) {
+        values_t v = with(c.index, c.in);
+        EXPECT_EQ(VEXAconfig_valid(v.data()), 0);
+        EXPECT_EQ(v, with(c.index, c.out)) << c.index << " " << c.in;
+    }
+    values_t v(VEXA_CONFIG_COUNT, 123456);
+    EXPECT_EQ(VEXAconfig_default(v.data()), 0);
+    EXPECT_EQ(v, defaults);
+
+    using fn_t = int (*)(int32_t *);
+    for (fn_t fn : {fn_t(VEXAconfig_valid), fn_t(VEXAconfig_default), fn_t(VEXAconfig_load),
+                    fn_t(VEXAconfig_save)}) {
+        VEXAerror_clear();
+        EXPECT_EQ(fn(nullptr), -1);
+        EXPECT_EQ(newest_error(), "VEXAconfig_check() : NULL pointer");
+    }
+    EXPECT_EQ(VEXAconfig_check(nullptr), -1);
+}
+
+TEST_F(Config, KeyLookup)
+{
+    struct { const char *key; int id; const char *msg; } cases[] = {
+        {"version", 0, nullptr},     {"TOTAL_TIME", 6, nullptr},
+        {"Amiga_Blend", 2, nullptr}, {"versio", -1, "VEXAconfig_get_id(versio) : Not found"},
+        {"versions", -1, "VEXAconfig_get_id(versions) : Not found"},
+        {"", -1, "VEXAconfig_get_id() : Not found"},
+        {nullptr, -1, "VEXAconfig_get_id() : NULL pointer"},
+    };
+    for (auto c : cases) {
+        VEXAerror_clear();
+        EXPECT_EQ(VEXAconfig_get_id(c.key), c.id) << (c.key ? c.key : "null");
+        EXPECT_EQ(newest_error(), c.msg ? c.msg : "");
+    }
+    for (int i = 0; i < VEXA_CONFIG_COUNT; ++i)
+        EXPECT_EQ(VEXAconfig_get_id(VEXAconfig_table[i].name), i);
+}
+
+const char written_defaults[] =
+    "# -*- vexa config file -*-\n"
+    "#\n"
+    "# Generated by vexa 2.2.1\n"
+    "#\n"
+    "# You can edit this file. If you remove it, vexa will generate\n"
+    "# a new one at start-up with default values, but you will lost your\n"
+    "# total playing time. To avoid it, you should either save its value\n"
+    "# or delete all lines you want to be resetted. You can use \"C\" number\n"
+    "# format (e.g.0xFE0120).\n"
+    "#\n"
+    "version       =     221   [       0..   10000] (  221) major*100+minor\n"
+    "sampling_rate =   44100   [    6000..   50000] (44100) sampling rate in Hz\n"
+    "amiga_blend   =   20480   [       0..   65536] (20480) left/right voices blending factor for Amiga\n"
+    "force_track   =       1   [       0..      99] (    1) override default track (0:OFF)\n"
+    "skip_time     =       4   [       0..   86400] (    4) don't auto-play music which time in seconds is less than\n"
+    "default_time  =     180   [       0..   86400] (  180) default time in seconds if unknown\n"
+    "total_time    =       0   [       0..       0] (    0) total of music played since first launch\n";
+
+TEST_F(Config, SaveWritesTheFileAndLoadReadsItBack)
+{
+    values_t v = defaults;
+    ASSERT_EQ(VEXAconfig_save(v.data()), 0);
+    EXPECT_EQ(read_config(), written_defaults);
+    EXPECT_EQ(load(), defaults);
+
+    values_t changed = {300, 22050, 70000, 0, 10, 90, -123456789};
+    ASSERT_EQ(VEXAconfig_save(changed.data()), 0);
+    values_t clamped = {300, 22050, 65536, 0, 10, 90, -123456789};
+    EXPECT_EQ(changed, clamped);   // brought into range before saving
+    EXPECT_EQ(load(), clamped);
+    EXPECT_NE(trace.find("VEXAconfig_save() : Success\n"), std::string::npos);
+}
+
+TEST_F(Config, LoadFallsBackToTheSharedFolder)
+{
+    write_config((tmp / "share").string(), "skip_time = 11\n");
+    EXPECT_EQ(load(), with(4, 11));
+    write_config(user, "skip_time = 12\n");
+    EXPECT_EQ(load(), with(4, 12));
+}
+
+TEST_F(Config, WithoutUserFolder)
+{
+    VEXArsc_set_user(nullptr);
+    VEXArsc_set_share(nullptr);
+    setenv("VEXA_DATA", (tmp / "share").c_str(), 1);   // exists, holds no file
+    values_t v = with(4, 30);
+    VEXAerror_clear();
+    EXPECT_EQ(VEXAconfig_save(v.data()), -1);
+    EXPECT_EQ(newest_error(), "VEXArsc_open(1,config,2) : not found");
+    EXPECT_NE(trace.find("VEXAconfig_save() : enter\n"), std::string::npos);
+    EXPECT_EQ(load(-1), defaults);
+    EXPECT_EQ(newest_error(), "VEXArsc_open(1,config,1) : not found");
+    EXPECT_TRUE(fs::is_empty(tmp / "share"));
+}
+
+}  // namespace
