@@ -131,7 +131,7 @@ int string_distance(int length)
 void copy_string(int length, int distance)
 {
     while (length-- > 0) {
-        if (ice.dst <= ice.out || ice.out_end - ice.dst <= distance) {
+        if (ice.dst <= ice.out || ice.out_end - ice.dst < distance) {
             ice.damaged = true;
             return;
         }
