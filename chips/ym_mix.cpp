@@ -47,7 +47,7 @@ int ym_reduce(int32_t *buf, int count) {
 
 // The lists have produced up to minus the carried remainder: this pass's first step starts
 // with the cycles left over from the last one, and the remainder of this pass is carried on.
-int ym_mix(uint32_t cycles) {
+int ym_render(uint32_t cycles) {
     const uint64_t whole = uint64_t(cycles) + ym.remainder;
     const uint32_t rest = uint32_t(whole & 31);
     const int32_t end = int32_t(uint32_t(cycles - rest));
@@ -59,5 +59,10 @@ int ym_mix(uint32_t cycles) {
     close_list(&ym.env_list, end);
     close_list(&ym.tone_list, end);
     ym.remainder = rest;
+    return steps;
+}
+
+int ym_mix(uint32_t cycles) {
+    const int steps = ym_render(cycles);
     return ym_reduce(reinterpret_cast<int32_t *>(mix_buffer_get()), steps);
 }

@@ -88,6 +88,10 @@ void ym_tone_store(uint8_t reg, uint8_t value);
 // Output stage: the pass's centre from the levels at its start and the tone list's writes.
 int32_t ym_centre(void);
 
+// Renders the steps of a pass of that many cycles into the mix buffer (one signed value per
+// step) and empties the lists; returns the number of steps.
+int ym_render(uint32_t cycles);
+
 // Reduction of `count` step values in the mix buffer to output values in place.
 int ym_reduce(int32_t *buf, int count);
 

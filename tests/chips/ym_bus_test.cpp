@@ -1,0 +1,113 @@
+// YM-2149 register access through the 68000 bus: select and data ports in byte, word and
+// long form, the dropped I/O ports, and reading back queued writes before any rendering.
+#include <vector>
+
+#include "cpu/korva.h"
+#include "ym_fixture.h"
+
+namespace {
+
+enum Kind { B, W, L };
+
+struct Access {
+    Kind kind;
+    uint32_t addr;
+    uint32_t value;
+};
+
+void put(const Access &a) {
+    if (a.kind == B) bus_write_byte(a.addr, a.value);
+    if (a.kind == W) bus_write_word(a.addr, a.value);
+    if (a.kind == L) bus_write_long(a.addr, a.value);
+}
+
+uint32_t get(const Access &a) {
+    return a.kind == B ? bus_read_byte(a.addr) : a.kind == W ? bus_read_word(a.addr)
+                                                             : bus_read_long(a.addr);
+}
+
+class YmBusTest : public YmTest {
+protected:
+    void SetUp() override {
+        YmTest::SetUp();
+        ASSERT_EQ(KORVA_init(memory_.data(), 0x80000), 0);
+        KORVA_ioplug(&ym_io);
+        KORVA_reset();   // resets the attached chip too
+    }
+    void TearDown() override { KORVA_shutdown(); }
+
+    std::vector<uint8_t> memory_ = std::vector<uint8_t>(0x80000 + 3);
+};
+
+TEST_F(YmBusTest, SelectWriteAndReadBack) {
+    const struct {
+        const char *what;
+        std::vector<Access> writes;
+        Access read;
+        uint32_t want;
+    } cases[] = {
+        {"byte select and write", {{B, 0xFFFF8800, 8}, {B, 0xFFFF8802, 15}}, {B, 0xFFFF8800, 0}, 15},
+        {"data port reads 0", {{B, 0xFFFF8800, 8}, {B, 0xFFFF8802, 15}}, {B, 0xFFFF8802, 0}, 0},
+        {"odd address reads 0", {{B, 0xFFFF8800, 8}, {B, 0xFFFF8802, 15}}, {B, 0xFFFF8801, 0}, 0},
+        {"word read", {{B, 0xFFFF8800, 8}, {B, 0xFFFF8802, 15}}, {W, 0xFFFF8800, 0}, 0x0F00},
+        {"long read", {{B, 0xFFFF8800, 8}, {B, 0xFFFF8802, 15}}, {L, 0xFFFF8800, 0}, 0x0F000000},
+        {"word select", {{W, 0xFFFF8800, 0x0700}}, {B, 0xFFFF8800, 0}, 0x3F},
+        {"word write keeps the high byte", {{B, 0xFFFF8800, 9}, {W, 0xFFFF8802, 0x0C34}},
+         {B, 0xFFFF8800, 0}, 0x0C},
+        {"long selects and writes", {{L, 0xFFFF8800, 0x08000F00}}, {B, 0xFFFF8800, 0}, 15},
+        {"newest write wins", {{B, 0xFFFF8800, 1}, {B, 0xFFFF8802, 1}, {B, 0xFFFF8802, 2}},
+         {B, 0xFFFF8800, 0}, 2},
+        {"R7 reads back from its lists", {{B, 0xFFFF8800, 7}, {B, 0xFFFF8802, 0x38}},
+         {B, 0xFFFF8800, 0}, 0x38},
+        {"ports repeat over the page", {{B, 0xFFFF88FC, 12}, {B, 0xFFFF88FE, 0x99}},
+         {B, 0xFFFF8800, 0}, 0x99},
+        {"register 14 is dropped", {{B, 0xFFFF8800, 14}, {B, 0xFFFF8802, 0x55}},
+         {B, 0xFFFF8800, 0}, 0},
+        {"register 15 is dropped", {{B, 0xFFFF8800, 15}, {B, 0xFFFF8802, 0x55}},
+         {B, 0xFFFF8800, 0}, 0},
+        {"a select of 24 is kept whole", {{B, 0xFFFF8800, 24}, {B, 0xFFFF8802, 5},
+                                          {B, 0xFFFF8800, 8}},
+         {B, 0xFFFF8800, 0}, 0},
+    };
+    for (const auto &c : cases) {
+        ym_reset();
+        for (const Access &a : c.writes) put(a);
+        EXPECT_EQ(get(c.read), c.want) << c.what;
+    }
+}
+
+TEST_F(YmBusTest, WritesAreQueuedWithTheBusCycle) {
+    korva.cycle = 100;
+    bus_write_long(0xFFFF8800, 0x08000F00);
+    korva.cycle = 200;
+    bus_write_byte(0xFFFF8800, 7);
+    bus_write_byte(0xFFFF8802, 0x3E);
+    EXPECT_EQ(ym.reg[8], 0);   // nothing reaches the registers before the pass is rendered
+    ASSERT_EQ(ym.tone_list.count, 2);
+    EXPECT_EQ(ym.tone_list.rec[0].cycle, 100);
+    EXPECT_EQ(ym.tone_list.rec[1].cycle, 200);
+    ASSERT_EQ(ym.noise_list.count, 1);   // R7 also steers the noise
+    EXPECT_EQ(ym.noise_list.rec[0].value, 0x3E);
+    EXPECT_EQ(ym.env_list.count, 0);
+}
+
+TEST_F(YmBusTest, AdjustCycleRebasesQueuedStamps) {
+    korva.cycle = 5000;
+    bus_write_byte(0xFFFF8800, 11);
+    bus_write_byte(0xFFFF8802, 1);
+    ym_io.adjust_cycle(3000);
+    EXPECT_EQ(ym.env_list.rec[0].cycle, 2000);
+    EXPECT_EQ(ym.env_list.done, -3000);
+}
+
+TEST_F(YmTest, FullListKeepsTheNewestWriteLast) {
+    for (int i = 0; i < YM_LIST_MAX + 1; ++i) write(0, uint8_t(i), uint32_t(i));
+    ASSERT_EQ(ym.tone_list.count, YM_LIST_MAX);
+    EXPECT_EQ(ym.tone_list.rec[YM_LIST_MAX - 2].value, uint8_t(YM_LIST_MAX - 2));
+    EXPECT_EQ(ym.tone_list.rec[YM_LIST_MAX - 1].value, uint8_t(YM_LIST_MAX));
+    EXPECT_EQ(ym_read_register(0), uint8_t(YM_LIST_MAX));
+    write(6, 9);   // the other lists still have room
+    EXPECT_EQ(ym.noise_list.count, 1);
+}
+
+}  // namespace
