@@ -73,6 +73,9 @@ TEST_F(Streams, MemoryReadCopiesTheRightBytes)
     EXPECT_EQ(istream_seek_to(s, 7), 7);
     EXPECT_EQ(istream_read(s, buf, 8), 3);
     EXPECT_STREQ(buf, "789");
+    EXPECT_EQ(istream_seek_to(s, 0), 0);
+    EXPECT_EQ(istream_read(s, nullptr, 1), -1);   // no buffer to copy into
+    EXPECT_EQ(istream_tell(s), 0);
     istream_destroy(s);
 }
 
@@ -265,6 +268,29 @@ TEST_F(FileStreams, ReadWriteSeekAndLength)
     EXPECT_EQ(istream_gets(r, line, sizeof line), 10);
     EXPECT_STREQ(line, "01AB456789");
     istream_destroy(r);
+}
+
+// Sizes past the signed 32-bit range are errors, not wrapped numbers (sparse files).
+TEST_F(FileStreams, LengthBeyond32BitsIsAnError)
+{
+    struct { uintmax_t size; int32_t length; } cases[] = {
+        {0x7fffffff, 0x7fffffff}, {0x80000000u, -1}, {0x100000005u, -1},
+    };
+    for (auto c : cases) {
+        {
+            std::ofstream(path("big"));
+        }
+        std::error_code ec;
+        std::filesystem::resize_file(path("big"), c.size, ec);
+        if (ec)
+            GTEST_SKIP() << "no sparse file here: " << ec.message();
+        istream_t *s = istream_file_create(path("big").c_str(), ISTREAM_READ);
+        ASSERT_EQ(istream_open(s), 0);
+        EXPECT_EQ(istream_length(s), c.length) << c.size;
+        EXPECT_EQ(istream_tell(s), 0);
+        istream_destroy(s);
+        std::filesystem::remove(path("big"));
+    }
 }
 
 }  // namespace
