@@ -1,7 +1,9 @@
 // Helpers for the container, ICE and SNDH tests: counting allocation hooks, the error stack
 // as a list, a trace recorder, and builders for crafted containers and ICE blocks.
 #pragma once
+#include "files/istream.h"
 #include "files/vexa_msg.h"
+#include "files/vexafile.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +23,11 @@ using bytes = std::vector<uint8_t>;
 // tests see leaks and allocation failures.
 inline int outstanding = 0;
 inline int32_t refuse_size = -1;
+inline bool refuse_all = false;
 
 inline void *counting_alloc(int32_t size)
 {
-    if (size < 0 || size == refuse_size)
+    if (size < 0 || size == refuse_size || refuse_all)
         return nullptr;
     ++outstanding;
     return std::malloc(size_t(size) + 1);
@@ -68,12 +71,14 @@ protected:
         VEXAerror_clear();
         outstanding = 0;
         refuse_size = -1;
+        refuse_all = false;
         trace_text.clear();
     }
     void TearDown() override
     {
         debugmsg_set_handler(nullptr);
         refuse_size = -1;
+        refuse_all = false;
         EXPECT_EQ(outstanding, 0) << "blocks left allocated";
     }
 };
@@ -210,6 +215,17 @@ inline bytes ice_store(const bytes &data)
         s.lit(data[i]);
     s.bit(0);
     return s.block(uint32_t(data.size()));
+}
+
+// Loads a disk from a memory stream over the bytes; *name receives the stream's name.
+inline disk_t *load_bytes(const bytes &in, std::string *name = nullptr)
+{
+    istream_t *is = istream_mem_create(in.data(), int32_t(in.size()), ISTREAM_READ);
+    if (name)
+        *name = istream_name(is) ? istream_name(is) : "<nil>";
+    disk_t *d = VEXAfile_load(is);
+    istream_destroy(is);
+    return d;
 }
 
 // A file of ../shared/fixtures/; empty when absent.
