@@ -1,0 +1,33 @@
+// YM-2149: rendering one 50 Hz pass (160256 cycles) at 44100 Hz with all three tones, noise
+// on two channels and a repeating envelope on one, after a replay-like burst of writes.
+#include <benchmark/benchmark.h>
+
+#include "chips/ym2149.h"
+
+namespace {
+
+constexpr uint32_t PASS = 160256;
+
+void write(uint8_t reg, uint8_t value) {
+    ym_io.w_byte(0xFFFF8800, reg, 0);
+    ym_io.w_byte(0xFFFF8802, value, 0);
+}
+
+void BM_ym_mix_pass(benchmark::State &state) {
+    ym_init();
+    ym_sampling_rate(44100);
+    write(11, 40);
+    write(12, 0);
+    write(13, 10);   // falls and rises for as long as it runs
+    for (auto _ : state) {
+        const uint8_t regs[11][2] = {{0, 0x1C}, {1, 1}, {2, 0xFD}, {3, 0}, {4, 0x77},
+                                     {5, 2},   {6, 7}, {7, 0x08}, {8, 0x10}, {9, 13},
+                                     {10, 11}};
+        for (const auto &r : regs) write(r[0], r[1]);
+        benchmark::DoNotOptimize(ym_mix(PASS));
+        ym_io.adjust_cycle(PASS);   // the CPU's rebase at the start of the next pass
+    }
+}
+BENCHMARK(BM_ym_mix_pass)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
