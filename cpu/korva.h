@@ -56,6 +56,13 @@ extern korva_t korva;
 constexpr uint32_t KORVA_MEMMASK = 0x7FFFF;   // the only memory size this emulator runs
 constexpr uint32_t KORVA_NO_INT = 0x80000000u; // next_int: nothing pending
 
+// Bounds that keep a broken routine from hanging its caller. A real 50 Hz pass is
+// about 40,000 instructions; a frame (routine plus all its interrupt handlers) may
+// execute at most KORVA_RUN_LIMIT instructions and take at most KORVA_INT_LIMIT
+// interrupt announcements from the interrupt source.
+constexpr uint32_t KORVA_RUN_LIMIT = 1u << 24;
+constexpr uint32_t KORVA_INT_LIMIT = 1u << 20;
+
 // Shared defaults for chips without interrupts.
 int_request_t *KORVA_no_interrupt(uint32_t cycle);
 int32_t KORVA_no_next_int(uint32_t cycle);
@@ -90,9 +97,13 @@ void bus_write_long(uint32_t addr, uint32_t value);
 
 // Execution.
 void KORVA_step(void);
+// Steps while A7 < level (unsigned), at least once and at most KORVA_RUN_LIMIT times.
 void KORVA_run_until(uint32_t level);
 // Runs the routine at pc as a subroutine, then delivers the interrupt source's
 // interrupts inside a frame of that many cycles. Returns 0, or a negative code
 // (with a message on the error stack) when a run hit its bound and was cut short.
 int KORVA_run_frame(uint32_t frame);
+// 0 when the last KORVA_run_until or KORVA_run_frame ended normally, else the
+// negative code of the bound it hit (its message is on the error stack).
+int KORVA_run_status(void);
 void enter_exception(uint32_t vector);

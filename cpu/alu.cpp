@@ -1,0 +1,49 @@
+// Division flag functions and the condition-test table.
+#include "cpu/alu.h"
+
+// Flags of a division: N from bit 31 of the quotient, Z and V as given, C = 0,
+// X and bits 8 up kept.
+static void div_flags(uint32_t q, bool z, bool v) {
+    korva.sr = (korva.sr & ~0xEFu) | (q >> 28 & SR_N) | (z ? SR_Z : 0) | (v ? SR_V : 0);
+}
+
+uint32_t alu_divu(uint32_t d, uint32_t n) {
+    const uint32_t div = d >> 16;
+    if (div == 0) {
+        enter_exception(VEC_ZERO_DIVIDE);
+        return n;
+    }
+    const uint32_t q = n / div;
+    const uint32_t rem = n % div;
+    const bool overflow = q > 0xFFFF;
+    div_flags(q, q == 0, overflow);
+    return overflow ? n : rem << 16 | (q & 0xFFFF);
+}
+
+uint32_t alu_divs(uint32_t d, uint32_t n) {
+    const int32_t div = (int16_t)(d >> 16);
+    if (div == 0) {
+        enter_exception(VEC_ZERO_DIVIDE);
+        return n;
+    }
+    // 64-bit so that 0x80000000 / -1 is an ordinary overflow, not a host fault.
+    const int64_t q64 = (int64_t)(int32_t)n / div;
+    const int64_t rem = (int64_t)(int32_t)n % div;
+    const uint32_t q = (uint32_t)q64;
+    const bool overflow = q64 != (int16_t)q64;
+    div_flags(q, q == 0 || overflow, overflow);
+    return overflow ? n : (uint32_t)rem << 16 | (q & 0xFFFF);
+}
+
+namespace {
+bool cond_f(uint32_t) { return false; }
+bool cond_ls(uint32_t sr) { return sr & (SR_C | SR_Z); }
+bool cond_cs(uint32_t sr) { return sr & SR_C; }
+bool cond_eq(uint32_t sr) { return sr & SR_Z; }
+bool cond_vs(uint32_t sr) { return sr & SR_V; }
+bool cond_mi(uint32_t sr) { return sr & SR_N; }
+bool cond_lt(uint32_t sr) { return ((sr >> 3) ^ (sr >> 1)) & 1; }
+bool cond_le(uint32_t sr) { return (sr & SR_Z) || cond_lt(sr); }
+} // namespace
+
+const cond_fn_t cond_table[8] = {cond_f, cond_ls, cond_cs, cond_eq, cond_vs, cond_mi, cond_lt, cond_le};

@@ -1,0 +1,87 @@
+// The bus: I/O page tables, the chain of attached plug-ins and the public accessors.
+#include "cpu/core.h"
+
+namespace {
+
+uint32_t io_default_read(uint32_t, uint32_t) { return 0; }
+void io_default_write(uint32_t, uint32_t, uint32_t) {}
+
+unsigned page_of(const io_plugin_t *io) { return (io->addr_lo >> 8) & 0xFF; }
+
+void page_set(unsigned p, const io_plugin_t *io) {
+    io_read_byte[p] = io && io->r_byte ? io->r_byte : io_default_read;
+    io_read_word[p] = io && io->r_word ? io->r_word : io_default_read;
+    io_read_long[p] = io && io->r_long ? io->r_long : io_default_read;
+    io_write_byte[p] = io && io->w_byte ? io->w_byte : io_default_write;
+    io_write_word[p] = io && io->w_word ? io->w_word : io_default_write;
+    io_write_long[p] = io && io->w_long ? io->w_long : io_default_write;
+}
+
+template <typename F> constexpr std::array<F, 256> page_defaults(F f) {
+    std::array<F, 256> t{};
+    t.fill(f);
+    return t;
+}
+
+} // namespace
+
+// Constant-initialised to the defaults, so the bus is valid even before KORVA_init.
+constinit std::array<io_read_t, 256> io_read_byte = page_defaults<io_read_t>(io_default_read);
+constinit std::array<io_read_t, 256> io_read_word = page_defaults<io_read_t>(io_default_read);
+constinit std::array<io_read_t, 256> io_read_long = page_defaults<io_read_t>(io_default_read);
+constinit std::array<io_write_t, 256> io_write_byte = page_defaults<io_write_t>(io_default_write);
+constinit std::array<io_write_t, 256> io_write_word = page_defaults<io_write_t>(io_default_write);
+constinit std::array<io_write_t, 256> io_write_long = page_defaults<io_write_t>(io_default_write);
+
+int_request_t *KORVA_no_interrupt(uint32_t) { return nullptr; }
+int32_t KORVA_no_next_int(uint32_t) { return (int32_t)KORVA_NO_INT; }
+void KORVA_no_adjust_cycle(uint32_t) {}
+
+void KORVA_io_pages_reset(void) {
+    for (unsigned p = 0; p < 256; ++p) page_set(p, nullptr);
+}
+
+void KORVA_ioplug(io_plugin_t *io) {
+    if (!io) {
+        KORVA_error_add("KORVA_ioplug : NULL pointer");
+        return;
+    }
+    if (!io->interrupt || !io->next_int || !io->adjust_cycle || !io->reset) {
+        KORVA_error_add("KORVA_ioplug(%.31s) : missing operation", io->name);
+        return;
+    }
+    for (io_plugin_t *p = korva.iohead; p; p = p->next)
+        if (p == io) return;
+    io->next = korva.iohead;
+    korva.iohead = io;
+    ++korva.nio;
+    page_set(page_of(io), io);
+}
+
+int KORVA_ioplug_unplug(io_plugin_t *io) {
+    if (!io) return 0;
+    for (io_plugin_t **link = &korva.iohead; *link; link = &(*link)->next) {
+        if (*link != io) continue;
+        *link = io->next;
+        --korva.nio;
+        page_set(page_of(io), nullptr);
+        return 0;
+    }
+    return -1;
+}
+
+void KORVA_ioplug_unplug_all(void) {
+    io_plugin_t *p = korva.iohead;
+    while (p) {
+        io_plugin_t *next = p->next;
+        KORVA_ioplug_unplug(p);
+        p = next;
+    }
+}
+
+uint32_t bus_read_byte(uint32_t addr) { return bus_get<1>(addr); }
+uint32_t bus_read_word(uint32_t addr) { return bus_get<2>(addr); }
+uint32_t bus_read_long(uint32_t addr) { return bus_get<4>(addr); }
+void bus_write_byte(uint32_t addr, uint32_t value) { bus_put<1>(addr, value); }
+void bus_write_word(uint32_t addr, uint32_t value) { bus_put<2>(addr, value); }
+void bus_write_long(uint32_t addr, uint32_t value) { bus_put<4>(addr, value); }

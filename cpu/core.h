@@ -1,0 +1,168 @@
+// Emulator internals shared by the run loop, the decoder and the instruction families:
+// handler type, the I/O page tables, inline RAM/bus access, instruction-stream fetches,
+// stack operations, size helpers and the exception entries.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "cpu/korva.h"
+
+// An instruction handler, called with the opcode's register fields rx (bits 11-9)
+// and ry (bits 2-0).
+using korva_op_t = void (*)(int rx, int ry);
+
+using io_read_t = uint32_t (*)(uint32_t addr, uint32_t cycle);
+using io_write_t = void (*)(uint32_t addr, uint32_t value, uint32_t cycle);
+
+// The six I/O dispatch tables, one entry per page (address bits 8-15). Never empty.
+extern std::array<io_read_t, 256> io_read_byte;
+extern std::array<io_read_t, 256> io_read_word;
+extern std::array<io_read_t, 256> io_read_long;
+extern std::array<io_write_t, 256> io_write_byte;
+extern std::array<io_write_t, 256> io_write_word;
+extern std::array<io_write_t, 256> io_write_long;
+
+constexpr uint32_t KORVA_IO_BIT = 0x800000;
+
+// The plug-in whose interrupts the run loop delivers, or none (independent of the chain).
+extern io_plugin_t *korva_int_source;
+
+// ---- operand sizes: SZ is the size in bytes (1, 2 or 4) ----
+
+template <int SZ> constexpr uint32_t sz_mask = SZ == 1 ? 0xFFu : SZ == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+template <int SZ> constexpr uint32_t sz_msb = SZ == 1 ? 0x80u : SZ == 2 ? 0x8000u : 0x80000000u;
+// Shift that aligns an operand of that size to bit 31 (see the alu_* functions).
+template <int SZ> constexpr int sz_shift = SZ == 1 ? 24 : SZ == 2 ? 16 : 0;
+
+// The value's low SZ bytes sign-extended to 32 bits.
+template <int SZ> inline uint32_t sext(uint32_t v) {
+    if constexpr (SZ == 1) return (uint32_t)(int32_t)(int8_t)(uint8_t)v;
+    else if constexpr (SZ == 2) return (uint32_t)(int32_t)(int16_t)(uint16_t)v;
+    else return v;
+}
+
+// ---- data registers at a size ----
+
+template <int SZ> inline uint32_t get_dn(int n) { return korva.d[n] & sz_mask<SZ>; }
+
+// Writes the low SZ bytes of Dn, leaving the other bits of the register unchanged.
+template <int SZ> inline void set_dn(int n, uint32_t v) {
+    if constexpr (SZ == 4) korva.d[n] = v;
+    else korva.d[n] = (korva.d[n] & ~sz_mask<SZ>) | (v & sz_mask<SZ>);
+}
+
+// ---- RAM: no range checks; the constant mask and the three guard bytes keep
+// every access inside the host buffer ----
+
+inline uint8_t *ram_at(uint32_t addr) { return korva.mem + (addr & KORVA_MEMMASK); }
+
+template <int SZ> inline uint32_t ram_get(const uint8_t *p) {
+    if constexpr (SZ == 1) {
+        return p[0];
+    } else if constexpr (SZ == 2) {
+        return (uint32_t)p[0] << 8 | p[1];
+    } else {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return __builtin_bswap32(v);
+    }
+}
+
+template <int SZ> inline void ram_put(uint8_t *p, uint32_t v) {
+    if constexpr (SZ == 1) {
+        p[0] = (uint8_t)v;
+    } else if constexpr (SZ == 2) {
+        p[0] = (uint8_t)(v >> 8);
+        p[1] = (uint8_t)v;
+    } else {
+        v = __builtin_bswap32(v);
+        std::memcpy(p, &v, 4);
+    }
+}
+
+// ---- bus: bit 23 clear is RAM, set is I/O page (addr >> 8) & 0xFF with the full
+// address; I/O reads keep only the low SZ bytes of the chip's answer ----
+
+template <int SZ> inline uint32_t bus_get(uint32_t addr) {
+    if (!(addr & KORVA_IO_BIT)) [[likely]]
+        return ram_get<SZ>(ram_at(addr));
+    const unsigned page = (addr >> 8) & 0xFF;
+    if constexpr (SZ == 1) return io_read_byte[page](addr, korva.cycle) & 0xFF;
+    else if constexpr (SZ == 2) return io_read_word[page](addr, korva.cycle) & 0xFFFF;
+    else return io_read_long[page](addr, korva.cycle);
+}
+
+template <int SZ> inline void bus_put(uint32_t addr, uint32_t v) {
+    if (!(addr & KORVA_IO_BIT)) [[likely]] {
+        ram_put<SZ>(ram_at(addr), v);
+        return;
+    }
+    const unsigned page = (addr >> 8) & 0xFF;
+    if constexpr (SZ == 1) io_write_byte[page](addr, v, korva.cycle);
+    else if constexpr (SZ == 2) io_write_word[page](addr, v, korva.cycle);
+    else io_write_long[page](addr, v, korva.cycle);
+}
+
+// ---- instruction stream: straight from RAM at pc & 0x7FFFF, never through I/O ----
+
+// The word at pc, sign-extended to 32 bits; pc += 2.
+inline uint32_t fetch_word() {
+    const uint32_t w = ram_get<2>(ram_at(korva.pc));
+    korva.pc += 2;
+    return (uint32_t)(int32_t)(int16_t)w;
+}
+
+// The long at pc; pc += 4.
+inline uint32_t fetch_long() {
+    const uint32_t l = ram_get<4>(ram_at(korva.pc));
+    korva.pc += 4;
+    return l;
+}
+
+// ---- stack: A7 in every state ----
+
+inline void push_word(uint32_t v) {
+    korva.a[7] -= 2;
+    bus_put<2>(korva.a[7], v);
+}
+inline void push_long(uint32_t v) {
+    korva.a[7] -= 4;
+    bus_put<4>(korva.a[7], v);
+}
+inline uint32_t pop_word() {
+    const uint32_t v = bus_get<2>(korva.a[7]);
+    korva.a[7] += 2;
+    return v;
+}
+inline uint32_t pop_long() {
+    const uint32_t v = bus_get<4>(korva.a[7]);
+    korva.a[7] += 4;
+    return v;
+}
+
+// ---- exceptions (vector addresses; the long stored there is the handler) ----
+
+constexpr uint32_t VEC_ILLEGAL = 0x10;
+constexpr uint32_t VEC_ZERO_DIVIDE = 0x14;
+constexpr uint32_t VEC_CHK = 0x18;
+constexpr uint32_t VEC_TRAPV = 0x1C;
+constexpr uint32_t VEC_LINE_AF = 0x28;   // line A and line F alike
+constexpr uint32_t VEC_TRAP0 = 0x80;     // TRAP #n: VEC_TRAP0 + 4n
+constexpr uint32_t INT_RETURN_MARK = 0x12345678;
+
+// Illegal instruction: "Illegal pc:%06x" on the error stack, then vector 0x10.
+// pc is already past the opcode word. Usable as a handler.
+void korva_illegal(int rx, int ry);
+// Line A and line F opcodes: vector 0x28.
+void korva_line_af(int rx, int ry);
+
+// The decode table: index line * 64 + op * 8 + mode = (w >> 3 & 0x3F) + (w >> 12) * 64.
+extern const std::array<korva_op_t, 1024> korva_decode;
+
+// Executes the instruction at pc.
+inline void korva_step_inline() {
+    const uint32_t w = ram_get<2>(ram_at(korva.pc));
+    korva.pc += 2;
+    korva_decode[(w >> 6 & 0x3C0) | (w >> 3 & 0x3F)](int(w >> 9) & 7, int(w) & 7);
+}

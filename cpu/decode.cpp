@@ -1,0 +1,256 @@
+// The decoder: the 1024-entry handler table (index line * 64 + op * 8 + mode) and the
+// second-level tables of line 0 (immediate operations and static bit operations, by
+// rx), line 4 (by rx, and the 0x4E40 group by mode and ry) and the memory shifts of
+// line 0xE (by rx AND 3). Everything is filled at build time.
+#include <utility>
+
+#include "cpu/core.h"
+#include "cpu/ops_arith.h"
+#include "cpu/ops_flow.h"
+#include "cpu/ops_logic.h"
+#include "cpu/ops_move.h"
+#include "cpu/ops_shift.h"
+
+namespace {
+
+constexpr korva_op_t ILLEGAL = korva_illegal;
+
+// Size of op fields 0-2 (and 4-6): byte, word, long.
+constexpr int size_of_op(int op) { return 1 << (op & 3); }
+
+// Mode 1 of a register-only row (NEGX, CLR, NEG, NOT, NBCD, TST, TAS) is Dry too.
+constexpr int data_mode(int mode) { return mode == 1 ? 0 : mode; }
+
+// Mode 7 register 4 of ORI/ANDI/EORI .B/.W is the CCR/SR form.
+template <korva_op_t EA_FORM, korva_op_t REG_FORM> void dec_imm_mode7(int rx, int ry) {
+    (ry == 4 ? REG_FORM : EA_FORM)(rx, ry);
+}
+
+// TAS mode 7 with register 2-7 (0x4AFA-0x4AFF, ILLEGAL among them) is illegal.
+void dec_tas_mode7(int rx, int ry) { (ry < 2 ? op_tas<7> : ILLEGAL)(rx, ry); }
+
+// ---- line 0, op 0-3: by rx ----
+
+#define LOGIC_IMM(NAME, CCR, SR)                                                              \
+    if constexpr (MODE == 7 && SZ == 1) return dec_imm_mode7<NAME<SZ, 7>, CCR>;               \
+    else if constexpr (MODE == 7 && SZ == 2) return dec_imm_mode7<NAME<SZ, 7>, SR>;           \
+    else return NAME<SZ, MODE>;
+
+template <int RX, int OP, int MODE> constexpr korva_op_t line0_entry() {
+    constexpr int SZ = size_of_op(OP);
+    if constexpr (RX == 4) return op_bit_imm<OP, MODE>;
+    else if constexpr (OP == 3 || RX == 7 || MODE == 1) return ILLEGAL;
+    else if constexpr (RX == 0) { LOGIC_IMM(op_ori, op_ori_ccr, op_ori_sr) }
+    else if constexpr (RX == 1) { LOGIC_IMM(op_andi, op_andi_ccr, op_andi_sr) }
+    else if constexpr (RX == 2) return op_subi<SZ, MODE>;
+    else if constexpr (RX == 3) return op_addi<SZ, MODE>;
+    else if constexpr (RX == 5) { LOGIC_IMM(op_eori, op_eori_ccr, op_eori_sr) }
+    else return op_cmpi<SZ, MODE>;
+}
+#undef LOGIC_IMM
+
+template <int OP, int MODE> void dec_line0(int rx, int ry) {
+    static constexpr korva_op_t by_rx[8] = {
+        line0_entry<0, OP, MODE>(), line0_entry<1, OP, MODE>(), line0_entry<2, OP, MODE>(),
+        line0_entry<3, OP, MODE>(), line0_entry<4, OP, MODE>(), line0_entry<5, OP, MODE>(),
+        line0_entry<6, OP, MODE>(), line0_entry<7, OP, MODE>(),
+    };
+    by_rx[rx](rx, ry);
+}
+
+// ---- line 4, op 0-3: by rx; the 0x4E40 group by mode and ry ----
+
+void dec_4e70(int rx, int ry) {
+    static constexpr korva_op_t by_ry[8] = {
+        op_reset, op_nop, op_stop, op_rte, ILLEGAL, op_rts, op_trapv, op_rtr,
+    };
+    by_ry[ry](rx, ry);
+}
+
+template <int MODE> constexpr korva_op_t group_4e40() {
+    constexpr korva_op_t by_mode[8] = {
+        op_trap<0>, op_trap<8>, op_link, op_unlk, op_move_to_usp, op_move_from_usp, dec_4e70, ILLEGAL,
+    };
+    return by_mode[MODE];
+}
+
+template <int RX, int OP, int MODE> constexpr korva_op_t line4_entry() {
+    constexpr int SZ = size_of_op(OP);
+    constexpr int MSZ = OP == 2 ? 2 : 4;   // EXT and MOVEM: op 2 word, op 3 long
+    constexpr int DM = data_mode(MODE);
+    if constexpr (RX == 0) {
+        if constexpr (OP < 3) return op_negx<SZ, DM>;
+        else return op_move_from_sr<MODE>;
+    } else if constexpr (RX == 1) {
+        if constexpr (OP < 3) return op_clr<SZ, DM>;
+        else return ILLEGAL;   // MOVE from CCR is not a 68000 instruction
+    } else if constexpr (RX == 2) {
+        if constexpr (OP < 3) return op_neg<SZ, DM>;
+        else return op_move_to_ccr<MODE>;
+    } else if constexpr (RX == 3) {
+        if constexpr (OP < 3) return op_not<SZ, DM>;
+        else return op_move_to_sr<MODE>;
+    } else if constexpr (RX == 4) {
+        if constexpr (OP == 0) return op_nbcd<DM>;
+        else if constexpr (OP == 1) return MODE == 0 ? op_swap : op_pea<MODE>;
+        else if constexpr (MODE == 0) return op_ext<MSZ>;
+        else return op_movem_rm<MSZ, MODE>;
+    } else if constexpr (RX == 5) {
+        if constexpr (OP < 3) return op_tst<SZ, DM>;
+        else if constexpr (MODE == 7) return dec_tas_mode7;
+        else return op_tas<DM>;
+    } else if constexpr (RX == 6) {
+        if constexpr (OP < 2) return ILLEGAL;
+        else return op_movem_mr<MSZ, MODE>;
+    } else {
+        if constexpr (OP == 0) return ILLEGAL;
+        else if constexpr (OP == 1) return group_4e40<MODE>();
+        else if constexpr (OP == 2) return op_jsr<MODE>;
+        else return op_jmp<MODE>;
+    }
+}
+
+template <int OP, int MODE> void dec_line4(int rx, int ry) {
+    static constexpr korva_op_t by_rx[8] = {
+        line4_entry<0, OP, MODE>(), line4_entry<1, OP, MODE>(), line4_entry<2, OP, MODE>(),
+        line4_entry<3, OP, MODE>(), line4_entry<4, OP, MODE>(), line4_entry<5, OP, MODE>(),
+        line4_entry<6, OP, MODE>(), line4_entry<7, OP, MODE>(),
+    };
+    by_rx[rx](rx, ry);
+}
+
+// ---- line 0xE, op 3 and 7: memory shifts by rx AND 3 ----
+
+template <bool LEFT, int MODE> void dec_shift_mem(int rx, int ry) {
+    static constexpr korva_op_t by_kind[4] = {
+        op_shift_mem<0, LEFT, MODE>, op_shift_mem<1, LEFT, MODE>,
+        op_shift_mem<2, LEFT, MODE>, op_shift_mem<3, LEFT, MODE>,
+    };
+    by_kind[rx & 3](rx, ry);
+}
+
+// ---- the main table, one entry per line, op, mode ----
+
+template <int OP, int MODE> constexpr korva_op_t line0() {
+    if constexpr (OP < 4) return dec_line0<OP, MODE>;
+    else if constexpr (MODE == 1) return op_movep<OP>;
+    else return op_bit_reg<OP - 4, MODE>;
+}
+
+template <int SZ, int OP, int MODE> constexpr korva_op_t line_move() {
+    if constexpr (OP == 1) return op_movea<SZ, MODE>;
+    else return op_move<SZ, OP, MODE>;
+}
+
+template <int OP, int MODE> constexpr korva_op_t line4() {
+    if constexpr (OP < 4) return dec_line4<OP, MODE>;
+    else if constexpr (OP < 6) return ILLEGAL;
+    else if constexpr (OP == 6) return MODE == 1 ? ILLEGAL : op_chk<MODE>;
+    else if constexpr (MODE == 2 || MODE == 5 || MODE == 6 || MODE == 7) return op_lea<MODE>;
+    else return ILLEGAL;
+}
+
+template <int OP, int MODE> constexpr korva_op_t line5() {
+    constexpr int SZ = size_of_op(OP);
+    if constexpr (OP == 3 || OP == 7) {
+        if constexpr (MODE == 1) return op_dbcc<OP == 7>;
+        else return op_scc<OP == 7, MODE>;
+    } else if constexpr (MODE == 1 && SZ == 1) {
+        return ILLEGAL;
+    } else if constexpr (OP < 3) {
+        return op_addq<SZ, MODE>;
+    } else {
+        return op_subq<SZ, MODE>;
+    }
+}
+
+template <int OP, int MODE> constexpr korva_op_t line8() {
+    constexpr int SZ = size_of_op(OP);
+    if constexpr (OP == 3) return op_divu<MODE>;
+    else if constexpr (OP == 7) return op_divs<MODE>;
+    else if constexpr (OP < 3) return MODE == 1 ? ILLEGAL : op_or_ea_dn<SZ, MODE>;
+    else if constexpr (OP == 4 && MODE == 0) return op_sbcd_reg;
+    else if constexpr (OP == 4 && MODE == 1) return op_sbcd_mem;
+    else if constexpr (MODE == 1) return ILLEGAL;
+    else return op_or_dn_ea<SZ, MODE>;   // mode 0: OR.W/.L Drx,Dry
+}
+
+template <int OP, int MODE> constexpr korva_op_t line9() {
+    constexpr int SZ = size_of_op(OP);
+    if constexpr (OP == 3) return op_suba<2, MODE>;
+    else if constexpr (OP == 7) return op_suba<4, MODE>;
+    else if constexpr (OP < 3) return op_sub_ea_dn<SZ, MODE>;
+    else if constexpr (MODE == 0) return op_subx_reg<SZ>;
+    else if constexpr (MODE == 1) return op_subx_mem<SZ>;
+    else return op_sub_dn_ea<SZ, MODE>;
+}
+
+template <int OP, int MODE> constexpr korva_op_t lineB() {
+    constexpr int SZ = size_of_op(OP);
+    if constexpr (OP == 3) return op_cmpa<2, MODE>;
+    else if constexpr (OP == 7) return op_cmpa<4, MODE>;
+    else if constexpr (OP < 3) return op_cmp<SZ, MODE>;
+    else if constexpr (MODE == 1) return op_cmpm<SZ>;
+    else return op_eor_dn_ea<SZ, MODE>;   // mode 0: EOR Drx,Dry
+}
+
+template <int OP, int MODE> constexpr korva_op_t lineC() {
+    constexpr int SZ = size_of_op(OP);
+    if constexpr (OP == 3) return op_mulu<MODE>;
+    else if constexpr (OP == 7) return op_muls<MODE>;
+    else if constexpr (OP < 3 && MODE == 1) return OP == 0 ? ILLEGAL : OP == 1 ? op_exg_aa : op_exg_da;
+    else if constexpr (OP < 3) return op_and_ea_dn<SZ, MODE>;
+    else if constexpr (OP == 4 && MODE == 0) return op_abcd_reg;
+    else if constexpr (OP == 4 && MODE == 1) return op_abcd_mem;
+    else if constexpr (OP == 5 && MODE == 0) return op_exg_dd;
+    else if constexpr (OP == 5 && MODE == 1) return op_exg_aa;
+    else if constexpr (OP == 6 && MODE == 1) return op_exg_da;
+    else return op_and_dn_ea<SZ, MODE>;   // op 6 mode 0: AND.L Drx,Dry
+}
+
+template <int OP, int MODE> constexpr korva_op_t lineD() {
+    constexpr int SZ = size_of_op(OP);
+    if constexpr (OP == 3) return op_adda<2, MODE>;
+    else if constexpr (OP == 7) return op_adda<4, MODE>;
+    else if constexpr (OP < 3) return op_add_ea_dn<SZ, MODE>;
+    else if constexpr (MODE == 0) return op_addx_reg<SZ>;
+    else if constexpr (MODE == 1) return op_addx_mem<SZ>;
+    else return op_add_dn_ea<SZ, MODE>;
+}
+
+template <int OP, int MODE> constexpr korva_op_t lineE() {
+    constexpr bool LEFT = OP >= 4;
+    if constexpr (OP == 3 || OP == 7) {
+        return dec_shift_mem<LEFT, MODE>;
+    } else {
+        constexpr int KIND = (MODE & 3) == 0 && LEFT ? 1 : (MODE & 3);   // ASL acts as LSL
+        return op_shift_reg<KIND, LEFT, size_of_op(OP), (MODE & 4) != 0>;
+    }
+}
+
+template <int I> constexpr korva_op_t main_entry() {
+    constexpr int LINE = I >> 6, OP = (I >> 3) & 7, MODE = I & 7;
+    if constexpr (LINE == 0x0) return line0<OP, MODE>();
+    else if constexpr (LINE == 0x1) return line_move<1, OP, MODE>();
+    else if constexpr (LINE == 0x2) return line_move<4, OP, MODE>();
+    else if constexpr (LINE == 0x3) return line_move<2, OP, MODE>();
+    else if constexpr (LINE == 0x4) return line4<OP, MODE>();
+    else if constexpr (LINE == 0x5) return line5<OP, MODE>();
+    else if constexpr (LINE == 0x6) return op_bcc<(OP >> 2) != 0, (OP & 3) * 8 + MODE>;
+    else if constexpr (LINE == 0x7) return op_moveq<(OP & 3) * 8 + MODE>;
+    else if constexpr (LINE == 0x8) return line8<OP, MODE>();
+    else if constexpr (LINE == 0x9) return line9<OP, MODE>();
+    else if constexpr (LINE == 0xB) return lineB<OP, MODE>();
+    else if constexpr (LINE == 0xC) return lineC<OP, MODE>();
+    else if constexpr (LINE == 0xD) return lineD<OP, MODE>();
+    else if constexpr (LINE == 0xE) return lineE<OP, MODE>();
+    else return korva_line_af;   // lines 0xA and 0xF
+}
+
+template <std::size_t... I> constexpr std::array<korva_op_t, 1024> build(std::index_sequence<I...>) {
+    return {{main_entry<(int)I>()...}};
+}
+
+} // namespace
+
+constexpr std::array<korva_op_t, 1024> korva_decode = build(std::make_index_sequence<1024>{});

@@ -1,0 +1,89 @@
+// Integer-arithmetic handlers: ADD, ADDA, ADDI, ADDQ, ADDX, SUB, SUBA, SUBI, SUBQ,
+// SUBX, CMP, CMPA, CMPI, CMPM, NEG, NEGX, MULU, MULS, DIVU, DIVS and the decimal
+// encodings ABCD, SBCD, NBCD. Defined in cpu/arith*.cpp; cpu/decode.cpp points at them.
+//
+// Conventions for every handler here:
+// - Called as handler(rx, ry): rx = opcode bits 11-9, ry = bits 2-0.
+// - SZ = operand size in bytes (1, 2, 4); MODE = addressing mode 0-7 of the operand
+//   in ry, fixed at build time. Every declared template must compile for SZ 1, 2, 4
+//   (or 2, 4 where stated) and MODE 0-7: the unit instantiates all of them with
+//   cpu/instantiate.h, even those the decoder never reaches.
+// - Tools (cpu/core.h, cpu/ea.h, cpu/alu.h): operand_get<SZ, MODE>(ry) reads a source
+//   (mode 0 Dn, mode 1 An's low bytes, else a bus read at ea_addr); ea_addr<SZ, MODE>(ry)
+//   gives a memory operand's address (compute it once; read, compute, write back with
+//   bus_get<SZ>/bus_put<SZ>); get_dn<SZ>/set_dn<SZ> read/merge the low bytes of a data
+//   register; sext<SZ> sign-extends; fetch_word()/fetch_long() take immediates.
+// - Flags come only from alu_add / alu_sub / alu_mulu / alu_muls / alu_divu / alu_divs
+//   on operands aligned to bit 31 (align<SZ>, result back with unalign<SZ>); the
+//   extend input of ADDX, SUBX, NEGX is x_aligned<SZ>(). Subtraction operand order is
+//   always (destination, source). CMP* write X too (it is alu_sub).
+//
+// Decoder map (which opcodes reach which handler):
+//   op_add_ea_dn<SZ,MODE>  line 0xD op 0-2: ADD <ea>,Drx; MODE 0-7 (An accepted at every size)
+//   op_add_dn_ea<SZ,MODE>  line 0xD op 4-6 modes 2-7: ADD Drx,<ea>
+//   op_adda<SZ,MODE>       line 0xD op 3 (SZ 2) / op 7 (SZ 4): ADDA <ea>,Arx, word
+//                          sign-extended, flags unchanged. SZ 2, 4 only.
+//   op_addx_reg<SZ>        line 0xD op 4-6 mode 0: ADDX Dry,Drx
+//   op_addx_mem<SZ>        line 0xD op 4-6 mode 1: ADDX -(Ary),-(Arx) (Ary then Arx
+//                          decremented by SZ, 1 also for A7; result written at Arx)
+//   op_addi<SZ,MODE>       line 0 rx 3 op 0-2, MODE 0, 2-7: immediate fetched first
+//                          (fetch_word: byte = low 8 bits; fetch_long), then the ea
+//   op_addq<SZ,MODE>       line 5 op 0-2, MODE 0-7 (mode 1 only for SZ 2, 4): q = rx,
+//                          0 meaning 8; MODE 1: An += q over 32 bits, flags unchanged
+//   op_sub_ea_dn, op_sub_dn_ea, op_suba, op_subx_reg, op_subx_mem, op_subi, op_subq:
+//                          the same on line 9 (SUBI: line 0 rx 2; SUBQ: line 5 op 4-6)
+//   op_cmp<SZ,MODE>        line 0xB op 0-2: CMP <ea>,Drx, An accepted
+//   op_cmpa<SZ,MODE>       line 0xB op 3 (SZ 2) / 7 (SZ 4): CMPA over 32 bits, word
+//                          sign-extended. SZ 2, 4 only.
+//   op_cmpi<SZ,MODE>       line 0 rx 6 op 0-2, MODE 0, 2-7
+//   op_cmpm<SZ>            line 0xB op 4-6 mode 1: CMPM (Ary)+,(Arx)+ (source first;
+//                          byte steps of A7 are 2, see ea_addr<1, 3>)
+//   op_neg<SZ,MODE>        line 4 rx 2 op 0-2; MODE 0, 2-7 (the decoder sends mode 1
+//                          to MODE 0: both act on Dry)
+//   op_negx<SZ,MODE>       line 4 rx 0 op 0-2; MODE as op_neg
+//   op_mulu<MODE>, op_muls<MODE>   line 0xC op 3 / op 7, MODE 0-7 (An's low word)
+//   op_divu<MODE>, op_divs<MODE>   line 8 op 3 / op 7, MODE 0-7; Drx = alu_divu(s, Drx)
+//                          (the divisor word is taken before alu_div* so that a zero
+//                          divisor pushes the address after the whole instruction)
+//   op_abcd_reg / op_abcd_mem      line 0xC op 4 mode 0 / 1
+//   op_sbcd_reg / op_sbcd_mem      line 8 op 4 mode 0 / 1
+//   op_nbcd<MODE>          line 4 rx 4 op 0; MODE 0, 2-7 (mode 1 sent to MODE 0)
+//
+// The stub unit makes every handler an illegal instruction (korva_illegal), except
+// op_addq<SZ, 1> (ADDQ to An), which the run-loop tests need.
+#pragma once
+
+template <int SZ, int MODE> void op_add_ea_dn(int rx, int ry);
+template <int SZ, int MODE> void op_add_dn_ea(int rx, int ry);
+template <int SZ, int MODE> void op_adda(int rx, int ry);
+template <int SZ> void op_addx_reg(int rx, int ry);
+template <int SZ> void op_addx_mem(int rx, int ry);
+template <int SZ, int MODE> void op_addi(int rx, int ry);
+template <int SZ, int MODE> void op_addq(int rx, int ry);
+
+template <int SZ, int MODE> void op_sub_ea_dn(int rx, int ry);
+template <int SZ, int MODE> void op_sub_dn_ea(int rx, int ry);
+template <int SZ, int MODE> void op_suba(int rx, int ry);
+template <int SZ> void op_subx_reg(int rx, int ry);
+template <int SZ> void op_subx_mem(int rx, int ry);
+template <int SZ, int MODE> void op_subi(int rx, int ry);
+template <int SZ, int MODE> void op_subq(int rx, int ry);
+
+template <int SZ, int MODE> void op_cmp(int rx, int ry);
+template <int SZ, int MODE> void op_cmpa(int rx, int ry);
+template <int SZ, int MODE> void op_cmpi(int rx, int ry);
+template <int SZ> void op_cmpm(int rx, int ry);
+
+template <int SZ, int MODE> void op_neg(int rx, int ry);
+template <int SZ, int MODE> void op_negx(int rx, int ry);
+
+template <int MODE> void op_mulu(int rx, int ry);
+template <int MODE> void op_muls(int rx, int ry);
+template <int MODE> void op_divu(int rx, int ry);
+template <int MODE> void op_divs(int rx, int ry);
+
+void op_abcd_reg(int rx, int ry);
+void op_abcd_mem(int rx, int ry);
+void op_sbcd_reg(int rx, int ry);
+void op_sbcd_mem(int rx, int ry);
+template <int MODE> void op_nbcd(int rx, int ry);

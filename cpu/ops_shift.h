@@ -1,0 +1,28 @@
+// Shift and rotate handlers of line 0xE: ASL/ASR, LSL/LSR, ROXL/ROXR, ROL/ROR on a data
+// register (immediate or register count) and on one memory word. Defined in
+// cpu/shift*.cpp; cpu/decode.cpp points at them.
+//
+// Conventions:
+// - Called as handler(rx, ry): rx = opcode bits 11-9, ry = bits 2-0.
+// - KIND: 0 AS, 1 LS, 2 ROX, 3 RO (opcode mode bits 1-0 in the register forms,
+//   rx AND 3 in the memory forms). LEFT: opcode bit 8. SZ: 1, 2, 4 bytes.
+//   Every declared template must compile for all KIND 0-3, LEFT, SZ 1/2/4, REGCOUNT
+//   and MODE 0-7: the unit instantiates all of them.
+// - Tools (cpu/core.h, cpu/ea.h, cpu/alu.h): get_dn<SZ>/set_dn<SZ>, align<SZ>/unalign<SZ>
+//   if wanted, nz_of(aligned result), the SR_* bits; ea_addr<2, MODE>(ry) with
+//   bus_get<2>/bus_put<2> for the memory word.
+//
+// Decoder map:
+//   op_shift_reg<KIND,LEFT,SZ,REGCOUNT>   line 0xE op 0-2 (right, SZ 1/2/4) and op 4-6
+//        (left): operand Dry; REGCOUNT false: count = rx, 0 meaning 8; REGCOUNT true:
+//        count = Drx AND 63. ASL shares the LSL handler: the decoder sends left KIND 0
+//        to KIND 1, so op_shift_reg<0, true, ...> is never reached.
+//   op_shift_mem<KIND,LEFT,MODE>          line 0xE op 3 (right) / op 7 (left), kind =
+//        rx AND 3 (rx 4-7 act like 0-3, chosen by the decoder); one bit on the word at
+//        ea_addr<2, MODE>(ry). MODE 0 and 1 meet the get_ea error through ea_addr.
+//
+// The stub unit makes every handler an illegal instruction (korva_illegal).
+#pragma once
+
+template <int KIND, bool LEFT, int SZ, bool REGCOUNT> void op_shift_reg(int rx, int ry);
+template <int KIND, bool LEFT, int MODE> void op_shift_mem(int rx, int ry);

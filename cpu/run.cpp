@@ -1,0 +1,85 @@
+// Execution: single steps, runs to a stack level, and the frame with its interrupts.
+#include "cpu/core.h"
+
+namespace {
+
+int run_status;
+
+// Steps while A7 < level, at least once, spending the budget one per instruction.
+// False when the budget ran out before the routine returned.
+bool run_bounded(uint32_t level, uint32_t &budget) {
+    while (budget) {
+        --budget;
+        korva_step_inline();
+        if (korva.a[7] >= level) return true;
+    }
+    return false;
+}
+
+int report_no_return(const char *op) {
+    return KORVA_error_add("%s : no return within %u instructions (pc:%06x)", op, KORVA_RUN_LIMIT,
+                           korva.pc);
+}
+
+// Hands one interrupt request to its handler and runs the handler to its RTE.
+bool run_interrupt(const int_request_t &req, uint32_t pos, uint32_t level, uint32_t &budget) {
+    korva.cycle = pos;
+    korva.a[7] = level;
+    korva.pc = INT_RETURN_MARK;
+    push_long(INT_RETURN_MARK);
+    push_word(korva.sr);
+    korva.sr = (korva.sr & 0x70FF) | ((req.level + 0x20) << 8);
+    korva.pc = bus_get<4>(req.vector);
+    return run_bounded(level, budget);
+}
+
+// Delivers the interrupt source's requests at their positions inside the frame.
+// Returns 0 or the code of the bound that stopped it.
+int deliver_interrupts(io_plugin_t *src, uint32_t frame, uint32_t level, uint32_t &budget) {
+    uint64_t pos = 0;
+    int32_t t = src->next_int(0);
+    uint32_t announced = 0;
+    while (t != (int32_t)KORVA_NO_INT) {
+        if (++announced > KORVA_INT_LIMIT)
+            return KORVA_error_add("KORVA_run_frame : more than %u interrupts in one frame",
+                                   KORVA_INT_LIMIT);
+        pos += t < 0 ? 0 : (uint32_t)t;   // 64-bit: a long distance cannot wrap below frame
+        if (pos >= frame) break;
+        const int_request_t *req = src->interrupt((uint32_t)pos);
+        if (req && !run_interrupt(*req, (uint32_t)pos, level, budget))
+            return report_no_return("KORVA_run_frame");
+        t = src->next_int((uint32_t)pos);
+    }
+    return 0;
+}
+
+} // namespace
+
+void KORVA_step(void) { korva_step_inline(); }
+
+void KORVA_run_until(uint32_t level) {
+    uint32_t budget = KORVA_RUN_LIMIT;
+    run_status = run_bounded(level, budget) ? 0 : report_no_return("KORVA_run_until");
+}
+
+int KORVA_run_frame(uint32_t frame) {
+    const uint32_t pc = korva.pc;
+    const uint32_t level = korva.a[7];
+    korva.a[7] = level - 4;   // as if called: the final RTS pops these 4 bytes
+    for (io_plugin_t *p = korva.iohead; p; p = p->next) p->adjust_cycle(korva.cycle);
+    korva.cycle = 0;
+
+    uint32_t budget = KORVA_RUN_LIMIT;   // shared by the routine and its interrupts
+    int status = run_bounded(level, budget) ? 0 : report_no_return("KORVA_run_frame");
+    io_plugin_t *src = korva_int_source;
+    if (status == 0 && src && ((korva.sr >> 8) & 7) < 6)
+        status = deliver_interrupts(src, frame, level, budget);
+
+    korva.a[7] = level;
+    korva.pc = pc;
+    korva.cycle = frame;
+    run_status = status;
+    return status;
+}
+
+int KORVA_run_status(void) { return run_status; }
