@@ -406,3 +406,26 @@ TEST_F(Paula, LargeStepNearTheTopOfMemoryStaysInItsWindow)
             ASSERT_EQ(left(i), 10 * 128) << "block " << block << " frame " << i;
     }
 }
+
+TEST(PaulaBus, CustomChipPageReachesThePlugIn)
+{
+    std::vector<uint8_t> ram(0x80000 + 3);
+    ASSERT_EQ(KORVA_init(ram.data(), 0x80000), 0);
+    KORVA_ioplug(&paula_io);
+    KORVA_reset();
+    bus_write_long(0xDFF0A0, 0x00001000);   // AUD0LC
+    bus_write_word(0xDFF0A4, 4);            // AUD0LEN
+    bus_write_word(0xDFF0A6, 428);          // AUD0PER
+    bus_write_word(0xDFF0A8, 64);           // AUD0VOL
+    bus_write_word(0xDFF096, 0x8001);
+    EXPECT_EQ(bus_read_word(0xDFF002), 0x0201u);
+    EXPECT_EQ(bus_read_word(0xFFDFF002), 0x0201u);
+    bus_write_byte(0x1000, 100);
+    uint32_t frame = 0;
+    paula_mix(&frame, korva.mem, 1);
+    EXPECT_EQ(frame, 100u * 128);
+    KORVA_reset();                          // resets the attached chip
+    EXPECT_EQ(bus_read_word(0xDFF002), 0x0200u);
+    KORVA_ioplug_unplug_all();
+    KORVA_shutdown();
+}

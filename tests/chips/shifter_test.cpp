@@ -1,6 +1,8 @@
 // Shifter: the sync mode and resolution bytes, word and long splitting, the rest of the page.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "chips/shifter.h"
 
 namespace {
@@ -51,4 +53,18 @@ TEST_F(Shifter, WritesSplitIntoBytesAndOnlyRegistersKeepThem)
 
     shifter_io.w_byte(0xFFFF8240, 0x77, 0);
     EXPECT_EQ(rb(0xFFFF8240), 0x00u);
+}
+
+TEST_F(Shifter, AnswersOnTheBusAndResetsWithTheProcessor)
+{
+    std::vector<uint8_t> ram(0x80000 + 3);
+    ASSERT_EQ(KORVA_init(ram.data(), 0x80000), 0);
+    KORVA_ioplug(&shifter_io);
+    bus_write_word(0xFF8260, 0x0100);
+    EXPECT_EQ(bus_read_byte(0xFFFF8260), 0x01u);
+    EXPECT_EQ(bus_read_word(0xFFFF820A), 0xFE00u);
+    KORVA_reset();
+    EXPECT_EQ(bus_read_byte(0xFF8260), 0x00u);
+    KORVA_ioplug_unplug_all();
+    KORVA_shutdown();
 }
