@@ -54,8 +54,9 @@ inline std::string trace_text;
 inline int32_t record_trace(void *, const char *fmt, va_list list)
 {
     char line[512];
-    std::vsnprintf(line, sizeof line, fmt, list);
-    trace_text += line;
+    int n = std::vsnprintf(line, sizeof line, fmt, list);
+    if (n > 0)
+        trace_text.append(line, size_t(n) < sizeof line ? size_t(n) : sizeof line - 1);
     return 0;
 }
 
