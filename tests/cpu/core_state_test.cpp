@@ -1,0 +1,205 @@
+// Emulator state: initialisation, reset, register image, memory blocks, error stack.
+#include <cstring>
+
+#include "core_fixture.h"
+#include "core_mock_chip.h"
+
+namespace {
+
+struct init_case {
+    uint32_t size;
+    const char *message;   // nullptr: success
+};
+
+const init_case init_cases[] = {
+    {0x80000, nullptr},
+    {0x1FFFF, "KORVA_init : memory amount must be >= 128Kb"},
+    {0x20000, "KORVA_init : memory amount incompatible with KORVA version"},
+    {0x40000, "KORVA_init : memory amount incompatible with KORVA version"},
+    {0x100000, "KORVA_init : memory amount incompatible with KORVA version"},
+    {0x1000000, "KORVA_init : memory amount incompatible with KORVA version"},
+    {0x30000, "KORVA_init : memory amount must be a power of 2"},
+    {0x1000001, "KORVA_init : memory amount must be < 16mb"},
+    {0x2000000, "KORVA_init : memory amount must be < 16mb"},
+};
+
+} // namespace
+
+using core_state = cpu_fixture;
+
+TEST_F(core_state, init_checks_the_size) {
+    static uint8_t big[0x80003];
+    for (const init_case &c : init_cases) {
+        SCOPED_TRACE(c.size);
+        std::memset(big, 0xAA, sizeof big);
+        const int rc = KORVA_init(big, c.size);
+        const std::vector<std::string> errs = errors();
+        if (!c.message) {
+            EXPECT_EQ(rc, 0);
+            EXPECT_TRUE(errs.empty());
+            EXPECT_EQ(big[0], 0);
+            EXPECT_EQ(big[0x80002], 0);   // the guard bytes are cleared too
+            continue;
+        }
+        EXPECT_LT(rc, 0);
+        EXPECT_EQ((uint32_t)rc >> 16, 0xDEADu);
+        ASSERT_EQ(errs.size(), 1u);
+        EXPECT_EQ(errs[0], c.message);
+        EXPECT_EQ(big[0], 0xAA);   // memory is not touched on failure
+    }
+}
+
+TEST_F(core_state, init_without_buffer_fails_and_clears_the_state) {
+    korva.d[3] = 7;
+    EXPECT_LT(KORVA_init(nullptr, 0x80000), 0);
+    EXPECT_EQ(errors(), std::vector<std::string>{"KORVA_init : NULL pointer"});
+    EXPECT_EQ(korva.d[3], 0u);
+    EXPECT_EQ(korva.mem, nullptr);
+}
+
+TEST_F(core_state, version_failure_keeps_the_memory_fields) {
+    EXPECT_LT(KORVA_init(buffer.data(), 0x40000), 0);
+    EXPECT_EQ(korva.mem, buffer.data());
+    EXPECT_EQ(korva.memsize, 0x40000u);
+    EXPECT_EQ(korva.memmsk, 0x3FFFFu);
+}
+
+TEST_F(core_state, init_leaves_the_reset_state) {
+    EXPECT_EQ(korva.a[7], 0x7FFFCu);
+    EXPECT_EQ(korva.pc, 0u);
+    EXPECT_EQ(korva.sr, 0x2700u);
+    EXPECT_EQ(korva.memsize, 0x80000u);
+    EXPECT_EQ(korva.memmsk, 0x7FFFFu);
+    EXPECT_EQ(korva.nio, 0u);
+    EXPECT_EQ(korva.iohead, nullptr);
+    EXPECT_EQ(KORVA_debugmode(), 0);
+}
+
+TEST_F(core_state, reset_resets_chips_and_registers_but_not_usp) {
+    io_plugin_t &chip = mock_chip<0>::plugin(0xFFFF8800);
+    KORVA_ioplug(&chip);
+    for (int i = 0; i < 8; ++i) korva.d[i] = korva.a[i] = 0x11111111u * i + 1;
+    korva.usp = 0x1234;
+    korva.pc = 0x4000;
+    korva.sr = 0x0010;
+    korva.cycle = 99;
+    KORVA_reset();
+    EXPECT_EQ(mock_chip<0>::resets, 1);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(korva.d[i], 0u);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(korva.a[i], 0u);
+    EXPECT_EQ(korva.a[7], 0x7FFFCu);
+    EXPECT_EQ(korva.pc, 0u);
+    EXPECT_EQ(korva.sr, 0x2700u);
+    EXPECT_EQ(korva.cycle, 0u);
+    EXPECT_EQ(korva.usp, 0x1234u);
+}
+
+TEST_F(core_state, register_image_round_trips_and_ignores_null) {
+    reg68_t in{};
+    for (int i = 0; i < 8; ++i) {
+        in.d[i] = 0x100u + i;
+        in.a[i] = 0x200u + i;
+    }
+    in.usp = 0x300;
+    in.pc = 0x400;
+    in.sr = 0x2311;
+    korva.cycle = 55;
+    KORVA_set_registers(&in);
+    KORVA_set_registers(nullptr);
+    reg68_t out{};
+    KORVA_get_registers(&out);
+    KORVA_get_registers(nullptr);
+    EXPECT_EQ(std::memcmp(&in, &out, sizeof in), 0);
+    EXPECT_EQ(korva.cycle, 55u);   // nothing but the registers is loaded
+    EXPECT_EQ(std::memcmp(&korva, &in, sizeof in), 0);   // reg68_t is the head of korva_t
+}
+
+TEST_F(core_state, shutdown_clears_everything_but_the_buffer) {
+    KORVA_ioplug(&mock_chip<0>::plugin(0xFFFF8800));
+    KORVA_set_interrupt_io(&mock_chip<0>::plugin(0xFFFF8800));
+    buffer[10] = 5;
+    EXPECT_EQ(KORVA_shutdown(), 0);
+    EXPECT_EQ(korva.mem, nullptr);
+    EXPECT_EQ(korva.iohead, nullptr);
+    EXPECT_EQ(korva.a[7], 0u);
+    EXPECT_EQ(KORVA_set_interrupt_io(nullptr), nullptr);
+    EXPECT_EQ(buffer[10], 5);
+}
+
+namespace {
+
+struct memvalid_case {
+    uint32_t dest, size;
+    const char *message;
+};
+
+const memvalid_case memvalid_cases[] = {
+    {0, 0x80000, nullptr},
+    {0x7FF00, 0xFF, nullptr},
+    {0x1000, 0, nullptr},
+    {0x7FF00, 0x100, "68K memory overflow :($7FF00-$0)"},
+    {0x8000, 0x80001, "Not enought 68K memory ($80001>$80000)"},
+    {0x80000, 1, "68K memory overflow :($80000-$1)"},
+    {0x90000, 0x10, "68K memory overflow :($90000-$10010)"},
+    {0xFFFFFFF0, 0x20, "68K memory overflow :($FFFFFFF0-$10)"},
+    // A whole-memory block must start at 0: elsewhere it would run past the buffer.
+    {0x10, 0x80000, "68K memory overflow :($10-$10)"},
+};
+
+} // namespace
+
+TEST_F(core_state, memvalid_accepts_only_blocks_inside_memory) {
+    for (const memvalid_case &c : memvalid_cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.dest << "+" << c.size);
+        const int rc = KORVA_memvalid(c.dest, c.size);
+        const std::vector<std::string> errs = errors();
+        if (!c.message) {
+            EXPECT_EQ(rc, 0);
+            EXPECT_TRUE(errs.empty());
+        } else {
+            EXPECT_LT(rc, 0);
+            EXPECT_EQ(errs, std::vector<std::string>{c.message});
+        }
+    }
+}
+
+TEST_F(core_state, memput_copies_only_a_valid_block) {
+    const uint8_t data[4] = {1, 2, 3, 4};
+    EXPECT_EQ(KORVA_memput(0x7FFF0, data, 4), 0);
+    EXPECT_EQ(peek_long(0x7FFF0), 0x01020304u);
+    EXPECT_LT(KORVA_memput(0x7FFFE, data, 4), 0);
+    EXPECT_EQ(peek_word(0), 0u);
+    EXPECT_EQ(buffer[0x80000], 0);
+    EXPECT_LT(KORVA_memput(0x100, nullptr, 4), 0);
+    EXPECT_EQ(KORVA_memput(0x100, nullptr, 0), 0);
+    EXPECT_EQ(errors().size(), 2u);
+}
+
+TEST_F(core_state, memput_copies_overlapping_blocks) {
+    for (int i = 0; i < 8; ++i) korva.mem[0x100 + i] = uint8_t(i);
+    EXPECT_EQ(KORVA_memput(0x102, korva.mem + 0x100, 6), 0);
+    EXPECT_EQ(peek_long(0x100), 0x00010001u);
+    EXPECT_EQ(peek_long(0x104), 0x02030405u);
+}
+
+TEST_F(core_state, error_stack_keeps_the_newest_four) {
+    for (int i = 1; i <= 5; ++i) {
+        const int rc = KORVA_error_add("message %d", i);
+        EXPECT_EQ((uint32_t)rc & 0xFFFFF000u, 0xDEAD0000u);
+    }
+    EXPECT_EQ(errors(), (std::vector<std::string>{"message 5", "message 4", "message 3", "message 2"}));
+    EXPECT_EQ(KORVA_error_get(), nullptr);
+}
+
+TEST_F(core_state, error_messages_are_truncated_to_127_characters) {
+    const std::string longtext(300, 'x');
+    KORVA_error_add("%s", longtext.c_str());
+    EXPECT_EQ(errors(), std::vector<std::string>{std::string(127, 'x')});
+}
+
+TEST_F(core_state, error_add_may_repush_a_popped_message) {
+    KORVA_error_add("first");
+    const char *popped = KORVA_error_get();
+    KORVA_error_add("again: %s", popped);
+    EXPECT_EQ(errors(), std::vector<std::string>{"again: first"});
+}
