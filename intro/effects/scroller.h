@@ -13,7 +13,7 @@ constexpr int SCROLLER_HEIGHT = 240;
 constexpr int SCROLL_PAUSE_FRAMES = 256;  // set by a 0xFF byte, counted down in the same step
 constexpr uint8_t SCROLL_PAUSE_CODE = 0xFF;
 
-// The scroller's process-wide state (all zero at start).
+// The scroller's state; the intro's own is process-wide and all zero at start.
 struct scroller_t {
     uint8_t line[SCROLL_ROWS][SCROLL_LINE_WIDTH];  // 0 or 0xFF per pixel
     uint8_t strip[SCROLL_ROWS][STRIP_WIDTH];
@@ -26,14 +26,20 @@ struct scroller_t {
     int32_t message_length;
 };
 
-const scroller_t &scroller_state();
+// A zeroed record reading the given message (null: the intro's own).
+void scroller_reset(scroller_t &state, const char *message);
+void scroller_clear_image(scroller_t &state);
 
-// Clears the whole state and sets the message the scroller reads (null for the intro's own).
-void scroller_reset(const char *message);
+// Shifts the line buffer two pixels (unless paused), feeds the next glyph or pause every
+// 16 pixels, and refreshes the strip.
+void scroller_step(scroller_t &state);
 
-void clear_scroller_image();
-void scroll_step();      // shifts the line buffer, feeds glyphs, refreshes the strip
-void render_scroller();  // draws the strip into the image and advances the wave phases
+// Draws the strip into the image (front and reflection) and advances the wave phases.
+void scroller_render(scroller_t &state);
+
+// The same two steps on the intro's own scroller.
+void scroll_step();
+void render_scroller();
 
 // Colour band entry c (0 to 31) as R, G, B.
 void band_colour(int c, uint8_t rgb[3]);

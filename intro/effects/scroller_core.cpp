@@ -8,8 +8,6 @@
 
 namespace {
 
-scroller_t state;
-
 struct rgba_t {
     uint8_t r, g, b, a;
 };
@@ -27,19 +25,19 @@ constexpr int FRONT_LAST = 195;      // the front is cut off below this row
 constexpr int REFLECT_FIRST = 196;
 constexpr int REFLECT_BASE = 240;    // reflection row = 240 - d / 2
 
-void use_message(const char *message) {
+void use_message(scroller_t &state, const char *message) {
     state.message = message ? message : scroll_message;
     state.message_length = static_cast<int32_t>(std::strlen(state.message));
 }
 
-void feed_glyph(uint8_t character) {
+void feed_glyph(scroller_t &state, uint8_t character) {
     const uint8_t *glyph = glyph_pixels(glyph_lookup(character));
     for (int y = 0; y < GLYPH_SIZE; y++)
         for (int x = 0; x < GLYPH_SIZE; x++)
             state.line[y][SCROLL_FEED_COLUMN + x] = glyph[y * FONT_WIDTH + x] ? 0xFF : 0;
 }
 
-void feed_next() {
+void feed_next(scroller_t &state) {
     state.step = 0;
     if (state.message_length == 0)
         return;
@@ -47,11 +45,11 @@ void feed_next() {
     if (byte == SCROLL_PAUSE_CODE)
         state.pause = SCROLL_PAUSE_FRAMES;
     else
-        feed_glyph(byte);
+        feed_glyph(state, byte);
     state.text_position = (state.text_position + 1) % state.message_length;
 }
 
-void put(int x, int y, rgba_t c) {
+void put(scroller_t &state, int x, int y, rgba_t c) {
     uint8_t *p = &state.image[(y * SCROLLER_WIDTH + x) * 4];
     p[0] = c.r;
     p[1] = c.g;
@@ -76,7 +74,7 @@ rgba_t reflection_colour(bool ink, bool up_left) {
     return up_left ? REFLECT_SHADOW : CLEAR;
 }
 
-void render_column(int i) {
+void render_column(scroller_t &state, int i) {
     const int a = wave_table[(i / 2 + state.phase_b) & 255];
     const int b = wave_table[(state.phase_a + i - 1) & 255];
     const int offset = a + b;
@@ -85,36 +83,32 @@ void render_column(int i) {
         const bool ink = state.strip[j][i] != 0;
         const bool up_left = j > 0 && i > 0 && state.strip[j - 1][i - 1] != 0;
         if (d + FRONT_TOP >= 0 && d + FRONT_TOP <= FRONT_LAST)
-            put(i, d + FRONT_TOP, front_colour(ink, up_left, d));
+            put(state, i, d + FRONT_TOP, front_colour(ink, up_left, d));
         const int r = REFLECT_BASE - d / 2;
         if (r >= REFLECT_FIRST && r < SCROLLER_HEIGHT)
-            put(i, r, reflection_colour(ink, up_left));
+            put(state, i, r, reflection_colour(ink, up_left));
     }
 }
 
 }  // namespace
 
-const scroller_t &scroller_state() {
-    return state;
-}
-
-void scroller_reset(const char *message) {
+void scroller_reset(scroller_t &state, const char *message) {
     std::memset(&state, 0, sizeof state);
-    use_message(message);
+    use_message(state, message);
 }
 
-void clear_scroller_image() {
+void scroller_clear_image(scroller_t &state) {
     std::memset(state.image, 0, sizeof state.image);
 }
 
-void scroll_step() {
+void scroller_step(scroller_t &state) {
     if (!state.message)
-        use_message(nullptr);
+        use_message(state, nullptr);
     if (state.pause == 0)
         for (auto &row : state.line)
             std::memmove(row, row + 2, SCROLL_LINE_WIDTH - 2);
     if (state.step >= GLYPH_SIZE)
-        feed_next();
+        feed_next(state);
     if (state.pause != 0)
         state.pause--;
     else
@@ -123,9 +117,9 @@ void scroll_step() {
         std::memcpy(state.strip[y], &state.line[y][STRIP_FIRST_COLUMN], STRIP_WIDTH);
 }
 
-void render_scroller() {
+void scroller_render(scroller_t &state) {
     for (int i = 0; i < STRIP_WIDTH; i++)
-        render_column(i);
+        render_column(state, i);
     state.phase_a = static_cast<uint8_t>(state.phase_a - 2);
     state.phase_b = static_cast<uint8_t>(state.phase_b - 4);
 }
