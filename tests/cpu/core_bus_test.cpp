@@ -1,0 +1,181 @@
+// The bus: RAM routing, mirrors and guard bytes, I/O pages and the plug-in chain.
+#include "core_fixture.h"
+#include "core_mock_chip.h"
+#include "cpu/core.h"
+
+using core_bus = cpu_fixture;
+using chip_a = mock_chip<0>;
+using chip_b = mock_chip<1>;
+
+TEST_F(core_bus, ram_is_big_endian_and_repeats_below_bit_23) {
+    bus_write_long(0x100, 0x12345678);
+    EXPECT_EQ(peek_long(0x100), 0x12345678u);
+    EXPECT_EQ(bus_read_word(0x101), 0x3456u);   // odd addresses are fine
+    EXPECT_EQ(bus_read_byte(0x103), 0x78u);
+    korva.mem[0x10] = 0x5A;
+    EXPECT_EQ(bus_read_byte(0x080010), 0x5Au);
+    EXPECT_EQ(bus_read_byte(0x780010), 0x5Au);
+    bus_write_byte(0xFF000020, 0x1234);   // bits 24-31 play no part; low 8 bits stored
+    EXPECT_EQ(peek_byte(0x20), 0x34u);
+}
+
+TEST_F(core_bus, long_at_the_top_runs_into_the_guard_bytes) {
+    bus_write_long(0x7FFFE, 0xA1B2C3D4);
+    EXPECT_EQ(peek_word(0x7FFFE), 0xA1B2u);
+    EXPECT_EQ(buffer[0x80000], 0xC3);
+    EXPECT_EQ(buffer[0x80001], 0xD4);
+    EXPECT_EQ(peek_word(0), 0u);
+    EXPECT_EQ(bus_read_long(0x7FFFE), 0xA1B2C3D4u);
+}
+
+TEST_F(core_bus, io_accesses_reach_the_page_with_the_full_address) {
+    KORVA_ioplug(&chip_a::plugin(0xFFFF8800));
+    chip_a::answer = 0xCAFEBABE;
+    korva.cycle = 77;
+    struct {
+        uint32_t addr;
+    } reads[] = {{0xFFFF8800}, {0x00FF8800}, {0x00808800}, {0xFFFF88FF}};
+    for (auto r : reads) EXPECT_EQ(bus_read_word(r.addr), 0xBABEu);
+    EXPECT_EQ(bus_read_byte(0xFFFF8802), 0xBEu);
+    EXPECT_EQ(bus_read_long(0xFFFF8804), 0xCAFEBABEu);
+    bus_write_byte(0xFFFF8800, 0x1FF);
+    bus_write_word(0xFFFF8801, 0x12345);
+    bus_write_long(0xFFFF8803, 0xDEADBEEF);
+    const std::vector<mock_access> want = {
+        {"rw", 0xFFFF8800, 0, 77}, {"rw", 0x00FF8800, 0, 77}, {"rw", 0x00808800, 0, 77},
+        {"rw", 0xFFFF88FF, 0, 77}, {"rb", 0xFFFF8802, 0, 77}, {"rl", 0xFFFF8804, 0, 77},
+        {"wb", 0xFFFF8800, 0x1FF, 77}, {"ww", 0xFFFF8801, 0x12345, 77},
+        {"wl", 0xFFFF8803, 0xDEADBEEF, 77},
+    };
+    EXPECT_EQ(chip_a::log, want);
+}
+
+TEST_F(core_bus, unattached_pages_read_zero_and_drop_writes) {
+    KORVA_ioplug(&chip_a::plugin(0xFFFF8800));
+    bus_write_word(0xFFFF8A00, 0x1234);
+    EXPECT_EQ(bus_read_word(0xFFFF8A00), 0u);
+    EXPECT_EQ(bus_read_long(0x800010), 0u);   // bit 23 set: I/O page 0x00, not RAM
+    EXPECT_TRUE(chip_a::log.empty());
+    EXPECT_EQ(peek_word(0x8A00), 0u);
+}
+
+TEST_F(core_bus, empty_slots_take_the_default) {
+    io_plugin_t &io = chip_a::plugin(0xFFFFFA00);
+    io.r_word = nullptr;
+    io.w_long = nullptr;
+    KORVA_ioplug(&io);
+    chip_a::answer = 0x55;
+    EXPECT_EQ(bus_read_word(0xFFFFFA00), 0u);
+    bus_write_long(0xFFFFFA00, 1);
+    EXPECT_EQ(bus_read_byte(0xFFFFFA01), 0x55u);
+    EXPECT_EQ(chip_a::log, (std::vector<mock_access>{{"rb", 0xFFFFFA01, 0, 0}}));
+}
+
+TEST_F(core_bus, instruction_fetch_bypasses_io) {
+    KORVA_ioplug(&chip_a::plugin(0xFFFF8800));
+    korva.pc = 0xFFFF8800;   // fetched from RAM at pc & 0x7FFFF
+    words(0x78800, {0x8001, 0x1234, 0x5678});
+    EXPECT_EQ(fetch_word(), 0xFFFF8001u);   // sign-extended
+    EXPECT_EQ(fetch_long(), 0x12345678u);
+    EXPECT_EQ(korva.pc, 0xFFFF8806u);
+    EXPECT_TRUE(chip_a::log.empty());
+}
+
+TEST_F(core_bus, stack_operations_use_a7) {
+    korva.a[7] = 0x2000;
+    push_long(0x11223344);
+    push_word(0xABCD);
+    EXPECT_EQ(korva.a[7], 0x1FFAu);
+    EXPECT_EQ(peek_word(0x1FFA), 0xABCDu);
+    EXPECT_EQ(pop_word(), 0xABCDu);
+    EXPECT_EQ(pop_long(), 0x11223344u);
+    EXPECT_EQ(korva.a[7], 0x2000u);
+}
+
+TEST_F(core_bus, attaching_twice_keeps_one_chain_entry) {
+    io_plugin_t &a = chip_a::plugin(0xFFFF8800);
+    KORVA_ioplug(&a);
+    KORVA_ioplug(&a);
+    EXPECT_EQ(korva.nio, 1u);
+    EXPECT_EQ(korva.iohead, &a);
+    EXPECT_EQ(a.next, nullptr);
+}
+
+TEST_F(core_bus, chain_is_newest_first_and_unplug_reports_strangers) {
+    io_plugin_t &a = chip_a::plugin(0xFFFF8800);
+    io_plugin_t &b = chip_b::plugin(0xFFFFFA00);
+    KORVA_ioplug(&a);
+    KORVA_ioplug(&b);
+    EXPECT_EQ(korva.iohead, &b);
+    EXPECT_EQ(b.next, &a);
+    EXPECT_EQ(KORVA_ioplug_unplug(nullptr), 0);
+    EXPECT_EQ(KORVA_ioplug_unplug(&a), 0);
+    EXPECT_EQ(KORVA_ioplug_unplug(&a), -1);
+    EXPECT_EQ(korva.nio, 1u);
+    EXPECT_EQ(korva.iohead, &b);
+    EXPECT_EQ(b.next, nullptr);
+    bus_read_byte(0xFFFF8800);
+    EXPECT_TRUE(chip_a::log.empty());   // its page is back to the default
+    bus_read_byte(0xFFFFFA00);
+    EXPECT_EQ(chip_b::log.size(), 1u);
+}
+
+TEST_F(core_bus, second_plugin_on_a_page_replaces_the_first_and_detach_clears_it) {
+    io_plugin_t &a = chip_a::plugin(0xFFFF8800);
+    io_plugin_t &b = chip_b::plugin(0x00FF88F0);
+    KORVA_ioplug(&a);
+    KORVA_ioplug(&b);
+    bus_read_byte(0xFFFF8810);
+    EXPECT_TRUE(chip_a::log.empty());
+    EXPECT_EQ(chip_b::log.size(), 1u);
+    EXPECT_EQ(KORVA_ioplug_unplug(&a), 0);
+    bus_read_byte(0xFFFF8810);
+    EXPECT_EQ(chip_b::log.size(), 1u);   // detaching either one resets the page
+}
+
+TEST_F(core_bus, unplug_all_and_pages_reset) {
+    io_plugin_t &a = chip_a::plugin(0xFFFF8800);
+    io_plugin_t &b = chip_b::plugin(0xFFDFF000);
+    KORVA_ioplug(&a);
+    KORVA_ioplug(&b);
+    KORVA_io_pages_reset();
+    EXPECT_EQ(korva.nio, 2u);   // the chain is kept
+    bus_read_byte(0xFFDFF000);
+    EXPECT_TRUE(chip_b::log.empty());
+    KORVA_ioplug_unplug_all();
+    EXPECT_EQ(korva.nio, 0u);
+    EXPECT_EQ(korva.iohead, nullptr);
+}
+
+TEST_F(core_bus, reset_calls_chips_from_the_head) {
+    static std::string order;
+    order.clear();
+    io_plugin_t &a = chip_a::plugin(0xFFFF8800);
+    io_plugin_t &b = chip_b::plugin(0xFFFFFA00);
+    a.reset = [] { order += "a"; };
+    b.reset = [] { order += "b"; };
+    KORVA_ioplug(&a);
+    KORVA_ioplug(&b);
+    KORVA_reset();
+    EXPECT_EQ(order, "ba");
+}
+
+TEST_F(core_bus, incomplete_plugins_are_refused_with_a_message) {
+    io_plugin_t &a = chip_a::plugin(0xFFFF8800);
+    a.next_int = nullptr;
+    KORVA_ioplug(&a);
+    KORVA_ioplug(nullptr);
+    EXPECT_EQ(korva.nio, 0u);
+    EXPECT_EQ(KORVA_set_interrupt_io(&a), nullptr);
+    EXPECT_EQ(errors(), (std::vector<std::string>{"KORVA_set_interrupt_io(mock) : missing operation",
+                                                  "KORVA_ioplug : NULL pointer",
+                                                  "KORVA_ioplug(mock) : missing operation"}));
+    EXPECT_EQ(KORVA_set_interrupt_io(nullptr), nullptr);
+}
+
+TEST_F(core_bus, interrupt_source_is_independent_of_the_chain) {
+    io_plugin_t &a = chip_a::plugin(0xFFFFFA00);
+    EXPECT_EQ(KORVA_set_interrupt_io(&a), nullptr);
+    EXPECT_EQ(korva.nio, 0u);
+    EXPECT_EQ(KORVA_set_interrupt_io(nullptr), &a);
+}
