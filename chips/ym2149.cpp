@@ -74,9 +74,10 @@ void clear_list(ym_write_list_t *list) {
 }  // namespace
 
 io_plugin_t ym_io = {
-    nullptr,      "YM-2149",    0xFFFF8800, 0xFFFF88FF,       r_byte,
-    r_word,       r_long,       w_byte,     w_word,           w_long,
-    KORVA_no_interrupt,         KORVA_no_next_int,            adjust_cycle, reset_slot,
+    nullptr, "YM-2149", 0xFFFF8800, 0xFFFF88FF,
+    r_byte, r_word, r_long,
+    w_byte, w_word, w_long,
+    KORVA_no_interrupt, KORVA_no_next_int, adjust_cycle, reset_slot,
 };
 
 int ym_init(void) {

@@ -153,13 +153,24 @@ TEST_F(YmTest, EnvelopeRestartsOnEveryShapeWrite) {
     }
 }
 
-TEST_F(YmTest, EnvelopeLevelDrivesAChannelInEnvelopeMode) {
-    write(11, 1);
-    write(13, 13);
-    write(8, 0x10);
-    const Steps s = steps(32 * 40);
-    EXPECT_EQ(s[0], int32_t(ym.volume[0x000]) - 14931);
-    EXPECT_EQ(s[39], int32_t(ym.volume[0xF00]) - 14931);   // held at 15
+// Bit 4 of a level register selects the envelope; otherwise only bits 0-3 count.
+TEST_F(YmTest, LevelRegisterForms) {
+    const int32_t v7 = ym.volume[0x700], c7 = (v7 + 1) >> 1;
+    const struct { uint8_t r8; int32_t at_start, held; } cases[] = {
+        {0x10, -14931, 14931},   // envelope: 0 at its start, then held at 15 (shape 13)
+        {0x1F, -14931, 14931},
+        {0x2F, 14931, 14931},
+        {0xE7, v7 - c7, v7 - c7},
+    };
+    for (const auto &c : cases) {
+        ym_reset();
+        write(11, 1);
+        write(13, 13);
+        write(8, c.r8);
+        const std::vector<int32_t> s = steps(32 * 40);
+        EXPECT_EQ(s[0], c.at_start) << int(c.r8);
+        EXPECT_EQ(s[39], c.held) << int(c.r8);
+    }
 }
 
 }  // namespace

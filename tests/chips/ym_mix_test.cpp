@@ -56,10 +56,10 @@ TEST_F(YmTest, StepValuesCarryIntoTheNextPassGroup) {
     write(0, 3);
     ym_sampling_rate(50000);   // 1.25 groups per output: groups 0 and 1 of each pass are kept
     const struct { uint32_t cycles; std::vector<int32_t> out; } passes[] = {
-        {32 * 5, {-7466}},         // one group, one value carried
-        {32 * 2, {}},              // too short to complete the group: it keeps gathering
-        {32 * 5, {0, 7465}},       // the carried group completes, then one whole group
-        {32 * 12, {-7466, 0, 7465}},
+        {32 * 14, {-7466, 0, 7465}},   // three groups, two values carried
+        {32 * 1, {}},                  // too short to complete the group: it keeps gathering
+        {32 * 5, {-7466, 0}},          // the carried group completes, then one whole group
+        {32 * 12, {7465, -7466, 0}},
     };
     for (const auto &p : passes) {
         EXPECT_EQ(mix(p.cycles), p.out) << p.cycles << " cycles";
