@@ -77,11 +77,15 @@ uint8_t *voice_regs(int k)
     return paula.image + REG_AUD0 + 16 * k;
 }
 
+uint32_t voice_word(int k, uint32_t reg)
+{
+    return image_word(REG_AUD0 + 16 * k + reg);
+}
+
 window_t register_window(int k)
 {
-    const uint32_t lc = (image_word(REG_AUD0 + 16 * k + AUD_LC) << 16) |
-                        image_word(REG_AUD0 + 16 * k + AUD_LC + 2);
-    const uint32_t len = image_word(REG_AUD0 + 16 * k + AUD_LEN);
+    const uint32_t lc = (voice_word(k, AUD_LC) << 16) | voice_word(k, AUD_LC + 2);
+    const uint32_t len = voice_word(k, AUD_LEN);
     window_t w;
     w.start = (lc & 0x7FFFEu) << FRAC_BITS;
     w.len = len ? len << (FRAC_BITS + 1) : 0x40000000u;
@@ -230,7 +234,7 @@ void render_voice(int k, uint32_t *buffer, const uint8_t *mem, int count)
     uint8_t *regs = voice_regs(k);
     const uint32_t vol = regs[AUD_VOL] & 0x7Fu;
     const int32_t mult = volume_table[vol > 64 ? 64 : vol];
-    uint32_t per = image_word(REG_AUD0 + 16 * k + AUD_PER);
+    const uint32_t per = voice_word(k, AUD_PER);
     const uint32_t step = paula.step_base / (per ? per : 1);
 
     const window_t w = register_window(k);
