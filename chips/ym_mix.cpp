@@ -45,8 +45,9 @@ int ym_reduce(int32_t *buf, int count) {
     return out;
 }
 
-// The lists have produced up to minus the carried remainder: this pass's first step starts
-// with the cycles left over from the last one, and the remainder of this pass is carried on.
+// A pass ends with the lists at its last whole step, cycles minus the new remainder; the CPU's
+// rebase then leaves them at minus that remainder, so the next pass's first step starts with
+// the cycles left over and no cycle is rendered twice or lost.
 int ym_render(uint32_t cycles) {
     const uint64_t whole = uint64_t(cycles) + ym.remainder;
     const uint32_t rest = uint32_t(whole & 31);

@@ -9,8 +9,9 @@
 // Fitted: S = 105014.5, n = 0.8808, q = 1.0827 (log-squared error 0.05739),
 // g[1..15] = 0.00191, 0.00374, 0.00561, 0.00827, 0.01107, 0.01656, 0.02240,
 //            0.03228, 0.04606, 0.06706, 0.09271, 0.14614, 0.21949, 0.42630, 0.70555.
-// The measured rows (one channel, two and three equal channels, one at 15 plus one)
-// are held exactly as knots; between knots the table follows F stretched through them.
+// The fit keeps the conductance sums of the measured rows (one channel, two and three
+// equal channels, one at 15 plus one) in the order of their values; the rows are then
+// held exactly as knots, and between knots the table follows F stretched through them.
 // Symmetric in the three levels and non-decreasing in each; 0 at 0x000, 65535 at 0xFFF.
 #include "chips/ym_volume_table.h"
 

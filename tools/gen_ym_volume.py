@@ -12,7 +12,8 @@ follows the total conductance through a soft-saturating load,
 which is expansive at low totals (q > 1: two quiet channels give more than twice one) and
 compressive near the top (the node saturates: two loud channels give far less than twice one).
 g[1..15], S, n and q are fitted by least squares on the logarithm to the four measured rows
-(one channel, two equal, three equal, one at 15 plus one). The measured rows are then held
+(one channel, two equal, three equal, one at 15 plus one), with a penalty that keeps the
+conductance sums of the rows' entries in the order of their values. The rows are then held
 exactly: every row entry becomes a knot (G, value), and between two neighbouring knots the
 table follows the model's curve stretched to pass through both. Since F and the knots rise
 with G and G rises with each level, the table is symmetric and non-decreasing in every
@@ -206,8 +207,9 @@ def main():
     out.write(f"// Fitted: S = {s:.1f}, n = {n:.4f}, q = {q:.4f} (log-squared error {err:.5f}),\n")
     out.write("// g[1..15] = " + ", ".join(f"{v:.5f}" for v in g[1:8]) + ",\n")
     out.write("//            " + ", ".join(f"{v:.5f}" for v in g[8:]) + ".\n")
-    out.write("// The measured rows (one channel, two and three equal channels, one at 15 plus one)\n")
-    out.write("// are held exactly as knots; between knots the table follows F stretched through them.\n")
+    out.write("// The fit keeps the conductance sums of the measured rows (one channel, two and three\n")
+    out.write("// equal channels, one at 15 plus one) in the order of their values; the rows are then\n")
+    out.write("// held exactly as knots, and between knots the table follows F stretched through them.\n")
     out.write("// Symmetric in the three levels and non-decreasing in each; 0 at 0x000, 65535 at 0xFFF.\n")
     out.write('#include "chips/ym_volume_table.h"\n\n')
     out.write("const uint16_t ym_volume_table[4096] = {\n")
