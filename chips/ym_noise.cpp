@@ -13,13 +13,22 @@ void ym_noise_steps(int first, int count) {
     uint32_t counter = ym.noise.counter;
     uint32_t lfsr = ym.noise.lfsr;
     uint32_t *out = ym.noise_buf + first;
-    for (int i = 0; i < count; ++i) {
-        if (++counter >= period) {
+    // The word only changes when the register advances: fill the steps before each advance.
+    while (count > 0) {
+        const uint32_t word = (lfsr & 1) ? 0xFFF : off;
+        const uint32_t before = counter + 1 < period ? period - counter - 1 : 0;
+        const int run = before < uint32_t(count) ? int(before) : count;
+        for (int i = 0; i < run; ++i) out[i] = word;
+        out += run;
+        count -= run;
+        counter += uint32_t(run);
+        if (count > 0) {   // the step on which the register advances
             counter = 0;
             const uint32_t feedback = (lfsr ^ (lfsr >> 2)) & 1;
             lfsr = (lfsr >> 1) | (feedback << 16);
+            *out++ = (lfsr & 1) ? 0xFFF : off;
+            --count;
         }
-        out[i] = (lfsr & 1) ? 0xFFF : off;
     }
     ym.noise.counter = counter;
     ym.noise.lfsr = lfsr;

@@ -102,6 +102,32 @@ TEST_F(YmTest, NoiseSequenceAndRate) {
     }
 }
 
+TEST_F(YmTest, NoiseCarriesAcrossPasses) {
+    write(7, 0x37);
+    write(8, 15);
+    write(6, 3);
+    Steps all;
+    for (uint32_t cycles : {32u * 5, 32u * 1, 32u * 13, 32u * 365}) {
+        const Steps s = steps(cycles);
+        all.insert(all.end(), s.begin(), s.end());
+    }
+    for (size_t i = 0; i < all.size(); ++i) {
+        ASSERT_EQ(all[i], LFSR_BITS[(i + 1) / 6] == '1' ? 14931 : -14931) << "step " << i;
+    }
+}
+
+TEST_F(YmTest, NoiseCounterPastAShorterPeriodAdvancesOnTheNextStep) {
+    write(7, 0x37);
+    write(8, 15);
+    write(6, 31);
+    steps(32 * 10);   // counter 10, no advance yet at period 62
+    write(6, 1);
+    const Steps s = steps(32 * 64);
+    for (size_t i = 0; i < s.size(); ++i) {
+        ASSERT_EQ(s[i], LFSR_BITS[1 + i / 2] == '1' ? 14931 : -14931) << "step " << i;
+    }
+}
+
 // Envelope levels per step, period 1, from a restart: the first ramp then three more.
 enum Ramp { FALL, RISE, LOW, HIGH };
 
