@@ -1,33 +1,73 @@
-// Program-flow and system-control family: placeholder handlers, each an illegal
-// instruction until the family is written, except minimal RTS, RTE and TRAP.
-#include "cpu/core.h"
+// Program flow: Bcc/BRA/BSR, DBcc, Scc, JMP, JSR, RTS, RTE and RTR. None of them
+// changes the condition codes, except RTE and RTR, which load them from the stack.
+#include "cpu/alu.h"
+#include "cpu/ea.h"
 #include "cpu/instantiate.h"
 #include "cpu/ops_flow.h"
 
-template <bool ODD, int DHI> void op_bcc(int rx, int ry) { korva_illegal(rx, ry); }
-template <bool ODD> void op_dbcc(int rx, int ry) { korva_illegal(rx, ry); }
-template <bool ODD, int MODE> void op_scc(int rx, int ry) { korva_illegal(rx, ry); }
-template <int MODE> void op_jsr(int rx, int ry) { korva_illegal(rx, ry); }
-template <int MODE> void op_jmp(int rx, int ry) { korva_illegal(rx, ry); }
+// The displacement byte is DHI * 8 + ry; 0 selects a word displacement in the
+// extension word, which is consumed whether or not the branch is taken. Targets are
+// relative to the address just after the opcode word.
+template <bool ODD, int DHI> void op_bcc(int rx, int ry) {
+    const uint32_t base = korva.pc;
+    uint32_t disp;
+    if constexpr (DHI == 0) disp = ry == 0 ? fetch_word() : sext<1>((uint32_t)ry);
+    else disp = sext<1>(DHI * 8 + (uint32_t)ry);
+    if constexpr (ODD) {
+        if (rx == 0) {   // BSR: the return address is after the whole instruction
+            push_long(korva.pc);
+            korva.pc = base + disp;
+            return;
+        }
+    }
+    if (cond_holds<ODD>(rx)) korva.pc = base + disp;   // rx 0 without ODD: BRA
+}
+
+// Decrements Dry.w unless the condition holds, and loops while it had not been 0.
+template <bool ODD> void op_dbcc(int rx, int ry) {
+    if (cond_holds<ODD>(rx)) {
+        korva.pc += 2;
+        return;
+    }
+    const uint32_t w = get_dn<2>(ry);
+    set_dn<2>(ry, w - 1);
+    if (w == 0) {
+        korva.pc += 2;
+        return;
+    }
+    const uint32_t base = korva.pc;
+    korva.pc = base + fetch_word();
+}
+
+// 0xFF when the condition holds, else 0; a memory byte is written without being read.
+template <bool ODD, int MODE> void op_scc(int rx, int ry) {
+    const uint32_t v = cond_holds<ODD>(rx) ? 0xFF : 0;
+    if constexpr (MODE == 0) set_dn<1>(ry, v);
+    else bus_put<1>(ea_addr<1, MODE>(ry), v);
+}
+
+template <int MODE> void op_jmp(int, int ry) { korva.pc = ea_addr<4, MODE>(ry); }
+
+// The target is computed first, so the pushed pc is past all extension words.
+template <int MODE> void op_jsr(int, int ry) {
+    const uint32_t target = ea_addr<4, MODE>(ry);
+    push_long(korva.pc);
+    korva.pc = target;
+}
 
 void op_rts(int, int) { korva.pc = pop_long(); }
+
 void op_rte(int, int) {
     korva.sr = pop_word();
     korva.pc = pop_long();
 }
-void op_rtr(int rx, int ry) { korva_illegal(rx, ry); }
-template <int BASE> void op_trap(int, int ry) { enter_exception(VEC_TRAP0 + 4 * (BASE + ry)); }
-void op_trapv(int rx, int ry) { korva_illegal(rx, ry); }
-template <int MODE> void op_chk(int rx, int ry) { korva_illegal(rx, ry); }
-void op_stop(int rx, int ry) { korva_illegal(rx, ry); }
-void op_reset(int rx, int ry) { korva_illegal(rx, ry); }
-void op_nop(int rx, int ry) { korva_illegal(rx, ry); }
 
-template <int MODE> void op_move_from_sr(int rx, int ry) { korva_illegal(rx, ry); }
-template <int MODE> void op_move_to_ccr(int rx, int ry) { korva_illegal(rx, ry); }
-template <int MODE> void op_move_to_sr(int rx, int ry) { korva_illegal(rx, ry); }
-void op_move_to_usp(int rx, int ry) { korva_illegal(rx, ry); }
-void op_move_from_usp(int rx, int ry) { korva_illegal(rx, ry); }
+// Only the condition-code byte comes back from the stack.
+void op_rtr(int, int) {
+    const uint32_t ccr = pop_word() & 0xFF;
+    korva.sr = (korva.sr & 0xFF00) | ccr;
+    korva.pc = pop_long();
+}
 
 // op_bcc<ODD, DHI> for DHI 0-31.
 #define BCC_8(ODD, BASE)                             \
@@ -49,9 +89,3 @@ KORVA_INST_MODES(op_scc, false)
 KORVA_INST_MODES(op_scc, true)
 KORVA_INST_MODE_ONLY(op_jsr)
 KORVA_INST_MODE_ONLY(op_jmp)
-template void op_trap<0>(int, int);
-template void op_trap<8>(int, int);
-KORVA_INST_MODE_ONLY(op_chk)
-KORVA_INST_MODE_ONLY(op_move_from_sr)
-KORVA_INST_MODE_ONLY(op_move_to_ccr)
-KORVA_INST_MODE_ONLY(op_move_to_sr)

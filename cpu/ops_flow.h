@@ -1,6 +1,7 @@
 // Program-flow and system-control handlers: Bcc/BRA/BSR, DBcc, Scc, JMP, JSR, RTS, RTE,
 // RTR, TRAP, TRAPV, CHK, STOP, RESET, NOP, MOVE from/to SR, MOVE to CCR, MOVE USP.
-// Defined in cpu/flow*.cpp; cpu/decode.cpp points at them.
+// Defined in cpu/flow.cpp (branches, calls, returns) and cpu/flow_system.cpp (traps,
+// CHK, STOP, RESET, NOP, status register and USP); cpu/decode.cpp points at them.
 //
 // Conventions:
 // - Called as handler(rx, ry): rx = opcode bits 11-9, ry = bits 2-0. pc is already
@@ -33,9 +34,6 @@
 //                            error address)
 //   op_move_to_ccr<MODE>     line 4 rx 2 op 3, MODE 0-7
 //   op_move_to_sr<MODE>      line 4 rx 3 op 3, MODE 0-7
-//
-// The stub unit makes every handler an illegal instruction (korva_illegal), except
-// minimal RTS, RTE and TRAP, which the run-loop tests need.
 #pragma once
 
 template <bool ODD, int DHI> void op_bcc(int rx, int ry);
