@@ -168,9 +168,10 @@ void mfp_reset_slot(void)
 } // namespace
 
 io_plugin_t mfp_io = {
-    nullptr,     "MFP-68901", 0xFFFFFA00,    0xFFFFFA2F,       mfp_r_byte,     mfp_r_word, mfp_r_long,
-    mfp_w_byte,  mfp_w_word,  mfp_w_long,    mfp_interrupt,    mfp_next_int,   mfp_adjust_cycle,
-    mfp_reset_slot,
+    nullptr, "MFP-68901", 0xFFFFFA00, 0xFFFFFA2F,
+    mfp_r_byte, mfp_r_word, mfp_r_long,
+    mfp_w_byte, mfp_w_word, mfp_w_long,
+    mfp_interrupt, mfp_next_int, mfp_adjust_cycle, mfp_reset_slot,
 };
 
 int mfp_reset(void)

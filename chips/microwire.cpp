@@ -104,8 +104,9 @@ void mw_reset_slot(void)
 } // namespace
 
 io_plugin_t mw_io = {
-    nullptr,           "STE-MicroWire", 0xFFFF8900, 0xFFFF8925,        mw_r_byte,
-    mw_r_word,         mw_r_long,       mw_w_byte,  mw_w_word,         mw_w_long,
+    nullptr, "STE-MicroWire", 0xFFFF8900, 0xFFFF8925,
+    mw_r_byte, mw_r_word, mw_r_long,
+    mw_w_byte, mw_w_word, mw_w_long,
     KORVA_no_interrupt, KORVA_no_next_int, KORVA_no_adjust_cycle, mw_reset_slot,
 };
 
