@@ -33,6 +33,27 @@ constinit std::array<io_write_t, 256> io_write_byte = page_defaults<io_write_t>(
 constinit std::array<io_write_t, 256> io_write_word = page_defaults<io_write_t>(io_default_write);
 constinit std::array<io_write_t, 256> io_write_long = page_defaults<io_write_t>(io_default_write);
 
+template <int SZ> [[gnu::cold]] uint32_t io_get(uint32_t addr) {
+    const unsigned page = (addr >> 8) & 0xFF;
+    if constexpr (SZ == 1) return io_read_byte[page](addr, korva.cycle) & 0xFF;
+    else if constexpr (SZ == 2) return io_read_word[page](addr, korva.cycle) & 0xFFFF;
+    else return io_read_long[page](addr, korva.cycle);
+}
+
+template <int SZ> [[gnu::cold]] void io_put(uint32_t addr, uint32_t v) {
+    const unsigned page = (addr >> 8) & 0xFF;
+    if constexpr (SZ == 1) io_write_byte[page](addr, v, korva.cycle);
+    else if constexpr (SZ == 2) io_write_word[page](addr, v, korva.cycle);
+    else io_write_long[page](addr, v, korva.cycle);
+}
+
+template uint32_t io_get<1>(uint32_t);
+template uint32_t io_get<2>(uint32_t);
+template uint32_t io_get<4>(uint32_t);
+template void io_put<1>(uint32_t, uint32_t);
+template void io_put<2>(uint32_t, uint32_t);
+template void io_put<4>(uint32_t, uint32_t);
+
 int_request_t *KORVA_no_interrupt(uint32_t) { return nullptr; }
 int32_t KORVA_no_next_int(uint32_t) { return (int32_t)KORVA_NO_INT; }
 void KORVA_no_adjust_cycle(uint32_t) {}

@@ -84,24 +84,21 @@ template <int SZ> inline void ram_put(uint8_t *p, uint32_t v) {
 // ---- bus: bit 23 clear is RAM, set is I/O page (addr >> 8) & 0xFF with the full
 // address; I/O reads keep only the low SZ bytes of the chip's answer ----
 
+// The I/O side, out of line so that the RAM path of every handler stays small.
+template <int SZ> uint32_t io_get(uint32_t addr);
+template <int SZ> void io_put(uint32_t addr, uint32_t v);
+
 template <int SZ> inline uint32_t bus_get(uint32_t addr) {
     if (!(addr & KORVA_IO_BIT)) [[likely]]
         return ram_get<SZ>(ram_at(addr));
-    const unsigned page = (addr >> 8) & 0xFF;
-    if constexpr (SZ == 1) return io_read_byte[page](addr, korva.cycle) & 0xFF;
-    else if constexpr (SZ == 2) return io_read_word[page](addr, korva.cycle) & 0xFFFF;
-    else return io_read_long[page](addr, korva.cycle);
+    return io_get<SZ>(addr);
 }
 
 template <int SZ> inline void bus_put(uint32_t addr, uint32_t v) {
-    if (!(addr & KORVA_IO_BIT)) [[likely]] {
+    if (!(addr & KORVA_IO_BIT)) [[likely]]
         ram_put<SZ>(ram_at(addr), v);
-        return;
-    }
-    const unsigned page = (addr >> 8) & 0xFF;
-    if constexpr (SZ == 1) io_write_byte[page](addr, v, korva.cycle);
-    else if constexpr (SZ == 2) io_write_word[page](addr, v, korva.cycle);
-    else io_write_long[page](addr, v, korva.cycle);
+    else
+        io_put<SZ>(addr, v);
 }
 
 // ---- instruction stream: straight from RAM at pc & 0x7FFFF, never through I/O ----

@@ -6,8 +6,19 @@ namespace {
 int run_status;
 
 // Steps while A7 < level, at least once, spending the budget one per instruction.
-// False when the budget ran out before the routine returned.
+// False when the budget ran out before the routine returned. The budget is spent in
+// blocks of 8 steps so that the per-instruction path is the step and the level test.
 bool run_bounded(uint32_t level, uint32_t &budget) {
+    while (budget >= 8) {
+        budget -= 8;
+        for (int i = 0; i < 8; ++i) {
+            korva_step_inline();
+            if (korva.a[7] >= level) [[unlikely]] {
+                budget += 7 - i;
+                return true;
+            }
+        }
+    }
     while (budget) {
         --budget;
         korva_step_inline();
