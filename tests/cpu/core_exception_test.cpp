@@ -1,0 +1,99 @@
+// Exception entry: vectors, the 6-byte frame, sr after entry, illegal opcodes.
+#include "core_fixture.h"
+
+namespace {
+
+constexpr uint32_t HANDLER = 0x4000;
+constexpr uint32_t STACK = 0x8000;
+
+struct core_exception : cpu_fixture {
+    // Executes one opcode at CODE with every vector pointing at HANDLER + vector.
+    void take(uint16_t opcode, uint32_t sr = 0x0300) {
+        for (uint32_t v = 0; v < 0x100; v += 4) poke_long(v, HANDLER + v);
+        korva.a[7] = STACK;
+        korva.sr = sr;
+        step({opcode});
+    }
+    void expect_frame(uint32_t vector, uint32_t old_sr, uint32_t return_pc) {
+        EXPECT_EQ(korva.pc, HANDLER + vector);
+        EXPECT_EQ(korva.a[7], STACK - 6);
+        EXPECT_EQ(peek_word(STACK - 6), old_sr);
+        EXPECT_EQ(peek_long(STACK - 4), return_pc);
+    }
+};
+
+} // namespace
+
+TEST_F(core_exception, trap_vectors) {
+    struct {
+        uint16_t opcode;
+        uint32_t vector;
+    } cases[] = {{0x4E40, 0x80}, {0x4E41, 0x84}, {0x4E48, 0xA0}, {0x4E4E, 0xB8}, {0x4E4F, 0xBC}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.opcode);
+        take(c.opcode);
+        expect_frame(c.vector, 0x0300, CODE + 2);
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(core_exception, lines_a_and_f_share_vector_0x28) {
+    for (uint16_t opcode : {0xA000, 0xA123, 0xAFFF, 0xF000, 0xF800, 0xFFFF}) {
+        SCOPED_TRACE(opcode);
+        take(opcode);
+        expect_frame(0x28, 0x0300, CODE + 2);
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(core_exception, sr_after_entry_is_supervisor_with_mask_seven) {
+    struct {
+        uint32_t before, after;
+    } cases[] = {
+        {0x0000, 0x2700}, {0x0300, 0x2700}, {0x2700, 0x2700},
+        {0x831F, 0x271F},   // trace cleared, condition codes kept
+        {0xFFFF, 0x77FF},   // bits 12 and 14 kept, bit 11 cleared
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.before);
+        take(0x4E40, c.before);
+        EXPECT_EQ(korva.sr, c.after);
+        EXPECT_EQ(peek_word(STACK - 6), c.before);
+    }
+}
+
+// Entries of the decode map that are illegal instructions, whatever the families do.
+TEST_F(core_exception, illegal_opcodes_report_their_pc_and_take_vector_0x10) {
+    const uint16_t illegal[] = {
+        0x4AFA, 0x4AFB, 0x4AFC, 0x4AFD, 0x4AFE, 0x4AFF,   // TAS mode 7 registers 2-7, ILLEGAL
+        0x4E74,                                           // between RTE and RTS
+        0x4E78, 0x4E7F,                                   // 0x4E40 group, mode 7
+        0x0E00, 0x0E7C,                                   // immediate table, rx 7
+        0x00C0, 0x02FC,                                   // immediate table, op 3
+        0x0048, 0x0448, 0x0C48,                           // immediate operations, mode 1
+        0x4100, 0x4140,                                   // line 4, op 4 and 5
+        0x4188,                                           // CHK with An
+        0x41C0, 0x41C8, 0x41D8, 0x41E0,                   // LEA Dn, An, (An)+, -(An)
+        0x42C0,                                           // MOVE from CCR
+        0x4C00, 0x4C40,                                   // line 4 rx 6, op 0 and 1
+        0x4E00,                                           // line 4 rx 7, op 0
+        0x5008, 0x5108,                                   // ADDQ.B / SUBQ.B to An
+        0x8008, 0x8148, 0x8188,                           // OR.B An source, OR.W/.L mode 1
+        0xC008,                                           // AND.B An source
+    };
+    for (uint16_t opcode : illegal) {
+        SCOPED_TRACE(testing::Message() << std::hex << opcode);
+        take(opcode);
+        expect_frame(0x10, 0x0300, CODE + 2);
+        EXPECT_EQ(errors(), std::vector<std::string>{"Illegal pc:001002"});
+    }
+}
+
+TEST_F(core_exception, illegal_message_has_at_least_six_hex_digits) {
+    words(0x7FF00, {0x4AFC});
+    korva.pc = 0x7FF00;
+    KORVA_step();
+    korva.pc = 0xFFFFF00;   // fetched at pc & 0x7FFFF, reported unmasked
+    KORVA_step();
+    EXPECT_EQ(errors(), (std::vector<std::string>{"Illegal pc:fffff02", "Illegal pc:07ff02"}));
+}
