@@ -35,6 +35,9 @@ struct cpu_fixture : ::testing::Test {
             korva.mem[addr++] = uint8_t(w);
         }
     }
+    static void words(uint32_t addr, const std::vector<uint16_t> &ws) {
+        for (uint16_t w : ws) words(addr, {w}), addr += 2;
+    }
     static void poke_long(uint32_t addr, uint32_t v) {
         words(addr, {uint16_t(v >> 16), uint16_t(v)});
     }
