@@ -180,9 +180,10 @@ void regroup(uint8_t *g)
 // buffer: it is loaded with 3999 and the flag bit is then taken from that buffer (low byte
 // 0x9F), so the flag is always 1 and the 16-bit count read next starts with the six bits
 // 001111 left in the buffer, followed by ten bits of the packed data. We follow this reading
-// because it is what the depacker on the original machine executes, so every packed file
-// decodes exactly as it did there: 15361 to 16384 groups, which covers the whole output of
-// any file up to 120 KB; larger outputs get the groups that the ten packed bits select.
+// because it is what the 68000 depacker that these files were packed for executes, so every
+// packed file decodes exactly as it did on the Atari: 15361 to 16384 groups, which covers the
+// whole output of any file up to 120 KB; larger outputs get the groups that the ten packed
+// bits select. The ten bits can always be read: the 12 header bytes lie below the data.
 uint32_t plane_groups()
 {
     uint32_t count = 3999;
