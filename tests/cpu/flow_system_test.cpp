@@ -1,0 +1,209 @@
+// TRAP, TRAPV, CHK, STOP, RESET, NOP, MOVE from/to SR and CCR, MOVE USP.
+#include <cstring>
+
+#include "core_fixture.h"
+#include "core_mock_chip.h"
+
+namespace {
+
+constexpr uint32_t STACK = 0x8000;
+constexpr uint32_t HANDLER = 0x3000;
+
+struct flow_system : cpu_fixture {
+    void SetUp() override {
+        cpu_fixture::SetUp();
+        korva.a[7] = STACK;
+    }
+    // The 6-byte exception frame: old sr at A7, return pc at A7 + 2.
+    static void expect_frame(uint32_t old_sr, uint32_t ret) {
+        EXPECT_EQ(korva.a[7], STACK - 6);
+        EXPECT_EQ(peek_word(STACK - 6), old_sr);
+        EXPECT_EQ(peek_long(STACK - 4), ret);
+    }
+};
+
+} // namespace
+
+TEST_F(flow_system, trap_enters_its_vector_in_supervisor_state_with_mask_7) {
+    for (uint32_t n : {0u, 3u, 8u, 15u}) {
+        SCOPED_TRACE(n);
+        const uint32_t vector = 0x80 + 4 * n;
+        poke_long(vector, HANDLER + n);
+        korva.a[7] = STACK;
+        korva.sr = 0x8315;   // trace, mask 3, X, Z, C
+        step({uint16_t(0x4E40 | n)});
+        EXPECT_EQ(korva.pc, HANDLER + n);
+        EXPECT_EQ(korva.sr, 0x2715u);
+        expect_frame(0x8315, CODE + 2);
+    }
+}
+
+TEST_F(flow_system, trapv_traps_only_on_overflow) {
+    poke_long(0x1C, HANDLER);
+    korva.sr = 0x0000;
+    step({0x4E76});
+    EXPECT_EQ(korva.pc, CODE + 2);
+    EXPECT_EQ(korva.a[7], STACK);
+    EXPECT_EQ(korva.sr, 0u);
+
+    korva.sr = 0x0002;
+    step({0x4E76});
+    EXPECT_EQ(korva.pc, HANDLER);
+    EXPECT_EQ(korva.sr, 0x2702u);
+    expect_frame(0x0002, CODE + 2);
+}
+
+TEST_F(flow_system, chk_traps_below_zero_and_above_the_bound_and_keeps_the_flags) {
+    struct {
+        const char *what;
+        std::initializer_list<uint16_t> code;
+        uint16_t value, bound;   // D0.w, and D1.w or the word at A0
+        bool traps;
+    } cases[] = {
+        {"-1 against 5", {0x4181}, 0xFFFF, 5, true},
+        {"5 against 5", {0x4181}, 5, 5, false},
+        {"6 against 5", {0x4181}, 6, 5, true},
+        {"0 against 0", {0x4181}, 0, 0, false},
+        {"$8000 against $7fff", {0x4181}, 0x8000, 0x7FFF, true},
+        {"$7fff against $7fff", {0x4181}, 0x7FFF, 0x7FFF, false},
+        {"0 against -1: signed bound", {0x4181}, 0, 0xFFFF, true},
+        {"3 against (a0)", {0x4190}, 3, 4, false},
+        {"5 against (a0)", {0x4190}, 5, 4, true},
+        {"9 against #8", {0x41BC, 0x0008}, 9, 0, true},
+    };
+    poke_long(0x18, HANDLER);
+    for (const auto &c : cases)
+        for (uint32_t ccr : {0x00u, 0x1Fu}) {
+            SCOPED_TRACE(c.what);
+            korva.a[7] = STACK;
+            korva.a[0] = 0x2000;
+            words(0x2000, {c.bound});
+            korva.d[0] = 0xABCD0000 | c.value;
+            korva.d[1] = 0x55550000 | c.bound;
+            korva.sr = 0x2300 | ccr;
+            step(c.code);
+            const uint32_t after = CODE + 2 * uint32_t(c.code.size());
+            if (c.traps) {
+                EXPECT_EQ(korva.pc, HANDLER);
+                EXPECT_EQ(korva.sr, 0x2700 | ccr);
+                expect_frame(0x2300 | ccr, after);
+            } else {
+                EXPECT_EQ(korva.pc, after);
+                EXPECT_EQ(korva.sr, 0x2300 | ccr);
+                EXPECT_EQ(korva.a[7], STACK);
+            }
+            EXPECT_EQ(korva.d[0], 0xABCD0000 | c.value);
+        }
+}
+
+TEST_F(flow_system, stop_loads_sr_and_goes_on) {
+    korva.sr = 0x2700;
+    step({0x4E72, 0x2300});
+    EXPECT_EQ(korva.sr, 0x2300u);
+    EXPECT_EQ(korva.pc, CODE + 4);
+
+    // stop #$2000 ; moveq #5,d0 ; rts
+    words(CODE, {0x4E72, 0x2000, 0x7005, 0x4E75});
+    EXPECT_EQ(call(CODE), 0);
+    EXPECT_EQ(korva.d[0], 5u);
+    EXPECT_EQ(korva.sr, 0x2000u);
+}
+
+TEST_F(flow_system, reset_resets_the_chips_and_ends_the_run) {
+    using chip = mock_chip<4>;
+    KORVA_ioplug(&chip::plugin(0xFFFF8800));
+    words(0, {0x7207, 0x4E75});   // moveq #7,d1 ; rts: reached only if the run went on
+    // moveq #1,d0 ; reset ; moveq #2,d0 ; rts
+    words(CODE, {0x7001, 0x4E70, 0x7002, 0x4E75});
+    korva.sr = 0x0300;
+    korva.usp = 0x1234;
+    EXPECT_EQ(call(CODE), 0);
+    EXPECT_EQ(chip::resets, 1);
+    EXPECT_EQ(korva.d[0], 0u);   // cleared by the reset, and moveq #2 never ran
+    EXPECT_EQ(korva.d[1], 0u);
+    EXPECT_EQ(korva.sr, 0x2700u);
+    EXPECT_EQ(korva.usp, 0x1234u);
+    EXPECT_EQ(korva.pc, CODE);   // the run restores pc and A7
+    EXPECT_EQ(korva.a[7], STACK);
+}
+
+TEST_F(flow_system, nop_changes_nothing_but_pc) {
+    for (int i = 0; i < 8; ++i) korva.d[i] = korva.a[i] = 0x11111111u * uint32_t(i + 1);
+    korva.sr = 0x271F;
+    reg68_t before;
+    KORVA_get_registers(&before);
+    step({0x4E71});
+    reg68_t after;
+    KORVA_get_registers(&after);
+    before.pc = CODE + 2;
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+}
+
+TEST_F(flow_system, move_from_sr_to_sr_and_to_ccr) {
+    struct {
+        const char *what;
+        std::initializer_list<uint16_t> code;
+        uint32_t sr, d0, want_sr, want_d0;
+        uint16_t want_mem;   // the word at A0 afterwards (starts as 0xAAAA)
+    } cases[] = {
+        {"move sr,d0", {0x40C0}, 0x271F, 0x12345678, 0x271F, 0x1234271F, 0xAAAA},
+        {"move sr,(a0)", {0x40D0}, 0x2315, 0, 0x2315, 0, 0x2315},
+        {"move d0,ccr", {0x44C0}, 0x2700, 0x0000071F, 0x271F, 0x0000071F, 0xAAAA},
+        {"move #0,ccr", {0x44FC, 0x0000}, 0x271F, 0, 0x2700, 0, 0xAAAA},
+        {"move (a0),ccr", {0x44D0}, 0x2300, 0, 0x23AA, 0, 0xAAAA},
+        {"move d0,sr", {0x46C0}, 0x2700, 0xFFFF0315, 0x0315, 0xFFFF0315, 0xAAAA},
+        {"move #$2700,sr", {0x46FC, 0x2700}, 0x0000, 0, 0x2700, 0, 0xAAAA},
+        {"move (a0),sr", {0x46D0}, 0x2700, 0, 0xAAAA, 0, 0xAAAA},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        korva.a[0] = 0x2000;
+        words(0x2000, {0xAAAA});
+        korva.d[0] = c.d0;
+        korva.sr = c.sr;
+        step(c.code);
+        EXPECT_EQ(korva.sr, c.want_sr);
+        EXPECT_EQ(korva.d[0], c.want_d0);
+        EXPECT_EQ(peek_word(0x2000), c.want_mem);
+        EXPECT_EQ(korva.pc, CODE + 2 * uint32_t(c.code.size()));
+    }
+}
+
+TEST_F(flow_system, move_to_sr_decides_interrupt_delivery_at_the_end_of_the_frame) {
+    using chip = mock_chip<5>;
+    io_plugin_t &src = chip::plugin(0xFFFF8800);
+    KORVA_ioplug(&src);
+    KORVA_set_interrupt_io(&src);
+    words(HANDLER, {0x4E73});   // rte
+    poke_long(0x100, HANDLER);
+    struct {
+        uint32_t sr_before;
+        uint16_t sr_set;
+        bool delivered;
+    } cases[] = {{0x2300, 0x2700, false}, {0x2700, 0x2300, true}, {0x2000, 0x2600, false}, {0x2600, 0x2500, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sr_set);
+        chip::interrupt_at.clear();
+        chip::distances = {10};
+        chip::next_distance = 0;
+        words(CODE, {0x46FC, c.sr_set, 0x4E75});   // move #sr_set,sr ; rts
+        korva.sr = c.sr_before;
+        korva.pc = CODE;
+        EXPECT_EQ(KORVA_run_frame(1000), 0);
+        EXPECT_EQ(chip::interrupt_at, c.delivered ? std::vector<uint32_t>{10} : std::vector<uint32_t>{});
+        EXPECT_EQ(korva.sr, c.sr_set);   // the handler's RTE brings it back
+    }
+}
+
+TEST_F(flow_system, move_usp_is_a_plain_store) {
+    korva.a[0] = 0x00012340;
+    korva.a[1] = 0;
+    step({0x4E60});   // move a0,usp
+    EXPECT_EQ(korva.usp, 0x00012340u);
+    step({0x4E69});   // move usp,a1
+    EXPECT_EQ(korva.a[1], 0x00012340u);
+    EXPECT_EQ(korva.a[7], STACK);
+    korva.usp = 0x4444;
+    step({0x4E6F});   // move usp,a7
+    EXPECT_EQ(korva.a[7], 0x4444u);
+}
