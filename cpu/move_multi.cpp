@@ -56,7 +56,7 @@ template <int OP> void op_movep(int rx, int ry) {
         set_dn<BYTES>(rx, v);
     } else {
         const uint32_t v = korva.d[rx];
-        for (int i = 0; i < BYTES; ++i) bus_put<1>(a + 2 * i, v >> (8 * (BYTES - 1 - i)));
+        for (int i = 0; i < BYTES; ++i) bus_put<1>(a + 2 * i, v >> (8 * (BYTES - 1 - i)) & 0xFF);
     }
 }
 
