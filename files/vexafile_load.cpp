@@ -15,6 +15,10 @@ namespace {
 constexpr int32_t SNDH_MIN_SIZE = 33;
 constexpr int32_t CHUNK_AREA_SPARE = 3;   // zero bytes after a chunk area
 constexpr int32_t SNDH_AREA_SPARE = 4;    // zero bytes after an SNDH file
+// Packed data may hold packed data again; real files nest once or twice. The bound keeps
+// data that depacks to itself from recursing without end.
+constexpr int ICE_MAX_NESTING = 8;
+int ice_nesting = 0;
 
 struct load_t {
     istream_t *is;
@@ -65,12 +69,18 @@ disk_t *load_ice(load_t &ld)
     debugmsg("ICE LOAD [%s]!\n", ld.name);
     if (istream_seek_to(ld.is, 0) == -1)
         return load_fail(ld, "read header");
+    if (ice_nesting >= ICE_MAX_NESTING) {
+        VEXAerror_add("VEXAfile_load(%s) : packed data nested too deep", ld.name);
+        return load_fail(ld, "read header");
+    }
     int32_t size = 0;
     void *unpacked = ice_load(ld.is, &size);
     debugmsg("-> %p %d\n", unpacked, int(size));
     if (!unpacked)
         return load_fail(ld, "read header");
+    ++ice_nesting;
     disk_t *disk = VEXAfile_load_memory(unpacked, size);
+    --ice_nesting;
     VEXAfree(unpacked);
     if (!disk)
         return load_fail(ld, "read header");

@@ -192,3 +192,27 @@ TEST_F(IceLoad, DamagedRealTuneNeverLeavesItsBuffers)
 }
 
 }   // namespace
+
+// Packed data that holds packed data again is followed eight levels deep and refused
+// beyond, so a block that depacks to itself cannot recurse without end.
+TEST_F(IceLoad, NestingIsBounded)
+{
+    fx::chunks c;
+    c.text("FN", "deep").mu().text("DA", "x").ef();
+    bytes packed = c.file();
+    for (int level = 1; level <= 9; ++level) {
+        packed = fx::ice_store(packed);
+        disk_t *d = VEXAfile_load_memory(packed.data(), int32_t(packed.size()));
+        if (level <= 8) {
+            ASSERT_NE(d, nullptr) << level;
+            EXPECT_STREQ(d->name, "deep");
+            VEXAfree(d);
+            continue;
+        }
+        // Each level adds its own failure, so the innermost message has left the stack.
+        EXPECT_EQ(d, nullptr);
+        std::vector<std::string> errors = fx::take_errors();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.back().find(") : Failed (read header)"), std::string::npos);
+    }
+}
