@@ -160,11 +160,19 @@ void set_default_share(void)
     debugmsg("set_default_share() := [%s] \n", shown(share_folder));
 }
 
+// An empty variable counts as unset: an empty user path would put the files the library
+// writes at the root of the file system.
+static const char *env_value(const char *var)
+{
+    const char *v = std::getenv(var);
+    return v && *v ? v : nullptr;
+}
+
 void set_default_user(void)
 {
-    if (const char *home = std::getenv("VEXA_HOME")) {
+    if (const char *home = env_value("VEXA_HOME")) {
         VEXArsc_set_user(home);
-    } else if (const char *env_home = std::getenv("HOME")) {
+    } else if (const char *env_home = env_value("HOME")) {
         if (char *path = join_copy(env_home, user_suffix)) {
             VEXAfree(user_folder);
             user_folder = path;

@@ -44,7 +44,8 @@ TEST_F(Defaults, ComeFromTheEnvironment)
     struct { const char *vexa_home, *home, *vexa_data; const char *user, *share; } cases[] = {
         {"/u/vh", "/u/home", "/d/data", "/u/vh", "/d/data"},
         {nullptr, "/u/home", nullptr, "/u/home/.vexa", ""},
-        {"", "/u/home", "", "", ""},
+        {"", "/u/home", "", "/u/home/.vexa", ""},   // empty user variables count as unset
+        {"", "", nullptr, nullptr, ""},
         {nullptr, nullptr, "/d/data", nullptr, "/d/data"},
         {nullptr, nullptr, nullptr, nullptr, ""},
     };
