@@ -157,6 +157,10 @@ void korva_line_af(int rx, int ry);
 // The decode table: index line * 64 + op * 8 + mode = (w >> 3 & 0x3F) + (w >> 12) * 64.
 extern const std::array<korva_op_t, 1024> korva_decode;
 
+// The handler that finally serves opcode w, second-level decodes followed; for tests
+// and tools (nothing is executed).
+korva_op_t korva_decode_resolve(uint16_t w);
+
 // Executes the instruction at pc.
 inline void korva_step_inline() {
     const uint32_t w = ram_get<2>(ram_at(korva.pc));

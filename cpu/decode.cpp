@@ -21,19 +21,25 @@ constexpr int size_of_op(int op) { return 1 << (op & 3); }
 // Mode 1 of a register-only row (NEGX, CLR, NEG, NOT, NBCD, TST, TAS) is Dry too.
 constexpr int data_mode(int mode) { return mode == 1 ? 0 : mode; }
 
+// ---- decodes by ry: one table of 8 handlers per case ----
+
+template <const korva_op_t *BY_RY> void dec_by_ry(int rx, int ry) { BY_RY[ry](rx, ry); }
+
 // Mode 7 register 4 of ORI/ANDI/EORI .B/.W is the CCR/SR form.
-template <korva_op_t EA_FORM, korva_op_t REG_FORM> void dec_imm_mode7(int rx, int ry) {
-    (ry == 4 ? REG_FORM : EA_FORM)(rx, ry);
-}
+template <korva_op_t EA_FORM, korva_op_t REG_FORM>
+constexpr korva_op_t imm_mode7_by_ry[8] = {EA_FORM, EA_FORM, EA_FORM, EA_FORM, REG_FORM, EA_FORM, EA_FORM, EA_FORM};
 
 // TAS mode 7 with register 2-7 (0x4AFA-0x4AFF, ILLEGAL among them) is illegal.
-void dec_tas_mode7(int rx, int ry) { (ry < 2 ? op_tas<7> : ILLEGAL)(rx, ry); }
+constexpr korva_op_t tas_mode7_by_ry[8] = {op_tas<7>, op_tas<7>, ILLEGAL, ILLEGAL, ILLEGAL, ILLEGAL, ILLEGAL, ILLEGAL};
+
+// 0x4E70-0x4E77.
+constexpr korva_op_t group_4e70_by_ry[8] = {op_reset, op_nop, op_stop, op_rte, ILLEGAL, op_rts, op_trapv, op_rtr};
 
 // ---- line 0, op 0-3: by rx ----
 
 #define LOGIC_IMM(NAME, CCR, SR)                                                              \
-    if constexpr (MODE == 7 && SZ == 1) return dec_imm_mode7<NAME<SZ, 7>, CCR>;               \
-    else if constexpr (MODE == 7 && SZ == 2) return dec_imm_mode7<NAME<SZ, 7>, SR>;           \
+    if constexpr (MODE == 7 && SZ == 1) return dec_by_ry<imm_mode7_by_ry<NAME<SZ, 7>, CCR>>;  \
+    else if constexpr (MODE == 7 && SZ == 2) return dec_by_ry<imm_mode7_by_ry<NAME<SZ, 7>, SR>>; \
     else return NAME<SZ, MODE>;
 
 template <int RX, int OP, int MODE> constexpr korva_op_t line0_entry() {
@@ -49,27 +55,21 @@ template <int RX, int OP, int MODE> constexpr korva_op_t line0_entry() {
 }
 #undef LOGIC_IMM
 
-template <int OP, int MODE> void dec_line0(int rx, int ry) {
-    static constexpr korva_op_t by_rx[8] = {
-        line0_entry<0, OP, MODE>(), line0_entry<1, OP, MODE>(), line0_entry<2, OP, MODE>(),
-        line0_entry<3, OP, MODE>(), line0_entry<4, OP, MODE>(), line0_entry<5, OP, MODE>(),
-        line0_entry<6, OP, MODE>(), line0_entry<7, OP, MODE>(),
-    };
-    by_rx[rx](rx, ry);
-}
+template <int OP, int MODE>
+constexpr korva_op_t line0_by_rx[8] = {
+    line0_entry<0, OP, MODE>(), line0_entry<1, OP, MODE>(), line0_entry<2, OP, MODE>(),
+    line0_entry<3, OP, MODE>(), line0_entry<4, OP, MODE>(), line0_entry<5, OP, MODE>(),
+    line0_entry<6, OP, MODE>(), line0_entry<7, OP, MODE>(),
+};
+
+template <const korva_op_t *BY_RX> void dec_by_rx(int rx, int ry) { BY_RX[rx](rx, ry); }
 
 // ---- line 4, op 0-3: by rx; the 0x4E40 group by mode and ry ----
 
-void dec_4e70(int rx, int ry) {
-    static constexpr korva_op_t by_ry[8] = {
-        op_reset, op_nop, op_stop, op_rte, ILLEGAL, op_rts, op_trapv, op_rtr,
-    };
-    by_ry[ry](rx, ry);
-}
-
 template <int MODE> constexpr korva_op_t group_4e40() {
     constexpr korva_op_t by_mode[8] = {
-        op_trap<0>, op_trap<8>, op_link, op_unlk, op_move_to_usp, op_move_from_usp, dec_4e70, ILLEGAL,
+        op_trap<0>, op_trap<8>, op_link, op_unlk, op_move_to_usp, op_move_from_usp,
+        dec_by_ry<group_4e70_by_ry>, ILLEGAL,
     };
     return by_mode[MODE];
 }
@@ -97,7 +97,7 @@ template <int RX, int OP, int MODE> constexpr korva_op_t line4_entry() {
         else return op_movem_rm<MSZ, MODE>;
     } else if constexpr (RX == 5) {
         if constexpr (OP < 3) return op_tst<SZ, DM>;
-        else if constexpr (MODE == 7) return dec_tas_mode7;
+        else if constexpr (MODE == 7) return dec_by_ry<tas_mode7_by_ry>;
         else return op_tas<DM>;
     } else if constexpr (RX == 6) {
         if constexpr (OP < 2) return ILLEGAL;
@@ -110,29 +110,26 @@ template <int RX, int OP, int MODE> constexpr korva_op_t line4_entry() {
     }
 }
 
-template <int OP, int MODE> void dec_line4(int rx, int ry) {
-    static constexpr korva_op_t by_rx[8] = {
-        line4_entry<0, OP, MODE>(), line4_entry<1, OP, MODE>(), line4_entry<2, OP, MODE>(),
-        line4_entry<3, OP, MODE>(), line4_entry<4, OP, MODE>(), line4_entry<5, OP, MODE>(),
-        line4_entry<6, OP, MODE>(), line4_entry<7, OP, MODE>(),
-    };
-    by_rx[rx](rx, ry);
-}
+template <int OP, int MODE>
+constexpr korva_op_t line4_by_rx[8] = {
+    line4_entry<0, OP, MODE>(), line4_entry<1, OP, MODE>(), line4_entry<2, OP, MODE>(),
+    line4_entry<3, OP, MODE>(), line4_entry<4, OP, MODE>(), line4_entry<5, OP, MODE>(),
+    line4_entry<6, OP, MODE>(), line4_entry<7, OP, MODE>(),
+};
 
 // ---- line 0xE, op 3 and 7: memory shifts by rx AND 3 ----
 
-template <bool LEFT, int MODE> void dec_shift_mem(int rx, int ry) {
-    static constexpr korva_op_t by_kind[4] = {
-        op_shift_mem<0, LEFT, MODE>, op_shift_mem<1, LEFT, MODE>,
-        op_shift_mem<2, LEFT, MODE>, op_shift_mem<3, LEFT, MODE>,
-    };
-    by_kind[rx & 3](rx, ry);
-}
+template <bool LEFT, int MODE>
+constexpr korva_op_t shift_mem_by_rx[8] = {
+    op_shift_mem<0, LEFT, MODE>, op_shift_mem<1, LEFT, MODE>, op_shift_mem<2, LEFT, MODE>,
+    op_shift_mem<3, LEFT, MODE>, op_shift_mem<0, LEFT, MODE>, op_shift_mem<1, LEFT, MODE>,
+    op_shift_mem<2, LEFT, MODE>, op_shift_mem<3, LEFT, MODE>,
+};
 
 // ---- the main table, one entry per line, op, mode ----
 
 template <int OP, int MODE> constexpr korva_op_t line0() {
-    if constexpr (OP < 4) return dec_line0<OP, MODE>;
+    if constexpr (OP < 4) return dec_by_rx<line0_by_rx<OP, MODE>>;
     else if constexpr (MODE == 1) return op_movep<OP>;
     else return op_bit_reg<OP - 4, MODE>;
 }
@@ -143,7 +140,7 @@ template <int SZ, int OP, int MODE> constexpr korva_op_t line_move() {
 }
 
 template <int OP, int MODE> constexpr korva_op_t line4() {
-    if constexpr (OP < 4) return dec_line4<OP, MODE>;
+    if constexpr (OP < 4) return dec_by_rx<line4_by_rx<OP, MODE>>;
     else if constexpr (OP < 6) return ILLEGAL;
     else if constexpr (OP == 6) return MODE == 1 ? ILLEGAL : op_chk<MODE>;
     else if constexpr (MODE == 2 || MODE == 5 || MODE == 6 || MODE == 7) return op_lea<MODE>;
@@ -221,7 +218,7 @@ template <int OP, int MODE> constexpr korva_op_t lineD() {
 template <int OP, int MODE> constexpr korva_op_t lineE() {
     constexpr bool LEFT = OP >= 4;
     if constexpr (OP == 3 || OP == 7) {
-        return dec_shift_mem<LEFT, MODE>;
+        return dec_by_rx<shift_mem_by_rx<LEFT, MODE>>;
     } else {
         constexpr int KIND = (MODE & 3) == 0 && LEFT ? 1 : (MODE & 3);   // ASL acts as LSL
         return op_shift_reg<KIND, LEFT, size_of_op(OP), (MODE & 4) != 0>;
@@ -254,3 +251,53 @@ template <std::size_t... I> constexpr std::array<korva_op_t, 1024> build(std::in
 } // namespace
 
 constexpr std::array<korva_op_t, 1024> korva_decode = build(std::make_index_sequence<1024>{});
+
+// ---- resolving an opcode to its final handler without running it ----
+
+namespace {
+
+struct dispatch_t {
+    korva_op_t dispatch;       // a dec_by_rx or dec_by_ry entry
+    const korva_op_t *table;   // the table of 8 it indexes
+};
+
+template <const korva_op_t *T> constexpr dispatch_t by_rx() { return {dec_by_rx<T>, T}; }
+template <const korva_op_t *T> constexpr dispatch_t by_ry() { return {dec_by_ry<T>, T}; }
+
+// Lines 0 and 4: index op * 8 + mode (op 0-3); line 0xE: direction * 8 + mode.
+template <std::size_t... I> constexpr auto line_dispatches(std::index_sequence<I...>) {
+    return std::array<dispatch_t, 2 * sizeof...(I)>{{
+        by_rx<line0_by_rx<int(I >> 3), int(I & 7)>>()...,
+        by_rx<line4_by_rx<int(I >> 3), int(I & 7)>>()...,
+    }};
+}
+template <std::size_t... I> constexpr auto shift_dispatches(std::index_sequence<I...>) {
+    return std::array<dispatch_t, sizeof...(I)>{{by_rx<shift_mem_by_rx<(I >> 3) != 0, int(I & 7)>>()...}};
+}
+constexpr auto line_by_rx = line_dispatches(std::make_index_sequence<32>{});
+constexpr auto shift_by_rx = shift_dispatches(std::make_index_sequence<16>{});
+
+constexpr dispatch_t by_ry_dispatches[] = {
+    by_ry<group_4e70_by_ry>(),
+    by_ry<tas_mode7_by_ry>(),
+    by_ry<imm_mode7_by_ry<op_ori<1, 7>, op_ori_ccr>>(),
+    by_ry<imm_mode7_by_ry<op_ori<2, 7>, op_ori_sr>>(),
+    by_ry<imm_mode7_by_ry<op_andi<1, 7>, op_andi_ccr>>(),
+    by_ry<imm_mode7_by_ry<op_andi<2, 7>, op_andi_sr>>(),
+    by_ry<imm_mode7_by_ry<op_eori<1, 7>, op_eori_ccr>>(),
+    by_ry<imm_mode7_by_ry<op_eori<2, 7>, op_eori_sr>>(),
+};
+
+template <typename T> korva_op_t follow(korva_op_t h, const T &dispatches, int reg) {
+    for (const dispatch_t &d : dispatches)
+        if (d.dispatch == h) return d.table[reg];
+    return h;
+}
+
+} // namespace
+
+korva_op_t korva_decode_resolve(uint16_t w) {
+    const korva_op_t first = korva_decode[(w >> 6 & 0x3C0) | (w >> 3 & 0x3F)];
+    const int rx = w >> 9 & 7;
+    return follow(follow(follow(first, line_by_rx, rx), shift_by_rx, rx), by_ry_dispatches, w & 7);
+}
