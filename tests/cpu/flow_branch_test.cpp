@@ -34,15 +34,16 @@ struct flow_branch : cpu_fixture {
 } // namespace
 
 TEST_F(flow_branch, bcc_follows_its_condition_and_keeps_the_flags) {
-    for (int cc = 2; cc < 16; ++cc)
+    for (int cc = 0; cc < 16; ++cc)
         for (uint32_t ccr = 0; ccr < 32; ++ccr) {
             SCOPED_TRACE("cc " + std::to_string(cc) + " ccr " + std::to_string(ccr));
             korva.sr = SR_HIGH | ccr;
-            const uint32_t a7 = korva.a[7];
+            korva.a[7] = 0x8000;
             step({uint16_t(0x6000 | cc << 8 | 0x10)});
-            EXPECT_EQ(korva.pc, condition(cc, ccr) ? CODE + 0x12 : CODE + 2);
+            const bool bsr = cc == 1;   // condition F's slot is BSR: always taken
+            EXPECT_EQ(korva.pc, bsr || condition(cc, ccr) ? CODE + 0x12 : CODE + 2);
             EXPECT_EQ(korva.sr, SR_HIGH | ccr);
-            EXPECT_EQ(korva.a[7], a7);
+            EXPECT_EQ(korva.a[7], bsr ? 0x7FFCu : 0x8000u);
         }
 }
 
