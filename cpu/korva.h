@@ -87,7 +87,9 @@ int KORVA_ioplug_unplug(io_plugin_t *io);
 void KORVA_ioplug_unplug_all(void);
 void KORVA_io_pages_reset(void);
 
-// Bus.
+// Bus. Bit 23 clear: RAM at addr & 0x7FFFF; set: I/O page (addr >> 8) & 0xFF, whose
+// plug-in gets the full address and the cycle counter. Byte and word reads from I/O
+// keep only the low 8 or 16 bits of the chip's answer.
 uint32_t bus_read_byte(uint32_t addr);
 uint32_t bus_read_word(uint32_t addr);
 uint32_t bus_read_long(uint32_t addr);
