@@ -220,8 +220,8 @@ template <int OP, int MODE> constexpr korva_op_t lineE() {
     if constexpr (OP == 3 || OP == 7) {
         return dec_by_rx<shift_mem_by_rx<LEFT, MODE>>;
     } else {
-        constexpr int KIND = (MODE & 3) == 0 && LEFT ? 1 : (MODE & 3);   // ASL acts as LSL
-        return op_shift_reg<KIND, LEFT, size_of_op(OP), (MODE & 4) != 0>;
+        // Kind from mode bits 1-0; ASL has its own handler (it reports overflow in V).
+        return op_shift_reg<MODE & 3, LEFT, size_of_op(OP), (MODE & 4) != 0>;
     }
 }
 

@@ -89,7 +89,8 @@ TEST(decode_map, second_level_routes) {
         {0xE2D0, op_shift_mem<1, false, 2>},    // LSR (A0)
         {0xEAD0, op_shift_mem<1, false, 2>},    // rx AND 3
         {0xE1D0, op_shift_mem<0, true, 2>},     // ASL (A0)
-        {0xE100, op_shift_reg<1, true, 1, false>},   // ASL.B shares LSL
+        {0xE100, op_shift_reg<0, true, 1, false>},   // ASL.B
+        {0xE108, op_shift_reg<1, true, 1, false>},   // LSL.B
         {0xE000, op_shift_reg<0, false, 1, false>},  // ASR.B
         {0xE1B8, op_shift_reg<3, true, 4, true>},    // ROL.L D0,D0
         {0x6100, op_bcc<true, 0>},              // BSR
