@@ -16,8 +16,7 @@
 //   op_shift_reg<KIND,LEFT,SZ,REGCOUNT>   line 0xE op 0-2 (right, SZ 1/2/4) and op 4-6
 //        (left): operand Dry; REGCOUNT false: count = rx, 0 meaning 8; REGCOUNT true:
 //        count = Drx AND 63. ASL sets V when the sign bit changes during the shift,
-//        LSL never does. While the decoder sends left KIND 0 to KIND 1, the KIND 1
-//        left handler tells ASL from LSL by the kind field of its opcode word.
+//        LSL never does.
 //   op_shift_mem<KIND,LEFT,MODE>          line 0xE op 3 (right) / op 7 (left), kind =
 //        rx AND 3 (rx 4-7 act like 0-3, chosen by the decoder); one bit on the word at
 //        ea_addr<2, MODE>(ry). MODE 0 and 1 meet the get_ea error through ea_addr.

@@ -80,11 +80,11 @@ template <int KIND> shift_out shift_none(uint64_t v, uint32_t x) {
 }
 
 // One shift of kind KIND on the S-bit operand v by n (0-63).
-template <int KIND, bool LEFT, int S> shift_out shift_by(uint32_t v, unsigned n, bool asl) {
+template <int KIND, bool LEFT, int S> shift_out shift_by(uint32_t v, unsigned n) {
     const uint32_t x = korva.sr & SR_X;
     if (n == 0) return shift_none<KIND>(v, x);
     if constexpr (KIND == KIND_AS || KIND == KIND_LS) {
-        if constexpr (LEFT) return shift_left<S>(v, n, asl);
+        if constexpr (LEFT) return shift_left<S>(v, n, KIND == KIND_AS);
         else return shift_right<S>(v, n, KIND == KIND_AS);
     } else if constexpr (KIND == KIND_ROX) {
         return rotate_x<S>(v, n, LEFT, x);
@@ -100,29 +100,19 @@ template <int S> void shift_flags(const shift_out &o) {
     korva.sr = (korva.sr & ~0xFFu) | o.xvc | nz;
 }
 
-// Whether the register shift being executed is ASL. The decoder hands the left shifts
-// of kind AS and LS to one handler, so the LS handler tells them apart by the kind
-// field (opcode bits 4-3) of its own opcode word, just behind pc: register shifts have
-// no extension words.
-template <int KIND, bool LEFT> bool executing_asl() {
-    if constexpr (!LEFT || KIND == KIND_ROX || KIND == KIND_RO) return false;
-    else if constexpr (KIND == KIND_AS) return true;
-    else return ((ram_get<2>(ram_at(korva.pc - 2)) >> 3) & 3) == KIND_AS;
-}
-
 } // namespace
 
 template <int KIND, bool LEFT, int SZ, bool REGCOUNT> void op_shift_reg(int rx, int ry) {
     constexpr int S = SZ * 8;
     const unsigned n = REGCOUNT ? korva.d[rx] & 63 : unsigned((rx - 1) & 7) + 1;
-    const shift_out o = shift_by<KIND, LEFT, S>(get_dn<SZ>(ry), n, executing_asl<KIND, LEFT>());
+    const shift_out o = shift_by<KIND, LEFT, S>(get_dn<SZ>(ry), n);
     set_dn<SZ>(ry, o.value);
     shift_flags<S>(o);
 }
 
 template <int KIND, bool LEFT, int MODE> void op_shift_mem(int, int ry) {
     const uint32_t addr = ea_addr<2, MODE>(ry);
-    const shift_out o = shift_by<KIND, LEFT, 16>(bus_get<2>(addr), 1, LEFT && KIND == KIND_AS);
+    const shift_out o = shift_by<KIND, LEFT, 16>(bus_get<2>(addr), 1);
     bus_put<2>(addr, o.value);
     shift_flags<16>(o);
 }
