@@ -1,46 +1,103 @@
-// Integer-arithmetic family: placeholder handlers. Every handler is an illegal
-// instruction until the family is written, except ADDQ to An.
-#include "cpu/core.h"
+// Addition, subtraction and negation: ADD, ADDA, ADDI, ADDQ, ADDX, SUB, SUBA, SUBI,
+// SUBQ, SUBX, NEG, NEGX. Each pair is one generic form with the operation as a
+// parameter; flags come from alu_add / alu_sub on operands aligned to bit 31.
+#include "cpu/arith_dest.h"
 #include "cpu/instantiate.h"
 #include "cpu/ops_arith.h"
 
-template <int SZ, int MODE> void op_add_ea_dn(int rx, int ry) { korva_illegal(rx, ry); }
-template <int SZ, int MODE> void op_add_dn_ea(int rx, int ry) { korva_illegal(rx, ry); }
-template <int SZ, int MODE> void op_adda(int rx, int ry) { korva_illegal(rx, ry); }
-template <int SZ> void op_addx_reg(int rx, int ry) { korva_illegal(rx, ry); }
-template <int SZ> void op_addx_mem(int rx, int ry) { korva_illegal(rx, ry); }
-template <int SZ, int MODE> void op_addi(int rx, int ry) { korva_illegal(rx, ry); }
-template <int SZ, int MODE> void op_addq(int rx, int ry) {
-    if constexpr (MODE == 1) korva.a[ry] += rx ? rx : 8;   // An over 32 bits, flags kept
-    else korva_illegal(rx, ry);
+namespace {
+
+// d + s + x or d - s - x at size SZ, x aligned like the operands (x_aligned<SZ>).
+template <bool SUB, int SZ> inline uint32_t addsub(uint32_t d, uint32_t s, uint32_t x) {
+    if constexpr (SUB) return unalign<SZ>(alu_sub(align<SZ>(d), align<SZ>(s), x));
+    else return unalign<SZ>(alu_add(align<SZ>(s), align<SZ>(d), x));
 }
 
-template <int SZ, int MODE> void op_sub_ea_dn(int rx, int ry) { korva_illegal(rx, ry); }
-template <int SZ, int MODE> void op_sub_dn_ea(int rx, int ry) { korva_illegal(rx, ry); }
-template <int SZ, int MODE> void op_suba(int rx, int ry) { korva_illegal(rx, ry); }
-template <int SZ> void op_subx_reg(int rx, int ry) { korva_illegal(rx, ry); }
-template <int SZ> void op_subx_mem(int rx, int ry) { korva_illegal(rx, ry); }
-template <int SZ, int MODE> void op_subi(int rx, int ry) { korva_illegal(rx, ry); }
-template <int SZ, int MODE> void op_subq(int rx, int ry) { korva_illegal(rx, ry); }
+// <ea>,Drx: An is accepted as a source at every size.
+template <bool SUB, int SZ, int MODE> inline void ea_to_dn(int rx, int ry) {
+    const uint32_t s = operand_get<SZ, MODE>(ry);
+    set_dn<SZ>(rx, addsub<SUB, SZ>(get_dn<SZ>(rx), s, 0));
+}
 
-template <int SZ, int MODE> void op_cmp(int rx, int ry) { korva_illegal(rx, ry); }
-template <int SZ, int MODE> void op_cmpa(int rx, int ry) { korva_illegal(rx, ry); }
-template <int SZ, int MODE> void op_cmpi(int rx, int ry) { korva_illegal(rx, ry); }
-template <int SZ> void op_cmpm(int rx, int ry) { korva_illegal(rx, ry); }
+// Drx,<ea>: a memory destination, read and written back at one address.
+template <bool SUB, int SZ, int MODE> inline void dn_to_ea(int rx, int ry) {
+    const uint32_t s = get_dn<SZ>(rx);
+    dest_update<SZ, MODE>(ry, [s](uint32_t d) { return addsub<SUB, SZ>(d, s, 0); });
+}
 
-template <int SZ, int MODE> void op_neg(int rx, int ry) { korva_illegal(rx, ry); }
-template <int SZ, int MODE> void op_negx(int rx, int ry) { korva_illegal(rx, ry); }
+// <ea>,Arx over 32 bits, a word source sign-extended; flags unchanged.
+template <bool SUB, int SZ, int MODE> inline void ea_to_an(int rx, int ry) {
+    const uint32_t s = sext<SZ>(operand_get<SZ, MODE>(ry));
+    korva.a[rx] = SUB ? korva.a[rx] - s : korva.a[rx] + s;
+}
 
-template <int MODE> void op_mulu(int rx, int ry) { korva_illegal(rx, ry); }
-template <int MODE> void op_muls(int rx, int ry) { korva_illegal(rx, ry); }
-template <int MODE> void op_divu(int rx, int ry) { korva_illegal(rx, ry); }
-template <int MODE> void op_divs(int rx, int ry) { korva_illegal(rx, ry); }
+// #imm,<ea>: the immediate is taken before the destination's extension words.
+template <bool SUB, int SZ, int MODE> inline void imm_to_ea(int ry) {
+    const uint32_t s = fetch_imm<SZ>();
+    dest_update<SZ, MODE>(ry, [s](uint32_t d) { return addsub<SUB, SZ>(d, s, 0); });
+}
 
-void op_abcd_reg(int rx, int ry) { korva_illegal(rx, ry); }
-void op_abcd_mem(int rx, int ry) { korva_illegal(rx, ry); }
-void op_sbcd_reg(int rx, int ry) { korva_illegal(rx, ry); }
-void op_sbcd_mem(int rx, int ry) { korva_illegal(rx, ry); }
-template <int MODE> void op_nbcd(int rx, int ry) { korva_illegal(rx, ry); }
+// #q,<ea> with q = 1-8 from rx (0 meaning 8); to An over 32 bits without flags.
+template <bool SUB, int SZ, int MODE> inline void quick(int rx, int ry) {
+    const uint32_t q = rx ? uint32_t(rx) : 8u;
+    if constexpr (MODE == 1) {
+        korva.a[ry] = SUB ? korva.a[ry] - q : korva.a[ry] + q;
+    } else {
+        dest_update<SZ, MODE>(ry, [q](uint32_t d) { return addsub<SUB, SZ>(d, q, 0); });
+    }
+}
+
+// ADDX / SUBX Dry,Drx.
+template <bool SUB, int SZ> inline void extend_reg(int rx, int ry) {
+    const uint32_t old_sr = korva.sr;
+    const uint32_t r = addsub<SUB, SZ>(get_dn<SZ>(rx), get_dn<SZ>(ry), x_aligned<SZ>());
+    set_dn<SZ>(rx, r);
+    z_sticky(old_sr, r);
+}
+
+// ADDX / SUBX -(Ary),-(Arx): Ary and then Arx step down by the size (1 for bytes, A7
+// included); the source is read first; the result goes to the destination.
+template <bool SUB, int SZ> inline void extend_mem(int rx, int ry) {
+    const uint32_t old_sr = korva.sr;
+    korva.a[ry] -= SZ;
+    const uint32_t s = bus_get<SZ>(korva.a[ry]);
+    korva.a[rx] -= SZ;
+    const uint32_t addr = korva.a[rx];
+    const uint32_t r = addsub<SUB, SZ>(bus_get<SZ>(addr), s, x_aligned<SZ>());
+    bus_put<SZ>(addr, r);
+    z_sticky(old_sr, r);
+}
+
+// NEG and NEGX (0 - d - x); mode 1 acts on Dry like mode 0.
+template <bool WITH_X, int SZ, int MODE> inline void negate(int ry) {
+    constexpr int DM = MODE == 1 ? 0 : MODE;
+    const uint32_t old_sr = korva.sr;
+    const uint32_t x = WITH_X ? x_aligned<SZ>() : 0;
+    uint32_t r = 0;
+    dest_update<SZ, DM>(ry, [x, &r](uint32_t d) { return r = addsub<true, SZ>(0, d, x); });
+    if constexpr (WITH_X) z_sticky(old_sr, r);
+}
+
+} // namespace
+
+template <int SZ, int MODE> void op_add_ea_dn(int rx, int ry) { ea_to_dn<false, SZ, MODE>(rx, ry); }
+template <int SZ, int MODE> void op_add_dn_ea(int rx, int ry) { dn_to_ea<false, SZ, MODE>(rx, ry); }
+template <int SZ, int MODE> void op_adda(int rx, int ry) { ea_to_an<false, SZ, MODE>(rx, ry); }
+template <int SZ> void op_addx_reg(int rx, int ry) { extend_reg<false, SZ>(rx, ry); }
+template <int SZ> void op_addx_mem(int rx, int ry) { extend_mem<false, SZ>(rx, ry); }
+template <int SZ, int MODE> void op_addi(int, int ry) { imm_to_ea<false, SZ, MODE>(ry); }
+template <int SZ, int MODE> void op_addq(int rx, int ry) { quick<false, SZ, MODE>(rx, ry); }
+
+template <int SZ, int MODE> void op_sub_ea_dn(int rx, int ry) { ea_to_dn<true, SZ, MODE>(rx, ry); }
+template <int SZ, int MODE> void op_sub_dn_ea(int rx, int ry) { dn_to_ea<true, SZ, MODE>(rx, ry); }
+template <int SZ, int MODE> void op_suba(int rx, int ry) { ea_to_an<true, SZ, MODE>(rx, ry); }
+template <int SZ> void op_subx_reg(int rx, int ry) { extend_reg<true, SZ>(rx, ry); }
+template <int SZ> void op_subx_mem(int rx, int ry) { extend_mem<true, SZ>(rx, ry); }
+template <int SZ, int MODE> void op_subi(int, int ry) { imm_to_ea<true, SZ, MODE>(ry); }
+template <int SZ, int MODE> void op_subq(int rx, int ry) { quick<true, SZ, MODE>(rx, ry); }
+
+template <int SZ, int MODE> void op_neg(int, int ry) { negate<false, SZ, MODE>(ry); }
+template <int SZ, int MODE> void op_negx(int, int ry) { negate<true, SZ, MODE>(ry); }
 
 KORVA_INST_BWL_MODES(op_add_ea_dn)
 KORVA_INST_BWL_MODES(op_add_dn_ea)
@@ -56,14 +113,5 @@ KORVA_INST_BWL(op_subx_reg)
 KORVA_INST_BWL(op_subx_mem)
 KORVA_INST_BWL_MODES(op_subi)
 KORVA_INST_BWL_MODES(op_subq)
-KORVA_INST_BWL_MODES(op_cmp)
-KORVA_INST_WL_MODES(op_cmpa)
-KORVA_INST_BWL_MODES(op_cmpi)
-KORVA_INST_BWL(op_cmpm)
 KORVA_INST_BWL_MODES(op_neg)
 KORVA_INST_BWL_MODES(op_negx)
-KORVA_INST_MODE_ONLY(op_mulu)
-KORVA_INST_MODE_ONLY(op_muls)
-KORVA_INST_MODE_ONLY(op_divu)
-KORVA_INST_MODE_ONLY(op_divs)
-KORVA_INST_MODE_ONLY(op_nbcd)

@@ -1,31 +1,66 @@
-// Logic, test and bit family: placeholder handlers, each an illegal instruction until
-// the family is written.
-#include "cpu/core.h"
+// Bitwise logic: AND, OR, EOR, NOT, their immediate forms and the forms on the
+// condition-code byte and the status register. Flags are the logic flags of the
+// result (alu_and / alu_or / alu_eor / alu_not on values aligned to bit 31).
+#include "cpu/arith_dest.h"
 #include "cpu/instantiate.h"
 #include "cpu/ops_logic.h"
 
-template <int SZ, int MODE> void op_and_ea_dn(int rx, int ry) { korva_illegal(rx, ry); }
-template <int SZ, int MODE> void op_and_dn_ea(int rx, int ry) { korva_illegal(rx, ry); }
-template <int SZ, int MODE> void op_or_ea_dn(int rx, int ry) { korva_illegal(rx, ry); }
-template <int SZ, int MODE> void op_or_dn_ea(int rx, int ry) { korva_illegal(rx, ry); }
-template <int SZ, int MODE> void op_eor_dn_ea(int rx, int ry) { korva_illegal(rx, ry); }
-template <int SZ, int MODE> void op_not(int rx, int ry) { korva_illegal(rx, ry); }
+namespace {
 
-template <int SZ, int MODE> void op_ori(int rx, int ry) { korva_illegal(rx, ry); }
-template <int SZ, int MODE> void op_andi(int rx, int ry) { korva_illegal(rx, ry); }
-template <int SZ, int MODE> void op_eori(int rx, int ry) { korva_illegal(rx, ry); }
-void op_ori_ccr(int rx, int ry) { korva_illegal(rx, ry); }
-void op_andi_ccr(int rx, int ry) { korva_illegal(rx, ry); }
-void op_eori_ccr(int rx, int ry) { korva_illegal(rx, ry); }
-void op_ori_sr(int rx, int ry) { korva_illegal(rx, ry); }
-void op_andi_sr(int rx, int ry) { korva_illegal(rx, ry); }
-void op_eori_sr(int rx, int ry) { korva_illegal(rx, ry); }
+using logic_fn_t = uint32_t (*)(uint32_t a, uint32_t b);
 
-template <int SZ, int MODE> void op_tst(int rx, int ry) { korva_illegal(rx, ry); }
-template <int MODE> void op_tas(int rx, int ry) { korva_illegal(rx, ry); }
+// a op b at size SZ, with the flags of the result.
+template <logic_fn_t OP, int SZ> inline uint32_t logic_at(uint32_t a, uint32_t b) {
+    return unalign<SZ>(OP(align<SZ>(a), align<SZ>(b)));
+}
 
-template <int KIND, int MODE> void op_bit_imm(int rx, int ry) { korva_illegal(rx, ry); }
-template <int KIND, int MODE> void op_bit_reg(int rx, int ry) { korva_illegal(rx, ry); }
+// <ea>,Drx.
+template <logic_fn_t OP, int SZ, int MODE> inline void ea_to_dn(int rx, int ry) {
+    const uint32_t s = operand_get<SZ, MODE>(ry);
+    set_dn<SZ>(rx, logic_at<OP, SZ>(s, get_dn<SZ>(rx)));
+}
+
+// Drx,<ea>; mode 0 is Drx,Dry.
+template <logic_fn_t OP, int SZ, int MODE> inline void dn_to_ea(int rx, int ry) {
+    const uint32_t s = get_dn<SZ>(rx);
+    dest_update<SZ, MODE>(ry, [s](uint32_t d) { return logic_at<OP, SZ>(s, d); });
+}
+
+// #imm,<ea>: the immediate before the destination's extension words.
+template <logic_fn_t OP, int SZ, int MODE> inline void imm_to_ea(int ry) {
+    const uint32_t s = fetch_imm<SZ>();
+    dest_update<SZ, MODE>(ry, [s](uint32_t d) { return logic_at<OP, SZ>(s, d); });
+}
+
+// The immediate word of the CCR and SR forms.
+inline uint32_t fetch_imm_word() { return fetch_word() & 0xFFFF; }
+
+} // namespace
+
+template <int SZ, int MODE> void op_and_ea_dn(int rx, int ry) { ea_to_dn<alu_and, SZ, MODE>(rx, ry); }
+template <int SZ, int MODE> void op_and_dn_ea(int rx, int ry) { dn_to_ea<alu_and, SZ, MODE>(rx, ry); }
+template <int SZ, int MODE> void op_or_ea_dn(int rx, int ry) { ea_to_dn<alu_or, SZ, MODE>(rx, ry); }
+template <int SZ, int MODE> void op_or_dn_ea(int rx, int ry) { dn_to_ea<alu_or, SZ, MODE>(rx, ry); }
+template <int SZ, int MODE> void op_eor_dn_ea(int rx, int ry) { dn_to_ea<alu_eor, SZ, MODE>(rx, ry); }
+
+// Mode 1 acts on Dry like mode 0.
+template <int SZ, int MODE> void op_not(int, int ry) {
+    constexpr int DM = MODE == 1 ? 0 : MODE;
+    dest_update<SZ, DM>(ry, [](uint32_t d) { return unalign<SZ>(alu_not(align<SZ>(d))); });
+}
+
+template <int SZ, int MODE> void op_ori(int, int ry) { imm_to_ea<alu_or, SZ, MODE>(ry); }
+template <int SZ, int MODE> void op_andi(int, int ry) { imm_to_ea<alu_and, SZ, MODE>(ry); }
+template <int SZ, int MODE> void op_eori(int, int ry) { imm_to_ea<alu_eor, SZ, MODE>(ry); }
+
+// The CCR forms change only the low byte of sr; the SR forms all 16 bits. No
+// privilege check: they act in any state.
+void op_ori_ccr(int, int) { korva.sr |= fetch_imm_word() & 0xFF; }
+void op_andi_ccr(int, int) { korva.sr &= fetch_imm_word() | 0xFF00; }
+void op_eori_ccr(int, int) { korva.sr ^= fetch_imm_word() & 0xFF; }
+void op_ori_sr(int, int) { korva.sr |= fetch_imm_word(); }
+void op_andi_sr(int, int) { korva.sr &= fetch_imm_word(); }
+void op_eori_sr(int, int) { korva.sr ^= fetch_imm_word(); }
 
 KORVA_INST_BWL_MODES(op_and_ea_dn)
 KORVA_INST_BWL_MODES(op_and_dn_ea)
@@ -36,13 +71,3 @@ KORVA_INST_BWL_MODES(op_not)
 KORVA_INST_BWL_MODES(op_ori)
 KORVA_INST_BWL_MODES(op_andi)
 KORVA_INST_BWL_MODES(op_eori)
-KORVA_INST_BWL_MODES(op_tst)
-KORVA_INST_MODE_ONLY(op_tas)
-KORVA_INST_MODES(op_bit_imm, 0)
-KORVA_INST_MODES(op_bit_imm, 1)
-KORVA_INST_MODES(op_bit_imm, 2)
-KORVA_INST_MODES(op_bit_imm, 3)
-KORVA_INST_MODES(op_bit_reg, 0)
-KORVA_INST_MODES(op_bit_reg, 1)
-KORVA_INST_MODES(op_bit_reg, 2)
-KORVA_INST_MODES(op_bit_reg, 3)

@@ -1,0 +1,36 @@
+// Comparisons: CMP, CMPA, CMPI, CMPM. Each subtracts the source from the destination
+// for the flags only: N, Z, V and C as alu_sub gives them, X unchanged, nothing
+// written.
+#include "cpu/arith_dest.h"
+#include "cpu/instantiate.h"
+#include "cpu/ops_arith.h"
+
+// CMP <ea>,Drx; An is accepted as a source at every size.
+template <int SZ, int MODE> void op_cmp(int rx, int ry) {
+    const uint32_t s = operand_get<SZ, MODE>(ry);
+    cmp_flags(align<SZ>(get_dn<SZ>(rx)), align<SZ>(s));
+}
+
+// CMPA <ea>,Arx over 32 bits, a word source sign-extended.
+template <int SZ, int MODE> void op_cmpa(int rx, int ry) {
+    const uint32_t s = sext<SZ>(operand_get<SZ, MODE>(ry));
+    cmp_flags(korva.a[rx], s);
+}
+
+// CMPI #imm,<ea>: the immediate before the destination's extension words.
+template <int SZ, int MODE> void op_cmpi(int, int ry) {
+    const uint32_t s = fetch_imm<SZ>();
+    cmp_flags(align<SZ>(dest_get<SZ, MODE>(ry)), align<SZ>(s));
+}
+
+// CMPM (Ary)+,(Arx)+: the source is read (and Ary stepped) first.
+template <int SZ> void op_cmpm(int rx, int ry) {
+    const uint32_t s = operand_get<SZ, 3>(ry);
+    const uint32_t d = operand_get<SZ, 3>(rx);
+    cmp_flags(align<SZ>(d), align<SZ>(s));
+}
+
+KORVA_INST_BWL_MODES(op_cmp)
+KORVA_INST_WL_MODES(op_cmpa)
+KORVA_INST_BWL_MODES(op_cmpi)
+KORVA_INST_BWL(op_cmpm)

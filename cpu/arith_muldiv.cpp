@@ -1,0 +1,31 @@
+// MULU, MULS, DIVU, DIVS: a word source (An's low word accepted) against Drx.
+#include "cpu/arith_dest.h"
+#include "cpu/instantiate.h"
+#include "cpu/ops_arith.h"
+
+// The 32-bit product of the source word and Drx's low word replaces Drx.
+template <int MODE> void op_mulu(int rx, int ry) {
+    const uint32_t s = operand_get<2, MODE>(ry);
+    korva.d[rx] = alu_mulu(align<2>(s), align<2>(korva.d[rx]));
+}
+template <int MODE> void op_muls(int rx, int ry) {
+    const uint32_t s = operand_get<2, MODE>(ry);
+    korva.d[rx] = alu_muls(align<2>(s), align<2>(korva.d[rx]));
+}
+
+// Drx / source word: remainder in bits 31-16, quotient in 15-0. The divisor is read
+// first, so a zero divisor pushes the address after the whole instruction; on a zero
+// divisor or an overflow Drx keeps its value.
+template <int MODE> void op_divu(int rx, int ry) {
+    const uint32_t s = operand_get<2, MODE>(ry);
+    korva.d[rx] = alu_divu(align<2>(s), korva.d[rx]);
+}
+template <int MODE> void op_divs(int rx, int ry) {
+    const uint32_t s = operand_get<2, MODE>(ry);
+    korva.d[rx] = alu_divs(align<2>(s), korva.d[rx]);
+}
+
+KORVA_INST_MODE_ONLY(op_mulu)
+KORVA_INST_MODE_ONLY(op_muls)
+KORVA_INST_MODE_ONLY(op_divu)
+KORVA_INST_MODE_ONLY(op_divs)

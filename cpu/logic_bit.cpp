@@ -1,0 +1,48 @@
+// Single-bit instructions: BTST, BCHG, BCLR, BSET with the bit number from an
+// extension word (static) or from Drx (dynamic). A data register operand has 32 bits
+// (bit number modulo 32), a memory operand is one byte (modulo 8). Z is set when the
+// bit was 0; no other flag changes. BCHG, BCLR and BSET always write the operand back.
+#include "cpu/arith_dest.h"
+#include "cpu/instantiate.h"
+#include "cpu/ops_logic.h"
+
+namespace {
+
+constexpr int KIND_TST = 0, KIND_CHG = 1, KIND_CLR = 2, KIND_SET = 3;
+
+// Z from the tested bit, then the operand as KIND leaves it.
+template <int KIND> inline uint32_t bit_apply(uint32_t v, uint32_t bit) {
+    korva.sr = (korva.sr & ~SR_Z) | (v & bit ? 0 : SR_Z);
+    if constexpr (KIND == KIND_CHG) return v ^ bit;
+    else if constexpr (KIND == KIND_CLR) return v & ~bit;
+    else if constexpr (KIND == KIND_SET) return v | bit;
+    else return v;
+}
+
+// Mode 0: all of Dry. Other modes: the byte at ea_byte (mode 1 has no address and
+// meets the get_ea error).
+template <int KIND, int MODE> inline void bit_op(uint32_t number, int ry) {
+    if constexpr (MODE == 0) {
+        const uint32_t v = bit_apply<KIND>(korva.d[ry], 1u << (number & 31));
+        if constexpr (KIND != KIND_TST) korva.d[ry] = v;
+    } else {
+        const uint32_t addr = ea_addr<1, MODE>(ry);
+        const uint32_t v = bit_apply<KIND>(bus_get<1>(addr), 1u << (number & 7));
+        if constexpr (KIND != KIND_TST) bus_put<1>(addr, v);
+    }
+}
+
+} // namespace
+
+// The bit number word is taken before the operand's own extension words.
+template <int KIND, int MODE> void op_bit_imm(int, int ry) { bit_op<KIND, MODE>(fetch_word(), ry); }
+template <int KIND, int MODE> void op_bit_reg(int rx, int ry) { bit_op<KIND, MODE>(korva.d[rx], ry); }
+
+KORVA_INST_MODES(op_bit_imm, 0)
+KORVA_INST_MODES(op_bit_imm, 1)
+KORVA_INST_MODES(op_bit_imm, 2)
+KORVA_INST_MODES(op_bit_imm, 3)
+KORVA_INST_MODES(op_bit_reg, 0)
+KORVA_INST_MODES(op_bit_reg, 1)
+KORVA_INST_MODES(op_bit_reg, 2)
+KORVA_INST_MODES(op_bit_reg, 3)
