@@ -16,7 +16,9 @@
 // - Flags come only from alu_add / alu_sub / alu_mulu / alu_muls / alu_divu / alu_divs
 //   on operands aligned to bit 31 (align<SZ>, result back with unalign<SZ>); the
 //   extend input of ADDX, SUBX, NEGX is x_aligned<SZ>(). Subtraction operand order is
-//   always (destination, source). CMP* write X too (it is alu_sub).
+//   always (destination, source). CMP* keep X (cmp_flags in cpu/arith_dest.h).
+// - ADDX, SUBX, NEGX and the decimal instructions clear Z for a non-zero result and
+//   leave it unchanged for a zero one (z_sticky), so chains test the whole number.
 //
 // Decoder map (which opcodes reach which handler):
 //   op_add_ea_dn<SZ,MODE>  line 0xD op 0-2: ADD <ea>,Drx; MODE 0-7 (An accepted at every size)
@@ -45,12 +47,14 @@
 //   op_divu<MODE>, op_divs<MODE>   line 8 op 3 / op 7, MODE 0-7; Drx = alu_divu(s, Drx)
 //                          (the divisor word is taken before alu_div* so that a zero
 //                          divisor pushes the address after the whole instruction)
-//   op_abcd_reg / op_abcd_mem      line 0xC op 4 mode 0 / 1
-//   op_sbcd_reg / op_sbcd_mem      line 8 op 4 mode 0 / 1
-//   op_nbcd<MODE>          line 4 rx 4 op 0; MODE 0, 2-7 (mode 1 sent to MODE 0)
+//   op_abcd_reg / op_abcd_mem      line 0xC op 4 mode 0 / 1: packed decimal d + s + X
+//   op_sbcd_reg / op_sbcd_mem      line 8 op 4 mode 0 / 1: packed decimal d - s - X
+//                          (memory form: -(Ary),-(Arx), A7 steps by 2)
+//   op_nbcd<MODE>          line 4 rx 4 op 0; MODE 0, 2-7 (mode 1 sent to MODE 0):
+//                          0 - d - X, a memory byte written back
 //
-// The stub unit makes every handler an illegal instruction (korva_illegal), except
-// op_addq<SZ, 1> (ADDQ to An), which the run-loop tests need.
+// Units: cpu/arith.cpp (add, subtract, negate), cpu/arith_cmp.cpp, cpu/arith_muldiv.cpp,
+// cpu/arith_bcd.cpp.
 #pragma once
 
 template <int SZ, int MODE> void op_add_ea_dn(int rx, int ry);

@@ -43,7 +43,8 @@
 //   op_bit_reg<KIND,MODE>  line 0 op 4-7 (KIND = op - 4), MODE 0, 2-7: bit number in
 //                          Drx (mode 1 of these opcodes is MOVEP)
 //
-// The stub unit makes every handler an illegal instruction (korva_illegal).
+// Units: cpu/logic.cpp (AND, OR, EOR, NOT, immediates, CCR/SR), cpu/logic_test.cpp
+// (TST, TAS), cpu/logic_bit.cpp (bit operations).
 #pragma once
 
 template <int SZ, int MODE> void op_and_ea_dn(int rx, int ry);
