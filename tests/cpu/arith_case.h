@@ -1,8 +1,11 @@
-// Tables of one-instruction cases on registers for the arithmetic, logic and decimal
-// tests: D0, D1 and A0 going in and coming out, the condition codes as letters
-// ("XNZVC", any order, "" for none). The other registers must come out untouched.
+// Tables of one-instruction cases for the arithmetic, logic and decimal tests.
+// Register cases: D0, D1 and A0 going in and coming out, the condition codes as
+// letters ("XNZVC", any order, "" for none); the other registers must come out
+// untouched. Memory cases: a set-up and a check around one instruction, with data at
+// CASE_DATA.
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,3 +77,40 @@ inline void run_reg_cases(const std::vector<reg_case> &cases) {
         EXPECT_TRUE(cpu_fixture::errors().empty());
     }
 }
+
+constexpr uint32_t CASE_DATA = 0x2000;
+
+struct mem_case {
+    const char *what;
+    std::vector<uint16_t> code;   // one instruction at CODE
+    std::function<void()> setup;
+    std::function<void()> check;
+};
+
+// Each case starts from sr 0x2700; after it the data area is cleared again. The
+// instruction must consume exactly its words and leave no error.
+inline void run_mem_cases(const std::vector<mem_case> &cases) {
+    for (const mem_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        korva.sr = 0x2700;
+        c.setup();
+        cpu_fixture::words(cpu_fixture::CODE, c.code);
+        korva.pc = cpu_fixture::CODE;
+        KORVA_step();
+        c.check();
+        EXPECT_EQ(korva.pc, cpu_fixture::CODE + 2 * uint32_t(c.code.size()));
+        EXPECT_TRUE(cpu_fixture::errors().empty());
+        for (uint32_t a = CASE_DATA; a < CASE_DATA + 0x20; ++a) korva.mem[a] = 0;
+    }
+}
+
+// Short names for the case bodies.
+inline uint32_t &D(int n) { return korva.d[n]; }
+inline uint32_t &A(int n) { return korva.a[n]; }
+inline std::string flags_now() { return letters_of(korva.sr & 0xFF); }
+inline uint32_t peek_b(uint32_t a) { return cpu_fixture::peek_byte(a); }
+inline uint32_t peek_w(uint32_t a) { return cpu_fixture::peek_word(a); }
+inline uint32_t peek_l(uint32_t a) { return cpu_fixture::peek_long(a); }
+inline void poke_b(uint32_t a, uint8_t v) { korva.mem[a] = v; }
+inline void poke_w(uint32_t a, uint16_t v) { cpu_fixture::words(a, {v}); }
+inline void poke_l(uint32_t a, uint32_t v) { cpu_fixture::poke_long(a, v); }

@@ -1,8 +1,6 @@
 // Arithmetic on memory operands: read, compute and write back at one address computed
 // once, the order of extension words, and the address-register steps of the
 // predecrement and postincrement forms.
-#include <functional>
-
 #include "arith_case.h"
 #include "core_mock_chip.h"
 #include "cpu/alu.h"
@@ -11,34 +9,19 @@ namespace {
 
 using arith_memory = cpu_fixture;
 using chip = mock_chip<0>;
-constexpr uint32_t DATA = 0x2000;
-
-uint32_t &D(int n) { return korva.d[n]; }
-uint32_t &A(int n) { return korva.a[n]; }
-uint32_t ccr() { return korva.sr & 0xFF; }
-uint32_t peek_w(uint32_t a) { return cpu_fixture::peek_word(a); }
-uint32_t peek_l(uint32_t a) { return cpu_fixture::peek_long(a); }
-void poke_w(uint32_t a, uint16_t v) { cpu_fixture::words(a, {v}); }
-void poke_l(uint32_t a, uint32_t v) { cpu_fixture::poke_long(a, v); }
-
-struct mem_case {
-    const char *what;
-    std::vector<uint16_t> code;   // one instruction at CODE
-    std::function<void()> setup;
-    std::function<void()> check;
-};
+constexpr uint32_t DATA = CASE_DATA;
 
 TEST_F(arith_memory, read_modify_write_forms) {
-    const mem_case cases[] = {
+    run_mem_cases({
         {"ADD.W D1,(A0)", {0xD350},
          [] { A(0) = DATA; poke_w(DATA, 0x7FFF); D(1) = 0xFFFF0001; },
-         [] { EXPECT_EQ(peek_w(DATA), 0x8000u); EXPECT_EQ(letters_of(ccr()), "NV"); }},
+         [] { EXPECT_EQ(peek_w(DATA), 0x8000u); EXPECT_EQ(flags_now(), "NV"); }},
         {"ADD.B D1,(A0)+ steps A0 once", {0xD318},
-         [] { A(0) = DATA; korva.mem[DATA] = 0xF0; D(1) = 0x10; },
-         [] { EXPECT_EQ(cpu_fixture::peek_byte(DATA), 0u); EXPECT_EQ(A(0), DATA + 1); EXPECT_EQ(letters_of(ccr()), "XZC"); }},
+         [] { A(0) = DATA; poke_b(DATA, 0xF0); D(1) = 0x10; },
+         [] { EXPECT_EQ(peek_b(DATA), 0u); EXPECT_EQ(A(0), DATA + 1); EXPECT_EQ(flags_now(), "XZC"); }},
         {"SUB.L D1,-(A0)", {0x93A0},
          [] { A(0) = DATA + 4; poke_l(DATA, 10); D(1) = 11; },
-         [] { EXPECT_EQ(peek_l(DATA), 0xFFFFFFFFu); EXPECT_EQ(A(0), DATA); EXPECT_EQ(letters_of(ccr()), "XNC"); }},
+         [] { EXPECT_EQ(peek_l(DATA), 0xFFFFFFFFu); EXPECT_EQ(A(0), DATA); EXPECT_EQ(flags_now(), "XNC"); }},
         {"SUB.W (A0),D0 reads the source", {0x9050},
          [] { A(0) = DATA; poke_w(DATA, 3); D(0) = 0x11110005; },
          [] { EXPECT_EQ(D(0), 0x11110002u); EXPECT_EQ(peek_w(DATA), 3u); }},
@@ -52,23 +35,23 @@ TEST_F(arith_memory, read_modify_write_forms) {
          [] { A(0) = DATA; poke_l(DATA + 8, 0x10000000); },
          [] { EXPECT_EQ(peek_l(DATA + 8), 0x11020304u); EXPECT_EQ(peek_l(DATA), 0u); }},
         {"ADDI.B #1,abs.W", {0x0638, 0x0001, 0x2000},
-         [] { korva.mem[DATA] = 0x7F; },
-         [] { EXPECT_EQ(cpu_fixture::peek_byte(DATA), 0x80u); EXPECT_EQ(letters_of(ccr()), "NV"); }},
+         [] { poke_b(DATA, 0x7F); },
+         [] { EXPECT_EQ(peek_b(DATA), 0x80u); EXPECT_EQ(flags_now(), "NV"); }},
         {"CMPI.W #imm,d16(A0) writes nothing and keeps X", {0x0C68, 0x1234, 0x0008},
          [] { A(0) = DATA; poke_w(DATA + 8, 0x1234); korva.sr = 0x2700 | SR_X; },
-         [] { EXPECT_EQ(peek_w(DATA + 8), 0x1234u); EXPECT_EQ(letters_of(ccr()), "XZ"); }},
+         [] { EXPECT_EQ(peek_w(DATA + 8), 0x1234u); EXPECT_EQ(flags_now(), "XZ"); }},
         {"ADDQ.W #3,(A0)", {0x5650},
          [] { A(0) = DATA; poke_w(DATA, 0xFFFE); },
-         [] { EXPECT_EQ(peek_w(DATA), 0x0001u); EXPECT_EQ(letters_of(ccr()), "XC"); }},
+         [] { EXPECT_EQ(peek_w(DATA), 0x0001u); EXPECT_EQ(flags_now(), "XC"); }},
         {"SUBQ.L #1,(A0)+", {0x5398},
          [] { A(0) = DATA; poke_l(DATA, 1); },
-         [] { EXPECT_EQ(peek_l(DATA), 0u); EXPECT_EQ(A(0), DATA + 4); EXPECT_EQ(letters_of(ccr()), "Z"); }},
+         [] { EXPECT_EQ(peek_l(DATA), 0u); EXPECT_EQ(A(0), DATA + 4); EXPECT_EQ(flags_now(), "Z"); }},
         {"NEG.B (A0)", {0x4410},
-         [] { A(0) = DATA; korva.mem[DATA] = 0x80; },
-         [] { EXPECT_EQ(cpu_fixture::peek_byte(DATA), 0x80u); EXPECT_EQ(letters_of(ccr()), "XNVC"); }},
+         [] { A(0) = DATA; poke_b(DATA, 0x80); },
+         [] { EXPECT_EQ(peek_b(DATA), 0x80u); EXPECT_EQ(flags_now(), "XNVC"); }},
         {"NEGX.L -(A0) with X", {0x40A0},
          [] { A(0) = DATA + 4; poke_l(DATA, 0); korva.sr = 0x2700 | SR_X | SR_Z; },
-         [] { EXPECT_EQ(peek_l(DATA), 0xFFFFFFFFu); EXPECT_EQ(A(0), DATA); EXPECT_EQ(letters_of(ccr()), "XNC"); }},
+         [] { EXPECT_EQ(peek_l(DATA), 0xFFFFFFFFu); EXPECT_EQ(A(0), DATA); EXPECT_EQ(flags_now(), "XNC"); }},
         {"SUBX.W -(A1),-(A0): source first, result at the destination", {0x9149},
          [] { A(0) = DATA + 2; A(1) = DATA + 0x12; poke_w(DATA, 0x0010); poke_w(DATA + 0x10, 0x0001); korva.sr = 0x2700 | SR_X; },
          [] {
@@ -78,41 +61,29 @@ TEST_F(arith_memory, read_modify_write_forms) {
              EXPECT_EQ(A(1), DATA + 0x10);
          }},
         {"ADDX.B -(A7),-(A6) moves A7 and A6 down by one byte each", {0xDD0F},
-         [] { A(7) = DATA + 2; A(6) = DATA + 0x12; korva.mem[DATA + 1] = 0x05; korva.mem[DATA + 0x11] = 0x07; },
+         [] { A(7) = DATA + 2; A(6) = DATA + 0x12; korva.mem[DATA + 1] = 0x05; poke_b(DATA + 0x11, 0x07); },
          [] {
              EXPECT_EQ(A(7), DATA + 1);
              EXPECT_EQ(A(6), DATA + 0x11);
-             EXPECT_EQ(cpu_fixture::peek_byte(DATA + 0x11), 0x0Cu);
+             EXPECT_EQ(peek_b(DATA + 0x11), 0x0Cu);
          }},
         {"CMPM.B (A0)+,(A1)+ computes (A1) - (A0)", {0xB308},
-         [] { A(0) = DATA; A(1) = DATA + 0x10; korva.mem[DATA] = 0x80; korva.mem[DATA + 0x10] = 0x01; },
+         [] { A(0) = DATA; A(1) = DATA + 0x10; poke_b(DATA, 0x80); poke_b(DATA + 0x10, 0x01); },
          [] {
-             EXPECT_EQ(letters_of(ccr()), "NVC");
+             EXPECT_EQ(flags_now(), "NVC");
              EXPECT_EQ(A(0), DATA + 1);
              EXPECT_EQ(A(1), DATA + 0x11);
          }},
         {"CMPM.W (A0)+,(A0)+ reads the source first", {0xB148},
          [] { A(0) = DATA; poke_w(DATA, 1); poke_w(DATA + 2, 3); },
-         [] { EXPECT_EQ(letters_of(ccr()), ""); EXPECT_EQ(A(0), DATA + 4); }},
+         [] { EXPECT_EQ(flags_now(), ""); EXPECT_EQ(A(0), DATA + 4); }},
         {"CMPM.B (A7)+,(A7)+ steps A7 by two", {0xBF0F},
-         [] { A(7) = DATA; korva.mem[DATA] = 0x42; korva.mem[DATA + 2] = 0x42; },
-         [] { EXPECT_EQ(letters_of(ccr()), "Z"); EXPECT_EQ(A(7), DATA + 4); }},
+         [] { A(7) = DATA; poke_b(DATA, 0x42); poke_b(DATA + 2, 0x42); },
+         [] { EXPECT_EQ(flags_now(), "Z"); EXPECT_EQ(A(7), DATA + 4); }},
         {"CMPM.L (A0)+,(A1)+ keeps X", {0xB388},
          [] { A(0) = DATA; A(1) = DATA + 0x10; poke_l(DATA, 2); poke_l(DATA + 0x10, 1); korva.sr = 0x2700 | SR_X; },
-         [] { EXPECT_EQ(letters_of(ccr()), "XNC"); EXPECT_EQ(A(1), DATA + 0x14); }},
-    };
-    for (const mem_case &c : cases) {
-        SCOPED_TRACE(c.what);
-        korva.sr = 0x2700;
-        c.setup();
-        words(CODE, c.code);
-        korva.pc = CODE;
-        KORVA_step();
-        c.check();
-        EXPECT_EQ(korva.pc, CODE + 2 * uint32_t(c.code.size()));
-        EXPECT_TRUE(errors().empty());
-        for (uint32_t a = DATA; a < DATA + 0x20; ++a) korva.mem[a] = 0;
-    }
+         [] { EXPECT_EQ(flags_now(), "XNC"); EXPECT_EQ(A(1), DATA + 0x14); }},
+    });
 }
 
 // A chip register as the destination sees one read and one write at the same address.
