@@ -1,6 +1,6 @@
 // Bitwise logic: AND, OR, EOR, NOT, their immediate forms and the forms on the
 // condition-code byte and the status register. Flags are the logic flags of the
-// result (alu_and / alu_or / alu_eor / alu_not on values aligned to bit 31).
+// result (alu_and / alu_or / alu_eor on values aligned to bit 31).
 #include "cpu/arith_dest.h"
 #include "cpu/instantiate.h"
 #include "cpu/ops_logic.h"
@@ -43,10 +43,12 @@ template <int SZ, int MODE> void op_or_ea_dn(int rx, int ry) { ea_to_dn<alu_or, 
 template <int SZ, int MODE> void op_or_dn_ea(int rx, int ry) { dn_to_ea<alu_or, SZ, MODE>(rx, ry); }
 template <int SZ, int MODE> void op_eor_dn_ea(int rx, int ry) { dn_to_ea<alu_eor, SZ, MODE>(rx, ry); }
 
-// Mode 1 acts on Dry like mode 0.
+// NOT as an exclusive or with all ones at the size: alu_not of an aligned byte or
+// word would also invert the zero bits below it, and its Z would never be set. Mode 1
+// acts on Dry like mode 0.
 template <int SZ, int MODE> void op_not(int, int ry) {
     constexpr int DM = MODE == 1 ? 0 : MODE;
-    dest_update<SZ, DM>(ry, [](uint32_t d) { return unalign<SZ>(alu_not(align<SZ>(d))); });
+    dest_update<SZ, DM>(ry, [](uint32_t d) { return logic_at<alu_eor, SZ>(d, sz_mask<SZ>); });
 }
 
 template <int SZ, int MODE> void op_ori(int, int ry) { imm_to_ea<alu_or, SZ, MODE>(ry); }
