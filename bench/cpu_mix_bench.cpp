@@ -1,0 +1,54 @@
+// Emulated 68000 instructions per second on a loop of arithmetic, logic, bit tests,
+// compares and branches.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "cpu/korva.h"
+#include "m68k_blob.h"
+
+M68K_BLOB(cpu_mix);
+
+namespace {
+
+constexpr uint32_t CODE = 0x1000, WORK = 0x10000, STACK = 0x8000;
+
+void start_run() {
+    for (uint32_t i = 0; i < 32; ++i) korva.mem[WORK + i] = uint8_t(i * 37);
+    korva.a[0] = WORK;
+    korva.a[7] = STACK;
+    korva.pc = CODE;
+}
+
+// Instructions one run executes, its final RTS included, counted by single steps
+// the way the run loop takes them.
+int64_t instructions_per_run() {
+    start_run();
+    korva.a[7] = STACK - 4;
+    int64_t n = 0;
+    do {
+        KORVA_step();
+        ++n;
+    } while (korva.a[7] < STACK);
+    return n;
+}
+
+void cpu_arith_logic_branch_mix(benchmark::State &state) {
+    std::vector<uint8_t> mem(0x80000 + 3);
+    KORVA_init(mem.data(), 0x80000);
+    KORVA_memput(CODE, m68k_cpu_mix, m68k_cpu_mix_size);
+    const int64_t per_run = instructions_per_run();
+    for (auto _ : state) {
+        start_run();
+        KORVA_run_frame(0);
+        benchmark::DoNotOptimize(korva.d[6]);
+    }
+    state.SetItemsProcessed(state.iterations() * per_run);
+    state.counters["instructions/run"] = double(per_run);
+    KORVA_shutdown();
+}
+
+} // namespace
+
+BENCHMARK(cpu_arith_logic_branch_mix);
