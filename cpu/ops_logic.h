@@ -12,8 +12,10 @@
 //   ea_addr<SZ, MODE>(ry) gives a memory operand's address (compute once; read,
 //   combine, write back with bus_get<SZ>/bus_put<SZ>); get_dn<SZ>/set_dn<SZ>;
 //   fetch_word()/fetch_long() for immediates (taken before the destination address).
-// - Flags: alu_and / alu_or / alu_eor / alu_not on values aligned to bit 31
-//   (align<SZ>), or alu_flags_logic(align<SZ>(v)) for TST/TAS. Bit operations touch Z only.
+// - Flags: alu_and / alu_or / alu_eor on values aligned to bit 31 (align<SZ>); NOT is
+//   an exclusive or with all ones at the size (alu_not of an aligned byte or word
+//   would set the bits below it and never give Z); alu_flags_logic(align<SZ>(v)) for
+//   TST/TAS. Bit operations touch Z only.
 //
 // Decoder map:
 //   op_and_ea_dn<SZ,MODE>  line 0xC op 0-2, MODE 0, 2-7: AND <ea>,Drx
