@@ -63,6 +63,8 @@ inline uint32_t alu_eor(uint32_t a, uint32_t b) {
     alu_flags_logic(r);
     return r;
 }
+// Only right for a whole long: inverting a byte or word aligned to bit 31 also sets the
+// bits below it, so NOT at those sizes is an alu_eor with the aligned size mask.
 inline uint32_t alu_not(uint32_t a) {
     const uint32_t r = ~a;
     alu_flags_logic(r);
