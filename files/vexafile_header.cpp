@@ -3,17 +3,13 @@
 #include "files/istream.h"
 #include "files/vexa_msg.h"
 #include "files/vexafile.h"
+#include "files/vexafile_scan.h"
 
 #include <cstring>
 
 const char vexa_magic[VEXA_MAGIC_SIZE] = "VEXA Music-file / chip music for the emulated machine  ";
 
 namespace {
-
-int32_t le32(const uint8_t *p)
-{
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
 
 int32_t other_kind(const uint8_t *id)
 {
@@ -38,9 +34,12 @@ int32_t check_header(istream_t *is)
     uint8_t base[8];
     if (istream_read(is, base, 4) != 4 || std::memcmp(base, "VEXA", 4) != 0)
         return VEXAerror_add("Not VEXA file : Missing BASE Chunk");
-    if (istream_read(is, base + 4, 4) != 4 || le32(base + 4) <= 8)
+    if (istream_read(is, base + 4, 4) != 4)
         return VEXAerror_add("Not VEXA file : Weird BASE Chunk size");
-    return le32(base + 4) - 8;
+    int32_t base_size = int32_t(vexa_le32(base + 4));
+    if (base_size <= 8)
+        return VEXAerror_add("Not VEXA file : Weird BASE Chunk size");
+    return base_size - 8;
 }
 
 int32_t find_sndh_tag(const void *buf, int32_t n)

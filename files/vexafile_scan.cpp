@@ -73,11 +73,6 @@ const chunk_rule_t *find_rule(const uint8_t *code)
     return nullptr;
 }
 
-uint32_t le32(const uint8_t *p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 int fail(char *reason, const char *text)
 {
     std::strncpy(reason, text, VEXA_REASON_LEN - 1);
@@ -86,6 +81,12 @@ int fail(char *reason, const char *text)
 }
 
 }   // namespace
+
+bool vexafile_known_chunk(const char code[2])
+{
+    const auto *c = reinterpret_cast<const uint8_t *>(code);
+    return std::memcmp(c, "MU", 2) == 0 || std::memcmp(c, "EF", 2) == 0 || find_rule(c);
+}
 
 int vexafile_scan(disk_t *disk, int32_t size, char reason[VEXA_REASON_LEN])
 {
@@ -98,7 +99,7 @@ int vexafile_scan(disk_t *disk, int32_t size, char reason[VEXA_REASON_LEN])
         if (p[0] != 'V' || p[1] != 'X')
             return fail(reason, "prematured end of file");
         const uint8_t *code = p + 2;
-        chunk_t c = {p + CHUNK_HEADER, le32(p + 4)};
+        chunk_t c = {p + CHUNK_HEADER, vexa_le32(p + 4)};
         left -= CHUNK_HEADER;
         if (std::memcmp(code, "EF", 2) == 0)
             return 0;

@@ -1,6 +1,16 @@
-// Chunk scan of a container's chunk area (internal to the loader).
+// Chunk scan of a container's chunk area, and the chunk codes and numbers it reads
+// (internal to the file layer: the loader and the writer).
 #pragma once
 #include "files/vexafile.h"
+
+// The little-endian 32-bit number at p.
+inline uint32_t vexa_le32(const uint8_t *p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// True when the scan gives the two-letter chunk code a meaning; other codes are passed over.
+bool vexafile_known_chunk(const char code[2]);
 
 constexpr int VEXA_REASON_LEN = 32;
 

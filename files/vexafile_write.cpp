@@ -3,6 +3,7 @@
 #include "files/vexafile_write.h"
 #include "files/istream.h"
 #include "files/vexa_msg.h"
+#include "files/vexafile_scan.h"
 
 #include <cstring>
 
@@ -84,17 +85,6 @@ void chunk_area(writer_t &w, const disk_desc_t &d)
     chunk(w, "EF", nullptr, 0);
 }
 
-// Codes the loader knows: an extra chunk must not carry one of them.
-bool known_code(const char *code)
-{
-    static const char known[][3] = {"FN", "DF", "MU", "MN", "AN", "CN", "RE", "D0",
-                                    "AT", "TI", "FR", "FQ", "TY", "DA", "EF"};
-    for (const char *k : known)
-        if (std::memcmp(k, code, 2) == 0)
-            return true;
-    return false;
-}
-
 int check_music(const music_desc_t &m, int i)
 {
     if (m.data_size < 0 || (!m.data && m.data_size != 0))
@@ -102,7 +92,8 @@ int check_music(const music_desc_t &m, int i)
     if (m.nb_extra < 0 || m.nb_extra > VEXA_DESC_EXTRA)
         return VEXAerror_add("VEXAfile_write : music #%d : bad chunk count %d", i, m.nb_extra);
     for (int k = 0; k < m.nb_extra; ++k)
-        if (known_code(m.extra[k].code))
+        // The loader would read a known code as that chunk, not pass it over.
+        if (vexafile_known_chunk(m.extra[k].code))
             return VEXAerror_add("VEXAfile_write : music #%d : VX%c%c is not an extra chunk", i,
                                  m.extra[k].code[0], m.extra[k].code[1]);
     return 0;
