@@ -31,11 +31,16 @@ void put_le32(writer_t &w, uint32_t v)
     put(w, b, 4);
 }
 
-void chunk(writer_t &w, const char *code, const void *data, int64_t n)
+void chunk_header(writer_t &w, const char *code, int64_t n)
 {
     put(w, "VX", 2);
     put(w, code, 2);
     put_le32(w, uint32_t(n));
+}
+
+void chunk(writer_t &w, const char *code, const void *data, int64_t n)
+{
+    chunk_header(w, code, n);
     put(w, data, n);
 }
 
@@ -45,12 +50,17 @@ void text_chunk(writer_t &w, const char *code, const char *text)
         chunk(w, code, text, int64_t(std::strlen(text)) + 1);
 }
 
+// A chunk holding one 32-bit number, written even when it is 0.
+void number_chunk_always(writer_t &w, const char *code, uint32_t v)
+{
+    chunk_header(w, code, 4);
+    put_le32(w, v);
+}
+
 void number_chunk(writer_t &w, const char *code, uint32_t v)
 {
-    if (v == 0)
-        return;
-    uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    chunk(w, code, b, 4);
+    if (v != 0)
+        number_chunk_always(w, code, v);
 }
 
 void music_chunks(writer_t &w, const music_desc_t &m)
@@ -66,11 +76,8 @@ void music_chunks(writer_t &w, const music_desc_t &m)
     number_chunk(w, "FR", m.frames);
     number_chunk(w, "FQ", m.replay_hz);
     number_chunk(w, "TY", uint32_t(m.hwflags));
-    for (int i = 0; i < m.nb_extra; ++i) {
-        const uint32_t v = m.extra[i].value;
-        uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-        chunk(w, m.extra[i].code, b, 4);
-    }
+    for (int i = 0; i < m.nb_extra; ++i)
+        number_chunk_always(w, m.extra[i].code, m.extra[i].value);
     if (m.data)
         chunk(w, "DA", m.data, m.data_size);
 }
