@@ -55,11 +55,13 @@ void print_errors()
         std::fprintf(stderr, "vexamake: %s\n", m.c_str());
 }
 
+// The reason is taken from errno first: the printing below may change it.
 int fail(const char *fmt, const char *what)
 {
+    const char *reason = std::strerror(errno);
     print_errors();
     std::fprintf(stderr, "vexamake: ");
-    std::fprintf(stderr, fmt, what, std::strerror(errno));
+    std::fprintf(stderr, fmt, what, reason);
     std::fprintf(stderr, "\n");
     return 1;
 }

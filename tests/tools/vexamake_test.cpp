@@ -109,9 +109,11 @@ TEST_F(Vexamake, UsageAndFailures)
         {"", 2, "usage: vexamake DESCRIPTION OUTPUT"},
         {"only_one", 2, "usage: vexamake DESCRIPTION OUTPUT"},
         {"-x a b", 2, "usage:"},
-        {d + "absent.txt' " + d + "o'", 1, "vexamake: cannot read description"},
+        {d + "absent.txt' " + d + "o'", 1,
+         "vexamake: cannot read description '" + dir + "/absent.txt': No such file or directory\n"},
         {d + "bad_number.txt' " + d + "o'", 1, "vexamake: VEXAdesc_parse : line 2 : 'fast' is not a 32-bit number\n"},
-        {d + "no_data.txt' " + d + "o'", 1, "vexamake: cannot read data file '" + dir + "/missing.bin'"},
+        {d + "no_data.txt' " + d + "o'", 1,
+         "vexamake: cannot read data file '" + dir + "/missing.bin': No such file or directory\n"},
         {d + "good.bin' " + d + "o'", 1, "vexamake: VEXAdesc_parse : line 1 : expected 'key = value'"},
         {"/dev/zero " + d + "o'", 1, "File too large"},
     };
