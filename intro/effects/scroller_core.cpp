@@ -4,13 +4,10 @@
 #include "intro/data/font.h"
 #include "intro/data/tables.h"
 #include "intro/data/texts.h"
+#include "intro/effects/rgba.h"
 #include "intro/effects/scroller.h"
 
 namespace {
-
-struct rgba_t {
-    uint8_t r, g, b, a;
-};
 
 // Pixel colours by (ink here, ink diagonally up-left): front and reflection.
 constexpr rgba_t FRONT_EDGE = {0, 0, 216, 255};
@@ -50,11 +47,7 @@ void feed_next(scroller_t &state) {
 }
 
 void put(scroller_t &state, int x, int y, rgba_t c) {
-    uint8_t *p = &state.image[(y * SCROLLER_WIDTH + x) * 4];
-    p[0] = c.r;
-    p[1] = c.g;
-    p[2] = c.b;
-    p[3] = c.a;
+    put_rgba(&state.image[(y * SCROLLER_WIDTH + x) * 4], c);
 }
 
 rgba_t front_colour(bool ink, bool up_left, int d) {

@@ -2,13 +2,10 @@
 #include <cstring>
 
 #include "intro/data/font.h"
+#include "intro/effects/rgba.h"
 #include "intro/effects/text_page.h"
 
 namespace {
-
-struct rgba_t {
-    uint8_t r, g, b, a;
-};
 
 // By (ink here, ink diagonally up-left within the same glyph).
 constexpr rgba_t PAGE_EDGE = {102, 119, 170, 255};
@@ -28,12 +25,8 @@ void render_cell(uint8_t character, int column, int line, uint8_t *image) {
         for (int x = 0; x < GLYPH_SIZE; x++) {
             const bool ink = glyph[y * FONT_WIDTH + x] != 0;
             const bool up_left = x > 0 && y > 0 && glyph[(y - 1) * FONT_WIDTH + x - 1] != 0;
-            const rgba_t c = page_colour(ink, up_left);
-            uint8_t *p = &image[((line * GLYPH_SIZE + y) * PAGE_WIDTH + column * GLYPH_SIZE + x) * 4];
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
+            put_rgba(&image[((line * GLYPH_SIZE + y) * PAGE_WIDTH + column * GLYPH_SIZE + x) * 4],
+                     page_colour(ink, up_left));
         }
 }
 
