@@ -37,7 +37,8 @@ int32_t istream_tell(istream_t *s)
     return s && s->ops.tell ? s->ops.tell(s) : -1;
 }
 
-// Seeks relative to the current position; an offset that does not fit in 32 bits fails.
+// Moves to the absolute position through the forward or backward seek, by its distance from
+// the current position; a distance that does not fit in 32 bits fails.
 int32_t istream_seek_to(istream_t *s, int32_t pos)
 {
     int32_t cur = istream_tell(s);
