@@ -37,33 +37,20 @@ void mfp_timer_advance(mfp_timer_t *t, uint32_t when)
     t->count = int32_t(count);
 }
 
+// The count is brought up to `when` under the old mode and goes on from there in the new
+// one: the partial count is dropped, so the next event is a whole number of counts away.
+// A stopped timer keeps no partial count.
 void mfp_timer_set_mode(mfp_timer_t *t, uint32_t mode, uint32_t when)
 {
-    if (mode == 0) {
-        if (t->mode != 0)
-            mfp_timer_advance(t, when);
-        t->mode = 0;
-        t->rem = 0;
-        t->prescale = 0;
-        t->period = 0;
-        return;
-    }
     if (t->mode == mode)
         return;
-    if (t->mode == 0) {
-        t->last = when;
-        t->mode = mode;
-        t->prescale = mfp_prescale_units[mode];
-        t->period = t->reload * t->prescale;
-        t->next_event = int32_t(when + uint32_t(t->count) * t->prescale - t->rem);
-        return;
-    }
     mfp_timer_advance(t, when);
     t->rem = 0;
     t->mode = mode;
     t->prescale = mfp_prescale_units[mode];
     t->period = t->reload * t->prescale;
-    t->next_event = int32_t(when + uint32_t(t->count) * t->prescale);
+    if (mode != 0)
+        t->next_event = int32_t(when + uint32_t(t->count) * t->prescale);
 }
 
 // A running timer keeps its counter and scheduled event: the new value counts from the
