@@ -68,13 +68,12 @@ template <bool SUB, int SZ> inline void extend_mem(int rx, int ry) {
     z_sticky(old_sr, r);
 }
 
-// NEG and NEGX (0 - d - x); mode 1 acts on Dry like mode 0.
+// NEG and NEGX (0 - d - x).
 template <bool WITH_X, int SZ, int MODE> inline void negate(int ry) {
-    constexpr int DM = MODE == 1 ? 0 : MODE;
     const uint32_t old_sr = korva.sr;
     const uint32_t x = WITH_X ? x_aligned<SZ>() : 0;
     uint32_t r = 0;
-    dest_update<SZ, DM>(ry, [x, &r](uint32_t d) { return r = addsub<true, SZ>(0, d, x); });
+    dest_update<SZ, MODE>(ry, [x, &r](uint32_t d) { return r = addsub<true, SZ>(0, d, x); });
     if constexpr (WITH_X) z_sticky(old_sr, r);
 }
 

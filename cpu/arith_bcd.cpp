@@ -77,10 +77,9 @@ void op_abcd_mem(int rx, int ry) { bcd_mem<bcd_add>(rx, ry); }
 void op_sbcd_reg(int rx, int ry) { bcd_reg<bcd_sub>(rx, ry); }
 void op_sbcd_mem(int rx, int ry) { bcd_mem<bcd_sub>(rx, ry); }
 
-// 0 - d - x; mode 1 acts on Dry like mode 0; a memory byte is written back.
+// 0 - d - x; a memory byte is written back.
 template <int MODE> void op_nbcd(int, int ry) {
-    constexpr int DM = MODE == 1 ? 0 : MODE;
-    dest_update<1, DM>(ry, [](uint32_t d) { return bcd_commit(bcd_sub(d, 0, extend_bit())); });
+    dest_update<1, MODE>(ry, [](uint32_t d) { return bcd_commit(bcd_sub(d, 0, extend_bit())); });
 }
 
 KORVA_INST_MODE_ONLY(op_nbcd)

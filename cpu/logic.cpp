@@ -44,11 +44,9 @@ template <int SZ, int MODE> void op_or_dn_ea(int rx, int ry) { dn_to_ea<alu_or, 
 template <int SZ, int MODE> void op_eor_dn_ea(int rx, int ry) { dn_to_ea<alu_eor, SZ, MODE>(rx, ry); }
 
 // NOT as an exclusive or with all ones at the size: alu_not of an aligned byte or
-// word would also invert the zero bits below it, and its Z would never be set. Mode 1
-// acts on Dry like mode 0.
+// word would also invert the zero bits below it, and its Z would never be set.
 template <int SZ, int MODE> void op_not(int, int ry) {
-    constexpr int DM = MODE == 1 ? 0 : MODE;
-    dest_update<SZ, DM>(ry, [](uint32_t d) { return logic_at<alu_eor, SZ>(d, sz_mask<SZ>); });
+    dest_update<SZ, MODE>(ry, [](uint32_t d) { return logic_at<alu_eor, SZ>(d, sz_mask<SZ>); });
 }
 
 template <int SZ, int MODE> void op_ori(int, int ry) { imm_to_ea<alu_or, SZ, MODE>(ry); }

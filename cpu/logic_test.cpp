@@ -4,17 +4,14 @@
 #include "cpu/instantiate.h"
 #include "cpu/ops_logic.h"
 
-// Mode 1 acts on Dry like mode 0.
 template <int SZ, int MODE> void op_tst(int, int ry) {
-    constexpr int DM = MODE == 1 ? 0 : MODE;
-    alu_flags_logic(align<SZ>(dest_get<SZ, DM>(ry)));
+    alu_flags_logic(align<SZ>(dest_get<SZ, MODE>(ry)));
 }
 
 // Flags from the byte as it was, then the byte with bit 7 set: a plain read and a
 // plain write (the bus has no indivisible cycle).
 template <int MODE> void op_tas(int, int ry) {
-    constexpr int DM = MODE == 1 ? 0 : MODE;
-    dest_update<1, DM>(ry, [](uint32_t d) {
+    dest_update<1, MODE>(ry, [](uint32_t d) {
         alu_flags_logic(align<1>(d));
         return d | 0x80;
     });

@@ -29,7 +29,7 @@ template <int SZ> void op_ext(int, int ry) {
 
 // A memory operand is written without being read.
 template <int SZ, int MODE> void op_clr(int, int ry) {
-    if constexpr (MODE <= 1) set_dn<SZ>(ry, 0);
+    if constexpr (MODE == 0) set_dn<SZ>(ry, 0);
     else bus_put<SZ>(ea_addr<SZ, MODE>(ry), 0);
     alu_flags_logic(0);
 }
