@@ -36,7 +36,6 @@ int report_no_return(const char *op) {
 bool run_interrupt(const int_request_t &req, uint32_t pos, uint32_t level, uint32_t &budget) {
     korva.cycle = pos;
     korva.a[7] = level;
-    korva.pc = INT_RETURN_MARK;
     push_long(INT_RETURN_MARK);
     push_word(korva.sr);
     korva.sr = (korva.sr & 0x70FF) | ((req.level + 0x20) << 8);
