@@ -5,8 +5,7 @@
 
 namespace {
 
-constexpr uint32_t MEMORY_MASK = 0x7FFFF;  // sample addresses wrap like processor accesses
-constexpr uint32_t BASE_RATE = 50066;      // mode 3; modes 2, 1, 0 halve it in turn
+constexpr uint32_t BASE_RATE = 50066;  // mode 3; modes 2, 1, 0 halve it in turn
 
 // One side: input mixer sum at 1/1024, then the LMC1992 volume at 1/2^24; low 16 bits.
 uint32_t side(int32_t sample, int32_t y, int32_t volume)
@@ -43,9 +42,10 @@ dma_frame_t read_frame_registers(void)
             (rate << (mono ? 8 : 9)) / out_rate, bool(mw.image[MW_CONTROL] & MW_LOOP), mono};
 }
 
+// Sample addresses wrap like the processor's RAM accesses.
 int8_t sample_at(const uint8_t *memory, uint32_t addr)
 {
-    return int8_t(memory[addr & MEMORY_MASK]);
+    return int8_t(memory[addr & KORVA_MEMMASK]);
 }
 
 // Wraps to the frame start when the counter has passed the end; false when playback ends.
