@@ -19,7 +19,7 @@ template <int KIND> inline uint32_t bit_apply(uint32_t v, uint32_t bit) {
     else return v;
 }
 
-// Mode 0: all of Dry. Other modes: the byte at ea_byte (mode 1 has no address and
+// Mode 0: all of Dry. Other modes: the byte at the effective address (mode 1 has none and
 // meets the get_ea error).
 template <int KIND, int MODE> inline void bit_op(uint32_t number, int ry) {
     if constexpr (MODE == 0) {
