@@ -1,6 +1,7 @@
 // A 68000 replay programs MFP timer A through the bus; its interrupt handler reads the
-// timer's counter and writes it to a YM-2149 register. The writes must reach the YM-2149 stamped with the event positions, pass after
-// pass, as the timers and the YM-2149 are rebased.
+// timer's counter and writes it to a YM-2149 register. The writes must reach the YM-2149
+// stamped with the event positions, pass after pass, as the timers and the YM-2149 are
+// rebased.
 #include <gtest/gtest.h>
 
 #include <vector>
