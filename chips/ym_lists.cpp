@@ -27,7 +27,7 @@ void append(ym_write_list_t *list, const ym_write_t &w) {
 // Step index of a cycle, counted from the list's produced-up-to cycle, 64-bit so that
 // no stamp can overflow; negative when the cycle lies before it.
 int64_t step_of(int32_t cycle, int32_t done) {
-    return (int64_t(cycle) - int64_t(done)) >> 5;
+    return (int64_t(cycle) - int64_t(done)) >> YM_STEP_SHIFT;
 }
 
 int64_t clamp(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? hi : v; }

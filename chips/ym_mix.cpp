@@ -50,7 +50,7 @@ int ym_reduce(int32_t *buf, int count) {
 // the cycles left over and no cycle is rendered twice or lost.
 int ym_render(uint32_t cycles) {
     const uint64_t whole = uint64_t(cycles) + ym.remainder;
-    const uint32_t rest = uint32_t(whole & 31);
+    const uint32_t rest = uint32_t(whole & (YM_STEP_CYCLES - 1));
     const int32_t end = int32_t(uint32_t(cycles - rest));
     // One register file serves the three runs: R7 writes sit in the noise and the tone list,
     // so the tone run starts from the R7 that the noise run has left.

@@ -7,7 +7,8 @@
 
 constexpr int YM_LIST_MAX = 2048;                // records per write list and pass
 constexpr int YM_STEP_MAX = MIX_BUFFER_FRAMES;   // steps per pass (one per 32 cycles)
-constexpr int YM_STEP_CYCLES = 32;
+constexpr int YM_STEP_SHIFT = 5;                 // a step is 32 cycles
+constexpr int YM_STEP_CYCLES = 1 << YM_STEP_SHIFT;
 constexpr int YM_REG_LAST = 13;                  // R14, R15 and above: dropped, read as 0
 constexpr uint32_t YM_RATE_MIN = 6000;
 constexpr uint32_t YM_RATE_MAX = 50000;
