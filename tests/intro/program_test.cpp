@@ -86,7 +86,7 @@ struct xvfb_t {
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         pid = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                     "640x480x24", "-nolisten", "tcp"},
+                     "640x480x24", "-nolisten", "tcp", "-noreset"},
                     {}, &actions);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
@@ -104,18 +104,20 @@ struct xvfb_t {
         close(fds[0]);
         if (got == 0 || !std::memchr(buf, '\n', got))
             return false;
-        display = ":";
-        display.append(buf, std::strcspn(buf, "\n"));
+        display = std::string(":") + std::string(buf, std::strcspn(buf, "\n"));
         return true;
     }
 
-    ~xvfb_t() {
+    void stop() {
         if (pid > 0) {
             kill(pid, SIGTERM);
             if (wait_for(pid, std::chrono::seconds(5)) == -1)
                 kill(pid, SIGKILL);
         }
+        pid = -1;
     }
+
+    ~xvfb_t() { stop(); }
 };
 
 std::vector<std::string> child_environment(const std::string &display, const std::string &shot) {
@@ -222,9 +224,19 @@ protected:
         if (!xvfb.start())
             GTEST_SKIP() << "no virtual display could be started";
         shot = testing::TempDir() + "talvik_frame_" + std::to_string(getpid()) + ".ppm";
-        const pid_t pid = spawn({TALVIK_PROGRAM}, child_environment(xvfb.display, shot), nullptr);
-        ASSERT_GT(pid, 0);
-        ASSERT_EQ(wait_for(pid, std::chrono::seconds(60)), 0) << "the program failed or hung";
+        // A second try on a fresh server: another X server going away on the same machine
+        // can leave the first display unreachable for a moment.
+        int status = -1;
+        for (int attempt = 0; attempt < 2 && status != 0; attempt++) {
+            if (attempt > 0) {
+                xvfb.stop();
+                ASSERT_TRUE(xvfb.start()) << "the virtual display could not be restarted";
+            }
+            const pid_t pid = spawn({TALVIK_PROGRAM}, child_environment(xvfb.display, shot), nullptr);
+            ASSERT_GT(pid, 0);
+            status = wait_for(pid, std::chrono::seconds(60));
+        }
+        ASSERT_EQ(status, 0) << "the program failed or hung";
         frame = read_ppm(shot);
         std::remove(shot.c_str());
         ASSERT_FALSE(frame.empty()) << "no 640 x 480 frame was written";
