@@ -1,0 +1,71 @@
+// The music player: one instance per process that loads a disk (a music container, an SNDH
+// file or ICE-packed data), turns track requests into track changes on the emulated machine
+// and hands out stereo mix frames on demand. Failures return -1 (or null) after a message on
+// the library's error stack (VEXAerror_get); progress goes to the host's debug hook.
+#pragma once
+#include <cstdint>
+#include "cpu/korva.h"
+#include "files/vexa_msg.h"
+#include "files/vexafile.h"
+
+// Status bits of plyr_process and apply_change_track; -1 is failure.
+constexpr int PLYR_IDLE = 0x02;     // no pass ran during the call
+constexpr int PLYR_CHANGE = 0x04;   // a track change was applied
+constexpr int PLYR_END = 0x10;      // the current track reached its length; the next is requested
+constexpr int PLYR_STOP = 0x20;     // playing stopped (with PLYR_CHANGE: 36)
+
+// What the host fills for plyr_init. Clear it, then set at least the two memory hooks.
+struct plyr_init_t {
+    uint32_t sampling_rate;       // in: Hz, 0 = the configuration's; out: the rate set
+    vexa_alloc_hook alloc_hook;   // required
+    vexa_free_hook free_hook;     // required
+    const char *user_path;        // in: null = default; out: the user folder in use
+    const char *shared_path;      // in: null = default; out: the shared folder in use
+    vexa_debug_hook debug_hook;   // optional receiver of trace lines
+    void *debug_cookie;           // handed to debug_hook unchanged
+};
+
+// The player instance. Fields are the library's; hosts read them but change them only
+// through the operations below.
+struct plyr_t {
+    reg68_t regs;                 // register image for the next replay start
+    uint8_t *mem68;               // base of the 68000 memory
+    disk_t *disk;                 // the loaded disk, owned; null when none
+    music_t *cur_music;           // the music playing, null when none
+    int32_t cur_track;            // its 1-based track number, 0 when none
+    int32_t next_track;           // request: 0 none, -1 stop, n start track n
+    int32_t force_track;          // track started when a disk is loaded
+    uint32_t replay_addr;         // 68000 address of the current music's replay
+    int32_t config[7];            // configuration values in table order
+    uint32_t default_time_ms;     // length of a music that gives none
+    uint32_t sampling_rate;       // output rate in Hz
+    uint32_t *mix_pos;            // next mix frame to hand out
+    int32_t mix_left;             // frames of the current pass not handed out yet
+    uint32_t pass_frames;         // output frames per pass
+    uint32_t pass_cycles;         // 68000 cycles per pass
+    int32_t amiga_blend;          // left/right blend of Paula music, 0 to 65536
+    uint32_t pass_count;          // passes played since the track started
+    uint32_t track_passes;        // passes after which the track ends
+};
+
+// Instance.
+plyr_t *plyr_init(plyr_init_t *init);
+void plyr_shutdown(plyr_t *plyr);
+// rate 0 queries; otherwise sets the chips' output rate (clamped to 6000..50000 Hz).
+uint32_t plyr_sampling_rate(plyr_t *plyr, uint32_t rate);
+int init_68k(plyr_t *plyr, uint32_t size);
+int plyr_config_load(plyr_t *plyr);
+int plyr_config_save(plyr_t *plyr);
+
+// Disk and tracks. plyr_load_disk takes ownership of the disk, also when it fails.
+int plyr_load_mem(plyr_t *plyr, const void *data, int32_t size);
+int plyr_load_disk(plyr_t *plyr, disk_t *disk);
+// track n >= 1 requests that track, 0 the disk's default, -1 returns the current track.
+int plyr_play(plyr_t *plyr, int track);
+int plyr_stop(plyr_t *plyr);
+void plyr_restart(plyr_t *plyr);
+
+// Samples: writes up to `count` mix frames (low 16 bits left, high 16 bits right).
+int plyr_process(plyr_t *plyr, uint32_t *buffer, int count);
+int apply_change_track(plyr_t *plyr);
+int load_replay(uint32_t addr, istream_t *stream, int32_t length);
