@@ -1,0 +1,27 @@
+// One player per process, as the library allows: started, given a music file, set to a
+// track, and asked for frames. Used by render and play.
+#pragma once
+#include "player/plyr.h"
+
+#include <cstdint>
+#include <string>
+
+struct session_t {
+    plyr_t *plyr = nullptr;
+    uint32_t rate = 0;   // output rate in Hz
+};
+
+// Starts the player at `rate` Hz (0: the configured rate): false with `reason`.
+bool session_open(session_t &s, uint32_t rate, std::string &reason);
+// Gives it the disk of a music file.
+bool session_load(session_t &s, const std::string &path, std::string &reason);
+// Starts a track (1-based; 0: the disk's default) at once.
+bool session_start(session_t &s, int track, std::string &reason);
+// Up to `want` frames of the current track, low 16 bits left and high 16 bits right: the
+// count written, or -1 with `reason`. `status` receives the player's bits of the call:
+// PLYR_END when the track has ended (the next one is requested), PLYR_CHANGE when a
+// requested track started (no frames then), PLYR_STOP when playing stopped.
+int session_pull(session_t &s, uint32_t *frames, int want, int &status, std::string &reason);
+// The length of the current track: its own, or the configured default time.
+uint32_t session_track_ms(const session_t &s);
+void session_close(session_t &s);
