@@ -76,7 +76,7 @@ TEST_F(arith_muldiv, zero_divisor_takes_the_exception) {
         EXPECT_EQ(korva.a[7], STACK - 6);
         EXPECT_EQ(peek_word(STACK - 6), 0x0013u);
         EXPECT_EQ(peek_long(STACK - 4), CODE + 2 * uint32_t(c.code.size()));
-        EXPECT_EQ(korva.sr, 0x2713u);
+        EXPECT_EQ(korva.sr, 0x2013u);   // supervisor, mask kept
         EXPECT_TRUE(errors().empty());
     }
 }
