@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
+#include <spawn.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -20,6 +24,8 @@
 #include "m68k_blob.h"
 
 M68K_BLOB(tone);
+
+extern char **environ;
 
 namespace vx {
 
@@ -98,6 +104,15 @@ inline uint64_t sound_hash(const int16_t *samples, size_t n)
     return h;
 }
 
+// Polls `done` for up to ten seconds.
+inline bool wait_for(const std::function<bool()> &done)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+}
+
 inline bool silent(const std::vector<int16_t> &samples)
 {
     for (int16_t v : samples)
@@ -131,6 +146,30 @@ protected:
             r.signal = WTERMSIG(raw);
         else if (WIFEXITED(raw) && WEXITSTATUS(raw) >= 128)
             r.signal = WEXITSTATUS(raw) - 128;   // the shell reports a signal as 128 + n
+        else if (WIFEXITED(raw))
+            r.status = WEXITSTATUS(raw);
+        return r;
+    }
+
+    // Starts `vexa ARGS` as run() does, without waiting: its process id (the shell execs
+    // the program). finish() waits for it.
+    pid_t start(const std::string &args, const std::string &env = "") const
+    {
+        std::string cmd = "cd " + q(dir) + " && exec env -u VEXA_DATA VEXA_HOME=" + q(dir) + " " + env + " " +
+                          q(VEXA_PATH) + " " + args + " >" + q(dir + "/.stdout") + " 2>" + q(dir + "/.stderr");
+        const char *argv[] = {"sh", "-c", cmd.c_str(), nullptr};
+        pid_t pid = -1;
+        if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char **>(argv), environ) != 0)
+            return -1;
+        return pid;
+    }
+    run_result finish(pid_t pid) const
+    {
+        int raw = 0;
+        waitpid(pid, &raw, 0);
+        run_result r = {-1, 0, slurp(dir + "/.stdout"), slurp(dir + "/.stderr")};
+        if (WIFSIGNALED(raw))
+            r.signal = WTERMSIG(raw);
         else if (WIFEXITED(raw))
             r.status = WEXITSTATUS(raw);
         return r;

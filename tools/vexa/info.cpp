@@ -1,5 +1,6 @@
-// vexa info: what a music file holds: the disk name, and per track its names, replay rate,
-// hardware and length, as text for people or as one JSON object per file for scripts.
+// vexa info: what a music file holds: the disk name (and year), and per track its names,
+// replay rate, hardware (and the SNDH feature letters) and length, as text for people or
+// as one JSON object per file for scripts.
 #include "tools/vexa/command.h"
 #include "tools/vexa/duration.h"
 #include "tools/vexa/music_file.h"
@@ -60,6 +61,8 @@ void print_text(const std::string &path, const disk_t &d)
 {
     std::printf("%s\n", text_for_terminal(path.c_str()).c_str());
     std::printf("  disk:       %s\n", text_for_terminal(d.name).c_str());
+    if (d.year)
+        std::printf("  year:       %s\n", text_for_terminal(d.year).c_str());
     std::printf("  tracks:     %d (default %d)\n", d.nb_musics, d.default_music + 1);
     for (int i = 0; i < d.nb_musics; ++i) {
         const music_t &m = d.musics[i];
@@ -68,6 +71,8 @@ void print_text(const std::string &path, const disk_t &d)
         std::printf("    composer: %s\n", text_for_terminal(m.composer).c_str());
         std::printf("    rate:     %u Hz\n", m.replay_hz);
         std::printf("    hardware: %s\n", hardware_text(m).c_str());
+        if (m.features)
+            std::printf("    features: %s\n", text_for_terminal(m.features).c_str());
         std::printf("    length:   %s\n", length_text(m).c_str());
     }
 }
@@ -75,13 +80,14 @@ void print_text(const std::string &path, const disk_t &d)
 void print_json(const std::string &path, const disk_t &d)
 {
     std::string out = "{\"file\":" + json_quote(path.c_str()) + ",\"disk\":" + json_quote(d.name) +
-                      ",\"default_track\":" + std::to_string(d.default_music + 1) + ",\"tracks\":[";
+                      ",\"year\":" + json_quote(d.year) + ",\"default_track\":" + std::to_string(d.default_music + 1) + ",\"tracks\":[";
     for (int i = 0; i < d.nb_musics; ++i) {
         const music_t &m = d.musics[i];
         out += i ? "," : "";
         out += "{\"track\":" + std::to_string(i + 1) + ",\"name\":" + json_quote(m.name) +
                ",\"author\":" + json_quote(m.author) + ",\"composer\":" + json_quote(m.composer) +
                ",\"rate\":" + std::to_string(m.replay_hz) + ",\"hardware\":" + hardware_json(m) +
+               ",\"features\":" + json_quote(m.features) +
                ",\"length\":" + json_quote(length_text(m).c_str()) +
                ",\"length_ms\":" + (has_length(m) ? std::to_string(m.time_ms) : "null") + "}";
     }

@@ -2,6 +2,7 @@
 // last one, with a status line and keys: space pause, n / p next / previous track, q quit.
 #include "tools/vexa/command.h"
 #include "tools/vexa/duration.h"
+#include "tools/vexa/library.h"
 #include "tools/vexa/report.h"
 #include "tools/vexa/session.h"
 #include "tools/vexa/terminal.h"
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -110,10 +112,37 @@ void run_keys(playback_t &pb, SDL_AudioDeviceID dev)
     }
 }
 
-int open_device(playback_t &pb, SDL_AudioDeviceID &dev)
+// Sound libraries below SDL print their own complaints on stderr while SDL tries its
+// drivers; SDL_GetError has the one that counts. They are shown only with --verbose.
+struct quiet_stderr_t {
+    int saved = -1;
+    quiet_stderr_t()
+    {
+        if (library_debug_hook())
+            return;
+        std::fflush(stderr);
+        saved = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, STDERR_FILENO);
+            close(null);
+        }
+    }
+    ~quiet_stderr_t()
+    {
+        if (saved < 0)
+            return;
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+};
+
+// Opens the audio device: "" or why there is none.
+std::string open_device(playback_t &pb, SDL_AudioDeviceID &dev)
 {
+    quiet_stderr_t quiet;
     if (SDL_Init(SDL_INIT_AUDIO) != 0)
-        return report_failure(opt.file, std::string("no audio device: ") + SDL_GetError());
+        return SDL_GetError();
     SDL_AudioSpec want = {}, have = {};
     want.freq = int(PLAY_RATE);
     want.format = AUDIO_S16SYS;
@@ -125,9 +154,9 @@ int open_device(playback_t &pb, SDL_AudioDeviceID &dev)
     if (!dev) {
         std::string why = SDL_GetError();
         SDL_Quit();
-        return report_failure(opt.file, "no audio device: " + why);
+        return why;
     }
-    return EXIT_DONE;
+    return "";
 }
 
 void setup(CLI::App &app)
@@ -146,15 +175,22 @@ int run()
     if (!session_open(pb.session, PLAY_RATE, reason))
         return report_failure(opt.file, reason);
     bool ok = session_load(pb.session, opt.file, reason);
-    if (ok && opt.track > pb.session.plyr->disk->nb_musics)
-        ok = false, reason = "no track " + std::to_string(opt.track) + " (the file has " +
-                             std::to_string(pb.session.plyr->disk->nb_musics) + ")";
+    if (ok && opt.track > pb.session.plyr->disk->nb_musics) {
+        ok = false;
+        reason = "no track " + std::to_string(opt.track) + " (the file has " +
+                 std::to_string(pb.session.plyr->disk->nb_musics) + ")";
+    }
     ok = ok && session_start(pb.session, opt.track, reason);
     SDL_AudioDeviceID dev = 0;
-    int status = ok ? open_device(pb, dev) : report_failure(opt.file, reason);
-    if (status != EXIT_DONE) {
+    if (ok) {
+        reason = open_device(pb, dev);
+        ok = reason.empty();
+        if (!ok)
+            reason = "no audio device: " + reason;
+    }
+    if (!ok) {
         session_close(pb.session);
-        return status;
+        return report_failure(opt.file, reason);
     }
     terminal_keys_begin();
     SDL_PauseAudioDevice(dev, 0);

@@ -93,39 +93,54 @@ bool plan_file(const std::string &input, std::vector<job_t> &jobs)
 {
     std::string reason;
     disk_t *disk = music_file_load(input, reason);
-    if (!disk)
-        return report_failure(input, reason), false;
+    if (!disk) {
+        report_failure(input, reason);
+        return false;
+    }
     int count = disk->nb_musics;
     int first = opt.all ? 1 : opt.track ? opt.track : disk->default_music + 1;
     int last = opt.all ? count : first;
     VEXAfree(disk);
-    if (first > count)
-        return report_failure(input, "no track " + std::to_string(first) + " (the file has " + std::to_string(count) + ")"),
-               false;
+    if (first > count) {
+        report_failure(input, "no track " + std::to_string(first) + " (the file has " + std::to_string(count) + ")");
+        return false;
+    }
     for (int t = first; t <= last; ++t) {
         std::string out = output_name(input, t);
-        if (same_file(input, out))
-            return report_failure(out, "would overwrite the music file"), false;
+        if (same_file(input, out)) {
+            report_failure(out, "would overwrite the music file");
+            return false;
+        }
         jobs.push_back({input, t, out});
     }
     return true;
 }
 
-// Fills `frames` with the next `n` frames of the job's track: a track that ends before
-// the output does starts again.
-bool pull_frames(session_t &s, int track, uint32_t *frames, size_t n, std::string &reason)
+// Fills `frames` with the next `n` frames of the job's track. When the track ends before
+// the output does, a length asked for on the command line plays it again from the start;
+// its own length (which the player's passes may round to a little less) ends in silence.
+bool pull_frames(session_t &s, int track, bool &over, uint32_t *frames, size_t n, std::string &reason)
 {
     size_t got = 0;
     while (got < n) {
+        if (over && session_pass_used_up(s)) {
+            std::fill(frames + got, frames + n, 0u);
+            return true;
+        }
         int status;
         int k = session_pull(s, frames + got, int(n - got), status, reason);
         if (k < 0)
             return false;
         got += size_t(k);
-        if (status & PLYR_END)
-            plyr_play(s.plyr, track);
-        else if (status & PLYR_STOP)
-            return reason = "playing stopped", false;
+        if (status & PLYR_END) {
+            if (opt.length_ms)
+                plyr_play(s.plyr, track);
+            else
+                over = true;
+        } else if (status & PLYR_STOP) {
+            reason = "playing stopped";
+            return false;
+        }
     }
     return true;
 }
@@ -150,16 +165,19 @@ bool render_track(session_t &s, const job_t &job, sound_file_t &f, std::string &
     uint64_t total = uint64_t(length_ms) * s.rate / 1000;
     uint64_t fade = std::min(total, uint64_t(opt.fade_ms) * s.rate / 1000);
     // A RIFF size field holds 32 bits: past that a WAV file would be unreadable.
-    if ((sound_format_of(job.output) & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV && total * 4 > WAV_MAX_DATA)
-        return reason = "too long for a WAV file (use .flac or .ogg)", false;
+    if ((sound_format_of(job.output) & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV && total * 4 > WAV_MAX_DATA) {
+        reason = "too long for a WAV file (use .flac or .ogg)";
+        return false;
+    }
     if (!sound_file_open(f, job.output, s.rate, reason))
         return false;
     uint32_t frames[CHUNK_FRAMES];
+    bool over = false;
     auto reported = std::chrono::steady_clock::now();
     job_progress(0, total, s.rate);
     for (uint64_t done = 0; done < total;) {
         size_t n = size_t(std::min<uint64_t>(CHUNK_FRAMES, total - done));
-        if (!pull_frames(s, job.track, frames, n, reason))
+        if (!pull_frames(s, job.track, over, frames, n, reason))
             return false;
         apply_fade(frames, n, done, total, fade);
         if (!sound_file_write(f, frames, n, reason))

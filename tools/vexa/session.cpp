@@ -1,7 +1,7 @@
 // The player behind render and play. plyr_process does not say how many frames it wrote
-// when it applies a track change part-way, so a pending change is applied in a call of its
-// own, and frames are asked for only within the current pass (or one frame, which runs the
-// next pass): every call then writes exactly what was asked.
+// when it applies a track change part-way, and it drops the rest of a track's last pass
+// when a change follows: so the session takes whole passes from it into a buffer of its
+// own, and applies a pending change in a call of its own once that buffer is used up.
 #include "tools/vexa/session.h"
 
 #include "tools/vexa/library.h"
@@ -37,12 +37,40 @@ int apply_pending(plyr_t *p, std::string &reason)
     return r;
 }
 
+// Takes the next frames from the player: what is left of its pass, or one whole pass
+// (a YM-2149 pass makes at least pass_frames frames). No change can be applied inside
+// that call, so the count asked for is the count written.
+bool refill(session_t &s, int &status, std::string &reason)
+{
+    plyr_t *p = s.plyr;
+    s.pass_pos = s.pass_len = 0;
+    if (p->next_track != 0) {
+        status = apply_pending(p, reason);
+        return status >= 0;
+    }
+    if (!p->cur_music) {
+        status = PLYR_STOP;
+        return true;
+    }
+    size_t n = p->mix_left > 0 ? size_t(p->mix_left) : std::max<size_t>(p->pass_frames, 1);
+    n = std::min(n, s.pass.size());
+    VEXAerror_clear();
+    status = plyr_process(p, s.pass.data(), int(n));
+    if (status < 0) {
+        reason = library_reason("the player failed");
+        return false;
+    }
+    // Only a pass of no frames that ends the track lets a change into the call, and then
+    // it comes before the first frame.
+    s.pass_len = status & PLYR_CHANGE ? 0 : n;
+    return true;
+}
+
 }   // namespace
 
 bool session_open(session_t &s, uint32_t rate, std::string &reason)
 {
     plyr_init_t init = {};
-    init.sampling_rate = rate;
     init.alloc_hook = player_alloc;
     init.free_hook = player_free;
     init.shared_path = shared_folder();
@@ -53,8 +81,8 @@ bool session_open(session_t &s, uint32_t rate, std::string &reason)
         reason = library_reason("the player cannot start");
         return false;
     }
-    s.rate = init.sampling_rate;
-    VEXAerror_clear();   // a missing configuration file is no failure
+    s.configured = init.sampling_rate;
+    s.rate = rate ? plyr_sampling_rate(s.plyr, rate) : s.configured;
     return true;
 }
 
@@ -86,28 +114,15 @@ bool session_start(session_t &s, int track, std::string &reason)
 
 int session_pull(session_t &s, uint32_t *frames, int want, int &status, std::string &reason)
 {
-    plyr_t *p = s.plyr;
     status = 0;
     if (want <= 0)
         return 0;
-    if (p->next_track != 0) {
-        status = apply_pending(p, reason);
-        return status < 0 ? -1 : 0;
-    }
-    if (!p->cur_music) {
-        status = PLYR_STOP;
-        return 0;
-    }
-    int n = p->mix_left > 0 ? std::min(want, int(p->mix_left)) : 1;
-    VEXAerror_clear();
-    status = plyr_process(p, frames, n);
-    if (status < 0) {
-        reason = library_reason("the player failed");
+    if (s.pass_pos == s.pass_len && !refill(s, status, reason))
         return -1;
-    }
-    // Only a pass of no frames that ends the track can bring a change into this call, and
-    // then it comes before the first frame.
-    return status & PLYR_CHANGE ? 0 : n;
+    size_t k = std::min(size_t(want), s.pass_len - s.pass_pos);
+    std::copy_n(s.pass.data() + s.pass_pos, k, frames);
+    s.pass_pos += k;
+    return int(k);
 }
 
 uint32_t session_track_ms(const session_t &s)
@@ -118,6 +133,9 @@ uint32_t session_track_ms(const session_t &s)
 
 void session_close(session_t &s)
 {
+    // The player saves its configuration at shutdown, with the rate it has in effect.
+    if (s.rate != s.configured)
+        plyr_sampling_rate(s.plyr, s.configured);
     plyr_shutdown(s.plyr);
     s.plyr = nullptr;
 }
