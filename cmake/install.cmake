@@ -17,7 +17,7 @@ install(TARGETS vexa_archive ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
 foreach(dir files cpu chips player)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vexa/${dir}
-          FILES_MATCHING PATTERN "*.h")
+          FILES_MATCHING PATTERN "*.h" PATTERN "*_internal.h" EXCLUDE)
 endforeach()
 
 # The pkg-config file finds the prefix from its own place, so a staged or moved install works.

@@ -9,15 +9,15 @@ namespace {
 using vx::q;
 using vx::run_result;
 
-// A host of its own: builds a container of the test tone in memory, plays one second of it
-// and says whether it made sound.
-std::string host_program()
+// A host of its own: includes every installed header (each must stand on the installed
+// ones alone), builds a container of the test tone in memory, plays one second of it and
+// says whether it made sound.
+std::string host_program(const std::string &includes)
 {
     std::string bytes;
     for (uint32_t i = 0; i < m68k_tone_size; ++i)
         bytes += std::to_string(m68k_tone[i]) + ",";
-    return "#include \"player/plyr.h\"\n"
-           "#include \"files/vexafile_write.h\"\n"
+    return includes +
            "#include <cstdio>\n"
            "#include <cstdlib>\n"
            "static const uint8_t tone[] = {" + bytes + "};\n"
@@ -75,7 +75,13 @@ TEST_F(VexaInstall, StagedPrefixBuildsAHostWithPkgConfig)
 
     ASSERT_EQ(shell("dirname \"$(find " + q(stage) + " -name vexa.pc)\"", log), 0);
     std::string pc_dir = log.substr(0, log.find('\n'));
-    vx::spill(path("host.cpp"), host_program());
+    ASSERT_EQ(shell("cd " + q(stage + "/include/vexa") + " && find . -name '*.h' | sort", log), 0);
+    std::string includes;
+    for (size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1)
+        includes += "#include \"" + log.substr(at + 2, end - at - 2) + "\"\n";
+    EXPECT_NE(includes.find("\"player/plyr.h\""), std::string::npos) << includes;
+    EXPECT_EQ(includes.find("_internal.h"), std::string::npos) << "only the public headers";
+    vx::spill(path("host.cpp"), host_program(includes));
     std::string build = "PKG_CONFIG_PATH=" + q(pc_dir) + " && export PKG_CONFIG_PATH && " + q(TALVIK_CXX) +
                         " -std=c++20 -Wall -Wextra -Werror " TALVIK_SANITIZE_FLAGS " host.cpp -o host "
                         "$(pkg-config --cflags --libs vexa)";
