@@ -21,7 +21,7 @@ struct sndh_case_t {
 const sndh_case_t sndh_cases[] = {
     {"Lap_27.sndh", 50, 180},
     {"Bla.sndh", 50, 180},
-    {"Forever_Ardcore.sndh", 70, 180},
+    {"Forever_Ardcore.sndh", 70, 184},   // TIME 0x00B8
 };
 
 struct SndhPlay : PlayerTest, ::testing::WithParamInterface<sndh_case_t> {};
