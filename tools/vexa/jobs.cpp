@@ -166,7 +166,8 @@ void job_ended(pool_t &p, job_state_t &s, const job_t &job, int status)
     s.running = false;
     s.finished = true;
     s.failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-    if (!s.failed || s.reported)
+    // A child that ends by the same Ctrl-C as this process is no failure of its own.
+    if (!s.failed || s.reported || stop_signal)
         return;
     char why[64];
     if (WIFSIGNALED(status))
