@@ -157,6 +157,22 @@ TEST_F(VexaRender, AllTracksOfAContainer)
     }
 }
 
+// Many outputs at once: each process reads the configuration (here: the default time) while
+// others end and write it back, and never sees it half written.
+TEST_F(VexaRender, ParallelProcessesShareTheConfiguration)
+{
+    tone_container(std::vector<int>(16, 0));
+    set_default_time(1);
+    run_result r = run("render tones.vexa --all -j 16 -o tone.flac");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (int t = 1; t <= 16; ++t) {
+        char name[32];
+        std::snprintf(name, sizeof name, "tone-%02d.flac", t);
+        EXPECT_EQ(read_sound(path(name)).frames(), size_t(RATE)) << name;
+    }
+    EXPECT_NE(vx::slurp(path("config.txt")).find("default_time  =       1"), std::string::npos);
+}
+
 // Killed mid-way, nothing is left under the final name; told to stop, the render also
 // removes its temporary file and ends by the same signal.
 TEST_F(VexaRender, InterruptedRenderLeavesNoFile)

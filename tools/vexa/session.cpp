@@ -8,8 +8,14 @@
 #include "tools/vexa/music_file.h"
 #include "tools/vexa/shared_folder.h"
 
+#include "files/rsc.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +72,21 @@ bool refill(session_t &s, int &status, std::string &reason)
     return true;
 }
 
+// The user folder, locked. plyr_init reads the configuration file in it and plyr_shutdown
+// rewrites it, not atomically: a vexa process starting while another ends (render runs one
+// per output) could read it half written and fall back to the defaults. Every vexa process
+// holds this lock around both. -1 without a user folder: then nothing is written.
+int lock_user_folder()
+{
+    const char *user = nullptr;
+    VEXArsc_get_paths(nullptr, &user);
+    int fd = user ? open(user, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (fd >= 0)
+        while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    return fd;
+}
+
 }   // namespace
 
 bool session_open(session_t &s, uint32_t rate, std::string &reason)
@@ -76,9 +97,15 @@ bool session_open(session_t &s, uint32_t rate, std::string &reason)
     init.shared_path = shared_folder();
     init.debug_hook = library_debug_hook();
     VEXAerror_clear();
+    s.user_folder = lock_user_folder();
     s.plyr = plyr_init(&init);
+    if (s.user_folder >= 0)
+        flock(s.user_folder, LOCK_UN);
     if (!s.plyr) {
         reason = library_reason("the player cannot start");
+        if (s.user_folder >= 0)
+            close(s.user_folder);
+        s.user_folder = -1;
         return false;
     }
     s.configured = init.sampling_rate;
@@ -136,6 +163,11 @@ void session_close(session_t &s)
     // The player saves its configuration at shutdown, with the rate it has in effect.
     if (s.rate != s.configured)
         plyr_sampling_rate(s.plyr, s.configured);
+    if (s.user_folder >= 0)
+        flock(s.user_folder, LOCK_EX);
     plyr_shutdown(s.plyr);
     s.plyr = nullptr;
+    if (s.user_folder >= 0)
+        close(s.user_folder);   // and with it the lock
+    s.user_folder = -1;
 }

@@ -12,6 +12,7 @@ struct session_t {
     plyr_t *plyr = nullptr;
     uint32_t rate = 0;         // output rate in Hz
     uint32_t configured = 0;   // the configuration's rate, written back at the end
+    int user_folder = -1;      // open for its lock (see session.cpp), -1 when there is none
     std::vector<uint32_t> pass = std::vector<uint32_t>(MIX_BUFFER_FRAMES);   // frames of the pass
     size_t pass_pos = 0;       // next frame to hand out
     size_t pass_len = 0;
