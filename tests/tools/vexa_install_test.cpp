@@ -4,6 +4,8 @@
 // data (the SNDH replay) under the prefix.
 #include "vexa_run.h"
 
+#include <climits>
+
 namespace {
 
 using vx::q;
@@ -97,7 +99,25 @@ TEST_F(VexaInstall, StagedPrefixBuildsAHostWithPkgConfig)
                           q(vx::fixture("Lap_27.sndh")) + " --length 1 -o lap.wav";
         ASSERT_EQ(shell(cmd, log), 0) << log;
         EXPECT_NE(log.find("shared resource [" + stage + "/share/vexa]"), std::string::npos) << log;
+        EXPECT_NE(log.find("ok for '" + stage + "/share/vexa/Replay/sndh_ice.bin'"), std::string::npos) << log;
     }
+}
+
+// The program in the build tree finds the build's shared folder; VEXA_DATA overrides it.
+TEST_F(VexaInstall, SharedFolderOfTheBuildTreeUnlessVexaData)
+{
+    VX_NEED_FIXTURES();
+    std::string lap = q(vx::fixture("Lap_27.sndh"));
+    char build[PATH_MAX];
+    ASSERT_NE(realpath(TALVIK_BUILD_DIR, build), nullptr);
+    run_result r = run("-v render " + lap + " --length 1 -o lap.wav");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("ok for '" + std::string(build) + "/share/vexa/Replay/sndh_ice.bin'"), std::string::npos)
+        << r.err;
+    r = run("-v render " + lap + " --length 1 -o lap.wav", "VEXA_DATA=" + q(dir));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("set_default_share() := [" + dir + "]"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(std::string(build) + "/share/vexa"), std::string::npos) << r.err;
 }
 
 }   // namespace
