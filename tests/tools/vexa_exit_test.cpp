@@ -92,7 +92,8 @@ TEST_F(VexaExit, UsageErrors)
 
 TEST_F(VexaExit, Failures)
 {
-    tone_container({2});
+    tone_container({2, 0});
+    spill(path("config.txt"), "default_time = 0\n");
     mkdir(path("folder").c_str(), 0755);
     spill(path("empty.sndh"), "");
     spill(path("notes.txt"), "These are not the notes you are looking for.\n");
@@ -109,11 +110,12 @@ TEST_F(VexaExit, Failures)
         {"info notes.txt", 1, "vexa: notes.txt: Not VEXA file : Missing ID\n"},
         {"info damaged.ice", 1, "vexa: damaged.ice: ice_load(damaged.ice) : damaged packed data\n"},
         {"render notes.txt", 1, "vexa: notes.txt: Not VEXA file : Missing ID\n"},
-        {"render tones.vexa --track 2", 1, "vexa: tones.vexa: no track 2 (the file has 1)\n"},
+        {"render tones.vexa --track 3", 1, "vexa: tones.vexa: no track 3 (the file has 2)\n"},
         {"render tones.vexa -o nowhere/x.wav", 1, "vexa: tones.vexa: cannot create: No such file or directory\n"},
         {"render tones.vexa -o tones.vexa.wav --length 999:00", 1, "too long for a WAV file"},
+        {"render tones.vexa --track 2 -o endless.wav", 1, "vexa: tones.vexa: the track has no length; give one with --length\n"},
         {"play missing.sndh", 1, "vexa: missing.sndh: No such file or directory\n"},
-        {"play tones.vexa --track 3", 1, "vexa: tones.vexa: no track 3 (the file has 1)\n"},
+        {"play tones.vexa --track 3", 1, "vexa: tones.vexa: no track 3 (the file has 2)\n"},
     };
     for (const exit_case &c : cases)
         check(c);

@@ -164,6 +164,10 @@ bool render_track(session_t &s, const job_t &job, sound_file_t &f, std::string &
     uint32_t length_ms = opt.length_ms ? opt.length_ms : session_track_ms(s);
     uint64_t total = uint64_t(length_ms) * s.rate / 1000;
     uint64_t fade = std::min(total, uint64_t(opt.fade_ms) * s.rate / 1000);
+    if (total == 0) {   // a configured default time of 0
+        reason = "the track has no length; give one with --length";
+        return false;
+    }
     // A RIFF size field holds 32 bits: past that a WAV file would be unreadable.
     if ((sound_format_of(job.output) & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV && total * 4 > WAV_MAX_DATA) {
         reason = "too long for a WAV file (use .flac or .ogg)";
