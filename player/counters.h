@@ -5,8 +5,8 @@
 
 #include "files/vexafile.h"
 
-constexpr uint32_t VBCLOCK_ADDR = 0x462;   // _vbclock: vertical blanks
-constexpr uint32_t FRCLOCK_ADDR = 0x466;   // _frclock: vertical blanks
+constexpr uint32_t VBCLOCK_ADDR = 0x462;   // _vbclock: vertical blanks the system served
+constexpr uint32_t FRCLOCK_ADDR = 0x466;   // _frclock: every vertical blank
 constexpr uint32_t HZ200_ADDR = 0x4BA;     // _hz_200: 200 Hz ticks
 
 // Starts the counters of a music at 0 (its memory has just been cleared). Only Atari

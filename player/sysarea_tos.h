@@ -5,7 +5,7 @@
 #include <cstdint>
 
 constexpr uint32_t P_COOKIES = 0x5A0;   // system variable: address of the cookie jar
-constexpr uint32_t JAR_ADDR = 0x740;    // first free long-aligned block after the XBIOS routine
+constexpr uint32_t JAR_ADDR = 0x740;    // first 64-byte boundary after the XBIOS routine (to 0x734)
 constexpr uint32_t JAR_SLOTS = 8;       // cookies of 8 bytes (id, value), the closing one included
 constexpr uint32_t TOS_CALLS_ADDR = JAR_ADDR + JAR_SLOTS * 8;   // 0x780: the call routines
 // Entries of the call routines, where the trap vectors point.
