@@ -11,7 +11,7 @@
 #include "player/plyr.h"
 
 // A mix frame stored little-endian is a 16-bit stereo PCM frame, left first.
-static_assert(std::endian::native == std::endian::little, "mix frames are sent as they lie in memory");
+static_assert(std::endian::native == std::endian::little, "mix frames are sent as they lie");
 
 namespace {
 

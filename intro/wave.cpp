@@ -117,9 +117,9 @@ int wave_header_disarm(wave_header_t *header) {
 
 void wave_callback(wave_out_t *device, unsigned message, uintptr_t, uintptr_t param1,
                    uintptr_t) {
-    if (message != WAVE_MSG_DONE)
-        return;
     wave_header_t *header = reinterpret_cast<wave_header_t *>(param1);
+    if (message != WAVE_MSG_DONE || !header)
+        return;
     std::lock_guard<std::mutex> hold(refill_lock);
     const wave_refill_fn refill = header->user->routine;
     if (refill)

@@ -104,6 +104,8 @@ void play(void *userdata, Uint8 *stream, int len) {
 // closing and everything has been delivered.
 int deliver(void *userdata) {
     wave_out_t *d = static_cast<wave_out_t *>(userdata);
+    // A refill is due before the other buffer has played; a refused priority is harmless.
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
     std::unique_lock<std::mutex> hold(d->lock);
     for (;;) {
         d->changed.wait(hold, [d] { return !d->notes.empty() || d->closing; });

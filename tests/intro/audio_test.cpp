@@ -78,7 +78,8 @@ render_t render_offline(const std::vector<uint8_t> &container, size_t count) {
     plyr_t *p = plyr_init(&init);
     if (!p)
         return r;
-    if (plyr_load_mem(p, container.data(), int32_t(container.size())) == 0 && plyr_play(p, 1) == 0) {
+    const int32_t size = int32_t(container.size());
+    if (plyr_load_mem(p, container.data(), size) == 0 && plyr_play(p, 1) == 0) {
         r.frames.resize(count);
         for (size_t i = 0; i < count; i++) {
             if (plyr_process(p, &r.frames[i], 1) & PLYR_END) {
@@ -116,6 +117,9 @@ protected:
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
         setenv("SDL_DISKAUDIODELAY", "10", 1);  // a little over twice as fast as real time
+        // A user folder that does not exist: the player neither reads nor writes a
+        // configuration file of the person running the tests.
+        setenv("VEXA_HOME", (path + ".none").c_str(), 1);
         audio_use_message_boxes(false);
         tune = tone_container(TRACK_PASSES);
         ASSERT_FALSE(tune.empty()) << VEXAerror_get();
@@ -174,7 +178,8 @@ TEST_F(AudioPath, StoppingAtAnyMomentLeavesNothingRunningAndReportsNothing) {
         // The player is gone: a new instance can be made, and nothing writes to the file.
         const auto size = read_frames(path).size();
         std::this_thread::sleep_for(30ms);
-        EXPECT_EQ(read_frames(path).size(), size) << "sound after a stop at " << time.count() << " ms";
+        EXPECT_EQ(read_frames(path).size(), size) << "sound after a stop at " << time.count()
+                                                  << " ms";
         EXPECT_FALSE(render_offline(tune, 10).frames.empty()) << "a player was left behind";
     }
     EXPECT_EQ(count_reports(testing::internal::GetCapturedStderr()), 0);

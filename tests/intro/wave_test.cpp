@@ -136,7 +136,7 @@ TEST_F(WaveDevice, BuffersPlayInOrderEachRefilledOnTheNotificationThreadAlone) {
     source_t s;
     testing::internal::CaptureStderr();
     start(s);
-    EXPECT_TRUE(wait_until([&] { return s.refills >= 8; }, 10s)) << "the buffers stopped coming back";
+    EXPECT_TRUE(wait_until([&] { return s.refills >= 8; }, 10s)) << "the buffers stopped";
     stop();
     EXPECT_EQ(count_reports(testing::internal::GetCapturedStderr()), 0);
     EXPECT_FALSE(s.overlapped);
@@ -219,7 +219,8 @@ TEST_F(WaveDevice, MisusedBuffersAreReportedAndTheDeviceGoesOn) {
 
     testing::internal::CaptureStderr();
     wave_prepare(device, a, s.a, BYTES - 2);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("whole number of frames"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("whole number of frames"),
+              std::string::npos);
 
     wave_prepare(device, a, s.a, BYTES);
     wave_write(device, a, note_return, arg);
