@@ -55,8 +55,13 @@ int refill_b(wave_out_t *handle, wave_header_t *header, uintptr_t argument) {
 
 }  // namespace
 
+audio_tune_t embedded_tune() {
+    return {placeholder_tune, int32_t(placeholder_tune_size)};
+}
+
 void start_audio() {
-    start_audio_with(placeholder_tune, int32_t(placeholder_tune_size));
+    const audio_tune_t tune = embedded_tune();
+    start_audio_with(tune.data, tune.size);
 }
 
 // Nothing here looks at a device wrapper's result: without a device the prepares report

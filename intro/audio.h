@@ -13,5 +13,12 @@ void stop_audio();
 // start_audio on any music container in memory instead of the embedded tune.
 void start_audio_with(const void *container, int32_t size);
 
+// The music container the intro carries in its own data, which start_audio plays.
+struct audio_tune_t {
+    const void *data;
+    int32_t size;
+};
+audio_tune_t embedded_tune();
+
 // Failures of the sound device in message boxes (the default), or on stderr only.
 void audio_use_message_boxes(bool on);

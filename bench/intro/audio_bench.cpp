@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "intro/audio.h"
 #include "intro/audio_render.h"
-#include "intro/placeholder/tune.h"
 #include "player/plyr.h"
 
 namespace {
@@ -53,7 +53,8 @@ void refill_one_buffer(benchmark::State &state, const void *tune, int32_t size) 
 
 // The intro's own tune (a Paula music at 50 Hz).
 void BM_RefillOneBuffer(benchmark::State &state) {
-    refill_one_buffer(state, placeholder_tune, int32_t(placeholder_tune_size));
+    const audio_tune_t tune = embedded_tune();
+    refill_one_buffer(state, tune.data, tune.size);
 }
 BENCHMARK(BM_RefillOneBuffer)->Unit(benchmark::kMillisecond);
 

@@ -137,38 +137,59 @@ protected:
         stop_audio();
     }
 
+    // The played stream against the offline render of the container: equal frame for frame
+    // but for the frames at loop points; the number of loop points seen.
+    size_t expect_played_as_rendered(const std::vector<uint8_t> &container) {
+        // The device plays silence while paused and after the reset; the stream lies between.
+        const std::vector<uint32_t> played = read_frames(path);
+        size_t first = 0, end = played.size();
+        while (first < end && played[first] == 0)
+            first++;
+        while (end > first && played[end - 1] == 0)
+            end--;
+        EXPECT_GE(end - first, size_t(4 * 11025)) << "less than four buffers were played";
+        const render_t want = render_offline(container, end - first + 1);
+        EXPECT_FALSE(want.frames.empty()) << "the tune does not render";
+        size_t offset = 0;
+        while (offset < want.frames.size() && want.frames[offset] == 0)
+            offset++;
+        size_t loops = 0;
+        for (size_t i = 0; i < end - first && offset + i < want.frames.size(); i++) {
+            if (want.loop_points.count(offset + i)) {
+                loops++;
+                continue;
+            }
+            if (played[first + i] != want.frames[offset + i]) {
+                ADD_FAILURE() << "frame " << offset + i << " of the stream: played "
+                              << played[first + i] << ", rendered " << want.frames[offset + i];
+                break;
+            }
+        }
+        return loops;
+    }
+
     std::string path;
     std::vector<uint8_t> tune;
 };
 
-TEST_F(AudioPath, WrittenPcmIsTheOfflineRenderFrameForFrame) {
+TEST_F(AudioPath, TheEmbeddedTunePlaysAsTheLibraryRendersIt) {
+    testing::internal::CaptureStderr();
+    start_audio();
+    resume_audio();
+    std::this_thread::sleep_for(600ms);
+    stop_audio();
+    EXPECT_EQ(count_reports(testing::internal::GetCapturedStderr()), 0);
+    const audio_tune_t embedded = embedded_tune();
+    const uint8_t *bytes = static_cast<const uint8_t *>(embedded.data);
+    expect_played_as_rendered(std::vector<uint8_t>(bytes, bytes + embedded.size));
+}
+
+TEST_F(AudioPath, AShortTuneLoopsWithOneStaleFrameAtEachLoopPoint) {
     testing::internal::CaptureStderr();
     play_for(1200ms);
     EXPECT_EQ(count_reports(testing::internal::GetCapturedStderr()), 0);
-
-    // The device plays silence while paused and after the reset; the stream lies between.
-    const std::vector<uint32_t> played = read_frames(path);
-    size_t first = 0, end = played.size();
-    while (first < end && played[first] == 0)
-        first++;
-    while (end > first && played[end - 1] == 0)
-        end--;
-    const render_t want = render_offline(tune, end - first + 1);
-    ASSERT_FALSE(want.frames.empty());
-    size_t offset = 0;
-    while (offset < want.frames.size() && want.frames[offset] == 0)
-        offset++;
-    ASSERT_GE(end - first, size_t(4 * 11025)) << "less than four buffers were played";
-
-    size_t loops = 0;
-    for (size_t i = 0; i < end - first && offset + i < want.frames.size(); i++) {
-        if (want.loop_points.count(offset + i)) {
-            loops++;
-            continue;
-        }
-        ASSERT_EQ(played[first + i], want.frames[offset + i]) << "frame " << offset + i;
-    }
-    EXPECT_GE(loops, 4u) << "the tune did not loop as often as its length says";
+    EXPECT_GE(expect_played_as_rendered(tune), 4u)
+        << "the tune did not loop as often as its length says";
 }
 
 TEST_F(AudioPath, StoppingAtAnyMomentLeavesNothingRunningAndReportsNothing) {
