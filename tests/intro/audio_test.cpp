@@ -226,6 +226,22 @@ TEST_F(AudioPath, ATuneThatDoesNotLoadOpensNoDeviceAndReportsNothing) {
     EXPECT_FALSE(render_offline(tune, 10).frames.empty()) << "the player was not shut down";
 }
 
+TEST_F(AudioPath, WithoutAPlayerNothingStartsAndTheStopLeavesOtherInstancesAlone) {
+    plyr_init_t init{};
+    init.alloc_hook = host_alloc;
+    init.free_hook = host_free;
+    plyr_t *other = plyr_init(&init);
+    ASSERT_TRUE(other);
+    testing::internal::CaptureStderr();
+    start_audio_with(tune.data(), int32_t(tune.size()));  // the player refuses a second instance
+    resume_audio();
+    stop_audio();
+    EXPECT_EQ(count_reports(testing::internal::GetCapturedStderr()), 0);
+    EXPECT_FALSE(std::ifstream(path).good()) << "a device was opened without a player";
+    EXPECT_EQ(plyr_init(&init), nullptr) << "the stop shut down an instance it did not make";
+    plyr_shutdown(other);
+}
+
 TEST_F(AudioPath, StopWithoutAStartDoesNothing) {
     testing::internal::CaptureStderr();
     stop_audio();
