@@ -72,6 +72,8 @@ void start_audio_with(const void *container, int32_t size) {
     init_record = {};
     init_record.alloc_hook = platform_alloc;
     init_record.free_hook = platform_free;
+    // The device plays 44100 Hz whatever the library's configuration file says.
+    init_record.sampling_rate = STEREO_16.samples_per_sec;
     player = plyr_init(&init_record);
     if (!player)
         return;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -73,6 +74,7 @@ struct render_t {
 render_t render_offline(const std::vector<uint8_t> &container, size_t count) {
     render_t r;
     plyr_init_t init{};
+    init.sampling_rate = 44100;
     init.alloc_hook = host_alloc;
     init.free_hook = host_free;
     plyr_t *p = plyr_init(&init);
@@ -190,6 +192,18 @@ TEST_F(AudioPath, AShortTuneLoopsWithOneStaleFrameAtEachLoopPoint) {
     EXPECT_EQ(count_reports(testing::internal::GetCapturedStderr()), 0);
     EXPECT_GE(expect_played_as_rendered(tune), 4u)
         << "the tune did not loop as often as its length says";
+}
+
+TEST_F(AudioPath, TheDevicesRateHoldsOverTheLibrarysConfiguration) {
+    // A user configuration asking for 22050 Hz must not change what a 44100 Hz device gets.
+    const std::string home = path + ".home";
+    mkdir(home.c_str(), 0700);
+    setenv("VEXA_HOME", home.c_str(), 1);
+    std::ofstream(home + "/config.txt") << "sampling_rate = 22050\n";
+    play_for(1200ms);
+    expect_played_as_rendered(tune);
+    std::remove((home + "/config.txt").c_str());
+    rmdir(home.c_str());
 }
 
 TEST_F(AudioPath, StoppingAtAnyMomentLeavesNothingRunningAndReportsNothing) {
