@@ -94,7 +94,7 @@
 	.equ	VAR_WEIGHTS, VAR_SAMPLES + 512	| 128 words: harmonic weights of one wave
 	.equ	VAR_END, VAR_WEIGHTS + 256	| the generated samples follow
 
-| Wave kinds (WAVE records in the score).
+| WAVE records: a kind (see wave_makers) and seven parameters.
 	.equ	WAVE_SIZE, 16
 
 | Record layouts of the score's tables.
@@ -487,7 +487,7 @@ cell:
 	mulu	#INSTR_SIZE, d0
 	lea	score_instruments(pc), a3
 	add.l	d0, a3
-	cmp.l	V_INSTR(a4), a3		| the same looped instrument, still sounding: legato
+	cmp.l	V_INSTR(a4), a3		| the instrument of the note before
 	seq	d4
 	move.l	a3, V_INSTR(a4)
 	lsr.b	#5, d2
