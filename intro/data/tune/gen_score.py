@@ -10,6 +10,7 @@ milliseconds, hertz and cents into the per-tick and per-sample steps the replay 
 the result as macro calls (WAVE, INSTR, SHAPE) and byte tables that replay.s defines and reads.
 It checks the score as it goes and stops with "score.txt:LINE: message" on the first fault.
 """
+import io
 import math
 import re
 import sys
@@ -42,10 +43,11 @@ class Score:
         self.wave_records = []   # (comment, [kind, p1..p7])
         self.instruments = {}    # name -> index (1-based)
         self.instr_records = []  # (name, params)
+        self.oneshots = set()    # indices of the instruments that play one-shot samples
         self.shapes = {}         # name -> index (1-based)
         self.shape_records = []  # (name, offsets)
         self.hits = {}           # letter -> instrument name
-        self.patterns = {}       # name -> dict(instr, root, bars=[[token...]], line)
+        self.patterns = {}       # name -> dict(name, instr, root, bars=[[cell...]])
         self.sections = {}       # name -> dict(voice -> [(entry, line)])
         self.song = []
 
@@ -128,7 +130,7 @@ def add_wave(score, name, words, line):
         'len', 'spectrum', 'peak', 'harmonics', 'high', 'period', 'ms', 'f0', 'f1', 'sweep',
         'decay', 'tone', 'tonedecay', 'tonepeak'})
     first = len(score.wave_records) + 1   # sample 0 is the replay's silence
-    wave = {'first': first, 'period': 0, 'oneshot': False, 'length': 0, 'line': line}
+    wave = {'first': first, 'period': 0, 'oneshot': False, 'length': 0}
 
     def need(k):
         if k not in kv:
@@ -244,12 +246,15 @@ def add_instrument(score, name, words, line):
                                        step, WAVE_MODES[mode], octave & 0xFF, period, flags, glide]
                                 + vib))
     score.instruments[name] = len(score.instr_records)
+    if w['oneshot']:
+        score.oneshots.add(len(score.instr_records))
 
 
 # --- patterns ---------------------------------------------------------------------------------
 
 def parse_token(score, pat, tok, line):
-    """One pattern cell as (note byte or None for a relative note, note number, shape, instrument)."""
+    """One pattern cell: ('empty',), ('off',), ('cut',), ('hit', instrument) or
+    ('note', slide, note number, shape name or '*' or None, instrument)."""
     if tok == '.':
         return ('empty',)
     if tok == '-':
@@ -300,7 +305,7 @@ def resolve_bar(score, pat, bar, chord, line):
             out += [NOTE_OFF, 0]
         elif cell[0] == 'cut':
             out += [NOTE_CUT, 0]
-        elif cell[0] == 'hit':
+        elif cell[0] == 'hit':     # drums sound at their fixed period; others at C4
             out += [60, score.instruments[cell[1]]]
         else:
             _, slide, note, shape, instr = cell
@@ -373,7 +378,7 @@ def parse(path):
             if args[1] not in score.instruments:
                 fail(line, f"unknown instrument '{args[1]}'")
             root = parse_note(kv['root'] + '4', line) % 12 if 'root' in kv else None
-            pattern = {'name': args[0], 'instr': args[1], 'root': root, 'bars': [], 'line': line}
+            pattern = {'name': args[0], 'instr': args[1], 'root': root, 'bars': []}
             score.patterns[args[0]] = pattern
         elif cmd == 'section':
             section = {}
@@ -387,6 +392,8 @@ def parse(path):
 
 def arrange(score):
     """The song as bars: for each bar, one resolved 2*rows-byte pattern per voice."""
+    if len(score.voices) != 4:
+        raise ScoreError('no voices line')
     if not score.song:
         raise ScoreError('no song line')
     bars = []
@@ -422,7 +429,6 @@ def check_loop_start(score, bars):
     restart afresh in the first bar: its first event there is a cut or a note that the replay
     cannot play legato (a one-shot, or another instrument than the voice's last note of the
     song), and no slide."""
-    oneshot = {i + 1 for i, (_, p) in enumerate(score.instr_records) if p[11] & FLAG_ONESHOT}
     for v in range(len(score.voices)):
         cells = [(bar[v][i], bar[v][i + 1]) for bar in bars for i in range(0, len(bar[v]), 2)]
         events = [c for c in cells if c[0] not in (NOTE_EMPTY, NOTE_OFF)]
@@ -434,7 +440,7 @@ def check_loop_start(score, bars):
         if first[0] == NOTE_CUT or last is None or last[0] == NOTE_CUT:
             continue
         instr = first[1] & 31
-        if instr not in oneshot and instr == last[1] & 31:
+        if instr not in score.oneshots and instr == last[1] & 31:
             raise ScoreError(f"first bar: voice '{name}' would play its first note legato from "
                              "the song's last; cut it or change the instrument")
 
@@ -451,7 +457,7 @@ def emit(score, bars, out):
     w(f'\t.equ\tSPEED, {score.tempo}\t\t| ticks per row\n')
     w(f'\t.equ\tROWS, {score.rows}\t\t| rows per bar\n')
     w(f'\t.equ\tBARS, {len(bars)}\t\t| {len(bars) * score.rows * score.tempo * TICK_MS / 1000:.2f} s\n')
-    w(f'\t.equ\tNSAMPLES, {len(score.wave_records) + 1}\n\n')
+    w('\n')
     w('| Bar by bar, the pattern of each voice.\nscore_order:\n')
     for i in range(0, len(order), 4):
         w('\t.byte\t' + ', '.join(str(x) for x in order[i:i + 4]) + f'\t| bar {i // 4}\n')
@@ -489,8 +495,10 @@ def main(argv):
         score = parse(argv[1])
         bars = arrange(score)
         check_loop_start(score, bars)
-        with open(argv[2], 'w', encoding='utf-8') as out:
-            emit(score, bars, out)
+        text = io.StringIO()
+        emit(score, bars, text)
+        with open(argv[2], 'w', encoding='utf-8') as out:   # only once the score is sound
+            out.write(text.getvalue())
     except (ScoreError, OSError) as e:
         sys.stderr.write(f'gen_score.py: {e}\n')
         return 1
