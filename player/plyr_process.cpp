@@ -6,6 +6,7 @@
 #include "chips/mixer.h"
 #include "chips/paula.h"
 #include "chips/ym2149.h"
+#include "player/counters.h"
 #include "player/plyr_internal.h"
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 // number of frames made. Sets PLYR_END in *status when the track reaches its length.
 int run_pass(plyr_t *p, int *status)
 {
+    counters_pass(p->mem68);
     plyr_run_report(p, KORVA_run_frame(p->pass_cycles));
     uint32_t *q = mix_buffer_get();
     const int32_t hw = p->cur_music->hwflags;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "player/sysarea.h"
+#include "player/sysarea_tos.h"
 #include "tests/player/tunes.h"
 
 namespace {
@@ -66,7 +67,7 @@ TEST_F(TrackChange, TracesAndSystemArea)
     EXPECT_EQ(lines_from(trace, "apply_change_track(1)"), want);
 
     EXPECT_EQ(mem_word(0), 0x4E73u);
-    EXPECT_EQ(mem_long(0xB8), 0x600u);
+    EXPECT_EQ(mem_long(0xB8), XBIOS_ENTRY);   // in front of the routine at 0x600
     EXPECT_EQ(mem_word(0x41A), 0x0010u);
     EXPECT_EQ(std::memcmp(korva.mem + XBIOS_ADDR, xbios_routine, XBIOS_SIZE), 0);
     EXPECT_EQ(std::memcmp(korva.mem + 0x8000, m68k_tune_paula, m68k_tune_paula_size), 0);

@@ -84,7 +84,7 @@ TEST_F(Xbios, IorecGivesTheBufferRecord)
 TEST_F(Xbios, OtherFunctionsReturnAtOnce)
 {
     run(m68k_xb_other, m68k_xb_other_size);
-    const uint32_t want[15] = {1, 2, 3, 4, 5, 6, 7, 8, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70};
+    const uint32_t want[15] = {0, 2, 3, 4, 5, 6, 7, 8, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70};
     for (uint32_t i = 0; i < 15; ++i)
         EXPECT_EQ(mem_long(0x500 + 4 * i), want[i]) << "register " << i;
 }

@@ -1,4 +1,5 @@
-| TRAP #14 with a function it does not serve (99): returns at once, every register kept.
+| TRAP #14 with a function it does not serve (99): returns at once with D0 = 0, every other
+| register kept.
 | D0-D7/A0-A6 after the call at 0x500.
         .text
         bra.w   init
