@@ -1,0 +1,205 @@
+// YM-2149 output stage. Each step of the level adds the increments of a band-limited step
+// (tools/gen_ym_blep.py) at its exact time; the samples are the running sum of the
+// increments. Then the output capacitor: a first-order high-pass of about 10 Hz, so that
+// silence is 0 and the long-term mean is 0, and the output gain.
+//
+// Positions are counted in ticks of 1/rate cycle: a sample is YM_CPU_HZ ticks, so the
+// samples of a pass are exactly cycles x rate / 8,000,000, the fraction carried on.
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "chips/ym_blep_table.h"
+#include "chips/ym_state.h"
+
+namespace {
+
+constexpr int64_t TICKS = YM_CPU_HZ;   // ticks per output sample
+constexpr int PHASE_BITS = 6;          // YM_BLEP_PHASES = 64
+constexpr int BLEND_BITS = 15;         // weight of the next phase's row
+static_assert(YM_BLEP_PHASES == 1 << PHASE_BITS && YM_BLEP_TAPS % 4 == 0);
+
+// The high-pass coefficient is 2 pi x 10 Hz / rate, here times 2^16.
+constexpr int64_t HP_COEF_X_RATE = 4117618;
+
+constexpr int32_t GAIN = YM_OUTPUT_GAIN;
+
+ym_out_t &out = ym.out;
+
+constexpr int POS_BITS = 48;   // fraction bits of a position in output samples
+constexpr int LAST_START = YM_OUT_SIZE - YM_BLEP_TAPS - 1;   // room for a step's taps
+
+// After the sample grid has moved: where the room ends, and the grid in 16.48 positions.
+// Within the room (under 2^24 cycles) the rounded rate is out by less than 2^-24 sample.
+void update_grid(void) {
+    out.limit = out.clock + (int64_t(out.frac) + LAST_START * TICKS) / ym.rate;
+    out.step48 = int64_t((uint64_t(ym.rate) << POS_BITS) / uint64_t(TICKS));
+    out.frac48 = int64_t((uint64_t(out.frac) << POS_BITS) / uint64_t(TICKS));
+}
+
+void clear_acc(void) {
+    std::memset(out.acc, 0, sizeof(uint32_t) * size_t(out.hi));
+    out.hi = 0;
+}
+
+// The high-pass works on blocks of 4 samples on the output's own sample grid: its slow
+// mean moves once per block, by the average of the block before, and is drawn as a straight
+// line across the block. So no sample waits for the one before, and where the passes begin
+// and end makes no difference. The mean lags by a block and a half (0.14 ms at 44100 Hz),
+// which moves the response from that of a step per sample by under 0.1 dB.
+constexpr int HP_BLOCK_BITS = 2, HP_BLOCK = 1 << HP_BLOCK_BITS;
+
+// One output value: the level above the mean, times the gain. A level that has settled
+// leaves 0 or a fraction of a level above the mean, which this makes exactly 0.
+int32_t gained(int32_t x, int32_t mean) {
+    const int32_t level = (x - mean) >> 15;
+    const int32_t v = (level * GAIN + (1 << 14)) >> 15;
+    return v > 32767 ? 32767 : v < -32767 ? -32767 : v;
+}
+
+// The high-pass's state, held in locals while a stretch of samples is made.
+struct high_pass_t {
+    int64_t from, to, block;
+    int pos;
+    int64_t coef;
+
+    // The mean's next line, once a block is whole: from where the last one ended, moved
+    // by the block's average.
+    void next(void) {
+        const int64_t average = block << (16 - HP_BLOCK_BITS);
+        const int64_t line_end = to + (((average - to) * coef) >> (16 - HP_BLOCK_BITS));
+        from = to;
+        to = line_end;
+        block = 0;
+        pos = 0;
+    }
+};
+
+// Samples [from, to) of acc, which holds the running sum (the level x 32768, band-limited):
+// the high-pass and the gain into dst (when given); acc is cleared. Within a block the mean
+// runs from the line's start by `slope` per sample, in the same units.
+void high_pass(int first, int end, int32_t *dst) {
+    static_assert(HP_BLOCK == 4);
+    high_pass_t hp = {out.hp_from, out.hp_to, out.hp_block, out.hp_pos, out.hp_coef};
+    const int32_t *x = reinterpret_cast<const int32_t *>(out.acc);
+    for (int i = first; i < end;) {
+        const int32_t start = int32_t(hp.from >> 16);
+        const int32_t slope = int32_t((hp.to - hp.from) >> (16 + HP_BLOCK_BITS));
+        if (hp.pos == 0 && end - i >= HP_BLOCK) {   // a whole block
+            const int32_t x0 = x[i], x1 = x[i + 1], x2 = x[i + 2], x3 = x[i + 3];
+            hp.block = int64_t(x0) + x1 + x2 + x3;
+            if (dst) {
+                dst[i] = gained(x0, start + slope);
+                dst[i + 1] = gained(x1, start + 2 * slope);
+                dst[i + 2] = gained(x2, start + 3 * slope);
+                dst[i + 3] = gained(x3, start + 4 * slope);
+            }
+            i += HP_BLOCK;
+            hp.next();
+            continue;
+        }
+        hp.block += x[i];   // a block cut by the end of a pass, one sample at a time
+        if (dst) dst[i] = gained(x[i], start + slope * (hp.pos + 1));
+        ++i;
+        if (++hp.pos == HP_BLOCK) hp.next();
+    }
+    out.hp_from = hp.from;
+    out.hp_to = hp.to;
+    out.hp_block = hp.block;
+    out.hp_pos = hp.pos;
+    std::memset(out.acc + first, 0, sizeof(uint32_t) * size_t(end - first));
+}
+
+// acc[k] += d0 x row[k][0] + d1 x row[k][1] for every tap. The table pairs the two rows
+// per tap, so with SSE2 one multiply-add makes four taps from 16-bit pairs. |delta| stays
+// below 32768, so d0 and d1 fit 16 bits and neither a product pair nor its sum overflows.
+void add_blend(uint32_t *acc, const int16_t (*row)[2], int32_t d0, int32_t d1) {
+#if defined(__SSE2__)
+    const __m128i w = _mm_set1_epi32(int32_t(uint32_t(uint16_t(d0)) | uint32_t(uint16_t(d1)) << 16));
+    const __m128i *r = reinterpret_cast<const __m128i *>(row);
+    __m128i *a = reinterpret_cast<__m128i *>(acc);
+    for (int k = 0; k < YM_BLEP_TAPS / 4; ++k) {
+        const __m128i sum = _mm_madd_epi16(_mm_loadu_si128(r + k), w);
+        _mm_storeu_si128(a + k, _mm_add_epi32(_mm_loadu_si128(a + k), sum));
+    }
+#else
+    for (int k = 0; k < YM_BLEP_TAPS; ++k) acc[k] += uint32_t(d0 * row[k][0] + d1 * row[k][1]);
+#endif
+}
+
+// Moves the samples after the first n to the front.
+void drop_front(int64_t n) {
+    if (n >= out.hi) {
+        clear_acc();
+        return;
+    }
+    const int k = int(n), left = out.hi - k;
+    std::memmove(out.acc, out.acc + k, sizeof(uint32_t) * size_t(left));
+    const int from = left > k ? left : k;
+    std::memset(out.acc + from, 0, sizeof(uint32_t) * size_t(out.hi - from));
+    out.hi = left;
+}
+
+}  // namespace
+
+void ym_out_reset(void) {
+    std::memset(out.acc, 0, sizeof out.acc);
+    out.hi = 0;
+    out.hp_from = out.hp_to = out.hp_block = 0;
+    out.hp_pos = 0;
+    ym_out_restart(0);
+}
+
+// A new sample grid from cycle t on, at the rate now set; steps on their way settle at once.
+void ym_out_restart(int64_t t) {
+    clear_acc();
+    out.sum = uint32_t(ym.level) * YM_BLEP_ONE;
+    out.clock = t;
+    out.frac = 0;
+    out.hp_coef = int32_t(HP_COEF_X_RATE / ym.rate);
+    update_grid();
+}
+
+// A change first reaches the sample at or after it; the phase d in [0, 1) from the change
+// to that sample picks two neighbouring rows, blended by the rest of d. A change lies at
+// most one sample before sample 0 and at most at `limit`; j is held to that room.
+void ym_out_step(int64_t t, int32_t delta) {
+    constexpr int64_t ONE48 = int64_t(1) << POS_BITS;
+    const int64_t pos = (t - out.clock) * out.step48 - out.frac48;
+    int64_t j = (pos + ONE48 - 1) >> POS_BITS;
+    j = j < 0 ? 0 : j > LAST_START ? LAST_START : j;
+    const int64_t v = ((j << POS_BITS) - pos) >> (POS_BITS - PHASE_BITS - BLEND_BITS);
+    const int16_t(*row)[2] = ym_blep_table[v >> BLEND_BITS & (YM_BLEP_PHASES - 1)];
+    const int32_t blend = int32_t(v & ((1 << BLEND_BITS) - 1));
+    const int32_t d1 = (delta * blend) >> BLEND_BITS, d0 = delta - d1;
+    add_blend(out.acc + j, row, d0, d1);
+    const int end = int(j) + YM_BLEP_TAPS;
+    if (end > out.hi) out.hi = end;
+}
+
+void ym_out_fold(int32_t delta) {
+    const int at = LAST_START;
+    out.acc[at] += uint32_t(delta) * YM_BLEP_ONE;
+    if (at + 1 > out.hi) out.hi = at + 1;
+}
+
+// The samples before cycle `end`, at most a mix buffer of them; the others are dropped.
+int ym_out_emit(int64_t end, int32_t *dst) {
+    const int64_t ticks = (end - out.clock) * ym.rate - out.frac;
+    const int64_t n = ticks > 0 ? (ticks + TICKS - 1) / TICKS : 0;
+    const int k = int(n < MIX_BUFFER_FRAMES ? n : MIX_BUFFER_FRAMES);
+    // Samples past the mix buffer are dropped; the stage holds nothing beyond its size.
+    const int taken = int(n < YM_OUT_SIZE ? n : YM_OUT_SIZE);
+    uint32_t sum = out.sum;
+    for (int i = 0; i < taken; ++i) out.acc[i] = sum += out.acc[i];   // the running sum
+    out.sum = sum;
+    high_pass(0, k, dst);
+    high_pass(k, taken, nullptr);
+    drop_front(n);
+    const int64_t total = int64_t(out.frac) + n * TICKS;
+    out.clock += total / ym.rate;
+    out.frac = uint32_t(total % ym.rate);
+    update_grid();
+    return k;
+}

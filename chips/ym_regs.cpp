@@ -1,0 +1,79 @@
+// YM-2149 register writes. A write takes effect at its own cycle: the sound is made up to
+// that cycle, the generators are brought there, and then the register changes. So every
+// write of a pass is heard, however many there are, and a read returns the last value
+// written.
+#include "chips/ym_state.h"
+#include "chips/ym_steps.h"
+
+namespace {
+
+constexpr uint64_t STEPS_PER_SECOND = YM_CPU_HZ >> YM_STEP_SHIFT;   // 250,000
+
+// A channel whose square wave (STEPS_PER_SECOND / 2 / half period Hz) is at or above half
+// the output rate is heard as its average: nothing of it lies below the Nyquist frequency.
+bool above_nyquist(int ch) {
+    const uint64_t half_period = ym.tone[ch].period >> YM_STEP_SHIFT;
+    return half_period * ym.rate <= STEPS_PER_SECOND;
+}
+
+}  // namespace
+
+void ym_mixing_update(void) {
+    ym_mixing_t m = {};
+    const uint8_t r7 = ym.reg[7];
+    for (int ch = 0; ch < 3; ++ch) {
+        const uint8_t level = ym.reg[8 + ch];
+        const bool env = (level & 0x10) != 0;
+        const bool audible = env || (level & 0x0F) != 0;
+        const bool tone = !(r7 & (1u << ch)), noise = !(r7 & (8u << ch));
+        if (!tone) m.tone_off |= YM_CHAN[ch];
+        if (!noise) m.noise_off |= YM_CHAN[ch];
+        if (env) {
+            m.env_sel |= YM_CHAN[ch];
+        } else {
+            m.fixed |= (level & 0x0Fu) * (YM_CHAN[ch] / 0xF);
+        }
+        const bool averaged = tone && audible && above_nyquist(ch);
+        if (averaged) m.averaged |= YM_CHAN[ch];
+        m.tone_heard[ch] = tone && audible && !averaged;
+        m.noise_heard = m.noise_heard || (noise && audible);
+        m.env_heard = m.env_heard || env;
+    }
+    ym.mixing = m;
+}
+
+// A channel heard as its average takes the mean of the levels with its gate open and closed.
+int32_t ym_level_averaged(uint32_t noise_word) {
+    const ym_mixing_t &m = ym.mixing;
+    const uint32_t levels = (m.env_sel & (ym_env_level() * 0x111)) | m.fixed;
+    const uint32_t open = (ym.gates | m.tone_off | m.averaged) & noise_word & levels;
+    uint32_t sum = 0, count = 0;
+    for (uint32_t closed = 0; closed < 8; ++closed) {
+        uint32_t mask = 0;
+        for (int ch = 0; ch < 3; ++ch) {
+            if (closed & (1u << ch)) mask |= YM_CHAN[ch];
+        }
+        if ((mask & m.averaged) != mask) continue;
+        sum += ym.volume[open & ~mask];
+        ++count;
+    }
+    return int32_t((sum + count / 2) / count);
+}
+
+void ym_write(uint8_t reg, uint8_t value, uint32_t cycle) {
+    if (reg > YM_REG_LAST) return;
+    int64_t t = ym.base + cycle;
+    if (t < ym.now) t = ym.now;   // a stamp before the sound made so far moves no time back
+    ym_run(t);
+    ym_sync_all(t);
+    if (reg == 13) {
+        ym_env_restart(value, t);   // every write restarts, even with the same shape
+    } else {
+        ym.reg[reg] = value;
+    }
+    if (reg <= 5) ym_tone_set_period(reg >> 1, t);
+    if (reg == 6) ym_noise_set_period(t);
+    if (reg == 11 || reg == 12) ym_env_set_period(t);
+    ym_mixing_update();
+    ym_set_level(t, ym_level_now());
+}
