@@ -50,14 +50,6 @@ void clear_acc(void) {
 // which moves the response from that of a step per sample by under 0.1 dB.
 constexpr int HP_BLOCK_BITS = 2, HP_BLOCK = 1 << HP_BLOCK_BITS;
 
-// One output value: the level above the mean, times the gain. A level that has settled
-// leaves 0 or a fraction of a level above the mean, which this makes exactly 0.
-int32_t gained(int32_t x, int32_t mean) {
-    const int32_t level = (x - mean) >> 15;
-    const int32_t v = (level * GAIN + (1 << 14)) >> 15;
-    return v > 32767 ? 32767 : v < -32767 ? -32767 : v;
-}
-
 // The high-pass's state, held in locals while a stretch of samples is made.
 struct high_pass_t {
     int64_t from, to, block;
@@ -76,31 +68,30 @@ struct high_pass_t {
     }
 };
 
-// Samples [from, to) of acc, which holds the running sum (the level x 32768, band-limited):
-// the high-pass and the gain into dst (when given); acc is cleared. Within a block the mean
-// runs from the line's start by `slope` per sample, in the same units.
-void high_pass(int first, int end, int32_t *dst) {
+// Samples [first, end) of acc hold the running sum (the level x 32768, band-limited); each
+// becomes its level above the high-pass's mean. Within a block the mean runs from the
+// line's start by `slope` per sample, in the same units. A level that has settled leaves 0
+// or a fraction of a level above the mean, which comes out as exactly 0.
+void high_pass(int first, int end) {
     static_assert(HP_BLOCK == 4);
     high_pass_t hp = {out.hp_from, out.hp_to, out.hp_block, out.hp_pos, out.hp_coef};
-    const int32_t *x = reinterpret_cast<const int32_t *>(out.acc);
+    int32_t *x = reinterpret_cast<int32_t *>(out.acc);
     for (int i = first; i < end;) {
         const int32_t start = int32_t(hp.from >> 16);
         const int32_t slope = int32_t((hp.to - hp.from) >> (16 + HP_BLOCK_BITS));
         if (hp.pos == 0 && end - i >= HP_BLOCK) {   // a whole block
             const int32_t x0 = x[i], x1 = x[i + 1], x2 = x[i + 2], x3 = x[i + 3];
             hp.block = int64_t(x0) + x1 + x2 + x3;
-            if (dst) {
-                dst[i] = gained(x0, start + slope);
-                dst[i + 1] = gained(x1, start + 2 * slope);
-                dst[i + 2] = gained(x2, start + 3 * slope);
-                dst[i + 3] = gained(x3, start + 4 * slope);
-            }
+            x[i] = (x0 - (start + slope)) >> 15;
+            x[i + 1] = (x1 - (start + 2 * slope)) >> 15;
+            x[i + 2] = (x2 - (start + 3 * slope)) >> 15;
+            x[i + 3] = (x3 - (start + 4 * slope)) >> 15;
             i += HP_BLOCK;
             hp.next();
             continue;
         }
         hp.block += x[i];   // a block cut by the end of a pass, one sample at a time
-        if (dst) dst[i] = gained(x[i], start + slope * (hp.pos + 1));
+        x[i] = (x[i] - (start + slope * (hp.pos + 1))) >> 15;
         ++i;
         if (++hp.pos == HP_BLOCK) hp.next();
     }
@@ -108,7 +99,14 @@ void high_pass(int first, int end, int32_t *dst) {
     out.hp_to = hp.to;
     out.hp_block = hp.block;
     out.hp_pos = hp.pos;
-    std::memset(out.acc + first, 0, sizeof(uint32_t) * size_t(end - first));
+}
+
+// The output values: each level times the gain, within 16 bits.
+void apply_gain(const int32_t *level, int32_t *dst, int count) {
+    for (int i = 0; i < count; ++i) {
+        const int32_t v = (level[i] * GAIN + (1 << 14)) >> 15;
+        dst[i] = v > 32767 ? 32767 : v < -32767 ? -32767 : v;
+    }
 }
 
 // acc[k] += d0 x row[k][0] + d1 x row[k][1] for every tap. The table pairs the two rows
@@ -194,8 +192,9 @@ int ym_out_emit(int64_t end, int32_t *dst) {
     uint32_t sum = out.sum;
     for (int i = 0; i < taken; ++i) out.acc[i] = sum += out.acc[i];   // the running sum
     out.sum = sum;
-    high_pass(0, k, dst);
-    high_pass(k, taken, nullptr);
+    high_pass(0, taken);
+    apply_gain(reinterpret_cast<const int32_t *>(out.acc), dst, k);
+    std::memset(out.acc, 0, sizeof(uint32_t) * size_t(taken));
     drop_front(n);
     const int64_t total = int64_t(out.frac) + n * TICKS;
     out.clock += total / ym.rate;

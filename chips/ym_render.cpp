@@ -36,18 +36,26 @@ int64_t earliest(const int64_t *ev) {
 }
 
 // The noise's changes before `bound`, while nothing else changes: the level takes one of
-// two values by bit 0 of the shift register. Returns the cycle of the next noise change.
+// two values by bit 0 of the shift register, so each change is a step of the same size,
+// up or down. All of them fit the output stage (bound is within its room). Returns the
+// cycle of the next noise change.
 int64_t run_noise(int64_t next, int64_t bound) {
     const int32_t open = ym_level_with(0xFFF), closed = ym_level_with(ym.mixing.noise_off);
     if (open == closed) {   // the noise is gated off where it is mixed in
         ym_noise_sync(bound);
         return ym_noise_event();
     }
+    ym_noise_t g = ym.noise;
     while (next < bound) {
-        ym_noise_fire(next);
-        ym_set_level(next, (ym.noise.lfsr & 1) ? open : closed);
-        next = ym_noise_event();
+        g.lfsr = ym_lfsr_advance(g.lfsr, ym_lfsr_to_change(g.lfsr));
+        g.next = next + g.period;
+        const int32_t level = (g.lfsr & 1) ? open : closed;
+        if (ym_change_hook) ym_change_hook(next, level);
+        ym_out_step(next, level - ym.level);
+        ym.level = level;
+        next = g.next + int64_t(ym_lfsr_to_change(g.lfsr) - 1) * g.period;
     }
+    ym.noise = g;
     return next;
 }
 
