@@ -1,7 +1,6 @@
 // YM-2149 output stage. Each step of the level adds the increments of a band-limited step
 // (tools/gen_ym_blep.py) at its exact time; the samples are the running sum of the
-// increments. Then the output capacitor: a first-order high-pass of about 10 Hz, so that
-// silence is 0 and the long-term mean is 0, and the output gain.
+// increments, through the output capacitor and the gain (ym_samples.cpp).
 //
 // Positions are counted in ticks of 1/rate cycle: a sample is YM_CPU_HZ ticks, so the
 // samples of a pass are exactly cycles x rate / 8,000,000, the fraction carried on.
@@ -23,7 +22,6 @@ static_assert(YM_BLEP_PHASES == 1 << PHASE_BITS && YM_BLEP_TAPS % 4 == 0);
 // The high-pass coefficient is 2 pi x 10 Hz / rate, here times 2^16.
 constexpr int64_t HP_COEF_X_RATE = 4117618;
 
-constexpr int32_t GAIN = YM_OUTPUT_GAIN;
 
 ym_out_t &out = ym.out;
 
@@ -41,72 +39,6 @@ void update_grid(void) {
 void clear_acc(void) {
     std::memset(out.acc, 0, sizeof(uint32_t) * size_t(out.hi));
     out.hi = 0;
-}
-
-// The high-pass works on blocks of 4 samples on the output's own sample grid: its slow
-// mean moves once per block, by the average of the block before, and is drawn as a straight
-// line across the block. So no sample waits for the one before, and where the passes begin
-// and end makes no difference. The mean lags by a block and a half (0.14 ms at 44100 Hz),
-// which moves the response from that of a step per sample by under 0.1 dB.
-constexpr int HP_BLOCK_BITS = 2, HP_BLOCK = 1 << HP_BLOCK_BITS;
-
-// The high-pass's state, held in locals while a stretch of samples is made.
-struct high_pass_t {
-    int64_t from, to, block;
-    int pos;
-    int64_t coef;
-
-    // The mean's next line, once a block is whole: from where the last one ended, moved
-    // by the block's average.
-    void next(void) {
-        const int64_t average = block << (16 - HP_BLOCK_BITS);
-        const int64_t line_end = to + (((average - to) * coef) >> (16 - HP_BLOCK_BITS));
-        from = to;
-        to = line_end;
-        block = 0;
-        pos = 0;
-    }
-};
-
-// Samples [first, end) of acc hold the running sum (the level x 32768, band-limited); each
-// becomes its level above the high-pass's mean. Within a block the mean runs from the
-// line's start by `slope` per sample, in the same units. A level that has settled leaves 0
-// or a fraction of a level above the mean, which comes out as exactly 0.
-void high_pass(int first, int end) {
-    static_assert(HP_BLOCK == 4);
-    high_pass_t hp = {out.hp_from, out.hp_to, out.hp_block, out.hp_pos, out.hp_coef};
-    int32_t *x = reinterpret_cast<int32_t *>(out.acc);
-    for (int i = first; i < end;) {
-        const int32_t start = int32_t(hp.from >> 16);
-        const int32_t slope = int32_t((hp.to - hp.from) >> (16 + HP_BLOCK_BITS));
-        if (hp.pos == 0 && end - i >= HP_BLOCK) {   // a whole block
-            const int32_t x0 = x[i], x1 = x[i + 1], x2 = x[i + 2], x3 = x[i + 3];
-            hp.block = int64_t(x0) + x1 + x2 + x3;
-            x[i] = (x0 - (start + slope)) >> 15;
-            x[i + 1] = (x1 - (start + 2 * slope)) >> 15;
-            x[i + 2] = (x2 - (start + 3 * slope)) >> 15;
-            x[i + 3] = (x3 - (start + 4 * slope)) >> 15;
-            i += HP_BLOCK;
-            hp.next();
-            continue;
-        }
-        hp.block += x[i];   // a block cut by the end of a pass, one sample at a time
-        x[i] = (x[i] - (start + slope * (hp.pos + 1))) >> 15;
-        ++i;
-        if (++hp.pos == HP_BLOCK) hp.next();
-    }
-    out.hp_from = hp.from;
-    out.hp_to = hp.to;
-    out.hp_block = hp.block;
-    out.hp_pos = hp.pos;
-}
-
-// The output values: each level times the gain, within 16 bits.
-void apply_gain(const int32_t *level, int32_t *dst, int count) {
-    for (int i = 0; i < count; ++i) {
-        const int32_t v = (level[i] * GAIN + (1 << 14)) >> 15;
-        dst[i] = v > 32767 ? 32767 : v < -32767 ? -32767 : v;
-    }
 }
 
 // acc[k] += d0 x row[k][0] + d1 x row[k][1] for every tap. The table pairs the two rows
@@ -144,7 +76,8 @@ void drop_front(int64_t n) {
 void ym_out_reset(void) {
     std::memset(out.acc, 0, sizeof out.acc);
     out.hi = 0;
-    out.hp_from = out.hp_to = out.hp_block = 0;
+    out.hp_from = out.hp_to = 0;
+    out.hp_block = 0;
     out.hp_pos = 0;
     ym_out_restart(0);
 }
@@ -189,12 +122,7 @@ int ym_out_emit(int64_t end, int32_t *dst) {
     const int k = int(n < MIX_BUFFER_FRAMES ? n : MIX_BUFFER_FRAMES);
     // Samples past the mix buffer are dropped; the stage holds nothing beyond its size.
     const int taken = int(n < YM_OUT_SIZE ? n : YM_OUT_SIZE);
-    uint32_t sum = out.sum;
-    for (int i = 0; i < taken; ++i) out.acc[i] = sum += out.acc[i];   // the running sum
-    out.sum = sum;
-    high_pass(0, taken);
-    apply_gain(reinterpret_cast<const int32_t *>(out.acc), dst, k);
-    std::memset(out.acc, 0, sizeof(uint32_t) * size_t(taken));
+    ym_out_samples(out.acc, taken, dst, k);
     drop_front(n);
     const int64_t total = int64_t(out.frac) + n * TICKS;
     out.clock += total / ym.rate;

@@ -82,9 +82,9 @@ struct ym_out_t {
     uint32_t sum;       // running sum before acc[0]: the level x 32768 (modulo 2^32)
     // The high-pass filter's slow mean, in sum units x 2^16: a straight line across each
     // block of output samples, from `hp_from` to `hp_to`; `hp_pos` samples of the block are
-    // done and `hp_block` is their sum.
+    // done and `hp_block` is the sum of their quarters.
     int64_t hp_from, hp_to;
-    int64_t hp_block;
+    int32_t hp_block;
     int hp_pos;
     int32_t hp_coef;    // the filter's coefficient per sample, x 2^16
     uint32_t acc[YM_OUT_SIZE];
@@ -143,3 +143,6 @@ void ym_out_restart(int64_t t);               // a new sample grid from cycle t 
 void ym_out_step(int64_t t, int32_t delta);   // a step of the level at cycle t
 void ym_out_fold(int32_t delta);              // a step past the room of the stage
 int ym_out_emit(int64_t end, int32_t *dst);   // the samples before cycle end; their count
+// `count` samples' increments from acc (which are cleared) through the running sum, the
+// high-pass and the gain; the first `emit` output values go to dst.
+void ym_out_samples(uint32_t *acc, int count, int32_t *dst, int emit);
