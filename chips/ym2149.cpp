@@ -66,7 +66,7 @@ void reset_generators(void) {
     for (ym_tone_t &g : ym.tone) g = {YM_STEP_CYCLES, uint32_t(YM_STEP_CYCLES)};
     ym.gates = 0;
     // The shift register first advances on the last step of its first period.
-    ym.noise = {0, uint32_t(YM_STEP_CYCLES), 1};
+    ym.noise = {0, uint32_t(YM_STEP_CYCLES), YM_LFSR_BITS, 1};
     ym.env.period = YM_STEP_CYCLES;
     ym_env_restart(10, 0);
 }
@@ -106,7 +106,7 @@ uint32_t ym_sampling_rate(uint32_t rate) {
         return ym.rate;
     }
     ym.rate = rate < YM_RATE_MIN ? YM_RATE_MIN : rate > YM_RATE_MAX ? YM_RATE_MAX : rate;
-    ym_mixing_update();   // which tones lie above the Nyquist frequency
+    ym_mixing_update_at(ym.now);   // which tones lie above the Nyquist frequency
     ym_set_level(ym.now, ym_level_now());
     ym_out_restart(ym.now);
     return ym.rate;

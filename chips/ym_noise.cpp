@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr uint32_t LFSR_CYCLE = YM_LFSR_MASK;   // a maximal sequence: 131071 advances
+constexpr int64_t LFSR_CYCLE = int64_t(YM_LFSR_MASK);   // a maximal sequence: 131071 advances
 
 uint32_t period_of(void) {
     const uint32_t r6 = ym.reg[6] & 0x1F;   // five bits
@@ -19,7 +19,7 @@ void ym_noise_sync(int64_t t) {
     ym_noise_t &g = ym.noise;
     if (g.next >= t) return;
     const int64_t n = (t - 1 - g.next) / g.period + 1;
-    g.lfsr = ym_lfsr_advance(g.lfsr, uint32_t(n % LFSR_CYCLE));
+    ym_noise_advance(g, uint32_t(n % LFSR_CYCLE));
     g.next += n * g.period;
 }
 

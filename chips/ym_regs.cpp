@@ -60,20 +60,39 @@ int32_t ym_level_averaged(uint32_t noise_word) {
     return int32_t((sum + count / 2) / count);
 }
 
+// A generator nobody hears does not matter to the level, so it is only brought to the
+// present when its period changes or when it is heard again.
+void ym_mixing_update_at(int64_t t) {
+    const ym_mixing_t before = ym.mixing;
+    ym_mixing_update();
+    const ym_mixing_t &m = ym.mixing;
+    for (int ch = 0; ch < 3; ++ch) {
+        if (m.tone_heard[ch] && !before.tone_heard[ch]) ym_tone_sync(ch, t);
+    }
+    if (m.env_heard && !before.env_heard) ym_env_sync(t);
+    if (m.noise_heard && !before.noise_heard) ym_noise_sync(t);
+}
+
 void ym_write(uint8_t reg, uint8_t value, uint32_t cycle) {
     if (reg > YM_REG_LAST) return;
     int64_t t = ym.base + cycle;
     if (t < ym.now) t = ym.now;   // a stamp before the sound made so far moves no time back
     ym_run(t);
-    ym_sync_all(t);
     if (reg == 13) {
         ym_env_restart(value, t);   // every write restarts, even with the same shape
     } else {
         ym.reg[reg] = value;
     }
-    if (reg <= 5) ym_tone_set_period(reg >> 1, t);
-    if (reg == 6) ym_noise_set_period(t);
-    if (reg == 11 || reg == 12) ym_env_set_period(t);
-    ym_mixing_update();
+    if (reg <= 5) {
+        ym_tone_sync(reg >> 1, t);
+        ym_tone_set_period(reg >> 1, t);
+    } else if (reg == 6) {
+        ym_noise_sync(t);
+        ym_noise_set_period(t);
+    } else if (reg == 11 || reg == 12) {
+        ym_env_sync(t);
+        ym_env_set_period(t);
+    }
+    ym_mixing_update_at(t);
     ym_set_level(t, ym_level_now());
 }

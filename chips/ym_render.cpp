@@ -46,14 +46,15 @@ int64_t run_noise(int64_t next, int64_t bound) {
         return ym_noise_event();
     }
     ym_noise_t g = ym.noise;
-    while (next < bound) {
-        g.lfsr = ym_lfsr_advance(g.lfsr, ym_lfsr_to_change(g.lfsr));
+    for (uint32_t k = ym_noise_to_change(g); next < bound; next = g.next + int64_t(k - 1) * g.period) {
+        g.bits >>= k;
+        g.known -= int(k);
         g.next = next + g.period;
-        const int32_t level = (g.lfsr & 1) ? open : closed;
+        const int32_t level = (g.bits & 1) ? open : closed;
         if (ym_change_hook) ym_change_hook(next, level);
         ym_out_step(next, level - ym.level);
         ym.level = level;
-        next = g.next + int64_t(ym_lfsr_to_change(g.lfsr) - 1) * g.period;
+        k = ym_noise_to_change(g);
     }
     ym.noise = g;
     return next;

@@ -42,10 +42,14 @@ struct ym_tone_t {
     uint32_t period;   // half a square wave, in cycles
 };
 
+// The noise's 17-bit shift register in the low bits of `bits`, with the bits it will take
+// in next above them: bit i is the register's bit 0 after i advances, for i below `known`
+// (at least 17).
 struct ym_noise_t {
     int64_t next;      // cycle of the shift register's next advance
     uint32_t period;   // cycles between advances
-    uint32_t lfsr;     // 17 bits
+    int known;
+    uint64_t bits;
 };
 
 struct ym_env_t {
@@ -127,6 +131,7 @@ inline int64_t ym_grid_ceil(int64_t t) { return (t + YM_STEP_CYCLES - 1) & ~(YM_
 
 // Register side: the mixing worked out from the registers, and the output level they give.
 void ym_mixing_update(void);
+void ym_mixing_update_at(int64_t t);   // and the generators heard from t on brought there
 int32_t ym_level_averaged(uint32_t noise_word);   // when a channel is heard as its average
 void ym_write(uint8_t reg, uint8_t value, uint32_t cycle);
 

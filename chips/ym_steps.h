@@ -7,41 +7,52 @@
 
 #include "chips/ym_state.h"
 
-constexpr uint32_t YM_LFSR_BITS = 17, YM_LFSR_MASK = (1u << YM_LFSR_BITS) - 1;
+constexpr int YM_LFSR_BITS = 17;
+constexpr uint64_t YM_LFSR_MASK = (uint64_t(1) << YM_LFSR_BITS) - 1;
 
-// Up to 14 advances of the shift register at once: the feedback bits entering are bits i
-// XOR i + 3 of the register as it stands, for i below the count.
-inline uint32_t ym_lfsr_advance(uint32_t lfsr, uint32_t n) {
-    constexpr uint32_t CHUNK = 14;
-    while (n > 0) {
-        const uint32_t k = n < CHUNK ? n : CHUNK;
-        const uint32_t feedback = (lfsr ^ (lfsr >> 3)) & ((1u << k) - 1);
-        lfsr = (lfsr >> k) | feedback << (YM_LFSR_BITS - k);
-        n -= k;
+// The register's bit 0 after m advances is bit m - 17 XOR bit m - 14 (the feedback, bit 0
+// XOR bit 3, entering at bit 16): fourteen of them follow at once from the known bits.
+inline void ym_noise_extend(ym_noise_t &g, int want) {
+    constexpr int CHUNK = 14;
+    while (g.known < want) {
+        const uint64_t next = ((g.bits >> (g.known - 17)) ^ (g.bits >> (g.known - 14))) & 0x3FFF;
+        g.bits |= next << g.known;
+        g.known += CHUNK;
     }
-    return lfsr;
 }
 
-// Advances until bit 0 changes: the lowest bit above 0 that differs from bit 0, or 17 when
-// all 17 are equal (bit 17 of the sequence, the first feedback, differs then).
-inline uint32_t ym_lfsr_to_change(uint32_t lfsr) {
-    const uint32_t differ = (lfsr ^ (0u - (lfsr & 1))) & YM_LFSR_MASK;
-    return differ ? uint32_t(__builtin_ctz(differ)) : YM_LFSR_BITS;
+// Advances the register n times.
+inline void ym_noise_advance(ym_noise_t &g, uint32_t n) {
+    while (n > 0) {
+        ym_noise_extend(g, 50);
+        const uint32_t k = n < uint32_t(g.known - YM_LFSR_BITS) ? n : uint32_t(g.known - YM_LFSR_BITS);
+        g.bits >>= k;
+        g.known -= int(k);
+        n -= k;
+    }
+}
+
+// Advances until bit 0 changes: 1 to 17 (17 equal bits are the longest run).
+inline uint32_t ym_noise_to_change(ym_noise_t &g) {
+    ym_noise_extend(g, 2 * YM_LFSR_BITS);
+    return uint32_t(__builtin_ctzll((g.bits ^ (g.bits >> 1)) | (uint64_t(1) << 32))) + 1;
 }
 
 inline int64_t ym_noise_event(void) {
-    const ym_noise_t &g = ym.noise;
-    return g.next + int64_t(ym_lfsr_to_change(g.lfsr) - 1) * g.period;
+    ym_noise_t &g = ym.noise;
+    return g.next + int64_t(ym_noise_to_change(g) - 1) * g.period;
 }
 
 inline void ym_noise_fire(int64_t t) {
     ym_noise_t &g = ym.noise;
-    g.lfsr = ym_lfsr_advance(g.lfsr, ym_lfsr_to_change(g.lfsr));
+    const uint32_t k = ym_noise_to_change(g);
+    g.bits >>= k;
+    g.known -= int(k);
     g.next = t + g.period;
 }
 
 // All channels open while bit 0 is set; otherwise only those whose noise is disabled.
-inline uint32_t ym_noise_word(void) { return (ym.noise.lfsr & 1) ? 0xFFF : ym.mixing.noise_off; }
+inline uint32_t ym_noise_word(void) { return (ym.noise.bits & 1) ? 0xFFF : ym.mixing.noise_off; }
 
 inline uint32_t ym_env_level(void) {
     const ym_env_t &e = ym.env;

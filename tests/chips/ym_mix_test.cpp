@@ -173,7 +173,7 @@ TEST_F(YmTest, ResetKeepsRateAndRestoresPowerOn) {
     EXPECT_EQ(ym.select, 0);
     const uint8_t want[16] = {0, 0, 0, 0, 0, 0, 0, 0x3F, 0, 0, 0, 0, 0, 10, 0, 0};
     for (int r = 0; r < 16; ++r) EXPECT_EQ(ym.reg[r], want[r]) << "R" << r;
-    EXPECT_EQ(ym.noise.lfsr, 1u);
+    EXPECT_EQ(ym.noise.bits & 0x1FFFF, 1u);
     for (int32_t v : mix(YM_PASS_50HZ)) ASSERT_EQ(v, 0);
 }
 
