@@ -51,6 +51,7 @@ void adjust_cycle(uint32_t cycles) {
         ym_sync_all(ym.base);
         ym.now = ym.base;
         ym.level = ym_level_now();
+        ym.next_change = YM_UNKNOWN;
     }
     ym_out_restart(ym.base);
 }
@@ -63,7 +64,7 @@ void scale_volume_table(void) {
 }
 
 void reset_generators(void) {
-    for (ym_tone_t &g : ym.tone) g = {YM_STEP_CYCLES, uint32_t(YM_STEP_CYCLES)};
+    for (ym_tone_t &g : ym.tone) g = {YM_STEP_CYCLES, uint32_t(YM_STEP_CYCLES), false};
     ym.gates = 0;
     // The shift register first advances on the last step of its first period.
     ym.noise = {0, uint32_t(YM_STEP_CYCLES), YM_LFSR_BITS, 1};
@@ -93,10 +94,12 @@ int ym_reset(void) {
     ym.select = 0;
     ym.base = 0;
     ym.now = 0;
+    ym.next_change = YM_UNKNOWN;
     reset_generators();
+    if (ym.rate == 0) ym.rate = 44100;   // a reset before the first initialisation
+    for (int ch = 0; ch < 3; ++ch) ym_tone_update_high(ch);
     ym_mixing_update();
     ym.level = ym_level_now();
-    if (ym.rate == 0) ym.rate = 44100;
     ym_out_reset();
     return 0;
 }
@@ -106,7 +109,9 @@ uint32_t ym_sampling_rate(uint32_t rate) {
         return ym.rate;
     }
     ym.rate = rate < YM_RATE_MIN ? YM_RATE_MIN : rate > YM_RATE_MAX ? YM_RATE_MAX : rate;
-    ym_mixing_update_at(ym.now);   // which tones lie above the Nyquist frequency
+    for (int ch = 0; ch < 3; ++ch) ym_tone_update_high(ch);   // above the Nyquist frequency?
+    ym_mixing_update_at(ym.now);
+    ym.next_change = YM_UNKNOWN;
     ym_set_level(ym.now, ym_level_now());
     ym_out_restart(ym.now);
     return ym.rate;

@@ -9,37 +9,41 @@ namespace {
 
 constexpr uint64_t STEPS_PER_SECOND = YM_CPU_HZ >> YM_STEP_SHIFT;   // 250,000
 
-// A channel whose square wave (STEPS_PER_SECOND / 2 / half period Hz) is at or above half
-// the output rate is heard as its average: nothing of it lies below the Nyquist frequency.
-bool above_nyquist(int ch) {
-    const uint64_t half_period = ym.tone[ch].period >> YM_STEP_SHIFT;
-    return half_period * ym.rate <= STEPS_PER_SECOND;
-}
-
 }  // namespace
 
+// A channel whose square wave (STEPS_PER_SECOND / 2 / half period Hz) is at or above half
+// the output rate is heard as its average: nothing of it lies below the Nyquist frequency.
+void ym_tone_update_high(int ch) {
+    const uint64_t half_period = ym.tone[ch].period >> YM_STEP_SHIFT;
+    ym.tone[ch].high = half_period * ym.rate <= STEPS_PER_SECOND;
+}
+
 void ym_mixing_update(void) {
-    ym_mixing_t m = {};
-    const uint8_t r7 = ym.reg[7];
+    // Channel bits (A in bit 0) spread to channel words.
+    static constexpr uint32_t SPREAD[8] = {0x000, 0xF00, 0x0F0, 0xFF0, 0x00F, 0xF0F, 0x0FF, 0xFFF};
+    const uint32_t r7 = ym.reg[7];
+    const uint32_t tones = ~r7 & 7, noises = (~r7 >> 3) & 7;
+    uint32_t env = 0, audible = 0, fixed = 0, high = 0;
     for (int ch = 0; ch < 3; ++ch) {
-        const uint8_t level = ym.reg[8 + ch];
-        const bool env = (level & 0x10) != 0;
-        const bool audible = env || (level & 0x0F) != 0;
-        const bool tone = !(r7 & (1u << ch)), noise = !(r7 & (8u << ch));
-        if (!tone) m.tone_off |= YM_CHAN[ch];
-        if (!noise) m.noise_off |= YM_CHAN[ch];
-        if (env) {
-            m.env_sel |= YM_CHAN[ch];
+        const uint32_t level = ym.reg[8 + ch], bit = 1u << ch;
+        if (level & 0x10) {
+            env |= bit;
         } else {
-            m.fixed |= (level & 0x0Fu) * (YM_CHAN[ch] / 0xF);
+            fixed |= (level & 0x0Fu) << (8 - 4 * ch);
         }
-        const bool averaged = tone && audible && above_nyquist(ch);
-        if (averaged) m.averaged |= YM_CHAN[ch];
-        m.tone_heard[ch] = tone && audible && !averaged;
-        m.noise_heard = m.noise_heard || (noise && audible);
-        m.env_heard = m.env_heard || env;
+        if (level & 0x1F) audible |= bit;
+        if (ym.tone[ch].high) high |= bit;
     }
-    ym.mixing = m;
+    const uint32_t averaged = tones & audible & high;
+    ym_mixing_t &m = ym.mixing;
+    m.tone_off = SPREAD[~tones & 7];
+    m.noise_off = SPREAD[~noises & 7];
+    m.env_sel = SPREAD[env];
+    m.fixed = fixed;
+    m.averaged = SPREAD[averaged];
+    m.tone_heard = tones & audible & ~averaged;
+    m.noise_heard = (noises & audible) != 0;
+    m.env_heard = env != 0;
 }
 
 // A channel heard as its average takes the mean of the levels with its gate open and closed.
@@ -62,15 +66,21 @@ int32_t ym_level_averaged(uint32_t noise_word) {
 
 // A generator nobody hears does not matter to the level, so it is only brought to the
 // present when its period changes or when it is heard again.
+// What is heard decides which changes come next.
 void ym_mixing_update_at(int64_t t) {
     const ym_mixing_t before = ym.mixing;
     ym_mixing_update();
     const ym_mixing_t &m = ym.mixing;
+    if (m.tone_heard == before.tone_heard && m.env_heard == before.env_heard &&
+        m.noise_heard == before.noise_heard) {
+        return;
+    }
     for (int ch = 0; ch < 3; ++ch) {
-        if (m.tone_heard[ch] && !before.tone_heard[ch]) ym_tone_sync(ch, t);
+        if ((m.tone_heard & ~before.tone_heard) & (1u << ch)) ym_tone_sync(ch, t);
     }
     if (m.env_heard && !before.env_heard) ym_env_sync(t);
     if (m.noise_heard && !before.noise_heard) ym_noise_sync(t);
+    ym.next_change = YM_UNKNOWN;
 }
 
 void ym_write(uint8_t reg, uint8_t value, uint32_t cycle) {
@@ -83,9 +93,11 @@ void ym_write(uint8_t reg, uint8_t value, uint32_t cycle) {
     } else {
         ym.reg[reg] = value;
     }
+    if (reg <= 6 || reg >= 11) ym.next_change = YM_UNKNOWN;   // a period or the envelope
     if (reg <= 5) {
         ym_tone_sync(reg >> 1, t);
         ym_tone_set_period(reg >> 1, t);
+        ym_tone_update_high(reg >> 1);
     } else if (reg == 6) {
         ym_noise_sync(t);
         ym_noise_set_period(t);
@@ -93,6 +105,6 @@ void ym_write(uint8_t reg, uint8_t value, uint32_t cycle) {
         ym_env_sync(t);
         ym_env_set_period(t);
     }
-    ym_mixing_update_at(t);
+    if (reg <= 5 || (reg >= 7 && reg <= 10)) ym_mixing_update_at(t);
     ym_set_level(t, ym_level_now());
 }

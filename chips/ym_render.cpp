@@ -64,7 +64,7 @@ int64_t run_noise(int64_t next, int64_t bound) {
 void run_events(int64_t stop) {
     const ym_mixing_t &m = ym.mixing;
     int64_t ev[SOURCES];
-    for (int ch = 0; ch < 3; ++ch) ev[ch] = m.tone_heard[ch] ? ym.tone[ch].next : YM_NEVER;
+    for (int ch = 0; ch < 3; ++ch) ev[ch] = (m.tone_heard >> ch & 1) ? ym.tone[ch].next : YM_NEVER;
     ev[ENVELOPE] = m.env_heard ? ym_env_event() : YM_NEVER;
     int64_t noise = m.noise_heard ? ym_noise_event() : YM_NEVER;
     for (;;) {
@@ -89,20 +89,25 @@ void run_events(int64_t stop) {
         ym_set_level(t, ym_level_now());
     }
     for (int ch = 0; ch < 3; ++ch) {
-        if (m.tone_heard[ch]) ym.tone[ch].next = ev[ch];
+        if (m.tone_heard >> ch & 1) ym.tone[ch].next = ev[ch];
     }
+    const int64_t t = earliest(ev);
+    ym.next_change = noise < t ? noise : t;
 }
 
 }  // namespace
 
+// Between two writes there is often no change at all (a sample replay writes the levels
+// thousands of times a second): the next change is known from the last run.
 void ym_run(int64_t end) {
     if (end <= ym.now) return;
     const int64_t room = ym.out.limit + 1;
     const int64_t stop = end < room ? end : room;
-    if (stop > ym.now) run_events(stop);
+    if (stop > ym.now && ym.next_change < stop) run_events(stop);
     if (end > stop) {
         ym_sync_all(end);
         ym_set_level(end, ym_level_now());
+        ym.next_change = YM_UNKNOWN;
     }
     ym.now = end;
 }

@@ -19,6 +19,7 @@ constexpr uint32_t YM_RATE_MIN = 6000;
 constexpr uint32_t YM_RATE_MAX = 50000;
 constexpr int64_t YM_CPU_HZ = 8000000;
 constexpr int64_t YM_NEVER = INT64_MAX;
+constexpr int64_t YM_UNKNOWN = INT64_MIN;   // the next change must be worked out
 
 // Channel words: A in bits 8-11, B in 4-7, C in 0-3.
 constexpr uint32_t YM_CHAN_A = 0xF00, YM_CHAN_B = 0x0F0, YM_CHAN_C = 0x00F;
@@ -40,6 +41,7 @@ constexpr int32_t YM_OUTPUT_GAIN = 28180;   // 0.86
 struct ym_tone_t {
     int64_t next;      // cycle of the gate's next flip
     uint32_t period;   // half a square wave, in cycles
+    bool high;         // the square wave lies above half the output rate
 };
 
 // The noise's 17-bit shift register in the low bits of `bits`, with the bits it will take
@@ -69,7 +71,7 @@ struct ym_mixing_t {
     uint32_t env_sel;     // channel nibbles that follow the envelope
     uint32_t fixed;       // fixed levels of the other channels
     uint32_t averaged;    // channel nibbles whose tone lies above half the output rate
-    bool tone_heard[3];
+    uint32_t tone_heard;   // bit c: channel c's gate flips are heard
     bool noise_heard;
     bool env_heard;
 };
@@ -99,6 +101,7 @@ struct ym_t {
     uint8_t select;
     int64_t base;    // cycle at which the CPU's current pass started
     int64_t now;     // cycle up to which every change has been made
+    int64_t next_change;   // cycle of the next heard change, or YM_UNKNOWN
     ym_tone_t tone[3];
     uint32_t gates;  // channel word of the square-wave gates, 0x0 or 0xF per nibble
     ym_noise_t noise;
@@ -119,6 +122,7 @@ extern void (*ym_change_hook)(int64_t cycle, int32_t level);
 // event loop does per change).
 void ym_tone_sync(int ch, int64_t t);
 void ym_tone_set_period(int ch, int64_t t);
+void ym_tone_update_high(int ch);   // after a change of the period or the output rate
 void ym_noise_sync(int64_t t);
 void ym_noise_set_period(int64_t t);
 void ym_env_sync(int64_t t);
