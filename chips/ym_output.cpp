@@ -2,8 +2,9 @@
 // (tools/gen_ym_blep.py) at its exact time; the samples are the running sum of the
 // increments, through the output capacitor and the gain (ym_samples.cpp).
 //
-// Positions are counted in ticks of 1/rate cycle: a sample is YM_CPU_HZ ticks, so the
-// samples of a pass are exactly cycles x rate / 8,000,000, the fraction carried on.
+// The sample grid is kept exactly, in ticks of 1/rate cycle (a sample is YM_CPU_HZ ticks),
+// so the samples of a pass are cycles x rate / 8,000,000 with the fraction carried on; a
+// step is placed on it in 16.48 fixed point.
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,18 +16,16 @@
 namespace {
 
 constexpr int64_t TICKS = YM_CPU_HZ;   // ticks per output sample
+constexpr int POS_BITS = 48;           // fraction bits of a position in output samples
 constexpr int PHASE_BITS = 6;          // YM_BLEP_PHASES = 64
 constexpr int BLEND_BITS = 15;         // weight of the next phase's row
 static_assert(YM_BLEP_PHASES == 1 << PHASE_BITS && YM_BLEP_TAPS % 4 == 0);
+constexpr int LAST_START = YM_OUT_SIZE - YM_BLEP_TAPS - 1;   // room for a step's taps
 
 // The high-pass coefficient is 2 pi x 10 Hz / rate, here times 2^16.
 constexpr int64_t HP_COEF_X_RATE = 4117618;
 
-
 ym_out_t &out = ym.out;
-
-constexpr int POS_BITS = 48;   // fraction bits of a position in output samples
-constexpr int LAST_START = YM_OUT_SIZE - YM_BLEP_TAPS - 1;   // room for a step's taps
 
 // After the sample grid has moved: where the room ends, and the grid in 16.48 positions.
 // Within the room (under 2^24 cycles) the rounded rate is out by less than 2^-24 sample.

@@ -37,7 +37,6 @@ constexpr int YM_OUT_SIZE = MIX_BUFFER_FRAMES + 2 * YM_BLEP_TAPS;
 // patterns that follow the kernel's own sign changes could go further; those saturate
 // rather than wrap.
 constexpr int32_t YM_OUTPUT_GAIN = 28180;   // 0.86
-
 struct ym_tone_t {
     int64_t next;      // cycle of the gate's next flip
     uint32_t period;   // half a square wave, in cycles
