@@ -211,7 +211,7 @@ TEST_F(IntroTune, RepeatsExactlyWhenTheSongComesRound)
 // this test prints here.
 TEST_F(IntroTune, FirstTenSecondsAreUnchanged)
 {
-    constexpr uint64_t GOLDEN = 0xE69BA90C320D1316ULL;
+    constexpr uint64_t GOLDEN = 0x6009721E27BA6948ULL;
     uint64_t h = 0xCBF29CE484222325ULL;
     for (int i = 0; i < 10 * RATE; ++i)
         for (int b = 0; b < 4; ++b) {

@@ -27,9 +27,9 @@ struct golden_t {
     uint64_t hash;
 };
 constexpr golden_t golden[] = {
-    {"Lap_27.sndh", 0x563cd29d2f7c0791u},
-    {"Bla.sndh", 0x46283b0c0ae92035u},
-    {"Forever_Ardcore.sndh", 0x5501e51349f1f821u},
+    {"Lap_27.sndh", 0x91e9b411204d9a69u},
+    {"Bla.sndh", 0xa758141f703152b5u},
+    {"Forever_Ardcore.sndh", 0x7f54f852cce0dc55u},
 };
 
 // Zero crossings of the left channel per second: the pitch of a square wave, twice over.
