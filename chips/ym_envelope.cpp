@@ -55,22 +55,21 @@ void ym_env_restart(uint8_t shape, int64_t t) {
 
 void ym_env_sync(int64_t t) {
     ym_env_t *e = &ym.env;
-    if (e->next >= t) return;
-    const int64_t n = (t - 1 - e->next) / e->period + 1;
+    const int64_t n = ym_events_before(e->next, e->period, t);
+    if (n == 0) return;
     // Past 2^31 steps only the position within a cycle of two ramps matters.
     ym_env_advance(uint32_t(n < (1 << 30) ? n : (n & (2 * RAMP - 1)) + 2 * RAMP));
-    e->next += n * e->period;
     e->primed = false;
 }
 
+// A restarted envelope takes its first step at the restart's grid step whatever the period.
 void ym_env_set_period(int64_t t) {
     ym_env_t *e = &ym.env;
     const uint32_t period = period_of();
     if (period == e->period) return;
-    if (!e->primed) {
-        const int64_t next = e->next - e->period + period;
-        const int64_t first = ym_grid_ceil(t);
-        e->next = next > first ? next : first;
+    if (e->primed) {
+        e->period = period;
+    } else {
+        ym_retime(e->next, e->period, period, t);
     }
-    e->period = period;
 }

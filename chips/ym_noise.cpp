@@ -17,18 +17,12 @@ uint32_t period_of(void) {
 
 void ym_noise_sync(int64_t t) {
     ym_noise_t &g = ym.noise;
-    if (g.next >= t) return;
-    const int64_t n = (t - 1 - g.next) / g.period + 1;
-    ym_noise_advance(g, uint32_t(n % LFSR_CYCLE));
-    g.next += n * g.period;
+    const int64_t n = ym_events_before(g.next, g.period, t);
+    if (n) ym_noise_advance(g, uint32_t(n % LFSR_CYCLE));
 }
 
 void ym_noise_set_period(int64_t t) {
     ym_noise_t &g = ym.noise;
     const uint32_t period = period_of();
-    if (period == g.period) return;
-    const int64_t next = g.next - g.period + period;
-    const int64_t first = ym_grid_ceil(t);
-    g.next = next > first ? next : first;
-    g.period = period;
+    if (period != g.period) ym_retime(g.next, g.period, period, t);
 }

@@ -132,6 +132,24 @@ void ym_env_advance(uint32_t steps);
 // The first cycle of the 32-cycle grid at or after t.
 inline int64_t ym_grid_ceil(int64_t t) { return (t + YM_STEP_CYCLES - 1) & ~(YM_STEP_CYCLES - 1); }
 
+// The events of a generator, due at `next` and then every `period` cycles, that fall before
+// cycle t: their number, with `next` moved past them.
+inline int64_t ym_events_before(int64_t &next, uint32_t period, int64_t t) {
+    if (next >= t) return 0;
+    const int64_t n = (t - 1 - next) / period + 1;
+    next += n * period;
+    return n;
+}
+
+// A new period written at cycle t: the counter runs on, so the next event comes one new
+// period after the last one, or at the first step from t on when that has already passed.
+inline void ym_retime(int64_t &next, uint32_t &period, uint32_t new_period, int64_t t) {
+    const int64_t later = next - period + new_period;
+    const int64_t first = ym_grid_ceil(t);
+    next = later > first ? later : first;
+    period = new_period;
+}
+
 // Register side: the mixing worked out from the registers, and the output level they give.
 void ym_mixing_update(void);
 void ym_mixing_update_at(int64_t t);   // and the generators heard from t on brought there

@@ -15,20 +15,11 @@ uint32_t period_of(int ch) {
 
 void ym_tone_sync(int ch, int64_t t) {
     ym_tone_t &g = ym.tone[ch];
-    if (g.next >= t) return;
-    const int64_t flips = (t - 1 - g.next) / g.period + 1;
-    if (flips & 1) ym.gates ^= YM_CHAN[ch];
-    g.next += flips * g.period;
+    if (ym_events_before(g.next, g.period, t) & 1) ym.gates ^= YM_CHAN[ch];
 }
 
-// The counter runs on: the next flip comes one new period after the last one, or at the
-// first step from t on when that has already passed.
 void ym_tone_set_period(int ch, int64_t t) {
     ym_tone_t &g = ym.tone[ch];
     const uint32_t period = period_of(ch);
-    if (period == g.period) return;
-    const int64_t next = g.next - g.period + period;
-    const int64_t first = ym_grid_ceil(t);
-    g.next = next > first ? next : first;
-    g.period = period;
+    if (period != g.period) ym_retime(g.next, g.period, period, t);
 }
