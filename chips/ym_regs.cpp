@@ -19,8 +19,6 @@ void ym_tone_update_high(int ch) {
 }
 
 void ym_mixing_update(void) {
-    // Channel bits (A in bit 0) spread to channel words.
-    static constexpr uint32_t SPREAD[8] = {0x000, 0xF00, 0x0F0, 0xFF0, 0x00F, 0xF0F, 0x0FF, 0xFFF};
     const uint32_t r7 = ym.reg[7];
     const uint32_t tones = ~r7 & 7, noises = (~r7 >> 3) & 7;
     uint32_t env = 0, audible = 0, fixed = 0, high = 0;
@@ -36,11 +34,11 @@ void ym_mixing_update(void) {
     }
     const uint32_t averaged = tones & audible & high;
     ym_mixing_t &m = ym.mixing;
-    m.tone_off = SPREAD[~tones & 7];
-    m.noise_off = SPREAD[~noises & 7];
-    m.env_sel = SPREAD[env];
+    m.tone_off = YM_SPREAD[~tones & 7];
+    m.noise_off = YM_SPREAD[~noises & 7];
+    m.env_sel = YM_SPREAD[env];
     m.fixed = fixed;
-    m.averaged = SPREAD[averaged];
+    m.averaged = YM_SPREAD[averaged];
     m.tone_heard = tones & audible & ~averaged;
     m.noise_heard = (noises & audible) != 0;
     m.env_heard = env != 0;
@@ -53,10 +51,7 @@ int32_t ym_level_averaged(uint32_t noise_word) {
     const uint32_t open = (ym.gates | m.tone_off | m.averaged) & noise_word & levels;
     uint32_t sum = 0, count = 0;
     for (uint32_t closed = 0; closed < 8; ++closed) {
-        uint32_t mask = 0;
-        for (int ch = 0; ch < 3; ++ch) {
-            if (closed & (1u << ch)) mask |= YM_CHAN[ch];
-        }
+        const uint32_t mask = YM_SPREAD[closed];
         if ((mask & m.averaged) != mask) continue;
         sum += ym.volume[open & ~mask];
         ++count;

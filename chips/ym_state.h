@@ -24,6 +24,8 @@ constexpr int64_t YM_UNKNOWN = INT64_MIN;   // the next change must be worked ou
 // Channel words: A in bits 8-11, B in 4-7, C in 0-3.
 constexpr uint32_t YM_CHAN_A = 0xF00, YM_CHAN_B = 0x0F0, YM_CHAN_C = 0x00F;
 constexpr uint32_t YM_CHAN[3] = {YM_CHAN_A, YM_CHAN_B, YM_CHAN_C};
+// Channel bits (A in bit 0) spread to channel words.
+constexpr uint32_t YM_SPREAD[8] = {0x000, 0xF00, 0x0F0, 0xFF0, 0x00F, 0xF0F, 0x0FF, 0xFFF};
 
 // Output samples the stage can hold: a whole mix buffer plus the tail of the last steps.
 constexpr int YM_BLEP_TAPS = 24;
