@@ -83,8 +83,7 @@ io_plugin_t ym_io = {
 
 int ym_init(void) {
     scale_volume_table();
-    if (ym.rate == 0) ym.rate = 44100;
-    ym_reset();
+    ym_reset();   // sets 44100 Hz if no rate was set yet
     return 0;
 }
 
@@ -96,7 +95,7 @@ int ym_reset(void) {
     ym.now = 0;
     ym.next_change = YM_UNKNOWN;
     reset_generators();
-    if (ym.rate == 0) ym.rate = 44100;   // a reset before the first initialisation
+    if (ym.rate == 0) ym.rate = 44100;   // no rate set yet
     for (int ch = 0; ch < 3; ++ch) ym_tone_update_high(ch);
     ym_mixing_update();
     ym.level = ym_level_now();
