@@ -5,10 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench_fixture.h"
 #include "chips/mfp.h"
 #include "chips/microwire.h"
 #include "chips/mixer.h"
@@ -26,18 +26,6 @@ constexpr uint32_t LOAD = 0x10000;
 constexpr uint32_t RATE = 44100;
 constexpr uint32_t DEFAULT_SECONDS = 180;   // for tunes without a length
 
-void *bench_alloc(int32_t size) { return size < 0 ? nullptr : std::malloc(size_t(size)); }
-int32_t bench_free(void *p) { std::free(p); return 0; }
-
-// The fixtures live beside the source tree: <root>/../shared/fixtures/sndh/.
-std::string fixture(const char *name)
-{
-    std::string root = __FILE__;
-    root = root.substr(0, root.rfind('/'));   // bench/
-    root = root.substr(0, root.rfind('/'));   // the project root
-    return root + "/../shared/fixtures/sndh/" + name;
-}
-
 struct tune_t {
     std::vector<uint8_t> data;
     uint32_t hz = 50;
@@ -49,7 +37,7 @@ bool load_tune(const char *name, tune_t *t)
 {
     VEXAset_alloc(bench_alloc);
     VEXAset_free(bench_free);
-    const std::string path = fixture(name);
+    const std::string path = bench_fixture(name);
     istream_t *is = istream_file_create(path.c_str(), ISTREAM_READ);
     disk_t *disk = is ? VEXAfile_load(is) : nullptr;
     istream_destroy(is);
