@@ -3,7 +3,6 @@
 // final name.
 #include "vexa_run.h"
 
-#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -41,16 +40,11 @@ double crossings_per_second(const sound_t &s)
     return double(n) * s.rate / double(s.frames());
 }
 
+// The folder's names but the hidden ones (".", "..", the runs' .stdout and .stderr), a
+// render's temporary FLAC file (".NAME.flac.XXXXXX") excepted.
 std::vector<std::string> folder_names(const std::string &dir)
 {
-    std::vector<std::string> names;
-    DIR *d = opendir(dir.c_str());
-    while (dirent *e = d ? readdir(d) : nullptr)
-        if (e->d_name[0] != '.' || std::strstr(e->d_name, ".flac."))
-            names.push_back(e->d_name);
-    if (d)
-        closedir(d);
-    return names;
+    return vx::names_in(dir, [](const std::string &n) { return n[0] != '.' || n.find(".flac.") != std::string::npos; });
 }
 
 class VexaRender : public vx::VexaTest {
