@@ -162,6 +162,18 @@ struct PlayerTest : ::testing::Test {
         return r;
     }
 
+    // Starts the instance with a disk of `tracks` tracks, each the 68000 program `code` on
+    // the hardware `hw`, and starts the first: its init has run.
+    void start_program(const uint8_t *code, uint32_t size, int32_t hw, uint32_t hz = 50, int tracks = 1)
+    {
+        ASSERT_NE(start(), nullptr);
+        tune_t t{code, size, hw, hz};
+        ASSERT_EQ(load(std::vector<tune_t>(size_t(tracks), t)), 0);
+        int status = 0;
+        frames(0, &status);
+        ASSERT_EQ(status, PLYR_CHANGE) << trace;
+    }
+
     // Frames of `count`, asked for in one call; the call's result in *status.
     std::vector<uint32_t> frames(int count, int *status = nullptr)
     {
