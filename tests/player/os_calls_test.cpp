@@ -106,7 +106,7 @@ TEST_F(OsCalls, CookieJarIsFoundByADriverAtEveryTrackStart)
         EXPECT_EQ(mem_long(P_COOKIES), 0u) << "the tune cleared the jar pointer";
     }
     EXPECT_EQ(mem_long(0xB8), XBIOS_ENTRY);
-    EXPECT_EQ(std::memcmp(korva.mem + XBIOS_ADDR, m68k_xbios, m68k_xbios_size), 0);
+    EXPECT_EQ(std::memcmp(korva.mem + XBIOS_ADDR, xbios_routine, XBIOS_SIZE), 0);
 }
 
 // Amplitude of the left channel's sine components between lo and hi Hz: the 1 Hz bins of

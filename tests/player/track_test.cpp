@@ -69,7 +69,7 @@ TEST_F(TrackChange, TracesAndSystemArea)
     EXPECT_EQ(mem_word(0), 0x4E73u);
     EXPECT_EQ(mem_long(0xB8), XBIOS_ENTRY);   // in front of the routine at 0x600
     EXPECT_EQ(mem_word(0x41A), 0x0010u);
-    EXPECT_EQ(std::memcmp(korva.mem + XBIOS_ADDR, m68k_xbios, m68k_xbios_size), 0);
+    EXPECT_EQ(std::memcmp(korva.mem + XBIOS_ADDR, xbios_routine, XBIOS_SIZE), 0);
     EXPECT_EQ(std::memcmp(korva.mem + 0x8000, m68k_tune_paula, m68k_tune_paula_size), 0);
     // The init routine ran with D0 = d0, D1 = 1 (no STE), D2 = data size, A0 = the data.
     EXPECT_EQ(mem_long(0x500), 0u);
