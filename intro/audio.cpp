@@ -22,13 +22,8 @@ constexpr wave_format_t STEREO_16 = {WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0
 plyr_init_t init_record;
 plyr_t *player;
 wave_out_t *device;
-
-// The two buffers that alternate on the device, each with the header that carries it.
-struct buffer_t {
-    wave_header_t *header;
-    uint32_t frames[BUFFER_FRAMES];
-};
-buffer_t buffers[2];
+wave_header_t *header_a, *header_b;
+uint32_t buffer_a[BUFFER_FRAMES], buffer_b[BUFFER_FRAMES];
 
 void *platform_alloc(int32_t size) {
     return std::malloc(size > 0 ? size_t(size) : 1);
@@ -39,15 +34,23 @@ int32_t platform_free(void *block) {
     return 0;
 }
 
-// On the notification thread, inside wave_callback: render the played buffer (the header's
-// data) again and queue it, which also re-arms it with this routine.
-int refill(wave_out_t *handle, wave_header_t *header, uintptr_t argument) {
-    uint32_t *frames = reinterpret_cast<uint32_t *>(header->data);
+// On the notification thread, inside wave_callback: render the played buffer again and
+// queue it, which also re-arms it with the same routine.
+int refill(wave_out_t *handle, wave_header_t *header, uint32_t *buffer, wave_refill_fn self,
+           uintptr_t argument) {
     wave_unprepare(handle, header);
-    audio_render(player, frames, BUFFER_FRAMES);
-    wave_prepare(handle, header, frames, BUFFER_BYTES);
-    wave_write(handle, header, refill, argument);
+    audio_render(player, buffer, BUFFER_FRAMES);
+    wave_prepare(handle, header, buffer, BUFFER_BYTES);
+    wave_write(handle, header, self, argument);
     return 0;
+}
+
+int refill_a(wave_out_t *handle, wave_header_t *header, uintptr_t argument) {
+    return refill(handle, header, buffer_a, refill_a, argument);
+}
+
+int refill_b(wave_out_t *handle, wave_header_t *header, uintptr_t argument) {
+    return refill(handle, header, buffer_b, refill_b, argument);
 }
 
 }  // namespace
@@ -79,18 +82,20 @@ void start_audio_with(const void *container, int32_t size) {
     plyr_play(player, 1);
     wave_open(&STEREO_16, &device);
     wave_pause(device);
-    for (buffer_t &b : buffers)
-        wave_header_alloc(&b.header);
+    wave_header_alloc(&header_a);
+    wave_header_alloc(&header_b);
     // Half a second of music before anything plays, rendered like every refill so that a
     // track ending in it loops at once.
-    for (buffer_t &b : buffers)
-        audio_render(player, b.frames, BUFFER_FRAMES);
-    for (buffer_t &b : buffers)
-        if (b.header)
-            wave_prepare(device, b.header, b.frames, BUFFER_BYTES);
-    for (buffer_t &b : buffers)
-        if (b.header)
-            wave_write(device, b.header, refill, 0);
+    audio_render(player, buffer_a, BUFFER_FRAMES);
+    audio_render(player, buffer_b, BUFFER_FRAMES);
+    if (header_a)
+        wave_prepare(device, header_a, buffer_a, BUFFER_BYTES);
+    if (header_b)
+        wave_prepare(device, header_b, buffer_b, BUFFER_BYTES);
+    if (header_a)
+        wave_write(device, header_a, refill_a, 0);
+    if (header_b)
+        wave_write(device, header_b, refill_b, 0);
 }
 
 void resume_audio() {
@@ -103,8 +108,8 @@ void resume_audio() {
 // notification thread. Only then is the player let go.
 void stop_audio() {
     if (device) {
-        for (buffer_t &b : buffers)
-            wave_header_disarm(b.header);
+        wave_header_disarm(header_a);
+        wave_header_disarm(header_b);
         wave_close(device);
         device = nullptr;
     }
@@ -113,10 +118,9 @@ void stop_audio() {
         plyr_shutdown(player);
         player = nullptr;
     }
-    for (buffer_t &b : buffers) {
-        wave_header_free(b.header);
-        b.header = nullptr;
-    }
+    wave_header_free(header_a);
+    wave_header_free(header_b);
+    header_a = header_b = nullptr;
 }
 
 void audio_use_message_boxes(bool on) {
