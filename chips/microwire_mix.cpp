@@ -19,10 +19,17 @@ uint32_t frame(int32_t left, int32_t right, int32_t y)
     return side(right, y, mw.gain_right) << 16 | side(left, y, mw.gain_left);
 }
 
+// Frames without DMA sound: both sides alike unless the mixer sets them apart, which
+// halves the work of the usual case.
 void ym_only(uint32_t *buffer, int from, int count)
 {
+    if (mw.gain_left != mw.gain_right) {
+        for (int i = from; i < count; i++)
+            buffer[i] = frame(0, 0, int32_t(buffer[i]));
+        return;
+    }
     for (int i = from; i < count; i++)
-        buffer[i] = frame(0, 0, int32_t(buffer[i]));
+        buffer[i] = side(0, int32_t(buffer[i]), mw.gain_left) * 0x10001u;
 }
 
 struct dma_frame_t {
