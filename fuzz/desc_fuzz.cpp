@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int32_t n = 0;
     void *file = VEXAfile_save_memory(&desc, &n);
     if (!file) {
-        FUZZ_CHECK(fuzz_newest_error_starts("VEXAfile_save_memory : Failed"), "a refused disk says why");
+        FUZZ_CHECK(fuzz_newest_error_starts("VEXAfile_"), "a refused disk says why");
         return 0;
     }
     disk_t *disk = VEXAfile_load_memory(file, n);

@@ -91,7 +91,13 @@ uint32_t fuzz_touch_disk(const disk_t *disk)
 const std::string &fuzz_temp_dir(void)
 {
     if (temp_dir.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "talvik-fuzz-XXXXXX").string();
+        // Memory-backed when there is such a folder: a file rewritten on disk at every input
+        // is flushed at every close, which slows the file targets to a few hundred runs a second.
+        std::error_code ec;
+        std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                         ? std::filesystem::path("/dev/shm")
+                                         : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "talvik-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
             std::perror("fuzz: mkdtemp");
             std::abort();

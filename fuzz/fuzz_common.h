@@ -23,7 +23,7 @@ bool fuzz_newest_error_starts(const char *prefix);
 // address sanitizer sees any pointer that leaves the block. Returns a checksum of the bytes.
 uint32_t fuzz_touch_disk(const disk_t *disk);
 
-// A private folder under the system's temporary folder, removed with its files at exit.
+// A private folder (in /dev/shm when there is one), removed with its files at exit.
 const std::string &fuzz_temp_dir(void);
 // Writes the bytes to a file; false when it cannot be written.
 bool fuzz_write_file(const std::string &path, const void *data, size_t size);
