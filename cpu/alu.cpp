@@ -1,8 +1,8 @@
 // Division flag functions and the condition-test table.
 #include "cpu/alu.h"
 
-// Flags of a division: N from bit 31 of the quotient, Z and V as given, C = 0,
-// X and bits 8 up kept.
+// Flags of a division: N from bit 31 of q, Z and V as given, C = 0, X and bits 8 up
+// kept.
 static void div_flags(uint32_t q, bool z, bool v) {
     korva.sr = (korva.sr & ~0xEFu) | (q >> 28 & SR_N) | (z ? SR_Z : 0) | (v ? SR_V : 0);
 }
@@ -16,7 +16,9 @@ uint32_t alu_divu(uint32_t d, uint32_t n) {
     const uint32_t q = n / div;
     const uint32_t rem = n % div;
     const bool overflow = q > 0xFFFF;
-    div_flags(q, q == 0, overflow);
+    // The stored quotient is 16 bits wide, so its sign bit is bit 15 (0x8000-0xFFFF
+    // set N). An overflowing quotient does not fit and keeps N from its bit 31.
+    div_flags(overflow ? q : q << 16, q == 0, overflow);
     return overflow ? n : rem << 16 | (q & 0xFFFF);
 }
 

@@ -55,14 +55,12 @@ template <bool SUB, int SZ> inline void extend_reg(int rx, int ry) {
     z_sticky(old_sr, r);
 }
 
-// ADDX / SUBX -(Ary),-(Arx): Ary and then Arx step down by the size (1 for bytes, A7
-// included); the source is read first; the result goes to the destination.
+// ADDX / SUBX -(Ary),-(Arx): the ordinary predecrement of Ary and then of Arx (a byte
+// moves A7 by 2); the source is read first; the result goes to the destination.
 template <bool SUB, int SZ> inline void extend_mem(int rx, int ry) {
     const uint32_t old_sr = korva.sr;
-    korva.a[ry] -= SZ;
-    const uint32_t s = bus_get<SZ>(korva.a[ry]);
-    korva.a[rx] -= SZ;
-    const uint32_t addr = korva.a[rx];
+    const uint32_t s = bus_get<SZ>(ea_addr<SZ, 4>(ry));
+    const uint32_t addr = ea_addr<SZ, 4>(rx);
     const uint32_t r = addsub<SUB, SZ>(bus_get<SZ>(addr), s, x_aligned<SZ>());
     bus_put<SZ>(addr, r);
     z_sticky(old_sr, r);

@@ -144,15 +144,18 @@ constexpr uint32_t VEC_ILLEGAL = 0x10;
 constexpr uint32_t VEC_ZERO_DIVIDE = 0x14;
 constexpr uint32_t VEC_CHK = 0x18;
 constexpr uint32_t VEC_TRAPV = 0x1C;
-constexpr uint32_t VEC_LINE_AF = 0x28;   // line A and line F alike
+constexpr uint32_t VEC_LINE_A = 0x28;
+constexpr uint32_t VEC_LINE_F = 0x2C;
 constexpr uint32_t VEC_TRAP0 = 0x80;     // TRAP #n: VEC_TRAP0 + 4n
 constexpr uint32_t INT_RETURN_MARK = 0x12345678;
 
 // Illegal instruction: "Illegal pc:%06x" on the error stack, then vector 0x10.
 // pc is already past the opcode word. Usable as a handler.
 void korva_illegal(int rx, int ry);
-// Line A and line F opcodes: vector 0x28.
-void korva_line_af(int rx, int ry);
+// Line A opcodes (0xA000-0xAFFF): vector 0x28; line F (0xF000-0xFFFF): vector 0x2C.
+// The pushed pc is the word after the opcode, so an RTE handler steps over it.
+void korva_line_a(int rx, int ry);
+void korva_line_f(int rx, int ry);
 
 // The decode table: index line * 64 + op * 8 + mode = (w >> 3 & 0x3F) + (w >> 12) * 64.
 extern const std::array<korva_op_t, 1024> korva_decode;

@@ -241,7 +241,8 @@ template <int I> constexpr korva_op_t main_entry() {
     else if constexpr (LINE == 0xC) return lineC<OP, MODE>();
     else if constexpr (LINE == 0xD) return lineD<OP, MODE>();
     else if constexpr (LINE == 0xE) return lineE<OP, MODE>();
-    else return korva_line_af;   // lines 0xA and 0xF
+    else if constexpr (LINE == 0xA) return korva_line_a;
+    else return korva_line_f;
 }
 
 template <std::size_t... I> constexpr std::array<korva_op_t, 1024> build(std::index_sequence<I...>) {

@@ -1,12 +1,14 @@
 // Exception entry and the exceptions raised by decoding itself.
-#include "cpu/core.h"
+#include "cpu/alu.h"
 
 // Builds the 6-byte frame on A7 (return pc, then sr), enters supervisor state with
-// mask 7 and the trace bit and bit 11 cleared, and jumps through the vector.
+// the trace bit and bit 11 cleared, and jumps through the vector. The interrupt mask
+// stays: the processor changes it only when it takes an interrupt, which the run loop
+// enters by itself.
 void enter_exception(uint32_t vector) {
     push_long(korva.pc);
     push_word(korva.sr);
-    korva.sr = (korva.sr & 0x50FF) | 0x2700;
+    korva.sr = (korva.sr & 0x57FF) | SR_S;
     korva.pc = bus_get<4>(vector);
 }
 
@@ -15,4 +17,5 @@ void korva_illegal(int, int) {
     enter_exception(VEC_ILLEGAL);
 }
 
-void korva_line_af(int, int) { enter_exception(VEC_LINE_AF); }
+void korva_line_a(int, int) { enter_exception(VEC_LINE_A); }
+void korva_line_f(int, int) { enter_exception(VEC_LINE_F); }

@@ -22,11 +22,19 @@ void op_trapv(int, int) {
     if (korva.sr & SR_V) enter_exception(VEC_TRAPV);
 }
 
-// Traps when Drx.w is negative or above the bound (signed words); flags unchanged.
+// Traps when Drx.w is negative or above the bound (signed words). N tells the
+// handler which: set for a negative value (tested first), cleared for one above the
+// bound. Z, V and C, and N when the value is inside, stay as they were.
 template <int MODE> void op_chk(int rx, int ry) {
     const int16_t bound = (int16_t)word_source<MODE>(ry);
     const int16_t value = (int16_t)get_dn<2>(rx);
-    if (value < 0 || value > bound) enter_exception(VEC_CHK);
+    if (value < 0) {
+        korva.sr |= SR_N;
+        enter_exception(VEC_CHK);
+    } else if (value > bound) {
+        korva.sr &= ~SR_N;
+        enter_exception(VEC_CHK);
+    }
 }
 
 // Loads sr and goes on with the next instruction: the processor does not halt.

@@ -27,7 +27,7 @@
 //                          sign-extended, flags unchanged. SZ 2, 4 only.
 //   op_addx_reg<SZ>        line 0xD op 4-6 mode 0: ADDX Dry,Drx
 //   op_addx_mem<SZ>        line 0xD op 4-6 mode 1: ADDX -(Ary),-(Arx) (Ary then Arx
-//                          decremented by SZ, 1 also for A7; result written at Arx)
+//                          decremented by SZ, a byte moving A7 by 2; result at Arx)
 //   op_addi<SZ,MODE>       line 0 rx 3 op 0-2, MODE 0, 2-7: immediate fetched first
 //                          (fetch_word: byte = low 8 bits; fetch_long), then the ea
 //   op_addq<SZ,MODE>       line 5 op 0-2, MODE 0-7 (mode 1 only for SZ 2, 4): q = rx,

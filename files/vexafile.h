@@ -36,6 +36,7 @@ struct music_t {
     const char *replay;      // external replay resource; null when the data holds the replay
     int32_t data_size;
     const uint8_t *data;
+    const char *features;    // SNDH feature letters ("FLAG": 'e' STE, 'y' YM-2149, ...); null when unknown
 };
 
 struct disk_t {
@@ -44,6 +45,7 @@ struct disk_t {
     uint32_t total_ms;       // sum of all musics' time_ms
     int32_t hwflags;         // OR of all musics' hwflags
     const char *name;
+    const char *year;        // SNDH "YEAR" text; null when unknown
     music_t musics[VEXA_MAX_MUSICS];   // slot 0 is track 1
 };
 

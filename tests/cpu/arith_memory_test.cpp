@@ -60,13 +60,6 @@ TEST_F(arith_memory, read_modify_write_forms) {
              EXPECT_EQ(A(0), DATA);
              EXPECT_EQ(A(1), DATA + 0x10);
          }},
-        {"ADDX.B -(A7),-(A6) moves A7 and A6 down by one byte each", {0xDD0F},
-         [] { A(7) = DATA + 2; A(6) = DATA + 0x12; korva.mem[DATA + 1] = 0x05; poke_b(DATA + 0x11, 0x07); },
-         [] {
-             EXPECT_EQ(A(7), DATA + 1);
-             EXPECT_EQ(A(6), DATA + 0x11);
-             EXPECT_EQ(peek_b(DATA + 0x11), 0x0Cu);
-         }},
         {"CMPM.B (A0)+,(A1)+ computes (A1) - (A0)", {0xB308},
          [] { A(0) = DATA; A(1) = DATA + 0x10; poke_b(DATA, 0x80); poke_b(DATA + 0x10, 0x01); },
          [] {
@@ -84,6 +77,45 @@ TEST_F(arith_memory, read_modify_write_forms) {
          [] { A(0) = DATA; A(1) = DATA + 0x10; poke_l(DATA, 2); poke_l(DATA + 0x10, 1); korva.sr = 0x2700 | SR_X; },
          [] { EXPECT_EQ(flags_now(), "XNC"); EXPECT_EQ(A(1), DATA + 0x14); }},
     });
+}
+
+// ADDX.B and SUBX.B -(Ary),-(Arx) predecrement like every other byte operand: A7
+// moves by 2, keeping the stack pointer even, whichever operand it is; other address
+// registers move by 1. The source byte is 0x05, the destination byte 0x30.
+TEST_F(arith_memory, extend_byte_forms_step_a7_by_two) {
+    const struct {
+        const char *what;
+        uint16_t opcode;
+        int ry, rx;
+        uint32_t ry_step, rx_step;
+        uint32_t result;
+    } cases[] = {
+        {"ADDX.B -(A7),-(A7)", 0xDF0F, 7, 7, 2, 2, 0x35},
+        {"ADDX.B -(A7),-(A6)", 0xDD0F, 7, 6, 2, 1, 0x35},
+        {"ADDX.B -(A6),-(A7)", 0xDF0E, 6, 7, 1, 2, 0x35},
+        {"ADDX.B -(A1),-(A0)", 0xD109, 1, 0, 1, 1, 0x35},
+        {"SUBX.B -(A7),-(A7)", 0x9F0F, 7, 7, 2, 2, 0x2B},
+        {"SUBX.B -(A7),-(A6)", 0x9D0F, 7, 6, 2, 1, 0x2B},
+        {"SUBX.B -(A6),-(A7)", 0x9F0E, 6, 7, 1, 2, 0x2B},
+        {"SUBX.B -(A1),-(A0)", 0x9109, 1, 0, 1, 1, 0x2B},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (uint32_t a = DATA; a < DATA + 0x40; ++a) korva.mem[a] = 0;
+        const uint32_t src = DATA + 0x10 - c.ry_step;
+        const uint32_t dst = (c.rx == c.ry ? src : DATA + 0x30) - c.rx_step;
+        A(c.ry) = DATA + 0x10;
+        if (c.rx != c.ry) A(c.rx) = DATA + 0x30;
+        poke_b(src, 0x05);
+        poke_b(dst, 0x30);
+        korva.sr = 0x2700;
+        step({c.opcode});
+        EXPECT_EQ(A(c.ry), c.rx == c.ry ? dst : src);
+        EXPECT_EQ(A(c.rx), dst);
+        EXPECT_EQ(peek_b(dst), c.result);
+        EXPECT_EQ(peek_b(src), 0x05u);
+        EXPECT_EQ(flags_now(), "");
+    }
 }
 
 // A chip register as the destination sees one read and one write at the same address.

@@ -22,12 +22,30 @@ TEST_F(arith_muldiv, products_and_quotients) {
         {"DIVU 0/5 sets Z", {0x80C1}, {0, 5, A0}, "", {0, 5, A0}, "Z"},
         {"DIVU #10 of 00100001 overflows, D0 kept", {0x80FC, 0x0010}, {0x00100001, 0, A0}, "X", {0x00100001, 0, A0}, "XV"},
         {"DIVU FFFFFFFF/FFFF overflows", {0x80C1}, {0xFFFFFFFF, 0xFFFF, A0}, "", {0xFFFFFFFF, 0xFFFF, A0}, "V"},
-        {"DIVU by An's low word", {0x80C8}, {0x00010000, 0, 0xFFFF0002}, "", {0x8000, 0, 0xFFFF0002}, ""},
+        {"DIVU by An's low word", {0x80C8}, {0x00010000, 0, 0xFFFF0002}, "", {0x8000, 0, 0xFFFF0002}, "N"},
         {"DIVS #-2 of 7", {0x81FC, 0xFFFE}, {7, 0, A0}, "", {0x0001FFFD, 0, A0}, "N"},
         {"DIVS -7/2: remainder takes the dividend's sign", {0x81C1}, {0xFFFFFFF9, 2, A0}, "", {0xFFFFFFFD, 2, A0}, "N"},
         {"DIVS 100/-7", {0x81C1}, {100, 0xFFF9, A0}, "", {0x0002FFF2, 0xFFF9, A0}, "N"},
         {"DIVS 80000000/-1 overflows, D0 kept", {0x81C1}, {0x80000000, 0xFFFF, A0}, "X", {0x80000000, 0xFFFF, A0}, "XNZV"},
         {"DIVS 00010000/1 overflows", {0x81C1}, {0x00010000, 1, A0}, "", {0x00010000, 1, A0}, "ZV"},
+    });
+}
+
+// Without overflow DIVU takes N from bit 15 of the 16-bit quotient and Z from the
+// quotient alone (a zero quotient with a remainder still sets Z); V and C are cleared
+// and X is kept.
+TEST_F(arith_muldiv, divu_flags_follow_the_16_bit_quotient) {
+    run_reg_cases({
+        {"quotient 0, no remainder", {0x80C1}, {0, 3, A0}, "NVC", {0, 3, A0}, "Z"},
+        {"quotient 0, remainder 2", {0x80C1}, {2, 3, A0}, "XN", {0x00020000, 3, A0}, "XZ"},
+        {"quotient 1", {0x80C1}, {1, 1, A0}, "ZVC", {0x00000001, 1, A0}, ""},
+        {"quotient 7FFF", {0x80C1}, {0x0000FFFF, 2, A0}, "N", {0x00017FFF, 2, A0}, ""},
+        {"quotient 8000", {0x80C1}, {0x00010000, 2, A0}, "", {0x00008000, 2, A0}, "N"},
+        {"quotient 8000, remainder 1", {0x80C1}, {0x00010001, 2, A0}, "X", {0x00018000, 2, A0}, "XN"},
+        {"quotient FFFF", {0x80C1}, {0x0002FFFD, 3, A0}, "Z", {0x0000FFFF, 3, A0}, "N"},
+        {"quotient FFFF by the divisor FFFF", {0x80C1}, {0xFFFE0001, 0xFFFF, A0}, "", {0x0000FFFF, 0xFFFF, A0}, "N"},
+        {"quotient 10000 overflows, D0 kept", {0x80C1}, {0x00010000, 1, A0}, "N", {0x00010000, 1, A0}, "V"},
+        {"quotient 80000000 overflows with bit 31 in N", {0x80C1}, {0x80000000, 1, A0}, "", {0x80000000, 1, A0}, "NV"},
     });
 }
 
@@ -58,7 +76,7 @@ TEST_F(arith_muldiv, zero_divisor_takes_the_exception) {
         EXPECT_EQ(korva.a[7], STACK - 6);
         EXPECT_EQ(peek_word(STACK - 6), 0x0013u);
         EXPECT_EQ(peek_long(STACK - 4), CODE + 2 * uint32_t(c.code.size()));
-        EXPECT_EQ(korva.sr, 0x2713u);
+        EXPECT_EQ(korva.sr, 0x2013u);   // supervisor, mask kept
         EXPECT_TRUE(errors().empty());
     }
 }

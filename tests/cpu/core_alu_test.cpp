@@ -78,7 +78,7 @@ TEST_F(core_alu, zero_divisor_takes_vector_0x14_and_keeps_the_dividend) {
         korva.a[7] = 0x8000;
         EXPECT_EQ(fn(0x0000FFFF, 0x12345678, 0), 0x12345678u);   // divisor word 0
         EXPECT_EQ(korva.pc, 0x6000u);
-        EXPECT_EQ(korva.sr, 0x271Fu);
+        EXPECT_EQ(korva.sr, 0x201Fu);   // supervisor, mask 0 kept
         EXPECT_EQ(peek_long(0x8000 - 4), 0x1234u);
         korva.pc = 0x1234;
     }

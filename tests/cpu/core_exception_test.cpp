@@ -37,21 +37,42 @@ TEST_F(core_exception, trap_vectors) {
     EXPECT_TRUE(errors().empty());
 }
 
-TEST_F(core_exception, lines_a_and_f_share_vector_0x28) {
-    for (uint16_t opcode : {0xA000, 0xA123, 0xAFFF, 0xF000, 0xF800, 0xFFFF}) {
-        SCOPED_TRACE(opcode);
-        take(opcode);
-        expect_frame(0x28, 0x0300, CODE + 2);
+// Line A goes through vector 10 (0x28), line F through vector 11 (0x2C); both push
+// the address of the word after the opcode.
+TEST_F(core_exception, line_a_and_line_f_take_their_own_vectors) {
+    struct {
+        uint16_t opcode;
+        uint32_t vector;
+    } cases[] = {{0xA000, 0x28}, {0xA123, 0x28}, {0xAFFF, 0x28}, {0xF000, 0x2C}, {0xF800, 0x2C}, {0xFFFF, 0x2C}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.opcode);
+        take(c.opcode);
+        expect_frame(c.vector, 0x0300, CODE + 2);
     }
     EXPECT_TRUE(errors().empty());
 }
 
-TEST_F(core_exception, sr_after_entry_is_supervisor_with_mask_seven) {
+// With the vectors unset (0) and an RTE at address 0, a line A or line F opcode is
+// stepped over and the routine goes on with the next instruction.
+TEST_F(core_exception, unset_line_vectors_step_over_the_opcode) {
+    words(0, {0x4E73});   // rte
+    // line F ; moveq #1,d0 ; line A ; addq.l #2,d0 ; line F (last) ; addq.l #4,d0 ; rts
+    words(CODE, {0xF000, 0x7001, 0xA000, 0x5480, 0xFFFF, 0x5880, 0x4E75});
+    korva.a[7] = STACK;
+    EXPECT_EQ(call(CODE), 0);
+    EXPECT_EQ(korva.d[0], 7u);
+    EXPECT_EQ(korva.a[7], STACK);
+    EXPECT_TRUE(errors().empty());
+}
+
+// Entry sets the supervisor bit and clears the trace bit and bit 11; the interrupt
+// mask, bits 12 and 14 and the condition codes stay.
+TEST_F(core_exception, sr_after_entry_is_supervisor_with_the_mask_kept) {
     struct {
         uint32_t before, after;
     } cases[] = {
-        {0x0000, 0x2700}, {0x0300, 0x2700}, {0x2700, 0x2700},
-        {0x831F, 0x271F},   // trace cleared, condition codes kept
+        {0x0000, 0x2000}, {0x0300, 0x2300}, {0x2700, 0x2700}, {0x0400, 0x2400},
+        {0x831F, 0x231F},   // trace cleared, mask and condition codes kept
         {0xFFFF, 0x77FF},   // bits 12 and 14 kept, bit 11 cleared
     };
     for (auto c : cases) {
@@ -60,6 +81,37 @@ TEST_F(core_exception, sr_after_entry_is_supervisor_with_mask_seven) {
         EXPECT_EQ(korva.sr, c.after);
         EXPECT_EQ(peek_word(STACK - 6), c.before);
     }
+}
+
+// Traps and errors leave the interrupt mask as it was; only the supervisor bit is set
+// (and CHK's N for a negative value). D0.w = -1 and D1 = 0 make CHK D1,D0 and DIVU
+// D1,D0 trap; V set makes TRAPV trap.
+TEST_F(core_exception, traps_and_errors_keep_the_interrupt_mask) {
+    struct {
+        const char *what;
+        uint16_t opcode;
+        uint32_t vector;
+        uint32_t ccr_set;   // condition codes the instruction sets on entry
+    } cases[] = {
+        {"TRAP #0", 0x4E40, 0x80, 0},
+        {"TRAPV", 0x4E76, 0x1C, 0},
+        {"CHK D1,D0", 0x4181, 0x18, 0x08},
+        {"DIVU D1,D0 by zero", 0x80C1, 0x14, 0},
+        {"ILLEGAL", 0x4AFC, 0x10, 0},
+        {"line A", 0xA000, 0x28, 0},
+        {"line F", 0xF000, 0x2C, 0},
+    };
+    for (auto c : cases)
+        for (uint32_t mask : {0u, 3u, 7u}) {
+            SCOPED_TRACE(testing::Message() << c.what << " at mask " << mask);
+            korva.d[0] = 0xFFFF;
+            korva.d[1] = 0;
+            const uint32_t before = mask << 8 | 0x02;   // V set
+            take(c.opcode, before);
+            EXPECT_EQ(korva.sr, 0x2000 | before | c.ccr_set);
+            expect_frame(c.vector, before | c.ccr_set, CODE + 2);
+        }
+    errors();
 }
 
 // Entries of the decode map that are illegal instructions, whatever the families do.

@@ -46,7 +46,8 @@ TEST(decode_map, illegal_entries_are_exactly_those_of_the_map) {
         ASSERT_NE(h, nullptr) << std::hex << w;
         ASSERT_EQ(h == korva_illegal, is_illegal(uint16_t(w))) << std::hex << w;
         const int line = w >> 12;
-        ASSERT_EQ(h == korva_line_af, line == 0xA || line == 0xF) << std::hex << w;
+        ASSERT_EQ(h == korva_line_a, line == 0xA) << std::hex << w;
+        ASSERT_EQ(h == korva_line_f, line == 0xF) << std::hex << w;
     }
 }
 

@@ -24,7 +24,7 @@ struct flow_system : cpu_fixture {
 
 } // namespace
 
-TEST_F(flow_system, trap_enters_its_vector_in_supervisor_state_with_mask_7) {
+TEST_F(flow_system, trap_enters_its_vector_in_supervisor_state_with_the_mask_kept) {
     for (uint32_t n : {0u, 3u, 8u, 15u}) {
         SCOPED_TRACE(n);
         const uint32_t vector = 0x80 + 4 * n;
@@ -33,7 +33,7 @@ TEST_F(flow_system, trap_enters_its_vector_in_supervisor_state_with_mask_7) {
         korva.sr = 0x8315;   // trace, mask 3, X, Z, C
         step({uint16_t(0x4E40 | n)});
         EXPECT_EQ(korva.pc, HANDLER + n);
-        EXPECT_EQ(korva.sr, 0x2715u);
+        EXPECT_EQ(korva.sr, 0x2315u);
         expect_frame(0x8315, CODE + 2);
     }
 }
@@ -49,27 +49,32 @@ TEST_F(flow_system, trapv_traps_only_on_overflow) {
     korva.sr = 0x0002;
     step({0x4E76});
     EXPECT_EQ(korva.pc, HANDLER);
-    EXPECT_EQ(korva.sr, 0x2702u);
+    EXPECT_EQ(korva.sr, 0x2002u);
     expect_frame(0x0002, CODE + 2);
 }
 
-TEST_F(flow_system, chk_traps_below_zero_and_above_the_bound_and_keeps_the_flags) {
+// CHK traps for a negative Dn.w (N set, tested first) or one above the bound (N
+// cleared); inside the bound nothing changes. Z, V and C stay in every case, and the
+// frame carries the sr with N as the handler sees it.
+TEST_F(flow_system, chk_traps_below_zero_and_above_the_bound_and_tells_which_in_n) {
+    enum { KEEP, TRAP_N, TRAP_NOT_N };
     struct {
         const char *what;
         std::initializer_list<uint16_t> code;
         uint16_t value, bound;   // D0.w, and D1.w or the word at A0
-        bool traps;
+        int outcome;
     } cases[] = {
-        {"-1 against 5", {0x4181}, 0xFFFF, 5, true},
-        {"5 against 5", {0x4181}, 5, 5, false},
-        {"6 against 5", {0x4181}, 6, 5, true},
-        {"0 against 0", {0x4181}, 0, 0, false},
-        {"$8000 against $7fff", {0x4181}, 0x8000, 0x7FFF, true},
-        {"$7fff against $7fff", {0x4181}, 0x7FFF, 0x7FFF, false},
-        {"0 against -1: signed bound", {0x4181}, 0, 0xFFFF, true},
-        {"3 against (a0)", {0x4190}, 3, 4, false},
-        {"5 against (a0)", {0x4190}, 5, 4, true},
-        {"9 against #8", {0x41BC, 0x0008}, 9, 0, true},
+        {"-1 against 5", {0x4181}, 0xFFFF, 5, TRAP_N},
+        {"$8000 against $7fff", {0x4181}, 0x8000, 0x7FFF, TRAP_N},
+        {"-1 against -5: below zero wins", {0x4181}, 0xFFFF, 0xFFFB, TRAP_N},
+        {"5 against 5", {0x4181}, 5, 5, KEEP},
+        {"0 against 0", {0x4181}, 0, 0, KEEP},
+        {"$7fff against $7fff", {0x4181}, 0x7FFF, 0x7FFF, KEEP},
+        {"3 against (a0)", {0x4190}, 3, 4, KEEP},
+        {"6 against 5", {0x4181}, 6, 5, TRAP_NOT_N},
+        {"0 against -1: signed bound", {0x4181}, 0, 0xFFFF, TRAP_NOT_N},
+        {"5 against (a0)", {0x4190}, 5, 4, TRAP_NOT_N},
+        {"9 against #8", {0x41BC, 0x0008}, 9, 0, TRAP_NOT_N},
     };
     poke_long(0x18, HANDLER);
     for (const auto &c : cases)
@@ -83,10 +88,11 @@ TEST_F(flow_system, chk_traps_below_zero_and_above_the_bound_and_keeps_the_flags
             korva.sr = 0x2300 | ccr;
             step(c.code);
             const uint32_t after = CODE + 2 * uint32_t(c.code.size());
-            if (c.traps) {
+            if (c.outcome != KEEP) {
+                const uint32_t with_n = c.outcome == TRAP_N ? ccr | 0x08 : ccr & ~0x08u;
                 EXPECT_EQ(korva.pc, HANDLER);
-                EXPECT_EQ(korva.sr, 0x2700 | ccr);
-                expect_frame(0x2300 | ccr, after);
+                EXPECT_EQ(korva.sr, 0x2300 | with_n);
+                expect_frame(0x2300 | with_n, after);
             } else {
                 EXPECT_EQ(korva.pc, after);
                 EXPECT_EQ(korva.sr, 0x2300 | ccr);
