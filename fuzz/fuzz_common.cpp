@@ -75,13 +75,14 @@ uint32_t fuzz_touch_disk(const disk_t *disk)
     FUZZ_CHECK(disk->nb_musics >= 1 && disk->nb_musics <= VEXA_MAX_MUSICS, "music count");
     FUZZ_CHECK(disk->default_music >= 0 && disk->default_music < disk->nb_musics, "default music");
     FUZZ_CHECK(disk->name, "disk name");
-    uint32_t sum = text_sum(disk->name);
+    uint32_t sum = text_sum(disk->name) + text_sum(disk->year);
     for (int i = 0; i < disk->nb_musics; ++i) {
         const music_t &m = disk->musics[i];
         FUZZ_CHECK(m.data && m.data_size >= 0, "music data");
         FUZZ_CHECK(m.name && m.author && m.composer, "music names");
         FUZZ_CHECK(m.replay_hz != 0 && m.load_addr != 0 && m.hwflags != 0, "music defaults");
         sum += text_sum(m.name) + text_sum(m.author) + text_sum(m.composer) + text_sum(m.replay);
+        sum += text_sum(m.features);
         for (int32_t k = 0; k < m.data_size; ++k)
             sum = sum * 3 + m.data[k];
     }

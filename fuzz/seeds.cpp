@@ -264,6 +264,11 @@ void sndh_seeds()
                           "TIME180##04TC200!V50**abHDNS"s);
     emit("container", "tags.sndh", all);
     emit("container", "vbl.sndh", sndh_file("TITLx\0!V60##02"s));
+    // Per-subtune tables: word lengths, long frame counts, name and feature offsets from
+    // their tag's first byte to texts after the table.
+    emit("container", "tables.sndh",
+         sndh_file("##02!#2TIME\x00\xB4\x00\x3C" "FRMS\x00\x00\x23\x28\x00\x00\x0B\xB8"
+                   "#!SN\x00\x08\x00\x0Cone\0two\0FLAG\x00\x08\x00\x0Bye\0y\0TB120HDNS"s));
     emit("container", "tags.sndh.ice", ice_pack(all));
 }
 

@@ -64,12 +64,13 @@ bool text_ok(const char *t, addr_t lo, addr_t hi)
         return ::testing::AssertionFailure() << "failed without the loader's message";
     }
     addr_t lo = reinterpret_cast<addr_t>(disk_area(d)), hi = lo + area + 4;
-    bool ok = d->nb_musics >= 1 && d->nb_musics <= VEXA_MAX_MUSICS && text_ok(d->name, lo, hi);
+    bool ok = d->nb_musics >= 1 && d->nb_musics <= VEXA_MAX_MUSICS && text_ok(d->name, lo, hi) &&
+              text_ok(d->year, lo, hi);
     for (int i = 0; ok && i < d->nb_musics; ++i) {
         const music_t &m = d->musics[i];
         ok = m.data_size >= 0 && inside(m.data, lo, hi) && inside(m.data + m.data_size, lo, hi) &&
              text_ok(m.name, lo, hi) && text_ok(m.author, lo, hi) && text_ok(m.composer, lo, hi) &&
-             text_ok(m.replay, lo, hi);
+             text_ok(m.replay, lo, hi) && text_ok(m.features, lo, hi);
     }
     VEXAfree(d);
     if (ok)
