@@ -7,12 +7,17 @@
 #include "files/vexa_msg.h"
 #include "files/vexafile_write.h"
 #include "fuzz/fuzz_common.h"
+#include "m68k_blob.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+M68K_BLOB(seed_ym);
+M68K_BLOB(seed_paula);
+M68K_BLOB(seed_ste);
 
 namespace {
 
@@ -326,6 +331,40 @@ void desc_seeds()
     emit("desc", "minimal.txt", std::string("[music]\ndata = tune.bin\n"));
 }
 
+// ---- Tunes for the player: small replays of our own for each sound chip.
+
+bytes blob(const uint8_t *b, uint32_t n)
+{
+    return bytes(b, b + n);
+}
+
+void player_seeds()
+{
+    bytes ym = blob(m68k_seed_ym, m68k_seed_ym_size);
+    bytes paula = blob(m68k_seed_paula, m68k_seed_paula_size);
+    bytes ste = blob(m68k_seed_ste, m68k_seed_ste_size);
+    emit("player", "ym.vexa", container(one_music(ym, VEXA_HW_YM, 0, 0)));
+    emit("player", "paula.vexa", container(one_music(paula, VEXA_HW_PAULA, 0x33760, 50)));
+    emit("player", "ste.vexa", container(one_music(ste, VEXA_HW_YM | VEXA_HW_STE, 0x10000, 200)));
+    bytes ym_packed = container(one_music(ym, VEXA_HW_YM, 0x20000, 60));
+    emit("player", "ym.vexa.ice", ice_pack(ym_packed));
+
+    // Three tracks on three chips: the track changes rebuild the machine in turn.
+    std::memset(&desc, 0, sizeof desc);
+    desc.name = "three chips";
+    desc.nb_musics = 3;
+    const bytes *code[] = {&ym, &paula, &ste};
+    const int32_t hw[] = {VEXA_HW_YM, VEXA_HW_PAULA, VEXA_HW_STE | VEXA_HW_YM};
+    for (int i = 0; i < 3; ++i) {
+        music_desc_t &m = desc.musics[i];
+        m.data = code[i]->data();
+        m.data_size = int32_t(code[i]->size());
+        m.hwflags = hw[i];
+        m.frames = 3;
+    }
+    emit("player", "three_chips.vexa", container(desc));
+}
+
 }   // namespace
 
 int main(int argc, char **argv)
@@ -341,5 +380,6 @@ int main(int argc, char **argv)
     ice_seeds();
     config_seeds();
     desc_seeds();
+    player_seeds();
     return 0;
 }
