@@ -343,6 +343,9 @@ void player_seeds()
     bytes ym = blob(m68k_seed_ym, m68k_seed_ym_size);
     bytes paula = blob(m68k_seed_paula, m68k_seed_paula_size);
     bytes ste = blob(m68k_seed_ste, m68k_seed_ste_size);
+    emit("emulator", "ym.bin", ym);
+    emit("emulator", "paula.bin", paula);
+    emit("emulator", "ste.bin", ste);
     emit("player", "ym.vexa", container(one_music(ym, VEXA_HW_YM, 0, 0)));
     emit("player", "paula.vexa", container(one_music(paula, VEXA_HW_PAULA, 0x33760, 50)));
     emit("player", "ste.vexa", container(one_music(ste, VEXA_HW_YM | VEXA_HW_STE, 0x10000, 200)));
