@@ -11,7 +11,11 @@ namespace {
 char *share_folder = nullptr;
 char *user_folder = nullptr;
 
+#ifdef VEXA_BUILTIN_SHARE
+const char builtin_share[] = VEXA_BUILTIN_SHARE;   // <prefix>/share/vexa, set by the build
+#else
 const char builtin_share[] = "";
+#endif
 const char user_suffix[] = "/.vexa";
 constexpr int PATH_FIXED = 1024;   // path bytes, terminator included, built without allocating
 
@@ -153,19 +157,19 @@ const char *VEXArsc_set_user(const char *path)
     return replace(user_folder, path);
 }
 
-void set_default_share(void)
-{
-    const char *data = std::getenv("VEXA_DATA");
-    VEXArsc_set_share(data ? data : builtin_share);
-    debugmsg("set_default_share() := [%s] \n", shown(share_folder));
-}
-
-// An empty variable counts as unset: an empty user path would put the files the library
-// writes at the root of the file system.
+// An empty variable counts as unset: an empty path would put the resources the library
+// reads and writes at the root of the file system.
 static const char *env_value(const char *var)
 {
     const char *v = std::getenv(var);
     return v && *v ? v : nullptr;
+}
+
+void set_default_share(void)
+{
+    const char *data = env_value("VEXA_DATA");
+    VEXArsc_set_share(data ? data : builtin_share);
+    debugmsg("set_default_share() := [%s] \n", shown(share_folder));
 }
 
 void set_default_user(void)

@@ -14,8 +14,9 @@ constexpr int VEXA_RSC_DLL = 3;      // "/Dll/"
 const char *VEXArsc_set_share(const char *path);
 const char *VEXArsc_set_user(const char *path);
 
-// Defaults from the environment: VEXA_DATA or the built-in empty shared path;
-// VEXA_HOME, else HOME followed by "/.vexa" (unchanged when neither is set).
+// Defaults from the environment: VEXA_DATA or the installed data folder (VEXA_BUILTIN_SHARE);
+// VEXA_HOME, else HOME followed by "/.vexa" (unchanged when neither is set). An empty
+// variable counts as unset.
 void set_default_share(void);
 void set_default_user(void);
 

@@ -8,6 +8,8 @@
 #include "files/vexa_msg.h"
 #include "files/vexafile.h"
 
+struct istream_t;
+
 // Status bits of plyr_process and apply_change_track; -1 is failure.
 constexpr int PLYR_IDLE = 0x02;     // no pass ran during the call
 constexpr int PLYR_CHANGE = 0x04;   // a track change was applied
@@ -46,12 +48,14 @@ struct plyr_t {
     int32_t amiga_blend;          // left/right blend of Paula music, 0 to 65536
     uint32_t pass_count;          // passes played since the track started
     uint32_t track_passes;        // passes after which the track ends
+    uint32_t run_faults;          // runs of this track that the emulator's run bound cut short
 };
 
 // Instance.
 plyr_t *plyr_init(plyr_init_t *init);
 void plyr_shutdown(plyr_t *plyr);
-// rate 0 queries; otherwise sets the chips' output rate (clamped to 6000..50000 Hz).
+// rate 0 queries; otherwise sets the chips' output rate (clamped to 6000..50000 Hz). The
+// playing music's passes follow the new rate (when they still fit the mix buffer).
 uint32_t plyr_sampling_rate(plyr_t *plyr, uint32_t rate);
 int init_68k(plyr_t *plyr, uint32_t size);
 int plyr_config_load(plyr_t *plyr);

@@ -41,13 +41,15 @@ using Defaults = ResourceTest;
 
 TEST_F(Defaults, ComeFromTheEnvironment)
 {
+    // Without VEXA_DATA the shared folder is the installed data folder.
+    const char *installed = VEXA_BUILTIN_SHARE;
     struct { const char *vexa_home, *home, *vexa_data; const char *user, *share; } cases[] = {
         {"/u/vh", "/u/home", "/d/data", "/u/vh", "/d/data"},
-        {nullptr, "/u/home", nullptr, "/u/home/.vexa", ""},
-        {"", "/u/home", "", "/u/home/.vexa", ""},   // empty user variables count as unset
-        {"", "", nullptr, nullptr, ""},
+        {nullptr, "/u/home", nullptr, "/u/home/.vexa", installed},
+        {"", "/u/home", "", "/u/home/.vexa", installed},   // empty variables count as unset
+        {"", "", nullptr, nullptr, installed},
         {nullptr, nullptr, "/d/data", nullptr, "/d/data"},
-        {nullptr, nullptr, nullptr, nullptr, ""},
+        {nullptr, nullptr, nullptr, nullptr, installed},
     };
     for (auto c : cases) {
         auto set = [](const char *var, const char *v) { v ? setenv(var, v, 1) : unsetenv(var); };

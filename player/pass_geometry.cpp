@@ -1,0 +1,35 @@
+// Length of a pass in 68000 cycles and output frames, and the limits a pass must keep.
+#include "chips/microwire.h"
+#include "chips/mixer.h"
+#include "chips/paula.h"
+#include "chips/ym2149.h"
+#include "player/plyr_internal.h"
+
+uint32_t plyr_chip_rate(int32_t hwflags)
+{
+    if (hwflags & VEXA_HW_PAULA)
+        return uint32_t(paula_sampling_rate(0));
+    if (hwflags & VEXA_HW_YM)
+        return ym_sampling_rate(0);
+    return mw_sampling_rate(0);
+}
+
+pass_fit_t pass_geometry(const music_t *m, uint32_t rate, pass_geometry_t *g)
+{
+    g->rate = rate;
+    g->cycles = 0;
+    g->frames = 0;
+    if (m->replay_hz == 0)
+        return PASS_NO_RATE;
+    uint32_t cycles = m->replay_hz == 50 ? PASS_CYCLES_50HZ : CPU_HZ / m->replay_hz;
+    g->cycles = (cycles + 31) & ~31u;
+    g->frames = uint32_t(uint64_t(g->cycles) * rate / CPU_HZ);
+    bool ym_renders = !(m->hwflags & VEXA_HW_PAULA) && (m->hwflags & VEXA_HW_YM);
+    if (g->frames == 0)
+        return PASS_NO_FRAME;
+    if (g->frames > uint32_t(MIX_BUFFER_FRAMES))
+        return PASS_TOO_MANY_FRAMES;
+    if (ym_renders && g->cycles > YM_PASS_CYCLES_MAX)
+        return PASS_TOO_MANY_CYCLES;
+    return PASS_FITS;
+}

@@ -1,0 +1,90 @@
+// Sample generation: frames handed out from the current pass, a new pass run on the 68000
+// and rendered by the chips whenever the previous one is used up.
+#include <cstring>
+
+#include "chips/microwire.h"
+#include "chips/mixer.h"
+#include "chips/paula.h"
+#include "chips/ym2149.h"
+#include "player/plyr_internal.h"
+
+namespace {
+
+// Runs the replay's play routine for one pass and renders it into the mix buffer; the
+// number of frames made. Sets PLYR_END in *status when the track reaches its length.
+int run_pass(plyr_t *p, int *status)
+{
+    plyr_run_report(p, KORVA_run_frame(p->pass_cycles));
+    uint32_t *q = mix_buffer_get();
+    const int32_t hw = p->cur_music->hwflags;
+    int n;
+    if (hw & VEXA_HW_PAULA) {
+        n = int(p->pass_frames);
+        paula_mix(q, p->mem68, n);
+        mixer_blend_lr(q, q, n, p->amiga_blend, 0, 0);
+    } else {
+        if (hw & VEXA_HW_YM) {
+            n = ym_mix(p->pass_cycles);
+        } else {
+            // No chip made mono values this pass: the DMA sound plays over silence.
+            n = int(p->pass_frames);
+            std::memset(q, 0, size_t(n) * sizeof *q);
+        }
+        if (hw & VEXA_HW_STE)
+            mw_mix(q, p->mem68, n);
+        else
+            mixer_mono_to_stereo(q, q, n, 0);
+    }
+    if (++p->pass_count >= p->track_passes) {
+        *status |= PLYR_END;
+        int next = p->cur_track + 1;
+        p->next_track = next > p->disk->nb_musics ? -1 : next;
+    }
+    p->mix_pos = q;
+    return n;
+}
+
+}  // namespace
+
+int plyr_process(plyr_t *plyr, uint32_t *buffer, int count)
+{
+    if (!plyr || count < 0)
+        return -1;
+    int status = PLYR_IDLE;
+    if (!plyr->cur_music) {
+        status = apply_change_track(plyr);
+        if (!plyr->cur_music)
+            return -1;
+    }
+    if (count == 0)
+        return status;
+    if (!buffer)
+        return -1;
+
+    const uint32_t *pos = plyr->mix_pos;
+    int32_t left = plyr->mix_left;
+    while (count > 0) {
+        if (plyr->next_track) [[unlikely]] {
+            // Hand the frames taken so far back first: a failed change keeps the pass.
+            plyr->mix_pos = const_cast<uint32_t *>(pos);
+            plyr->mix_left = left;
+            if (int r = apply_change_track(plyr))
+                return r;
+        }
+        if (left == 0) {
+            status &= ~PLYR_IDLE;
+            left = run_pass(plyr, &status);   // a pass of no frame leads to the next one
+            pos = plyr->mix_pos;
+        }
+        int k = left < count ? left : count;
+        for (int i = 0; i < k; ++i)
+            buffer[i] = pos[i];
+        buffer += k;
+        pos += k;
+        left -= k;
+        count -= k;
+    }
+    plyr->mix_pos = const_cast<uint32_t *>(pos);
+    plyr->mix_left = left;
+    return status;
+}

@@ -1,0 +1,200 @@
+// Track changes: the emulated machine rebuilt for the new music, its replay and data placed
+// in memory, the pass length worked out and the music's init routine run.
+#include "chips/mfp.h"
+#include "chips/microwire.h"
+#include "chips/mixer.h"
+#include "chips/paula.h"
+#include "chips/shifter.h"
+#include "chips/ym2149.h"
+#include "files/istream.h"
+#include "files/vexa_msg.h"
+#include "player/plyr_internal.h"
+#include "player/sysarea.h"
+
+namespace {
+
+constexpr uint32_t DEFAULT_LOAD_ADDR = 0x8000;
+constexpr uint32_t REPLAY_INIT = 0;   // entry offsets in a replay
+constexpr uint32_t REPLAY_PLAY = 8;
+constexpr uint32_t REPLAY_SR = 0x2300;
+
+// The chips a hardware flag brings onto the bus, in order, and its interrupt source.
+struct hw_set_t {
+    int32_t flag;
+    const char *trace;
+    io_plugin_t *chips[3];
+    io_plugin_t *int_source;
+};
+
+const hw_set_t hw_sets[] = {
+    {VEXA_HW_PAULA, " -> Add Paula hardware\n", {&paula_io}, nullptr},
+    {VEXA_HW_YM, " -> Add YM hardware\n", {&shifter_io, &ym_io, &mfp_io}, &mfp_io},
+    {VEXA_HW_STE, " -> Add STE hardware\n", {&mw_io}, nullptr},
+};
+
+const char *shown(const char *s)
+{
+    return s ? s : "";
+}
+
+void rebuild_bus(int32_t hwflags)
+{
+    KORVA_io_pages_reset();
+    KORVA_ioplug_unplug_all();
+    KORVA_set_interrupt_io(nullptr);
+    for (const hw_set_t &h : hw_sets) {
+        if (!(hwflags & h.flag))
+            continue;
+        debugmsg("%s", h.trace);
+        for (io_plugin_t *chip : h.chips)
+            if (chip)
+                KORVA_ioplug(chip);
+        if (h.int_source)
+            KORVA_set_interrupt_io(h.int_source);
+    }
+}
+
+// Places the named replay at *addr and moves *addr to the even address after it.
+int place_replay(const char *name, uint32_t *addr)
+{
+    debugmsg(" -> external replay '%s'\n", name);
+    istream_t *s = replay_open(name);
+    int32_t length = s ? istream_length(s) : -1;
+    if (s && length < 0)
+        VEXAerror_add("external replay '%s' : unknown length", name);
+    int r = length >= 0 ? load_replay(*addr, s, length) : -1;
+    istream_destroy(s);
+    if (r != 0)
+        return -1;
+    debugmsg(" -> external replay [%06x-%06x]\n", *addr, *addr + uint32_t(length));
+    *addr += (uint32_t(length) + 1) & ~1u;
+    return 0;
+}
+
+int place_data(const music_t *m, uint32_t addr)
+{
+    if (KORVA_memput(addr, m->data, uint32_t(m->data_size)) != 0) {
+        debugmsg(" -> Failed music data [%06x-%06x]\n", addr, addr + uint32_t(m->data_size));
+        return plyr_move_cpu_error("music data does not fit");
+    }
+    debugmsg(" -> music data [%06x-%06x)\n", addr, addr + uint32_t(m->data_size));
+    return 0;
+}
+
+void set_length(plyr_t *p, const music_t *m, const pass_geometry_t &g)
+{
+    if (m->frames) {
+        debugmsg(" -> time ms : %u\n", m->time_ms);
+        p->track_passes = m->frames;
+    } else {
+        p->track_passes = uint32_t(uint64_t(p->default_time_ms) * m->replay_hz / 1000u);
+        debugmsg(" -> default time ms : %u\n", p->default_time_ms);
+    }
+    debugmsg(" -> frames :  %u\n", p->track_passes);
+    p->pass_cycles = g.cycles;
+    debugmsg(" -> cycle/frame :  %u\n", p->pass_cycles);
+    p->sampling_rate = g.rate;
+    p->pass_frames = g.frames;
+    debugmsg(" -> buffer length : %u\n", p->pass_frames);
+}
+
+void run_init(plyr_t *p, const music_t *m, uint32_t data_addr)
+{
+    debugmsg(" -> Running music init code...\n");
+    reg68_t &r = p->regs;
+    r.d[0] = uint32_t(m->d0);
+    r.d[1] = (m->hwflags & VEXA_HW_STE) ? 0 : 1;
+    r.d[2] = uint32_t(m->data_size);
+    r.a[0] = data_addr;
+    r.a[7] = korva.memsize - 16;
+    r.pc = p->replay_addr + REPLAY_INIT;
+    r.sr = REPLAY_SR;
+    KORVA_set_registers(&r);
+    korva.cycle = 0;
+    plyr_run_report(p, KORVA_run_frame(0));
+    debugmsg(" -> OK\n");
+    // Every pass from now on calls the play entry with the registers the last run left.
+    KORVA_get_registers(&r);
+    r.sr = REPLAY_SR;
+    r.pc = p->replay_addr + REPLAY_PLAY;
+    KORVA_set_registers(&r);
+    korva.cycle = 0;
+}
+
+int refuse(int t, const music_t *m, pass_fit_t fit, const pass_geometry_t &g)
+{
+    switch (fit) {
+    case PASS_NO_RATE:
+        return VEXAerror_add("track [%d] refused : no replay rate", t);
+    case PASS_NO_FRAME:
+        return VEXAerror_add("track [%d] refused : a %u Hz replay gives passes shorter than a frame at %u Hz",
+                             t, m->replay_hz, g.rate);
+    case PASS_TOO_MANY_FRAMES:
+        return VEXAerror_add("track [%d] refused : a %u Hz replay gives %u frames per pass at %u Hz, "
+                             "more than the mix buffer holds (%d)",
+                             t, m->replay_hz, g.frames, g.rate, MIX_BUFFER_FRAMES);
+    case PASS_TOO_MANY_CYCLES:
+        return VEXAerror_add("track [%d] refused : a %u Hz replay gives passes of %u cycles, "
+                             "more than the YM-2149 renders at once (%u)",
+                             t, m->replay_hz, g.cycles, YM_PASS_CYCLES_MAX);
+    case PASS_FITS:
+        break;
+    }
+    return 0;
+}
+
+int stop(plyr_t *p)
+{
+    debugmsg("apply_change_track() : stop\n");
+    p->cur_music = nullptr;
+    p->cur_track = 0;
+    return PLYR_CHANGE | PLYR_STOP;
+}
+
+}  // namespace
+
+int apply_change_track(plyr_t *p)
+{
+    if (!p || !p->disk)
+        return -1;
+    int t = p->next_track;
+    if (t == 0)
+        return 0;
+    p->next_track = 0;   // a failing change is not retried
+    if (t == -1)
+        return stop(p);
+    debugmsg("apply_change_track(%d) : enter\n", t);
+    if (t < 1 || t > p->disk->nb_musics)
+        return VEXAerror_add("track [%d] out of range [%d]", t, p->disk->nb_musics);
+    music_t *m = &p->disk->musics[t - 1];
+    debugmsg(" -> Starting track #%02d - [%s]:\n", t, shown(m->name));
+
+    // A pass that would not fit is refused before the machine is touched: the music
+    // playing goes on as it was.
+    pass_geometry_t g;
+    pass_fit_t fit = pass_geometry(m, plyr_chip_rate(m->hwflags), &g);
+    if (fit != PASS_FITS)
+        return refuse(t, m, fit, g);
+
+    rebuild_bus(m->hwflags);
+    KORVA_reset();
+    sysarea_write(korva.mem, korva.memsize + MEM68_GUARD);
+
+    uint32_t addr = m->load_addr ? uint32_t(m->load_addr) : DEFAULT_LOAD_ADDR;
+    p->replay_addr = addr;
+    debugmsg(" -> play address %06x\n", addr);
+    if (m->replay && place_replay(m->replay, &addr) != 0)
+        return -1;
+    if (place_data(m, addr) != 0)
+        return -1;
+
+    p->mix_pos = nullptr;
+    p->mix_left = 0;
+    p->pass_count = 0;
+    p->run_faults = 0;
+    set_length(p, m, g);
+    run_init(p, m, addr);
+    p->cur_music = m;
+    p->cur_track = t;
+    return PLYR_CHANGE;
+}

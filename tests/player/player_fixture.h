@@ -1,0 +1,200 @@
+// Fixture for the player's tests: counting allocation hooks, a trace recorder, user and
+// shared resource folders in a fresh temporary folder (so no test reads or writes the real
+// configuration), the library's and the emulator's error stacks emptied, and builders for
+// containers around the 68000 programs of tests/player/asm/.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "chips/mixer.h"
+#include "cpu/korva.h"
+#include "files/vexa_msg.h"
+#include "files/vexafile_write.h"
+#include "player/plyr.h"
+
+namespace pfx {
+
+namespace fs = std::filesystem;
+
+inline int outstanding = 0;        // blocks held
+inline int32_t refuse_size = -1;   // a block size the allocation hook refuses
+inline std::vector<void *> freed;  // every block released, in order
+
+inline void *counting_alloc(int32_t size)
+{
+    if (size < 0 || size == refuse_size)
+        return nullptr;
+    ++outstanding;
+    return std::malloc(size_t(size));
+}
+
+inline int32_t counting_free(void *p)
+{
+    --outstanding;
+    freed.push_back(p);
+    std::free(p);
+    return 0;
+}
+
+inline int32_t record_trace(void *cookie, const char *fmt, va_list list)
+{
+    char line[1024];
+    int n = std::vsnprintf(line, sizeof line, fmt, list);
+    if (n > 0)
+        static_cast<std::string *>(cookie)->append(line, std::min(size_t(n), sizeof line - 1));
+    return 0;
+}
+
+// Every message on the library's error stack, oldest first; the stack is left empty.
+inline std::vector<std::string> take_errors()
+{
+    std::vector<std::string> all;
+    while (const char *m = VEXAerror_get())
+        all.insert(all.begin(), m);
+    return all;
+}
+
+inline void drain_cpu_errors()
+{
+    while (KORVA_error_get()) {
+    }
+}
+
+inline std::vector<uint8_t> read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// A music of a test container: the program, its hardware, rate and length.
+struct tune_t {
+    const uint8_t *code;
+    uint32_t size;
+    int32_t hwflags = VEXA_HW_PAULA;
+    uint32_t replay_hz = 50;
+    uint32_t frames = 0;   // 0: the default length
+    int32_t d0 = 0;
+    int32_t load_addr = 0;
+    const char *replay = nullptr;
+    const char *name = "tune";
+};
+
+struct PlayerTest : ::testing::Test {
+    fs::path tmp;
+    std::string user, share;
+    std::string trace;
+    plyr_init_t init{};
+    plyr_t *p = nullptr;
+
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/talvik_player_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        tmp = tmpl;
+        user = (tmp / "user").string();
+        share = (tmp / "share").string();
+        fs::create_directories(user + "/Replay");
+        fs::create_directories(share + "/Replay");
+        outstanding = 0;
+        refuse_size = -1;
+        freed.clear();
+        VEXAerror_clear();
+        drain_cpu_errors();
+    }
+
+    void TearDown() override
+    {
+        plyr_shutdown(p);
+        p = nullptr;
+        debugmsg_set_handler(nullptr);
+        debugmsg_set_cookie(nullptr);
+        refuse_size = -1;
+        EXPECT_EQ(outstanding, 0) << "blocks left allocated";
+        fs::remove_all(tmp);
+    }
+
+    // The init record of these tests: counting hooks, the temporary folders, the trace.
+    plyr_init_t init_record(uint32_t rate = 0)
+    {
+        plyr_init_t r{};
+        r.sampling_rate = rate;
+        r.alloc_hook = counting_alloc;
+        r.free_hook = counting_free;
+        r.user_path = user.c_str();
+        r.shared_path = share.c_str();
+        r.debug_hook = record_trace;
+        r.debug_cookie = &trace;
+        return r;
+    }
+
+    plyr_t *start(uint32_t rate = 0)
+    {
+        init = init_record(rate);
+        p = plyr_init(&init);
+        return p;
+    }
+
+    // A container of the tunes, loaded into the instance; the result of plyr_load_mem.
+    int load(const std::vector<tune_t> &tunes, int32_t default_music = 0)
+    {
+        disk_desc_t d{};
+        d.name = "test disk";
+        d.default_music = default_music;
+        d.nb_musics = int32_t(tunes.size());
+        for (size_t i = 0; i < tunes.size(); ++i) {
+            music_desc_t &m = d.musics[i];
+            m.name = tunes[i].name;
+            m.data = tunes[i].code;
+            m.data_size = int32_t(tunes[i].size);
+            m.hwflags = tunes[i].hwflags;
+            m.replay_hz = tunes[i].replay_hz;
+            m.frames = tunes[i].frames;
+            m.d0 = tunes[i].d0;
+            m.load_addr = tunes[i].load_addr;
+            m.replay = tunes[i].replay;
+        }
+        int32_t size = 0;
+        void *file = VEXAfile_save_memory(&d, &size);
+        EXPECT_NE(file, nullptr);
+        int r = plyr_load_mem(p, file, size);
+        VEXAfree(file);
+        return r;
+    }
+
+    // Frames of `count`, asked for in one call; the call's result in *status.
+    std::vector<uint32_t> frames(int count, int *status = nullptr)
+    {
+        std::vector<uint32_t> out(size_t(count) + 1, 0xDEADBEEF);
+        int r = plyr_process(p, out.data(), count);
+        if (status)
+            *status = r;
+        out.pop_back();
+        return out;
+    }
+
+    uint32_t mem_long(uint32_t addr) const
+    {
+        const uint8_t *m = korva.mem + addr;
+        return uint32_t(m[0]) << 24 | m[1] << 16 | m[2] << 8 | m[3];
+    }
+    uint32_t mem_word(uint32_t addr) const
+    {
+        const uint8_t *m = korva.mem + addr;
+        return uint32_t(m[0]) << 8 | m[1];
+    }
+};
+
+// A file of ../shared/fixtures/sndh/; empty when absent.
+inline std::vector<uint8_t> sndh_fixture(const std::string &name)
+{
+    return read_file(std::string(TALVIK_SOURCE_DIR) + "/../shared/fixtures/sndh/" + name);
+}
+
+}  // namespace pfx
