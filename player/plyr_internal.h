@@ -43,5 +43,6 @@ int plyr_move_cpu_error(const char *fallback);
 void plyr_drop_errors(int count);
 
 // A run of the replay that the emulator cut short: its message goes onto the library's
-// error stack for the first such run of the track only.
+// error stack and the machine is reset, which silences the chips; the track's later
+// passes run no replay code.
 void plyr_run_report(plyr_t *plyr, int status);
