@@ -11,13 +11,13 @@ namespace {
 constexpr int ERR_SLOTS = 4;
 constexpr int ERR_LEN = 128;
 
-// An illegal instruction's message is made only when it is read: code that runs into
-// illegal opcodes over and over (a broken tune, until the run bound) pushes millions of
-// them, and formatting each one took most of the emulator's time.
+// The messages of decoding (an illegal instruction, an effective address that has none) are
+// made only when they are read: code that runs into them over and over (a broken tune, until
+// the run bound) pushes millions of them, and formatting each one took most of the time.
 struct err_slot_t {
     char text[ERR_LEN];
-    bool illegal;   // the text is "Illegal pc:%06x" with pc, not made yet
-    uint32_t pc;
+    const char *fmt;   // when set, the text is fmt with value, not made yet
+    uint32_t value;
 };
 
 err_slot_t err_slot[ERR_SLOTS];
@@ -53,23 +53,23 @@ int KORVA_error_add(const char *fmt, ...) {
     va_end(args);
     err_slot_t &s = err_push();
     std::memcpy(s.text, text, ERR_LEN);
-    s.illegal = false;
+    s.fmt = nullptr;
     return (int)(0xDEAD0000u | err_random());
 }
 
-void korva_error_illegal(uint32_t pc) {
+void korva_error_number(const char *fmt, uint32_t value) {
     err_slot_t &s = err_push();
-    s.illegal = true;
-    s.pc = pc;
+    s.fmt = fmt;
+    s.value = value;
 }
 
 const char *KORVA_error_get(void) {
     if (err_count == 0) return nullptr;
     --err_count;
     err_slot_t &s = err_slot[(err_first + err_count) % ERR_SLOTS];
-    if (s.illegal) {
-        std::snprintf(s.text, ERR_LEN, "Illegal pc:%06x", s.pc);
-        s.illegal = false;
+    if (s.fmt) {
+        std::snprintf(s.text, ERR_LEN, s.fmt, s.value);
+        s.fmt = nullptr;
     }
     return s.text;
 }
