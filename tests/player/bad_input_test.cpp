@@ -12,6 +12,7 @@ M68K_BLOB(bad_init_loops);
 M68K_BLOB(bad_play_loops);
 M68K_BLOB(bad_handler_loops);
 M68K_BLOB(bad_clobbers);
+M68K_BLOB(bad_play_too_long);
 
 namespace {
 
@@ -65,9 +66,10 @@ struct BadMusic : pfx::PlayerTest {
     }
 };
 
-// Code that never gives control back is cut short by the run bound with the emulator's
-// message. The replay is not run again in that track (each run would cost the whole bound):
-// the track goes on in silence, and the next one starts as usual.
+// Code that never gives control back, or only long after its pass is over, is cut short by
+// the run bound with the emulator's message. The replay is not run again in that track (each
+// run would cost the whole bound): the track goes on in silence, and the next one starts as
+// usual.
 TEST_F(BadMusic, CodeThatNeverReturns)
 {
     struct {
@@ -77,6 +79,7 @@ TEST_F(BadMusic, CodeThatNeverReturns)
         {"init never returns", blob_tune(m68k_bad_init_loops, m68k_bad_init_loops_size)},
         {"play never returns", blob_tune(m68k_bad_play_loops, m68k_bad_play_loops_size)},
         {"interrupt handler never returns", blob_tune(m68k_bad_handler_loops, m68k_bad_handler_loops_size)},
+        {"play takes 2M instructions a pass", blob_tune(m68k_bad_play_too_long, m68k_bad_play_too_long_size)},
     };
     for (const auto &c : cases) {
         ASSERT_NE(start(), nullptr);
