@@ -1,7 +1,6 @@
 #include "intro/frame.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include "intro/effects/gradient_bands.h"
 #include "intro/effects/panel.h"
@@ -18,32 +17,6 @@ constexpr int PANEL_TOP = 388;
 constexpr int SCROLLER_TOP = 12;
 
 }  // namespace
-
-void set_2d_projection() {
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0, 0, 1, 0, 0, 0, 0, 1, 0);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0.1, 2.0);
-}
-
-void set_untextured_state() {
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_SCISSOR_TEST);
-}
-
-void set_textured_state() {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_BLEND);
-    glEnable(GL_ALPHA_TEST);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_TEXTURE_2D);
-}
 
 int draw_frame() {
     glDisable(GL_SCISSOR_TEST);

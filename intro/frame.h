@@ -1,18 +1,7 @@
 // One picture: clear, baseline state, then the six effects back to front.
 #pragma once
 
-constexpr int SCREEN_WIDTH = 640;
-constexpr int SCREEN_HEIGHT = 480;
+#include "intro/gl_state.h"
 
 // Draws one frame into the current OpenGL context; always returns 1.
 int draw_frame();
-
-// The 640 x 480 logical screen with its origin at the top left, y growing downward.
-// Leaves GL_PROJECTION as the current matrix mode.
-void set_2d_projection();
-
-// The capabilities of the textured layers: blending on, no depth or scissor test.
-void set_textured_state();
-
-// The capabilities of the untextured layers: everything off.
-void set_untextured_state();

@@ -69,6 +69,7 @@ void frame_loop(const dev_options_t &options, capture_t &capture) {
 int main() {
     const dev_options_t options = read_dev_options();
     use_message_boxes(!options.no_dialogs);
+    audio_use_message_boxes(!options.no_dialogs);
 
     if (fullscreen && !switch_display_mode())
         fullscreen = 0;

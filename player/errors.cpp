@@ -19,12 +19,8 @@ void plyr_run_report(plyr_t *plyr, int status)
 {
     if (status >= 0)
         return;
-    if (plyr->run_faults++ == 0) {
+    if (plyr->run_faults++ == 0)
         plyr_move_cpu_error("replay run cut short");
-        // The replay stopped somewhere in the middle and will not be run again in this
-        // track (plyr_process): the reset silences its chips.
-        KORVA_reset();
-    } else {
+    else
         KORVA_error_get();   // the same fault again: reported once per track
-    }
 }

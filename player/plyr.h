@@ -51,7 +51,9 @@ struct plyr_t {
     uint32_t run_faults;          // runs of this track that the emulator's run bound cut short
 };
 
-// Instance.
+// Instance. There is one at a time; plyr_shutdown writes the configuration back and
+// releases the instance, its disk and the 68000 memory (a pointer other than the current
+// instance is ignored).
 plyr_t *plyr_init(plyr_init_t *init);
 void plyr_shutdown(plyr_t *plyr);
 // rate 0 queries; otherwise sets the chips' output rate (clamped to 6000..50000 Hz). The
@@ -69,7 +71,13 @@ int plyr_play(plyr_t *plyr, int track);
 int plyr_stop(plyr_t *plyr);
 void plyr_restart(plyr_t *plyr);
 
-// Samples: writes up to `count` mix frames (low 16 bits left, high 16 bits right).
+// Samples: writes up to `count` mix frames (low 16 bits left, high 16 bits right) and
+// returns the status bits. A track change applied during the call ends it at once with that
+// change's result (PLYR_CHANGE, 36 for a stop, -1 for a failed change); the frames written
+// before it stay. A music whose pass does not fit the mix buffer or the YM-2149 is refused
+// at its change, and the music playing goes on.
 int plyr_process(plyr_t *plyr, uint32_t *buffer, int count);
+// Applies a pending request: 0 (none), PLYR_CHANGE, 36 (stopped) or -1.
 int apply_change_track(plyr_t *plyr);
+// Reads `length` bytes of the stream into 68000 memory at addr: 0, or -1.
 int load_replay(uint32_t addr, istream_t *stream, int32_t length);

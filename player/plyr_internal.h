@@ -43,6 +43,5 @@ int plyr_move_cpu_error(const char *fallback);
 void plyr_drop_errors(int count);
 
 // A run of the replay that the emulator cut short: its message goes onto the library's
-// error stack and the machine is reset, which silences the chips; the track's later
-// passes run no replay code.
+// error stack for the first such run of the track only.
 void plyr_run_report(plyr_t *plyr, int status);

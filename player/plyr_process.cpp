@@ -6,29 +6,17 @@
 #include "chips/mixer.h"
 #include "chips/paula.h"
 #include "chips/ym2149.h"
+#include "player/counters.h"
 #include "player/plyr_internal.h"
 
 namespace {
-
-// A pass of the chips alone: their time moves on as a run of the replay would move it.
-void pass_without_replay(uint32_t cycles)
-{
-    for (io_plugin_t *c = korva.iohead; c; c = c->next)
-        c->adjust_cycle(korva.cycle);
-    korva.cycle = cycles;
-}
 
 // Runs the replay's play routine for one pass and renders it into the mix buffer; the
 // number of frames made. Sets PLYR_END in *status when the track reaches its length.
 int run_pass(plyr_t *p, int *status)
 {
-    // A replay that the run bound has cut short is not run again in this track: each of
-    // its passes would cost the whole bound (16M instructions, far more than a pass lasts),
-    // and the player could no longer hand out frames in time.
-    if (p->run_faults == 0)
-        plyr_run_report(p, KORVA_run_frame(p->pass_cycles));
-    else
-        pass_without_replay(p->pass_cycles);
+    counters_pass(p->mem68);
+    plyr_run_report(p, KORVA_run_frame(p->pass_cycles));
     uint32_t *q = mix_buffer_get();
     const int32_t hw = p->cur_music->hwflags;
     int n;

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "player/sysarea_tos.h"
+
 namespace {
 
 struct sys_block_t {
@@ -14,13 +16,10 @@ struct sys_block_t {
 
 // RTE: a run that starts at 0, or an exception through a vector never set, returns at once.
 const uint8_t rte[] = {0x4E, 0x73};
-// Vector 46 (TRAP #14) points to the routine.
-const uint8_t trap14_vector[] = {0x00, 0x00, 0x06, 0x00};
 const uint8_t word_41a[] = {0x00, 0x10};
 
 const sys_block_t sys_blocks[] = {
     {0x000000, rte, sizeof rte},
-    {0x0000B8, trap14_vector, sizeof trap14_vector},
     {0x00041A, word_41a, sizeof word_41a},
     {XBIOS_ADDR, xbios_routine, XBIOS_SIZE},
 };
@@ -78,4 +77,5 @@ void sysarea_write(uint8_t *mem, uint32_t size)
     for (const sys_block_t &b : sys_blocks)
         if (b.addr + b.size <= size)
             std::memcpy(mem + b.addr, b.bytes, b.size);
+    sysarea_tos_write(mem, size);   // cookie jar and trap vectors: TRAP #14 reaches 0x600 through it
 }

@@ -8,6 +8,7 @@
 #include "chips/ym2149.h"
 #include "files/istream.h"
 #include "files/vexa_msg.h"
+#include "player/counters.h"
 #include "player/plyr_internal.h"
 #include "player/sysarea.h"
 
@@ -193,6 +194,7 @@ int apply_change_track(plyr_t *p)
     p->pass_count = 0;
     p->run_faults = 0;
     set_length(p, m, g);
+    counters_start(m);
     run_init(p, m, addr);
     p->cur_music = m;
     p->cur_track = t;

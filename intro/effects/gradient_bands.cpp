@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 
 #include "intro/data/bands.h"
-#include "intro/frame.h"
+#include "intro/gl_state.h"
 
 void draw_gradient_bands(int top) {
     set_2d_projection();

@@ -4,7 +4,7 @@
 
 #include "intro/data/logo.h"
 #include "intro/effects/texture.h"
-#include "intro/frame.h"
+#include "intro/gl_state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 
 #include "intro/effects/texture.h"
-#include "intro/frame.h"
+#include "intro/gl_state.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "intro/frame.h"
+#include "intro/gl_state.h"
 
 namespace {
 

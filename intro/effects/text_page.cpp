@@ -7,7 +7,7 @@
 
 #include "intro/data/texts.h"
 #include "intro/effects/texture.h"
-#include "intro/frame.h"
+#include "intro/gl_state.h"
 
 namespace {
 

@@ -124,7 +124,8 @@ std::vector<std::string> child_environment(const std::string &display, const std
     std::vector<std::string> env;
     for (char **e = environ; *e; e++) {
         const std::string v = *e;
-        if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("ASAN_OPTIONS=", 0) != 0)
+        if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("ASAN_OPTIONS=", 0) != 0 &&
+            v.rfind("VEXA_HOME=", 0) != 0)
             env.push_back(v);
     }
     const char *asan = std::getenv("ASAN_OPTIONS");
@@ -134,6 +135,7 @@ std::vector<std::string> child_environment(const std::string &display, const std
     env.push_back("DISPLAY=" + display);
     env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
     env.push_back("SDL_AUDIODRIVER=dummy");
+    env.push_back("VEXA_HOME=" + shot + ".none");  // no configuration file is read or written
     env.push_back("TALVIK_NO_DIALOGS=1");
     env.push_back("TALVIK_FRAMES=" + std::to_string(FRAMES));
     env.push_back("TALVIK_SCREENSHOT=" + shot);

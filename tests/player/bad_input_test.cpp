@@ -5,7 +5,6 @@
 #include "m68k_blob.h"
 #include "player_fixture.h"
 
-#include <algorithm>
 #include <string>
 
 M68K_BLOB(bad_init_loops);
@@ -57,6 +56,18 @@ struct BadMusic : pfx::PlayerTest {
         return true;
     }
 
+    // The exception vectors and the system routines from 0x600 on (not the system counters
+    // between them, which move on with every pass).
+    static std::vector<uint8_t> vectors_and_xbios()
+    {
+        std::vector<uint8_t> v;
+        for (uint32_t a = 0; a < 0x400; ++a)
+            v.push_back(korva.mem[a]);
+        for (uint32_t a = 0x600; a < 0x800; ++a)
+            v.push_back(korva.mem[a]);
+        return v;
+    }
+
     bool any_error_has(const std::string &text)
     {
         for (const std::string &m : pfx::take_errors())
@@ -67,19 +78,24 @@ struct BadMusic : pfx::PlayerTest {
 };
 
 // Code that never gives control back, or only long after its pass is over, is cut short by
-// the run bound with the emulator's message. The replay is not run again in that track (each
-// run would cost the whole bound): the track goes on in silence, and the next one starts as
-// usual.
+// the run bound with the emulator's message (once per track): an init routine after 16M
+// instructions, a pass of 50 Hz after as many instructions as it has cycles, so a broken
+// pass costs about a millisecond. The track goes on and the next one starts as usual.
 TEST_F(BadMusic, CodeThatNeverReturns)
 {
     struct {
         const char *what;
         tune_t tune;
+        const char *message;
     } cases[] = {
-        {"init never returns", blob_tune(m68k_bad_init_loops, m68k_bad_init_loops_size)},
-        {"play never returns", blob_tune(m68k_bad_play_loops, m68k_bad_play_loops_size)},
-        {"interrupt handler never returns", blob_tune(m68k_bad_handler_loops, m68k_bad_handler_loops_size)},
-        {"play takes 2M instructions a pass", blob_tune(m68k_bad_play_too_long, m68k_bad_play_too_long_size)},
+        {"init never returns", blob_tune(m68k_bad_init_loops, m68k_bad_init_loops_size),
+         "KORVA_run_frame : no return within 16777216 instructions"},
+        {"play never returns", blob_tune(m68k_bad_play_loops, m68k_bad_play_loops_size),
+         "KORVA_run_frame : no return within 160256 instructions"},
+        {"interrupt handler never returns", blob_tune(m68k_bad_handler_loops, m68k_bad_handler_loops_size),
+         "KORVA_run_frame : no return within 160256 instructions"},
+        {"play takes 2M instructions a pass", blob_tune(m68k_bad_play_too_long, m68k_bad_play_too_long_size),
+         "KORVA_run_frame : no return within 160256 instructions"},
     };
     for (const auto &c : cases) {
         ASSERT_NE(start(), nullptr);
@@ -88,10 +104,7 @@ TEST_F(BadMusic, CodeThatNeverReturns)
         frames(1, &status);
         EXPECT_EQ(status & PLYR_CHANGE, PLYR_CHANGE) << c.what;
         EXPECT_TRUE(keeps_playing(3)) << c.what;
-        EXPECT_TRUE(any_error_has("no return within")) << c.what;
-        EXPECT_EQ(p->run_faults, 1u) << c.what << ": one bounded run, not one per pass";
-        std::vector<uint32_t> later = frames(int(p->pass_frames));
-        EXPECT_EQ(std::count(later.begin(), later.end(), later[0]), long(later.size())) << c.what << ": silence";
+        EXPECT_TRUE(any_error_has(c.message)) << c.what;
         ASSERT_EQ(plyr_play(p, 2), 0);
         frames(1, &status);
         EXPECT_EQ(p->cur_track, 2) << c.what;
@@ -109,17 +122,17 @@ TEST_F(BadMusic, CodeThatWritesOverItsStackAndTheSystemArea)
     ASSERT_NE(start(), nullptr);
     ASSERT_EQ(load({blob_tune(m68k_bad_clobbers, m68k_bad_clobbers_size), good_tune()}), 0);
     int status = 0;
-    frames(1, &status);
+    frames(0, &status);   // the change alone, before any pass
     EXPECT_EQ(status, PLYR_CHANGE);
+    const std::vector<uint8_t> system_area = vectors_and_xbios();
     EXPECT_TRUE(keeps_playing(4));
-    EXPECT_NE(mem_long(0x600), 0x0C6F0026u) << "the XBIOS routine is gone";
+    EXPECT_NE(vectors_and_xbios(), system_area) << "the system area is wrecked";
     // Its exceptions, taken through the wrecked vectors, end up running for ever.
     EXPECT_TRUE(any_error_has("no return within"));
     ASSERT_EQ(plyr_play(p, 2), 0);
     frames(1, &status);
     EXPECT_EQ(status, PLYR_CHANGE);
-    EXPECT_EQ(mem_word(0), 0x4E73u) << "the track change writes the system area again";
-    EXPECT_EQ(mem_long(0xB8), 0x600u);
+    EXPECT_EQ(vectors_and_xbios(), system_area) << "the track change writes the system area again";
     EXPECT_TRUE(keeps_playing(2));
     pfx::take_errors();
     pfx::drain_cpu_errors();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,20 +26,26 @@ namespace fs = std::filesystem;
 
 inline int outstanding = 0;        // blocks held
 inline int32_t refuse_size = -1;   // a block size the allocation hook refuses
-inline std::vector<void *> freed;  // every block released, in order
+inline std::set<void *> live;      // blocks held
+inline int bad_frees = 0;          // releases of blocks not held (a second release)
 
 inline void *counting_alloc(int32_t size)
 {
     if (size < 0 || size == refuse_size)
         return nullptr;
+    void *p = std::malloc(size_t(size));
     ++outstanding;
-    return std::malloc(size_t(size));
+    live.insert(p);
+    return p;
 }
 
 inline int32_t counting_free(void *p)
 {
+    if (!live.erase(p)) {
+        ++bad_frees;
+        return -1;
+    }
     --outstanding;
-    freed.push_back(p);
     std::free(p);
     return 0;
 }
@@ -104,7 +111,8 @@ struct PlayerTest : ::testing::Test {
         fs::create_directories(share + "/Replay");
         outstanding = 0;
         refuse_size = -1;
-        freed.clear();
+        bad_frees = 0;
+        live.clear();
         VEXAerror_clear();
         drain_cpu_errors();
     }
@@ -117,6 +125,7 @@ struct PlayerTest : ::testing::Test {
         debugmsg_set_cookie(nullptr);
         refuse_size = -1;
         EXPECT_EQ(outstanding, 0) << "blocks left allocated";
+        EXPECT_EQ(bad_frees, 0) << "blocks released twice";
         fs::remove_all(tmp);
     }
 

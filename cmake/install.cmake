@@ -1,0 +1,27 @@
+# What `cmake --install` puts under the prefix besides the programs: the music library as one
+# static archive (lib/libvexa.a), its headers under include/vexa/ with their folders (they
+# include one another as "cpu/korva.h"), and lib/pkgconfig/vexa.pc, so another program builds
+# against it with `pkg-config --cflags --libs vexa`.
+include(GNUInstallDirs)
+set(VEXA_VERSION 2.2.1)
+
+# One archive of the four subsystems' objects, in their dependency order.
+set(vexa_parts vexa_player vexa_chips vexa_cpu vexa_files)
+set(vexa_objects)
+foreach(part ${vexa_parts})
+  list(APPEND vexa_objects $<TARGET_OBJECTS:${part}>)
+endforeach()
+add_library(vexa_archive STATIC ${vexa_objects})
+set_target_properties(vexa_archive PROPERTIES OUTPUT_NAME vexa LINKER_LANGUAGE CXX)
+install(TARGETS vexa_archive ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+
+foreach(dir files cpu chips player)
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vexa/${dir}
+          FILES_MATCHING PATTERN "*.h" PATTERN "*_internal.h" EXCLUDE)
+endforeach()
+
+# The pkg-config file finds the prefix from its own place, so a staged or moved install works.
+file(RELATIVE_PATH vexa_pc_to_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" vexa_pc_to_prefix "${vexa_pc_to_prefix}")
+configure_file(${CMAKE_SOURCE_DIR}/cmake/vexa.pc.in ${CMAKE_BINARY_DIR}/vexa.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/vexa.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

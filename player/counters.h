@@ -1,0 +1,18 @@
+// The system counters of the emulated STE, advanced with the passes of the music so that
+// drivers that time themselves by them, or wait for them to change, see time go by.
+#pragma once
+#include <cstdint>
+
+#include "files/vexafile.h"
+
+constexpr uint32_t VBCLOCK_ADDR = 0x462;   // _vbclock: vertical blanks the system served
+constexpr uint32_t FRCLOCK_ADDR = 0x466;   // _frclock: every vertical blank
+constexpr uint32_t HZ200_ADDR = 0x4BA;     // _hz_200: 200 Hz ticks
+
+// Starts the counters of a music at 0 (its memory has just been cleared). Only Atari
+// musics (YM-2149 or STE sound) get them: other machines may use those addresses.
+void counters_start(const music_t *m);
+// One pass of the music is about to run: the vertical-blank counters go on by the 50 Hz
+// blanks and _hz_200 by the 200 Hz ticks that fall into the pass, taking it as 1 / replay
+// rate long (so a 50 Hz replay adds 1 and 4 to them every pass).
+void counters_pass(uint8_t *mem);

@@ -1,0 +1,148 @@
+// What the player does beyond the plain design: passes that follow the chips' rate, musics
+// whose pass does not fit refused, the STE sound alone mixed over silence, and replay runs
+// cut short by the emulator reported once per track while playback goes on.
+#include <gtest/gtest.h>
+
+#include "chips/mixer.h"
+#include "tests/player/tunes.h"
+
+namespace {
+
+using pfx::PlayerTest;
+using pfx::tune_t;
+
+using Rate = PlayerTest;
+
+// One second of frames at any rate is one second of 50 Hz passes, for every chip.
+TEST_F(Rate, PassesFollowTheRateSetOnTheChips)
+{
+    for (uint32_t rate : {6000u, 22050u, 44100u, 50000u}) {
+        ASSERT_NE(start(rate), nullptr);
+        ASSERT_EQ(load({pfx::paula_tune(), pfx::ste_tune(), pfx::ym_tune()}), 0);
+        for (int track = 1; track <= 3; ++track) {
+            plyr_play(p, track);
+            frames(1);   // applies the change
+            int status = 0;
+            frames(int(rate), &status);
+            ASSERT_GE(status, 0);
+            EXPECT_EQ(p->sampling_rate, rate);
+            EXPECT_GE(p->pass_count, 50u) << rate << " Hz, track " << track;
+            EXPECT_LE(p->pass_count, 51u) << rate << " Hz, track " << track;
+            if (track != 3) {
+                EXPECT_EQ(p->pass_frames, uint32_t(uint64_t(160256) * rate / 8000000));
+            }
+        }
+        plyr_shutdown(p);
+        p = nullptr;
+    }
+}
+
+TEST_F(Rate, ChangeWhilePlaying)
+{
+    ASSERT_NE(start(), nullptr);
+    ASSERT_EQ(load({pfx::paula_tune()}), 0);
+    frames(10);
+    EXPECT_EQ(p->pass_frames, 883u);
+    EXPECT_EQ(plyr_sampling_rate(p, 22050), 22050u);
+    EXPECT_EQ(p->pass_frames, 441u);
+}
+
+using Refusal = PlayerTest;
+
+TEST_F(Refusal, PassesThatDoNotFit)
+{
+    ASSERT_NE(start(), nullptr);
+    tune_t none = pfx::paula_tune();
+    ASSERT_EQ(load({pfx::paula_tune(), pfx::paula_tune(4), pfx::ym_tune(24), pfx::paula_tune(60000), none}),
+              0);
+    p->disk->musics[4].replay_hz = 0;   // a disk not made by the loader may hold anything
+    frames(100);
+    uint32_t pc = korva.pc;
+    struct { int track; const char *msg; } cases[] = {
+        {2, "track [2] refused : a 4 Hz replay gives 11025 frames per pass at 44100 Hz, more than the "
+            "mix buffer holds (10002)"},
+        {3, "track [3] refused : a 24 Hz replay gives passes of 333344 cycles, more than the YM-2149 "
+            "renders at once (320064)"},
+        {4, "track [4] refused : a 60000 Hz replay gives passes shorter than a frame at 44100 Hz"},
+        {5, "track [5] refused : no replay rate"},
+    };
+    for (auto c : cases) {
+        pfx::take_errors();
+        plyr_play(p, c.track);
+        int status = 0;
+        frames(1, &status);
+        EXPECT_EQ(status, -1);
+        EXPECT_EQ(pfx::take_errors(), std::vector<std::string>{c.msg});
+        EXPECT_EQ(p->cur_track, 1);
+        EXPECT_EQ(korva.pc, pc) << "the machine of the music playing is untouched";
+        EXPECT_EQ(trace.find(" -> Add YM hardware"), std::string::npos);
+    }
+    uint32_t passes = p->pass_count;
+    std::vector<uint32_t> more = frames(2000);
+    EXPECT_GT(p->pass_count, passes) << "the music goes on";
+    EXPECT_GT(std::set<uint32_t>(more.begin(), more.end()).size(), 2u);
+}
+
+// At 22050 Hz the same 4 Hz Paula music fits.
+TEST_F(Refusal, FitDependsOnTheRate)
+{
+    ASSERT_NE(start(22050), nullptr);
+    ASSERT_EQ(load({pfx::paula_tune(4)}), 0);
+    int status = 0;
+    frames(0, &status);
+    EXPECT_EQ(status, PLYR_CHANGE);
+    EXPECT_EQ(p->pass_frames, 5512u);
+}
+
+using SteAlone = PlayerTest;
+
+// Without the YM-2149 the DMA sound is mixed over silence, not over the mix buffer's
+// leftovers.
+TEST_F(SteAlone, MixesOverSilence)
+{
+    ASSERT_NE(start(), nullptr);
+    ASSERT_EQ(load({pfx::ste_tune()}), 0);
+    frames(0);
+    std::fill_n(mix_buffer_get(), MIX_BUFFER_FRAMES, 0x12341234u);
+    std::vector<uint32_t> out = frames(883);
+    std::set<uint32_t> values(out.begin(), out.end());
+    // The two sample values at the mixer's DMA gain (64 x 65536 >> 10), on both sides.
+    EXPECT_EQ(values, (std::set<uint32_t>{0x10001000u, 0xF000F000u}));
+}
+
+TEST_F(SteAlone, SilentWithoutDma)
+{
+    ASSERT_NE(start(), nullptr);
+    tune_t t = pfx::paula_tune();   // its Paula writes reach no chip on this machine
+    t.hwflags = VEXA_HW_STE;
+    ASSERT_EQ(load({t}), 0);
+    frames(0);
+    std::fill_n(mix_buffer_get(), MIX_BUFFER_FRAMES, 0x12341234u);
+    std::vector<uint32_t> out = frames(883);
+    EXPECT_EQ(std::count(out.begin(), out.end(), 0u), 883);
+}
+
+using RunBound = PlayerTest;
+
+// A play routine that never returns: each pass ends at the run bound of a 50 Hz pass (as
+// many instructions as it has cycles), the message reaches the library's stack once for the
+// track, and frames keep coming.
+TEST_F(RunBound, ReportedOncePerTrack)
+{
+    ASSERT_NE(start(), nullptr);
+    ASSERT_EQ(load({pfx::stuck_tune()}), 0);
+    frames(0);
+    pfx::take_errors();
+    int status = 0;
+    frames(884, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(p->pass_count, 2u);
+    EXPECT_EQ(p->run_faults, 2u);
+    std::vector<std::string> errors = pfx::take_errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("KORVA_run_frame : no return within 160256 instructions (pc:", 0), 0u)
+        << errors[0];
+    EXPECT_EQ(KORVA_error_get(), nullptr) << "the emulator's stack holds no repeats";
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// The operating system of the emulated STE as drivers meet it: GEMDOS, BIOS and XBIOS calls
+// made by small 68000 programs, the cookie jar looked up by one, the system counters over
+// passes, and an STE tune (DMA sample and YM-2149 together) played through the library.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "m68k_blob.h"
+#include "player/sysarea.h"
+#include "player/sysarea_tos.h"
+#include "tests/player/player_fixture.h"
+
+M68K_BLOB(os_calls);
+M68K_BLOB(os_ste_tune);
+M68K_BLOB(os_counters);
+
+namespace {
+
+constexpr int32_t ATARI = VEXA_HW_YM | VEXA_HW_STE;   // what every SNDH music runs on
+
+struct OsCalls : pfx::PlayerTest {
+    // Loads the program as the disk's tracks and starts the first: its init has run.
+    void start_program(const uint8_t *code, uint32_t size, uint32_t hz = 50, int32_t hw = ATARI,
+                       int tracks = 1)
+    {
+        ASSERT_NE(start(), nullptr);
+        pfx::tune_t t{code, size, hw, hz};
+        ASSERT_EQ(load(std::vector<pfx::tune_t>(size_t(tracks), t)), 0);
+        int status = 0;
+        frames(0, &status);
+        ASSERT_EQ(status, PLYR_CHANGE) << trace;
+    }
+
+    // Runs exactly `n` passes of the music playing.
+    void passes(uint32_t n)
+    {
+        int status = 0;
+        frames(int(p->pass_frames * n), &status);
+        ASSERT_GE(status, 0);
+    }
+};
+
+// Results of os_calls.s: D0 after each call, which starts with D0 = 0x12345678.
+struct call_case_t {
+    const char *call;
+    uint32_t d0;
+    uint32_t d0_at = 0;   // when not 0: D0 is the long the program left at this address
+};
+
+const call_case_t call_cases[] = {
+    {"Super(1) in supervisor state", 0xFFFFFFFF},
+    {"Super(0): the caller's stack pointer after the trap", 0, 0x1080},
+    {"Super(old stack)", 0},
+    {"Super(1) in user state", 0},
+    {"Setexc(0x4D, handler): the vector before", 0},
+    {"Setexc(0x4D, -1): the vector now, the handler", 0, 0x134},
+    {"Giaccess write of register 2", 0x5A},
+    {"Giaccess read of register 3", 0x0B},
+    {"Dosound", 0},
+    {"Supexec, served at 0x600: D0 kept", 0x12345678},
+    {"Iorec, served at 0x600", 0x726},
+    {"XBIOS 99", 0},
+    {"GEMDOS 0x30", 0},
+    {"BIOS 11", 0},
+};
+
+TEST_F(OsCalls, EachCallReturnsWhatDriversExpect)
+{
+    start_program(m68k_os_calls, m68k_os_calls_size);
+    for (uint32_t i = 0; i < std::size(call_cases); ++i) {
+        const call_case_t &c = call_cases[i];
+        EXPECT_EQ(mem_long(0x1000 + 4 * i), c.d0_at ? mem_long(c.d0_at) : c.d0) << c.call;
+    }
+    // Setexc(0x4D) put timer A's vector where the MFP reads it: into the program.
+    EXPECT_GE(mem_long(0x134), 0x8000u);
+    EXPECT_LT(mem_long(0x134), 0x8000u + m68k_os_calls_size);
+    EXPECT_EQ(mem_long(0x1084), 0xCAFEu) << "the Supexec routine ran";
+
+    // Every register but D0 as the program set it.
+    const uint32_t kept[14] = {1, 2, 3, 4, 5, 6, 7, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70};
+    for (uint32_t i = 0; i < 14; ++i)
+        EXPECT_EQ(mem_long(0x1100 + 4 * i), kept[i]) << (i < 7 ? "D" : "A") << (i < 7 ? i + 1 : i - 7);
+
+    // Giaccess wrote the YM-2149 itself.
+    bus_write_byte(0xFFFF8800, 2);
+    EXPECT_EQ(bus_read_byte(0xFFFF8800), 0x5Au);
+    EXPECT_EQ(pfx::take_errors(), std::vector<std::string>{});
+}
+
+TEST_F(OsCalls, HandlerInstalledBySetexcRunsOnTimerA)
+{
+    start_program(m68k_os_calls, m68k_os_calls_size);
+    EXPECT_EQ(mem_long(0x1090), 0u) << "no interrupt during init";
+    passes(50);   // 50 x 160256 cycles: 1.0016 s of a 256 Hz timer
+    EXPECT_GE(mem_long(0x1090), 256u);
+    EXPECT_LE(mem_long(0x1090), 257u);
+}
+
+// The jar as the STE's system leaves it, and the given XBIOS routine behind the new vector.
+TEST_F(OsCalls, CookieJarIsFoundByADriverAtEveryTrackStart)
+{
+    start_program(m68k_os_ste_tune, m68k_os_ste_tune_size, 50, ATARI, 2);
+    const struct {
+        const char *cookie;
+        uint32_t value;
+    } found[] = {{"_SND", 3}, {"_MCH", 0x00010000}, {"_FPU (none)", 0xFFFFFFFF}, {"closing: slots", 8}};
+    for (int track = 1; track <= 2; ++track) {
+        if (track == 2) {
+            std::memset(korva.mem + 0x1000, 0, 16);
+            ASSERT_EQ(plyr_play(p, 2), 0);
+            frames(1);
+            ASSERT_EQ(p->cur_track, 2);
+        }
+        for (uint32_t i = 0; i < std::size(found); ++i)
+            EXPECT_EQ(mem_long(0x1000 + 4 * i), found[i].value) << found[i].cookie << ", track " << track;
+        EXPECT_EQ(mem_long(P_COOKIES), 0u) << "the tune cleared the jar pointer";
+    }
+    EXPECT_EQ(mem_long(0xB8), XBIOS_ENTRY);
+    EXPECT_EQ(std::memcmp(korva.mem + XBIOS_ADDR, xbios_routine, XBIOS_SIZE), 0);
+}
+
+// Amplitude of the left channel's sine components between lo and hi Hz: the 1 Hz bins of
+// one second of frames.
+double band_amplitude(const std::vector<uint32_t> &f, int lo, int hi)
+{
+    const size_t n = f.size();
+    double power = 0;
+    for (int hz = lo; hz <= hi; ++hz) {
+        double re = 0, im = 0;
+        for (size_t i = 0; i < n; ++i) {
+            double a = 2 * std::numbers::pi * hz * double(i) / double(n);
+            re += int16_t(f[i] & 0xFFFF) * std::cos(a);
+            im -= int16_t(f[i] & 0xFFFF) * std::sin(a);
+        }
+        power += 2 * (re * re + im * im) / (double(n) * double(n));
+    }
+    return std::sqrt(2 * power);
+}
+
+// The DMA square wave (775 Hz once the 12.5 kHz rate is stepped at 44.1 kHz) and the YM tone
+// (488 Hz) both sound, on both sides alike. The DMA square of +-64 at the mixer's reset gain
+// is +-4096, whose fundamental is 4/pi of that.
+TEST_F(OsCalls, SteTunePlaysItsDmaSampleBesideTheYm)
+{
+    start_program(m68k_os_ste_tune, m68k_os_ste_tune_size);
+    std::vector<uint32_t> second = frames(44100);
+    int mismatched = 0;
+    for (uint32_t v : second)
+        mismatched += (v & 0xFFFF) != (v >> 16);
+    EXPECT_EQ(mismatched, 0) << "a mono sample and the YM play alike on both sides";
+    EXPECT_NEAR(band_amplitude(second, 765, 785), 4 / std::numbers::pi * 4096, 500) << "DMA sample";
+    EXPECT_GT(band_amplitude(second, 480, 496), 2000) << "YM-2149 tone";
+    EXPECT_EQ(pfx::take_errors(), std::vector<std::string>{});
+}
+
+// Counters seen by the play routine of the last of `passes` passes at `hz`, each of which
+// waited for _hz_200 to move on from the pass before.
+struct counter_case_t {
+    uint32_t hz;
+    uint32_t passes;
+    uint32_t vbclock;   // and _frclock
+    uint32_t hz200;
+};
+
+const counter_case_t counter_cases[] = {
+    {50, 10, 10, 40},   // once per pass, and four ticks
+    {200, 10, 2, 10},   // a blank every fourth pass
+    {70, 7, 5, 20},     // 7 passes are 0.1 s
+    {100, 3, 1, 6},
+};
+
+TEST_F(OsCalls, CountersAdvanceWithThePasses)
+{
+    for (const counter_case_t &c : counter_cases) {
+        SCOPED_TRACE(std::to_string(c.hz) + " Hz");
+        start_program(m68k_os_counters, m68k_os_counters_size, c.hz);
+        EXPECT_EQ(mem_long(0x1000), 0u);
+        EXPECT_EQ(mem_long(0x1008), 0u);
+        passes(c.passes);
+        EXPECT_EQ(mem_long(0x1010), c.vbclock);
+        EXPECT_EQ(mem_long(0x1014), c.vbclock);
+        EXPECT_EQ(mem_long(0x1018), c.hz200);
+        EXPECT_EQ(pfx::take_errors(), std::vector<std::string>{}) << "a wait ran to the bound";
+        plyr_shutdown(p);
+        p = nullptr;
+    }
+}
+
+TEST_F(OsCalls, CountersStartAgainWithEachTrackAndLeaveOtherMachinesAlone)
+{
+    start_program(m68k_os_counters, m68k_os_counters_size, 50, ATARI, 2);
+    passes(5);
+    ASSERT_EQ(plyr_play(p, 2), 0);
+    frames(1);   // starts track 2
+    ASSERT_EQ(p->cur_track, 2);
+    passes(3);
+    EXPECT_EQ(mem_long(0x1010), 3u);
+    EXPECT_EQ(mem_long(0x1018), 12u);
+    plyr_shutdown(p);
+    p = nullptr;
+
+    start_program(m68k_os_calls, m68k_os_calls_size, 50, VEXA_HW_PAULA);
+    passes(5);
+    EXPECT_EQ(mem_long(0x462), 0u);
+    EXPECT_EQ(mem_long(0x466), 0u);
+    EXPECT_EQ(mem_long(0x4BA), 0u);
+}
+
+}  // namespace

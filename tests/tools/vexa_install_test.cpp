@@ -1,0 +1,123 @@
+// cmake --install into a staging folder gives the program, the library archive, its
+// headers under include/vexa/ and vexa.pc: a small program builds against it with
+// `pkg-config --cflags --libs vexa` and plays, and the installed vexa finds its shared
+// data (the SNDH replay) under the prefix.
+#include "vexa_run.h"
+
+#include <climits>
+
+namespace {
+
+using vx::q;
+using vx::run_result;
+
+// A host of its own: includes every installed header (each must stand on the installed
+// ones alone), builds a container of the test tone in memory, plays one second of it and
+// says whether it made sound.
+std::string host_program(const std::string &includes)
+{
+    std::string bytes;
+    for (uint32_t i = 0; i < m68k_tone_size; ++i)
+        bytes += std::to_string(m68k_tone[i]) + ",";
+    return includes +
+           "#include <cstdio>\n"
+           "#include <cstdlib>\n"
+           "static const uint8_t tone[] = {" + bytes + "};\n"
+           "static void *take(int32_t n) { return std::malloc(n > 0 ? size_t(n) : 1); }\n"
+           "static int32_t give(void *p) { std::free(p); return 0; }\n"
+           "static disk_desc_t disk;\n"
+           "int main() {\n"
+           "    plyr_init_t init = {};\n"
+           "    init.alloc_hook = take;\n"
+           "    init.free_hook = give;\n"
+           "    plyr_t *p = plyr_init(&init);\n"
+           "    disk.nb_musics = 1;\n"
+           "    disk.musics[0] = {};\n"
+           "    disk.musics[0].d0 = 1;\n"
+           "    disk.musics[0].hwflags = VEXA_HW_YM;\n"
+           "    disk.musics[0].data = tone;\n"
+           "    disk.musics[0].data_size = int32_t(sizeof tone);\n"
+           "    int32_t size = 0;\n"
+           "    void *container = VEXAfile_save_memory(&disk, &size);\n"
+           "    if (!p || !container || plyr_load_mem(p, container, size) < 0)\n"
+           "        return 1;\n"
+           "    VEXAfree(container);\n"
+           "    int loud = 0;\n"
+           "    for (int i = 0; i < 44100; ++i) {\n"
+           "        uint32_t frame;\n"
+           "        if (plyr_process(p, &frame, 1) < 0)\n"
+           "            return 2;\n"
+           "        loud += frame != 0;\n"
+           "    }\n"
+           "    plyr_shutdown(p);\n"
+           "    std::printf(\"%s\\n\", loud > 22050 ? \"sound\" : \"silence\");\n"
+           "    return 0;\n"
+           "}\n";
+}
+
+class VexaInstall : public vx::VexaTest {
+protected:
+    // Runs a shell command in the test's folder: its exit status, output in `log`.
+    int shell(const std::string &cmd, std::string &log) const
+    {
+        int raw = std::system(("cd " + q(dir) + " && (" + cmd + ") >" + q(path(".log")) + " 2>&1").c_str());
+        log = vx::slurp(path(".log"));
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+};
+
+TEST_F(VexaInstall, StagedPrefixBuildsAHostWithPkgConfig)
+{
+    std::string stage = path("stage"), log;
+    ASSERT_EQ(shell(q(TALVIK_CMAKE) + " --install " + q(TALVIK_BUILD_DIR) + " --prefix " + q(stage), log), 0) << log;
+    for (const char *file : {"bin/vexa", "include/vexa/player/plyr.h", "include/vexa/cpu/korva.h",
+                             "include/vexa/files/vexafile_write.h", "include/vexa/chips/ym2149.h",
+                             "share/vexa/Replay/sndh_ice.bin"})
+        EXPECT_TRUE(vx::exists(stage + "/" + file)) << file;
+
+    ASSERT_EQ(shell("dirname \"$(find " + q(stage) + " -name vexa.pc)\"", log), 0);
+    std::string pc_dir = log.substr(0, log.find('\n'));
+    ASSERT_EQ(shell("cd " + q(stage + "/include/vexa") + " && find . -name '*.h' | sort", log), 0);
+    std::string includes;
+    for (size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1)
+        includes += "#include \"" + log.substr(at + 2, end - at - 2) + "\"\n";
+    EXPECT_NE(includes.find("\"player/plyr.h\""), std::string::npos) << includes;
+    EXPECT_EQ(includes.find("_internal.h"), std::string::npos) << "only the public headers";
+    vx::spill(path("host.cpp"), host_program(includes));
+    std::string build = "PKG_CONFIG_PATH=" + q(pc_dir) + " && export PKG_CONFIG_PATH && " + q(TALVIK_CXX) +
+                        " -std=c++20 -Wall -Wextra -Werror " TALVIK_SANITIZE_FLAGS " host.cpp -o host "
+                        "$(pkg-config --cflags --libs vexa)";
+    ASSERT_EQ(shell(build, log), 0) << log;
+    ASSERT_EQ(shell("VEXA_HOME=" + q(dir) + " ./host", log), 0) << log;
+    EXPECT_EQ(log, "sound\n");
+
+    // The installed program takes its shared folder from the prefix, not from the build tree.
+    ASSERT_EQ(shell("VEXA_HOME=" + q(dir) + " " + q(stage + "/bin/vexa") + " --version", log), 0) << log;
+    EXPECT_EQ(log.rfind("vexa ", 0), 0u) << log;
+    if (vx::exists(vx::fixture("Lap_27.sndh"))) {
+        std::string cmd = "env -u VEXA_DATA VEXA_HOME=" + q(dir) + " " + q(stage + "/bin/vexa") + " -v render " +
+                          q(vx::fixture("Lap_27.sndh")) + " --length 1 -o lap.wav";
+        ASSERT_EQ(shell(cmd, log), 0) << log;
+        EXPECT_NE(log.find("shared resource [" + stage + "/share/vexa]"), std::string::npos) << log;
+        EXPECT_NE(log.find("ok for '" + stage + "/share/vexa/Replay/sndh_ice.bin'"), std::string::npos) << log;
+    }
+}
+
+// The program in the build tree finds the build's shared folder; VEXA_DATA overrides it.
+TEST_F(VexaInstall, SharedFolderOfTheBuildTreeUnlessVexaData)
+{
+    VX_NEED_FIXTURES();
+    std::string lap = q(vx::fixture("Lap_27.sndh"));
+    char build[PATH_MAX];
+    ASSERT_NE(realpath(TALVIK_BUILD_DIR, build), nullptr);
+    run_result r = run("-v render " + lap + " --length 1 -o lap.wav");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("ok for '" + std::string(build) + "/share/vexa/Replay/sndh_ice.bin'"), std::string::npos)
+        << r.err;
+    r = run("-v render " + lap + " --length 1 -o lap.wav", "VEXA_DATA=" + q(dir));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("set_default_share() := [" + dir + "]"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(std::string(build) + "/share/vexa"), std::string::npos) << r.err;
+}
+
+}   // namespace

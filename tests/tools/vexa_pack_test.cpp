@@ -1,0 +1,96 @@
+// vexa pack: descriptions and data files in, containers out, clear failures otherwise.
+#include "vexa_run.h"
+
+#include "files/vexa_msg.h"
+#include "files/vexafile.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+using vx::run_result;
+using vx::spill;
+
+class VexaPack : public vx::VexaTest {
+protected:
+    void SetUp() override
+    {
+        VexaTest::SetUp();
+        VEXAset_alloc([](int32_t n) -> void * { return std::malloc(size_t(n)); });
+        VEXAset_free([](void *p) -> int32_t { std::free(p); return 0; });
+    }
+};
+
+TEST_F(VexaPack, WritesAContainer)
+{
+    mkdir(path("data").c_str(), 0755);
+    spill(path("data/one.bin"), std::string("\x4e\x75\x4e\x75", 4));
+    spill(path("two.bin"), "TWO");
+    spill(path("disk.txt"),
+          "name = Pair\n"
+          "default = 2\n"
+          "[music]\n"
+          "name = First\n"
+          "author = Someone\n"
+          "load = 0x10000\n"
+          "frames = 500\n"
+          "rate = 100\n"
+          "hardware = paula\n"
+          "data = data/one.bin\n"
+          "[music]\n"
+          "d0 = 3\n"
+          "data = two.bin\n");
+    // The description is found from another folder; data files are relative to it.
+    run_result r = run("pack " + vx::q(path("disk.txt")) + " -o out.vexa");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::string file = vx::slurp(path("out.vexa"));
+    disk_t *d = VEXAfile_load_memory(file.data(), int32_t(file.size()));
+    ASSERT_NE(d, nullptr);
+    EXPECT_STREQ(d->name, "Pair");
+    EXPECT_EQ(d->default_music, 1);
+    ASSERT_EQ(d->nb_musics, 2);
+    EXPECT_STREQ(d->musics[0].name, "First");
+    EXPECT_EQ(d->musics[0].load_addr, 0x10000);
+    EXPECT_EQ(d->musics[0].time_ms, 5000u);
+    EXPECT_EQ(d->musics[0].hwflags, VEXA_HW_PAULA);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(d->musics[0].data), 4), "\x4e\x75\x4e\x75");
+    EXPECT_STREQ(d->musics[1].author, "Someone");
+    EXPECT_EQ(d->musics[1].d0, 3);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(d->musics[1].data), size_t(d->musics[1].data_size)), "TWO");
+    VEXAfree(d);
+    struct stat st;
+    ASSERT_EQ(stat(path("out.vexa").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0044, 0044u) << "an output has the permissions of any new file, not private ones";
+}
+
+TEST_F(VexaPack, Failures)
+{
+    spill(path("good.bin"), "x");
+    spill(path("bad_number.txt"), "[music]\nrate = fast\ndata = good.bin\n");
+    spill(path("no_data.txt"), "[music]\ndata = missing.bin\n");
+    spill(path("ok.txt"), "[music]\ndata = good.bin\n");
+    struct {
+        std::string args;
+        std::string err;   // expected in stderr
+    } cases[] = {
+        {"pack absent.txt -o o", "vexa: absent.txt: cannot read description: No such file or directory\n"},
+        {"pack bad_number.txt -o o", "vexa: bad_number.txt: VEXAdesc_parse : line 2 : 'fast' is not a 32-bit number\n"},
+        {"pack no_data.txt -o o", "vexa: missing.bin: cannot read data file: No such file or directory\n"},
+        {"pack good.bin -o o", "vexa: good.bin: VEXAdesc_parse : line 1 : expected 'key = value'"},
+        {"pack /dev/zero -o o", "File too large"},
+        {"pack ok.txt -o nowhere/o", "vexa: nowhere/o: cannot create: No such file or directory\n"},
+        {"pack ok.txt -o .", "vexa: .: is a directory\n"},
+    };
+    for (const auto &c : cases) {
+        run_result r = run(c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_FALSE(vx::exists(path("o"))) << "no output after a failure";
+    }
+    run_result help = run("pack --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("chunk = <XY> <number>"), std::string::npos);
+}
+
+}   // namespace

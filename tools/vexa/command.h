@@ -1,0 +1,16 @@
+// The subcommands of `vexa`: each adds its options to its own CLI11 app and runs once the
+// command line has been parsed.
+#pragma once
+#include <CLI/CLI.hpp>
+
+struct command_t {
+    const char *name;
+    const char *summary;
+    void (*setup)(CLI::App &app);
+    int (*run)();
+};
+
+extern const command_t info_command;
+extern const command_t render_command;
+extern const command_t play_command;
+extern const command_t pack_command;

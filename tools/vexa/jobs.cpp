@@ -1,0 +1,275 @@
+// The process pool behind render -j: fork, report through a pipe, reap, draw progress.
+#include "tools/vexa/jobs.h"
+
+#include "tools/vexa/output_file.h"
+#include "tools/vexa/progress.h"
+#include "tools/vexa/report.h"
+
+#include <cerrno>
+#include <climits>
+#include <chrono>
+#include <csignal>
+#include <initializer_list>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int REPORT_PROGRESS = 0;
+constexpr int REPORT_FAILURE = 1;
+
+// One report; smaller than PIPE_BUF, so each write arrives whole.
+struct job_report_t {
+    int32_t job;
+    int32_t kind;
+    uint64_t done;
+    uint64_t total;
+    uint32_t rate;
+    char text[200];
+};
+static_assert(sizeof(job_report_t) <= PIPE_BUF);
+
+// In a child: where its reports go and which job it runs.
+int report_fd = -1;
+int current_job = -1;
+
+volatile sig_atomic_t stop_signal = 0;
+
+void note_stop(int sig)
+{
+    stop_signal = sig;
+}
+
+struct job_state_t {
+    pid_t pid = 0;
+    bool running = false;
+    bool finished = false;
+    bool failed = false;
+    bool reported = false;   // a failure report arrived
+    uint64_t done = 0, total = 0;
+    uint32_t rate = 0;
+};
+
+struct pool_t {
+    const std::vector<job_t> &jobs;
+    std::vector<job_state_t> state;
+    int read_fd, write_fd;
+    bool progress;
+    std::chrono::steady_clock::time_point start;
+    std::chrono::steady_clock::time_point drawn;
+    std::string pending;   // bytes of a report not complete yet
+};
+
+void send(const job_report_t &r)
+{
+    ssize_t w;
+    do
+        w = write(report_fd, &r, sizeof r);
+    while (w < 0 && errno == EINTR);
+}
+
+void draw(pool_t &p, bool force)
+{
+    auto now = std::chrono::steady_clock::now();
+    if (!p.progress || (!force && now - p.drawn < std::chrono::milliseconds(100)))
+        return;
+    p.drawn = now;
+    double fraction = 0, seconds = 0;
+    int finished = 0;
+    for (const job_state_t &s : p.state) {
+        finished += s.finished;
+        fraction += s.finished ? 1.0 : s.total ? double(s.done) / double(s.total) : 0.0;
+        seconds += s.rate ? double(s.done) / s.rate : 0.0;
+    }
+    double wall = std::chrono::duration<double>(now - p.start).count();
+    progress_draw(fraction / double(p.state.size()), seconds, wall > 0 ? seconds / wall : 0.0, finished,
+                  int(p.state.size()));
+}
+
+void print_failure(pool_t &p, const job_t &job, const std::string &reason)
+{
+    if (p.progress)
+        progress_clear();
+    report_failure(job.input, reason);
+    draw(p, true);
+}
+
+void take_report(pool_t &p, const job_report_t &r)
+{
+    if (r.job < 0 || size_t(r.job) >= p.state.size())
+        return;
+    job_state_t &s = p.state[size_t(r.job)];
+    if (r.kind == REPORT_FAILURE) {
+        s.reported = true;
+        print_failure(p, p.jobs[size_t(r.job)], std::string(r.text, strnlen(r.text, sizeof r.text)));
+    } else {
+        s.done = r.done, s.total = r.total, s.rate = r.rate;
+    }
+}
+
+void read_reports(pool_t &p)
+{
+    char buf[sizeof(job_report_t) * 16];
+    ssize_t n;
+    while ((n = read(p.read_fd, buf, sizeof buf)) > 0) {
+        p.pending.append(buf, size_t(n));
+        while (p.pending.size() >= sizeof(job_report_t)) {
+            job_report_t r;
+            std::memcpy(&r, p.pending.data(), sizeof r);
+            p.pending.erase(0, sizeof r);
+            take_report(p, r);
+        }
+    }
+}
+
+[[noreturn]] void run_child(pool_t &p, size_t index, pid_t parent, int (*work)(const job_t &))
+{
+    // A child never outlives the program: if the parent dies, the child is told to end.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent)
+        _exit(EXIT_FAILED);
+    close(p.read_fd);
+    report_fd = p.write_fd;
+    current_job = int(index);
+    signal(SIGPIPE, SIG_DFL);
+    output_guard_signals();
+    int status = work(p.jobs[index]);
+    _exit(status);
+}
+
+bool start_job(pool_t &p, size_t index, int (*work)(const job_t &))
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid == 0)
+        run_child(p, index, parent, work);
+    job_state_t &s = p.state[index];
+    if (pid < 0) {
+        s.finished = s.failed = true;
+        print_failure(p, p.jobs[index], std::string("cannot start a process: ") + std::strerror(errno));
+        return false;
+    }
+    s.pid = pid;
+    s.running = true;
+    return true;
+}
+
+void job_ended(pool_t &p, job_state_t &s, const job_t &job, int status)
+{
+    s.running = false;
+    s.finished = true;
+    s.failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    // A child that ends by the same Ctrl-C as this process is no failure of its own.
+    if (!s.failed || s.reported || stop_signal)
+        return;
+    char why[64];
+    if (WIFSIGNALED(status))
+        std::snprintf(why, sizeof why, "render process ended by signal %d", WTERMSIG(status));
+    else
+        std::snprintf(why, sizeof why, "render process ended with status %d", WEXITSTATUS(status));
+    print_failure(p, job, why);
+}
+
+// Collects the children that have ended; their last reports are read first.
+int reap(pool_t &p)
+{
+    int running = 0;
+    for (size_t i = 0; i < p.state.size(); ++i) {
+        job_state_t &s = p.state[i];
+        if (!s.running)
+            continue;
+        int status;
+        pid_t r = waitpid(s.pid, &status, WNOHANG);
+        if (r == s.pid) {
+            read_reports(p);
+            job_ended(p, s, p.jobs[i], status);
+        } else {
+            ++running;
+        }
+    }
+    return running;
+}
+
+void stop_all(pool_t &p)
+{
+    for (job_state_t &s : p.state)
+        if (s.running)
+            kill(s.pid, SIGTERM);
+    for (job_state_t &s : p.state)
+        if (s.running)
+            waitpid(s.pid, nullptr, 0);
+    if (p.progress)
+        progress_clear();
+}
+
+void install_stop_handlers()
+{
+    struct sigaction sa = {};
+    sa.sa_handler = note_stop;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(sig, &sa, nullptr);
+}
+
+}   // namespace
+
+void job_progress(uint64_t done, uint64_t total, uint32_t rate)
+{
+    job_report_t r = {};
+    r.job = current_job;
+    r.kind = REPORT_PROGRESS;
+    r.done = done, r.total = total, r.rate = rate;
+    send(r);
+}
+
+void job_failed(const std::string &reason)
+{
+    job_report_t r = {};
+    r.job = current_job;
+    r.kind = REPORT_FAILURE;
+    std::snprintf(r.text, sizeof r.text, "%s", reason.c_str());
+    send(r);
+}
+
+int jobs_run(const std::vector<job_t> &jobs, int parallel, bool progress, int (*work)(const job_t &))
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return report_failure("render", std::string("cannot make a pipe: ") + std::strerror(errno));
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    pool_t p = {jobs, std::vector<job_state_t>(jobs.size()), fds[0], fds[1], progress,
+                std::chrono::steady_clock::now(), {}, {}};
+    install_stop_handlers();
+    size_t next = 0;
+    int running = 0;
+    while (!stop_signal && (next < jobs.size() || running > 0)) {
+        while (!stop_signal && running < parallel && next < jobs.size())
+            running += start_job(p, next++, work);
+        pollfd pfd = {p.read_fd, POLLIN, 0};
+        poll(&pfd, 1, 50);
+        read_reports(p);
+        running = reap(p);
+        draw(p, false);
+    }
+    if (stop_signal) {
+        stop_all(p);
+        std::fprintf(stderr, "vexa: render: interrupted\n");
+        signal(stop_signal, SIG_DFL);
+        raise(stop_signal);
+    }
+    close(fds[0]);
+    close(fds[1]);
+    if (progress)
+        progress_clear();
+    for (const job_state_t &s : p.state)
+        if (s.failed)
+            return EXIT_FAILED;
+    return EXIT_DONE;
+}

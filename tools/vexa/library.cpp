@@ -1,0 +1,48 @@
+// The music library's hooks for a command-line host: malloc and free, traces on stderr.
+#include "tools/vexa/library.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void *tool_alloc(int32_t size)
+{
+    return size < 0 ? nullptr : std::malloc(size ? size_t(size) : 1);
+}
+
+int32_t tool_free(void *addr)
+{
+    std::free(addr);
+    return 0;
+}
+
+int32_t trace_to_stderr(void *, const char *fmt, va_list list)
+{
+    return std::vfprintf(stderr, fmt, list);
+}
+
+vexa_debug_hook debug_hook = nullptr;
+
+}   // namespace
+
+void library_setup(bool trace)
+{
+    VEXAset_alloc(tool_alloc);
+    VEXAset_free(tool_free);
+    debug_hook = trace ? trace_to_stderr : nullptr;
+    debugmsg_set_handler(debug_hook);
+}
+
+vexa_debug_hook library_debug_hook()
+{
+    return debug_hook;
+}
+
+std::string library_reason(const char *fallback)
+{
+    std::string oldest = fallback;
+    while (const char *m = VEXAerror_get())
+        oldest = m;
+    return oldest;
+}

@@ -1,0 +1,13 @@
+// The music library as the tool uses it: memory hooks, trace lines and the error stack.
+#pragma once
+#include "files/vexa_msg.h"
+
+#include <string>
+
+// Installs the memory hooks; with `trace` the library's trace lines go to stderr.
+void library_setup(bool trace);
+// The debug hook to hand to plyr_init (null when tracing is off).
+vexa_debug_hook library_debug_hook();
+// The oldest message on the error stack (the cause; later ones only add where it was
+// noticed), or `fallback` when the stack is empty. The stack is emptied.
+std::string library_reason(const char *fallback = "failed for an unknown reason");

@@ -1,0 +1,9 @@
+// Music files as the tool reads them: containers, SNDH files and ICE-packed files of either kind.
+#pragma once
+#include "files/vexafile.h"
+
+#include <string>
+
+// Loads the disk of a music file: the disk (released with VEXAfree), or null with `reason`
+// set to a one-line cause.
+disk_t *music_file_load(const std::string &path, std::string &reason);

@@ -1,0 +1,129 @@
+// Temporary-then-rename outputs, and their removal when the process is told to end.
+#include "tools/vexa/output_file.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <initializer_list>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The temporary file in progress, for the signal handler (which may only call unlink).
+char pending[PATH_MAX];
+
+void remove_pending_and_end(int sig)
+{
+    if (pending[0])
+        unlink(pending);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+// Signals wait while the name changes, so the handler never sees half a name.
+void set_pending(const std::string &path)
+{
+    sigset_t all, old;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &old);
+    pending[0] = 0;
+    if (path.size() < sizeof pending)
+        std::memcpy(pending, path.c_str(), path.size() + 1);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+std::string temp_template(const std::string &final)
+{
+    size_t slash = final.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : final.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? final : final.substr(slash + 1);
+    return folder + "." + base + ".XXXXXX";
+}
+
+// mkstemp makes the file private; the output gets the permissions of any new file.
+void usual_permissions(int fd)
+{
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+}
+
+}   // namespace
+
+bool output_begin(output_file_t &out, const std::string &final, std::string &reason)
+{
+    struct stat st;
+    if (final.empty() || final.back() == '/' || (stat(final.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+        reason = "is a directory";
+        return false;
+    }
+    std::string name = temp_template(final);
+    int fd = mkstemp(name.data());
+    if (fd < 0) {
+        reason = std::string("cannot create: ") + std::strerror(errno);
+        return false;
+    }
+    usual_permissions(fd);
+    out = {fd, name, final};
+    set_pending(name);
+    return true;
+}
+
+bool output_write(output_file_t &out, const void *bytes, size_t n, std::string &reason)
+{
+    const char *p = static_cast<const char *>(bytes);
+    while (n > 0) {
+        ssize_t w = write(out.fd, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            reason = std::string("cannot write: ") + std::strerror(w < 0 ? errno : ENOSPC);
+            return false;
+        }
+        p += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
+bool output_commit(output_file_t &out, std::string &reason)
+{
+    int fd = out.fd;
+    out.fd = -1;
+    if (close(fd) != 0) {
+        reason = std::string("cannot write: ") + std::strerror(errno);
+        output_abort(out);
+        return false;
+    }
+    if (rename(out.temp.c_str(), out.final.c_str()) != 0) {
+        reason = std::string("cannot create: ") + std::strerror(errno);
+        output_abort(out);
+        return false;
+    }
+    set_pending("");
+    out.temp.clear();
+    return true;
+}
+
+void output_abort(output_file_t &out)
+{
+    if (out.fd >= 0)
+        close(out.fd);
+    out.fd = -1;
+    if (!out.temp.empty())
+        unlink(out.temp.c_str());
+    out.temp.clear();
+    set_pending("");
+}
+
+void output_guard_signals()
+{
+    struct sigaction sa = {};
+    sa.sa_handler = remove_pending_and_end;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(sig, &sa, nullptr);
+}

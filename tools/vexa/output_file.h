@@ -1,0 +1,23 @@
+// Output files written under a temporary name next to the final one and renamed into place
+// once complete, so the final name never holds a partial file. One output at a time per
+// process; after output_guard_signals a termination signal removes the temporary file.
+#pragma once
+#include <cstddef>
+#include <string>
+
+struct output_file_t {
+    int fd = -1;
+    std::string temp;
+    std::string final;
+};
+
+// Creates the temporary file: false with `reason` when it cannot be made.
+bool output_begin(output_file_t &out, const std::string &final, std::string &reason);
+bool output_write(output_file_t &out, const void *bytes, size_t n, std::string &reason);
+// Closes the file and gives it its final name.
+bool output_commit(output_file_t &out, std::string &reason);
+// Closes and removes the temporary file (nothing when none is open).
+void output_abort(output_file_t &out);
+// SIGINT, SIGTERM and SIGHUP remove the temporary file in progress, then end the process
+// by the same signal.
+void output_guard_signals();

@@ -1,0 +1,282 @@
+// vexa render: music files to sound files (WAV, FLAC or Ogg Vorbis, by the output's name),
+// one process per output, each written under a temporary name until it is complete.
+#include "tools/vexa/command.h"
+#include "tools/vexa/duration.h"
+#include "tools/vexa/jobs.h"
+#include "tools/vexa/music_file.h"
+#include "tools/vexa/report.h"
+#include "tools/vexa/session.h"
+#include "tools/vexa/sound_file.h"
+
+#include "files/vexa_msg.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct render_options_t {
+    std::vector<std::string> files;
+    std::string output;
+    int track = 0;   // 0: the disk's default
+    bool all = false;
+    std::string length;
+    std::string fade;
+    uint32_t rate = 0;   // 0: the configured rate
+    int jobs = 0;
+    uint32_t length_ms = 0;   // 0: the track's own
+    uint32_t fade_ms = 0;
+};
+render_options_t opt;
+
+constexpr size_t CHUNK_FRAMES = 4096;
+constexpr uint64_t WAV_MAX_DATA = 0xFFFFFFFFu - 64;   // bytes of samples, below the 4 GB RIFF limit
+
+bool is_folder(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// "a/b/tune.sndh" -> "a/b/tune"; an extension only counts in the last part of the path.
+std::string without_extension(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    size_t dot = path.rfind('.');
+    bool has = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    return has ? path.substr(0, dot) : path;
+}
+
+std::string extension_of(const std::string &path)
+{
+    return path.substr(without_extension(path).size());
+}
+
+std::string base_name(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The output for one track: -o as given, or the input's name with .wav in the current
+// folder (in the -o folder when -o names one); with --all, "-NN" before the extension.
+// Outputs land where the user is, never in a folder of music files they may not own.
+std::string output_name(const std::string &input, int track)
+{
+    std::string name;
+    if (opt.output.empty())
+        name = without_extension(base_name(input)) + ".wav";
+    else if (is_folder(opt.output))
+        name = opt.output + (opt.output.back() == '/' ? "" : "/") + without_extension(base_name(input)) + ".wav";
+    else
+        name = opt.output;
+    if (!opt.all)
+        return name;
+    char number[8];
+    std::snprintf(number, sizeof number, "-%02d", track);
+    return without_extension(name) + number + extension_of(name);
+}
+
+bool same_file(const std::string &a, const std::string &b)
+{
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The jobs of one input file; false after a message when the file cannot be rendered.
+bool plan_file(const std::string &input, std::vector<job_t> &jobs)
+{
+    std::string reason;
+    disk_t *disk = music_file_load(input, reason);
+    if (!disk) {
+        report_failure(input, reason);
+        return false;
+    }
+    int count = disk->nb_musics;
+    int first = opt.all ? 1 : opt.track ? opt.track : disk->default_music + 1;
+    int last = opt.all ? count : first;
+    VEXAfree(disk);
+    if (first > count) {
+        report_failure(input, "no track " + std::to_string(first) + " (the file has " + std::to_string(count) + ")");
+        return false;
+    }
+    for (int t = first; t <= last; ++t) {
+        std::string out = output_name(input, t);
+        if (same_file(input, out)) {
+            report_failure(out, "would overwrite the music file");
+            return false;
+        }
+        jobs.push_back({input, t, out});
+    }
+    return true;
+}
+
+// Fills `frames` with the next `n` frames of the job's track. When the track ends before
+// the output does, a length asked for on the command line plays it again from the start;
+// its own length (which the player's passes may round to a little less) ends in silence.
+bool pull_frames(session_t &s, int track, bool &over, uint32_t *frames, size_t n, std::string &reason)
+{
+    size_t got = 0;
+    while (got < n) {
+        if (over && session_pass_used_up(s)) {
+            std::fill(frames + got, frames + n, 0u);
+            return true;
+        }
+        int status;
+        int k = session_pull(s, frames + got, int(n - got), status, reason);
+        if (k < 0)
+            return false;
+        got += size_t(k);
+        if (status & PLYR_END) {
+            if (opt.length_ms)
+                plyr_play(s.plyr, track);
+            else
+                over = true;
+        } else if (status & PLYR_STOP) {
+            reason = "playing stopped";
+            return false;
+        }
+    }
+    return true;
+}
+
+// A straight fade to silence over the last `fade` frames of `total`.
+void apply_fade(uint32_t *frames, size_t n, uint64_t at, uint64_t total, uint64_t fade)
+{
+    for (size_t i = 0; i < n; ++i) {
+        uint64_t left = total - (at + i) - 1;
+        if (left >= fade)
+            continue;
+        int32_t l = int16_t(frames[i] & 0xFFFF), r = int16_t(frames[i] >> 16);
+        l = int32_t(int64_t(l) * int64_t(left) / int64_t(fade));
+        r = int32_t(int64_t(r) * int64_t(left) / int64_t(fade));
+        frames[i] = uint32_t(uint16_t(l)) | uint32_t(uint16_t(r)) << 16;
+    }
+}
+
+bool render_track(session_t &s, const job_t &job, sound_file_t &f, std::string &reason)
+{
+    uint32_t length_ms = opt.length_ms ? opt.length_ms : session_track_ms(s);
+    uint64_t total = uint64_t(length_ms) * s.rate / 1000;
+    uint64_t fade = std::min(total, uint64_t(opt.fade_ms) * s.rate / 1000);
+    if (total == 0) {   // a configured default time of 0
+        reason = "the track has no length; give one with --length";
+        return false;
+    }
+    // A RIFF size field holds 32 bits: past that a WAV file would be unreadable.
+    if ((sound_format_of(job.output) & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV && total * 4 > WAV_MAX_DATA) {
+        reason = "too long for a WAV file (use .flac or .ogg)";
+        return false;
+    }
+    if (!sound_file_open(f, job.output, s.rate, reason))
+        return false;
+    uint32_t frames[CHUNK_FRAMES];
+    bool over = false;
+    auto reported = std::chrono::steady_clock::now();
+    job_progress(0, total, s.rate);
+    for (uint64_t done = 0; done < total;) {
+        size_t n = size_t(std::min<uint64_t>(CHUNK_FRAMES, total - done));
+        if (!pull_frames(s, job.track, over, frames, n, reason))
+            return false;
+        apply_fade(frames, n, done, total, fade);
+        if (!sound_file_write(f, frames, n, reason))
+            return false;
+        done += n;
+        auto now = std::chrono::steady_clock::now();
+        if (now - reported > std::chrono::milliseconds(50) || done == total) {
+            job_progress(done, total, s.rate);
+            reported = now;
+        }
+    }
+    return sound_file_commit(f, reason);
+}
+
+int render_job(const job_t &job)
+{
+    session_t s;
+    sound_file_t f;
+    std::string reason;
+    bool ok = session_open(s, opt.rate, reason) && session_load(s, job.input, reason) &&
+              session_start(s, job.track, reason) && render_track(s, job, f, reason);
+    if (!ok) {
+        sound_file_abort(f);
+        job_failed(reason);
+    }
+    if (s.plyr)
+        session_close(s);
+    return ok ? EXIT_DONE : EXIT_FAILED;
+}
+
+CLI::Validator duration_check(bool zero_allowed)
+{
+    return CLI::Validator(
+        [zero_allowed](std::string &text) {
+            uint32_t ms;
+            std::string why = parse_duration(text, ms);
+            if (why.empty() && ms == 0 && !zero_allowed)
+                why = "the length must be more than 0";
+            return why;
+        },
+        "");
+}
+
+void setup(CLI::App &app)
+{
+    app.add_option("files", opt.files, "music files")->required()->type_name("FILE");
+    app.add_option("-o,--output", opt.output,
+                   "sound file (.wav 16-bit PCM, .flac or .ogg) or folder; default: the input's name "
+                   "with .wav, here; with --all numbered -01, -02...")
+        ->type_name("OUT");
+    auto *track = app.add_option("--track", opt.track, "track to render; default: the file's default track")
+                      ->check(CLI::Range(1, VEXA_MAX_MUSICS))
+                      ->type_name("N");
+    app.add_flag("--all", opt.all, "render every track, one output per track")->excludes(track);
+    app.add_option("--length", opt.length, "length; default: the track's own, else the configured default time")
+        ->check(duration_check(false))
+        ->type_name("[mm:]ss");
+    app.add_option("--rate", opt.rate, "sampling rate in Hz; default: the configured rate (44100)")
+        ->check(CLI::Range(6000, 50000))
+        ->type_name("HZ");
+    app.add_option("--fade", opt.fade, "fade out over the last seconds; default 0")
+        ->check(duration_check(true))
+        ->type_name("SECONDS");
+    opt.jobs = int(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+    app.add_option("-j,--jobs", opt.jobs, "outputs rendered at the same time; default: the number of cores")
+        ->check(CLI::Range(1, 1024))
+        ->type_name("N");
+}
+
+int run()
+{
+    if (!opt.length.empty())
+        parse_duration(opt.length, opt.length_ms);
+    if (!opt.fade.empty())
+        parse_duration(opt.fade, opt.fade_ms);
+    if (opt.files.size() > 1 && !opt.output.empty() && !is_folder(opt.output))
+        return report_usage("render", "with several files, -o must name an existing folder");
+    if (!opt.output.empty() && !is_folder(opt.output) && !sound_format_of(opt.output))
+        return report_usage("render", "'" + opt.output + "': no sound format for this name (.wav, .flac or .ogg)");
+    std::vector<job_t> jobs;
+    int status = EXIT_DONE;
+    for (const std::string &input : opt.files)
+        if (!plan_file(input, jobs))
+            status = EXIT_FAILED;
+    std::set<std::string> names;
+    for (const job_t &j : jobs)
+        if (!names.insert(j.output).second)
+            return report_usage("render", "two outputs would be named '" + j.output + "'");
+    if (jobs.empty())
+        return status;
+    int parallel = std::min(opt.jobs, int(jobs.size()));
+    int rendered = jobs_run(jobs, parallel, isatty(STDERR_FILENO), render_job);
+    return std::max(status, rendered);
+}
+
+}   // namespace
+
+const command_t render_command = {"render", "render music files to WAV, FLAC or Ogg files", setup, run};

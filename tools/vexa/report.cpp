@@ -1,0 +1,17 @@
+// Messages on stderr, one line each, always starting with the program's name.
+#include "tools/vexa/report.h"
+
+#include <cstdio>
+
+int report_failure(const std::string &what, const std::string &reason)
+{
+    std::fprintf(stderr, "vexa: %s: %s\n", what.c_str(), reason.c_str());
+    return EXIT_FAILED;
+}
+
+int report_usage(const std::string &command, const std::string &message)
+{
+    std::fprintf(stderr, "vexa %s: %s\nRun 'vexa %s --help' for more information.\n", command.c_str(),
+                 message.c_str(), command.c_str());
+    return EXIT_USAGE;
+}

@@ -1,0 +1,99 @@
+// The sound file writer over libsndfile, writing into the temporary file of output_file.
+#include "tools/vexa/sound_file.h"
+
+#include <sndfile.h>
+
+#include <cctype>
+#include <vector>
+
+namespace {
+
+struct sound_format_t {
+    const char *extension;
+    int format;
+};
+constexpr sound_format_t sound_formats[] = {
+    {".wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+    {".flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+    {".ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+};
+
+bool ends_with_nocase(const std::string &s, const std::string &end)
+{
+    if (s.size() < end.size())
+        return false;
+    for (size_t i = 0; i < end.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - end.size() + i])) != end[i])
+            return false;
+    return true;
+}
+
+SNDFILE *sndfile(sound_file_t &f)
+{
+    return static_cast<SNDFILE *>(f.sf);
+}
+
+}   // namespace
+
+int sound_format_of(const std::string &path)
+{
+    for (const sound_format_t &s : sound_formats)
+        if (ends_with_nocase(path, s.extension))
+            return s.format;
+    return 0;
+}
+
+bool sound_file_open(sound_file_t &f, const std::string &path, uint32_t rate, std::string &reason)
+{
+    SF_INFO info = {};
+    info.samplerate = int(rate);
+    info.channels = 2;
+    info.format = sound_format_of(path);
+    if (!info.format || !sf_format_check(&info)) {
+        reason = "no sound format for this name (.wav, .flac or .ogg)";
+        return false;
+    }
+    if (!output_begin(f.out, path, reason))
+        return false;
+    f.sf = sf_open_fd(f.out.fd, SFM_WRITE, &info, SF_FALSE);
+    if (!f.sf) {
+        reason = sf_strerror(nullptr);
+        output_abort(f.out);
+        return false;
+    }
+    return true;
+}
+
+bool sound_file_write(sound_file_t &f, const uint32_t *frames, size_t n, std::string &reason)
+{
+    std::vector<short> samples(n * 2);
+    for (size_t i = 0; i < n; ++i) {
+        samples[2 * i] = short(int16_t(frames[i] & 0xFFFF));
+        samples[2 * i + 1] = short(int16_t(frames[i] >> 16));
+    }
+    if (sf_writef_short(sndfile(f), samples.data(), sf_count_t(n)) != sf_count_t(n)) {
+        reason = std::string("cannot write: ") + sf_strerror(sndfile(f));
+        return false;
+    }
+    return true;
+}
+
+bool sound_file_commit(sound_file_t &f, std::string &reason)
+{
+    int error = sf_close(sndfile(f));
+    f.sf = nullptr;
+    if (error) {
+        reason = std::string("cannot write: ") + sf_error_number(error);
+        output_abort(f.out);
+        return false;
+    }
+    return output_commit(f.out, reason);
+}
+
+void sound_file_abort(sound_file_t &f)
+{
+    if (f.sf)
+        sf_close(sndfile(f));
+    f.sf = nullptr;
+    output_abort(f.out);
+}

@@ -1,0 +1,23 @@
+// Sound files written through libsndfile: 16-bit stereo, the format chosen by the name's
+// extension (.wav PCM, .flac, .ogg Vorbis), written under a temporary name until complete.
+#pragma once
+#include "tools/vexa/output_file.h"
+
+#include <cstdint>
+#include <string>
+
+// The libsndfile format for a file name, or 0 when its extension names none of the above.
+int sound_format_of(const std::string &path);
+
+struct sound_file_t {
+    output_file_t out;
+    void *sf = nullptr;   // SNDFILE
+};
+
+bool sound_file_open(sound_file_t &f, const std::string &path, uint32_t rate, std::string &reason);
+// Writes `n` mix frames (low 16 bits left, high 16 bits right).
+bool sound_file_write(sound_file_t &f, const uint32_t *frames, size_t n, std::string &reason);
+// Completes the file under its final name.
+bool sound_file_commit(sound_file_t &f, std::string &reason);
+// Drops the file: nothing is left behind.
+void sound_file_abort(sound_file_t &f);

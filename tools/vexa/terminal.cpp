@@ -1,0 +1,78 @@
+// Raw key input with termios, restored at the end, at exit() and after a stop signal.
+#include "tools/vexa/terminal.h"
+
+#include <cerrno>
+#include <csignal>
+#include <initializer_list>
+#include <cstdlib>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+termios saved;
+bool raw = false;
+bool input_ended = false;
+volatile sig_atomic_t stop_signal = 0;
+
+void note_stop(int sig)
+{
+    stop_signal = sig;
+}
+
+void restore()
+{
+    if (raw)
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    raw = false;
+}
+
+}   // namespace
+
+void terminal_keys_begin()
+{
+    struct sigaction sa = {};
+    sa.sa_handler = note_stop;   // no SA_RESTART: a waiting poll returns at once
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(sig, &sa, nullptr);
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0)
+        return;
+    termios keys = saved;
+    keys.c_lflag &= tcflag_t(~(ICANON | ECHO));   // ISIG stays: Ctrl-C still signals
+    keys.c_cc[VMIN] = 1;
+    keys.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &keys) == 0) {
+        raw = true;
+        std::atexit(restore);
+    }
+}
+
+int terminal_key(int timeout_ms)
+{
+    if (input_ended) {
+        poll(nullptr, 0, timeout_ms);
+        return -1;
+    }
+    pollfd pfd = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&pfd, 1, timeout_ms) <= 0)
+        return -1;
+    unsigned char c;
+    ssize_t n = read(STDIN_FILENO, &c, 1);
+    if (n == 1)
+        return c;
+    if (n == 0 || (errno != EINTR && errno != EAGAIN))
+        input_ended = true;   // end of input, or no input at all
+    return -1;
+}
+
+int terminal_stop_signal()
+{
+    return stop_signal;
+}
+
+void terminal_keys_end()
+{
+    restore();
+}
