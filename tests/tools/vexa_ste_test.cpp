@@ -13,7 +13,7 @@ namespace {
 // header tags, then the code, which is position-independent.
 std::string ste_sndh()
 {
-    const std::string tags = std::string("SNDHTITLSTE test\0##01\0TC50\0HDNS", 33);
+    const std::string tags = std::string("SNDHTITLSTE test\0##01\0TC50\0HDNS", 32);   // with its zero
     std::string file(12, '\0');
     file += tags;
     if (file.size() % 2)
