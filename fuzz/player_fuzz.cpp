@@ -15,7 +15,8 @@ namespace {
 constexpr int PASSES = 3;
 // Tracks started: the first ones and the last, and none after a track whose code the run
 // bound cut short. A disk holds up to 99 musics, which in an SNDH file all run the same code,
-// and a run to the bound takes most of a second in this build: more would only repeat it.
+// and a run to the bound of an init routine takes most of a second in this build: more
+// would only repeat it.
 constexpr int FIRST_TRACKS = 4;
 
 void *host_alloc(int32_t size) { return size < 0 ? nullptr : std::malloc(size_t(size) + (size == 0)); }
