@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "intro/audio_render.h"
-#include "intro/placeholder/tune.h"
+#include "intro/data/tune.h"
 #include "intro/wave.h"
 #include "player/plyr.h"
 
@@ -56,7 +56,7 @@ int refill_b(wave_out_t *handle, wave_header_t *header, uintptr_t argument) {
 }  // namespace
 
 audio_tune_t embedded_tune() {
-    return {placeholder_tune, int32_t(placeholder_tune_size)};
+    return {intro_tune, int32_t(intro_tune_size)};
 }
 
 void start_audio() {

@@ -13,7 +13,8 @@ namespace {
 // header tags, then the code, which is position-independent.
 std::string ste_sndh()
 {
-    const std::string tags = std::string("SNDHTITLSTE test\0##01\0TC50\0HDNS", 32);   // with its zero
+    static const char tag_bytes[] = "SNDHTITLSTE test\0##01\0TC50\0HDNS";
+    const std::string tags(tag_bytes, sizeof tag_bytes - 1);
     std::string file(12, '\0');
     file += tags;
     if (file.size() % 2)
