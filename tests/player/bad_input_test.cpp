@@ -33,10 +33,10 @@ tune_t good_tune()
     return t;
 }
 
-tune_t blob_tune(const uint8_t *code, uint32_t size, int32_t hw = VEXA_HW_YM)
+tune_t blob_tune(const uint8_t *code, uint32_t size)
 {
     tune_t t{code, size};
-    t.hwflags = hw;
+    t.hwflags = VEXA_HW_YM;
     t.name = "bad";
     return t;
 }
@@ -68,6 +68,7 @@ struct BadMusic : pfx::PlayerTest {
         return v;
     }
 
+    // Whether a message on the library's error stack holds the text; the stack is emptied.
     bool any_error_has(const std::string &text)
     {
         for (const std::string &m : pfx::take_errors())
