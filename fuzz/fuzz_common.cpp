@@ -30,6 +30,7 @@ uint32_t text_sum(const char *s)
 }
 
 std::string temp_dir;
+volatile uint32_t touched;
 
 void remove_temp_dir()
 {
@@ -86,6 +87,7 @@ uint32_t fuzz_touch_disk(const disk_t *disk)
         for (int32_t k = 0; k < m.data_size; ++k)
             sum = sum * 3 + m.data[k];
     }
+    touched = sum;   // the reads must happen, whatever the caller does with the sum
     return sum;
 }
 
