@@ -4,11 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench_fixture.h"
 #include "files/vexafile_write.h"
 #include "m68k_blob.h"
 #include "player/plyr.h"
@@ -18,9 +18,6 @@ M68K_BLOB(paula_replay);
 namespace {
 
 constexpr uint32_t RATE = 44100;
-
-void *bench_alloc(int32_t size) { return size < 0 ? nullptr : std::malloc(size_t(size)); }
-int32_t bench_free(void *p) { std::free(p); return 0; }
 
 std::vector<uint8_t> read_file(const std::string &path)
 {
@@ -89,7 +86,7 @@ std::vector<uint8_t> disk_of(const std::string &name)
 {
     if (name == "paula")
         return paula_disk();
-    return read_file(std::string(TALVIK_SOURCE_DIR) + "/../shared/fixtures/sndh/" + name);
+    return read_file(bench_fixture(name));
 }
 
 // Whole tune: from its start to the end of its length, 4096 frames per call. A call that

@@ -1,5 +1,6 @@
-// YM-2149: rendering one 50 Hz pass (160256 cycles) at 44100 Hz with all three tones, noise
-// on two channels and a repeating envelope on one, after a replay-like burst of writes.
+// YM-2149: rendering one 50 Hz pass (160256 cycles) at 44100 Hz: with all three tones, noise
+// on two channels and a repeating envelope on one, after a replay-like burst of writes; with
+// the fastest noise heard; and with a digi of three level writes every 100 us.
 #include <benchmark/benchmark.h>
 
 #include "chips/ym2149.h"
@@ -29,5 +30,38 @@ void BM_ym_mix_pass(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_ym_mix_pass)->Unit(benchmark::kMicrosecond);
+
+// Noise period 0 on channel A: the shift register advances every chip step.
+void BM_ym_mix_pass_fast_noise(benchmark::State &state) {
+    ym_init();
+    ym_sampling_rate(44100);
+    write(7, 0x37);
+    write(6, 0);
+    write(8, 15);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ym_mix(PASS));
+        ym_io.adjust_cycle(PASS);
+    }
+}
+BENCHMARK(BM_ym_mix_pass_fast_noise)->Unit(benchmark::kMicrosecond);
+
+// A 10 kHz sample replay: each interrupt writes the three levels (tones and noise off).
+void BM_ym_mix_pass_digi(benchmark::State &state) {
+    ym_init();
+    ym_sampling_rate(44100);
+    write(7, 0x3F);
+    uint32_t k = 0;
+    for (auto _ : state) {
+        for (uint32_t cycle = 0; cycle < PASS; cycle += 800, ++k) {
+            for (uint8_t r = 8; r <= 10; ++r) {
+                ym_io.w_byte(0xFFFF8800, r, cycle);
+                ym_io.w_byte(0xFFFF8802, (k * 7 + r * 3) & 15, cycle);
+            }
+        }
+        benchmark::DoNotOptimize(ym_mix(PASS));
+        ym_io.adjust_cycle(PASS);
+    }
+}
+BENCHMARK(BM_ym_mix_pass_digi)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

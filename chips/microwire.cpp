@@ -42,8 +42,8 @@ void microwire_transfer(void)
 
 void latch_frame(uint32_t value)
 {
-    mw.counter = mw_frame_address(MW_START) << 8;
-    mw.end = mw_frame_address(MW_END) << 8;
+    mw.counter = uint64_t(mw_frame_address(MW_START)) << MW_FRAC_BITS;
+    mw.end = uint64_t(mw_frame_address(MW_END)) << MW_FRAC_BITS;
     mw.image[MW_CONTROL] = uint8_t(value & 3);
 }
 
@@ -55,7 +55,7 @@ uint32_t mw_r_byte(uint32_t addr, uint32_t)
     if (!(o & 1))
         return 0;
     if (o >= MW_COUNTER && o <= MW_COUNTER + 4)
-        return (mw.counter >> (24 - 4 * (o - MW_COUNTER))) & 0xFF;
+        return (mw.counter >> (MW_FRAC_BITS + 16 - 4 * (o - MW_COUNTER))) & 0xFF;
     return mw.image[o];
 }
 

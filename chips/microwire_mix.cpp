@@ -26,20 +26,23 @@ void ym_only(uint32_t *buffer, int from, int count)
 }
 
 struct dma_frame_t {
-    uint32_t start, end;  // address x 256
-    uint32_t step;
+    uint64_t start, end;  // address x 2^MW_FRAC_BITS
+    uint64_t step;        // bytes per output frame, same scale
     bool loop, mono;
 };
 
 dma_frame_t read_frame_registers(void)
 {
     uint32_t mode = mw.image[MW_MODE];
-    uint32_t rate = BASE_RATE >> (3 - (mode & 3));
     bool mono = mode & MW_MONO;
     // Until a rate is set the chip plays at the default output rate.
     uint32_t out_rate = mw.sampling_rate ? mw.sampling_rate : 44100;
-    return {mw_frame_address(MW_START) << 8, mw_frame_address(MW_END) << 8,
-            (rate << (mono ? 8 : 9)) / out_rate, bool(mw.image[MW_CONTROL] & MW_LOOP), mono};
+    // Bytes per output frame: one per sample in mono, a pair in stereo, at the base rate
+    // halved (3 - mode) times; the halving is kept in the fraction, not rounded away.
+    const uint64_t bytes = (uint64_t(BASE_RATE) << (MW_FRAC_BITS + (mono ? 0 : 1))) >> (3 - (mode & 3));
+    return {uint64_t(mw_frame_address(MW_START)) << MW_FRAC_BITS,
+            uint64_t(mw_frame_address(MW_END)) << MW_FRAC_BITS,
+            bytes / out_rate, bool(mw.image[MW_CONTROL] & MW_LOOP), mono};
 }
 
 // Sample addresses wrap like the processor's RAM accesses.
@@ -66,7 +69,7 @@ int render_dma(uint32_t *buffer, const uint8_t *memory, int count, const dma_fra
     int i = 0;
     bool playing = frame_goes_on(f);
     while (playing && i < count) {
-        uint32_t a = mw.counter >> 8;
+        uint32_t a = uint32_t(mw.counter >> MW_FRAC_BITS);
         int32_t y = int32_t(buffer[i]);
         if (f.mono) {
             int32_t s = sample_at(memory, a);

@@ -15,12 +15,15 @@ enum : uint32_t {
 };
 
 constexpr uint32_t MW_PLAY = 0x01, MW_LOOP = 0x02, MW_MONO = 0x80;
+// The DMA counter counts bytes with 32 fraction bits, so that the step per output frame
+// (replay rate / output rate) is exact to far better than one part in 10^4.
+constexpr int MW_FRAC_BITS = 32;
 constexpr int32_t MW_UNITY = 1 << 24;  // LMC1992 volume gain of 0 dB
 
 struct mw_t {
     uint8_t image[64];
-    uint32_t counter;  // DMA address x 256
-    uint32_t end;      // frame end address x 256
+    uint64_t counter;  // DMA address x 2^MW_FRAC_BITS
+    uint64_t end;      // frame end address x 2^MW_FRAC_BITS
     uint32_t sampling_rate;
     int32_t dma_gain;  // input mixer gains, scale 1/1024
     int32_t ym_gain;

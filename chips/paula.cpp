@@ -226,7 +226,8 @@ uint64_t reload(uint64_t pos, uint32_t end, const window_t &w)
     return w.start + (pos - end) % w.len;
 }
 
-// Adds voice k's block into one half of the frames: voices 0 and 2 left, 1 and 3 right.
+// Adds voice k's block into one half of the frames: voices 0 and 3 left, 1 and 2 right, as
+// the Amiga wires them.
 // The position is kept in 64 bits during the block so that a large step near the top of
 // memory cannot wrap to address 0; after any reload it is back below the window's end.
 void render_voice(int k, uint32_t *buffer, const uint8_t *mem, int count)
@@ -242,7 +243,7 @@ void render_voice(int k, uint32_t *buffer, const uint8_t *mem, int count)
     if (w.end < w.start || v.end < v.pos)
         return;   // a window past the top of memory stays silent
 
-    const int shift = (k & 1) ? 16 : 0;
+    const int shift = (k == 1 || k == 2) ? 16 : 0;
     const uint32_t half = 0xFFFFu << shift;
     uint64_t pos = v.pos;
     uint32_t end = v.end;

@@ -15,7 +15,7 @@ int paula_init(void);
 int paula_reset(void);
 // rate > 0 sets the output rate (not clamped) and returns it; 0 or less returns the current rate.
 int paula_sampling_rate(int rate);
-// Renders `count` stereo frames (voices 0 and 2 left, 1 and 3 right) into `buffer`, replacing its
+// Renders `count` stereo frames (voices 0 and 3 left, 1 and 2 right) into `buffer`, replacing its
 // contents. `memory` is the 68000 memory: 512 KB plus the 3 guard bytes that follow it.
 // A count of 0 or less, or no buffer, does nothing; no memory gives silence.
 void paula_mix(uint32_t *buffer, const uint8_t *memory, int count);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "chips/ym_state.h"
+#include "chips/ym_steps.h"
 #include "chips/ym_volume_table.h"
 
 ym_t ym;
@@ -13,13 +14,11 @@ namespace {
 // Only address bit 1 selects the port; reads answer on addresses with bits 0 and 1 clear.
 bool is_data_port(uint32_t addr) { return (addr & 2) != 0; }
 
-uint32_t r_byte(uint32_t addr, uint32_t) {
-    return (addr & 3) == 0 ? ym_read_register(ym.select) : 0;
-}
+uint32_t read_register(void) { return ym.select <= YM_REG_LAST ? ym.reg[ym.select] : 0; }
 
-uint32_t r_word(uint32_t addr, uint32_t) {
-    return (addr & 3) == 0 ? uint32_t(ym_read_register(ym.select)) << 8 : 0;
-}
+uint32_t r_byte(uint32_t addr, uint32_t) { return (addr & 3) == 0 ? read_register() : 0; }
+
+uint32_t r_word(uint32_t addr, uint32_t) { return (addr & 3) == 0 ? read_register() << 8 : 0; }
 
 uint32_t r_long(uint32_t addr, uint32_t cycle) {
     return r_word(addr, cycle) << 16 | r_word(addr + 2, cycle);
@@ -27,7 +26,7 @@ uint32_t r_long(uint32_t addr, uint32_t cycle) {
 
 void w_byte(uint32_t addr, uint32_t value, uint32_t cycle) {
     if (is_data_port(addr)) {
-        ym_queue_write(ym.select, uint8_t(value), int32_t(cycle));
+        ym_write(ym.select, uint8_t(value), cycle);
     } else {
         ym.select = uint8_t(value);
     }
@@ -42,33 +41,35 @@ void w_long(uint32_t addr, uint32_t value, uint32_t cycle) {
     w_word(addr + 2, value & 0xFFFF, cycle);
 }
 
-void rebase_list(ym_write_list_t *list, uint32_t cycles) {
-    list->done = int32_t(uint32_t(list->done) - cycles);
-    for (int i = 0; i < list->count; ++i) {
-        list->rec[i].cycle = int32_t(uint32_t(list->rec[i].cycle) - cycles);
-    }
-}
-
+// A new pass starts `cycles` after the last one. When the last pass was not mixed (the chip
+// is attached but another chip makes the sound), the generators are brought here and the
+// output starts afresh, so that nothing waits for a mix that never comes.
 void adjust_cycle(uint32_t cycles) {
-    rebase_list(&ym.noise_list, cycles);
-    rebase_list(&ym.env_list, cycles);
-    rebase_list(&ym.tone_list, cycles);
+    ym.base += cycles;
+    if (ym.out.clock >= ym.base) return;
+    if (ym.now < ym.base) {
+        ym_sync_all(ym.base);
+        ym.now = ym.base;
+        ym.level = ym_level_now();
+        ym.next_change = YM_UNKNOWN;
+    }
+    ym_out_restart(ym.base);
 }
 
 void reset_slot(void) { ym_reset(); }
 
-// Once scaled, the top entry is 53247 and the factor is 16384, so scaling again changes nothing.
+// The output levels: half the table, so that a step of the level fits in 16 bits.
 void scale_volume_table(void) {
-    const uint32_t factor = uint32_t((53248ull * 16384) / (uint32_t(ym_volume_table[0xFFF]) + 1));
-    for (int i = 0; i < 4096; ++i) {
-        const uint32_t v = uint32_t((uint64_t(ym_volume_table[i]) * factor) / 16384);
-        ym.volume[i] = uint16_t(v < 53248 ? v : 53248);
-    }
+    for (int i = 0; i < 4096; ++i) ym.volume[i] = uint16_t(ym_volume_table[i] >> 1);
 }
 
-void clear_list(ym_write_list_t *list) {
-    list->done = 0;
-    list->count = 0;
+void reset_generators(void) {
+    for (ym_tone_t &g : ym.tone) g = {YM_STEP_CYCLES, uint32_t(YM_STEP_CYCLES), false};
+    ym.gates = 0;
+    // The shift register first advances on the last step of its first period.
+    ym.noise = {0, uint32_t(YM_STEP_CYCLES), YM_LFSR_BITS, 1};
+    ym.env.period = YM_STEP_CYCLES;
+    ym_env_restart(10, 0);
 }
 
 }  // namespace
@@ -82,10 +83,7 @@ io_plugin_t ym_io = {
 
 int ym_init(void) {
     scale_volume_table();
-    ym_reset();
-    if (ym.rate == 0) {
-        ym_sampling_rate(44100);
-    }
+    ym_reset();   // sets 44100 Hz if no rate was set yet
     return 0;
 }
 
@@ -93,16 +91,15 @@ int ym_reset(void) {
     std::memset(ym.reg, 0, sizeof ym.reg);
     ym.reg[7] = 0x3F;
     ym.select = 0;
-    ym_env_restart(10);
-    ym.noise.counter = 0;
-    ym.noise.lfsr = 1;
-    ym.tone = ym_tone_t{};
-    clear_list(&ym.noise_list);
-    clear_list(&ym.env_list);
-    clear_list(&ym.tone_list);
-    ym.carry_count = 0;
-    ym.carry_sum = 0;
-    ym.remainder = 0;
+    ym.base = 0;
+    ym.now = 0;
+    ym.next_change = YM_UNKNOWN;
+    reset_generators();
+    if (ym.rate == 0) ym.rate = 44100;   // no rate set yet
+    for (int ch = 0; ch < 3; ++ch) ym_tone_update_high(ch);
+    ym_mixing_update();
+    ym.level = ym_level_now();
+    ym_out_reset();
     return 0;
 }
 
@@ -111,5 +108,10 @@ uint32_t ym_sampling_rate(uint32_t rate) {
         return ym.rate;
     }
     ym.rate = rate < YM_RATE_MIN ? YM_RATE_MIN : rate > YM_RATE_MAX ? YM_RATE_MAX : rate;
+    for (int ch = 0; ch < 3; ++ch) ym_tone_update_high(ch);   // above the Nyquist frequency?
+    ym_mixing_update_at(ym.now);
+    ym.next_change = YM_UNKNOWN;
+    ym_set_level(ym.now, ym_level_now());
+    ym_out_restart(ym.now);
     return ym.rate;
 }

@@ -1,6 +1,7 @@
 // Yamaha YM-2149 sound generator of the Atari ST: three square-wave tones, noise, envelope
-// and the non-linear output stage. Register writes are queued with their cycle stamps and
-// replayed in time order when the pass is rendered. One chip per process.
+// and the non-linear output stage, rendered band-limited through the output capacitor. A
+// register write takes effect at its cycle stamp, counted from the start of the CPU's pass.
+// One chip per process.
 #pragma once
 #include <cstdint>
 
@@ -12,10 +13,12 @@ extern io_plugin_t ym_io;
 
 // Scales the volume table, resets the chip and sets 44100 Hz if no rate was set yet. Returns 0.
 int ym_init(void);
-// Registers, generators, write lists and reduction state back to power-on. Returns 0.
+// Registers, generators and the output stage back to power-on; keeps the rate. Returns 0.
 int ym_reset(void);
 // 0 queries the current rate; otherwise clamps to 6000..50000 Hz, stores and returns it.
 uint32_t ym_sampling_rate(uint32_t rate);
 // Renders a pass of that many CPU cycles into the mix buffer as signed mono values at the
-// sampling rate, from the buffer's start. Returns the number of values written.
+// sampling rate, from the buffer's start. Returns the number of values written: over
+// consecutive passes cycles x rate / 8,000,000, the fraction carried on, at most a mix
+// buffer.
 int ym_mix(uint32_t cycles);

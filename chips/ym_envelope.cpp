@@ -1,64 +1,75 @@
-// YM-2149 envelope generator: ramps of 32 envelope steps, shaped by R13 (CONT, ATT, ALT,
-// HOLD), one envelope step per R11/R12 period; written in runs of equal level.
+// YM-2149 envelope generator: ramps of 32 envelope steps, one step per R11/R12 period,
+// shaped by R13 (CONT, ATT, ALT, HOLD). Its level, 0 to 15, changes every second step, so
+// only those steps are events; any number of steps is counted up in one go.
 #include "chips/ym_state.h"
 
 namespace {
 
 constexpr uint8_t ENV_CONT = 8, ENV_ATT = 4, ENV_ALT = 2, ENV_HOLD = 1;
+constexpr uint32_t RAMP = 32;
 
-// Advances one envelope step; at the end of a ramp the shape decides what follows.
-void tick(ym_env_t *e) {
-    const uint32_t before = e->pos;
-    e->pos += e->inc;
-    if (((before ^ e->pos) & 0x20) != 0) {
-        const uint8_t shape = ym.reg[13];
-        const bool alt = (shape & ENV_ALT) != 0, hold = (shape & ENV_HOLD) != 0;
-        e->invert ^= (alt != hold) ? 31u : 0u;
-        e->inc = hold ? 0 : 1;
-        e->mask = (shape & ENV_CONT) ? 31 : 0;
-    }
+uint32_t period_of(void) {
+    const uint32_t p = uint32_t(ym.reg[12]) << 8 | ym.reg[11];
+    return (p ? p : 1) << YM_STEP_SHIFT;
+}
+
+// The end of a ramp: the shape decides what follows, the same at every ramp end.
+void ramp_end(ym_env_t *e) {
+    const uint8_t shape = ym.reg[13];
+    const bool alt = (shape & ENV_ALT) != 0, hold = (shape & ENV_HOLD) != 0;
+    e->invert ^= (alt != hold) ? 31u : 0u;
+    e->inc = hold ? 0 : 1;
+    e->mask = (shape & ENV_CONT) ? 31 : 0;
 }
 
 }  // namespace
 
-void ym_env_restart(uint8_t shape) {
-    ym.reg[13] = shape;
-    ym.env.pos = 0;
-    ym.env.inc = 1;
-    ym.env.mask = 31;
-    ym.env.invert = (shape & ENV_ATT) ? 0 : 31;
-    ym.env.counter = 0x10000;   // the first step of the next run ticks at once
-}
-
-void ym_env_store(uint8_t reg, uint8_t value) {
-    if (reg == 13) {
-        ym_env_restart(value);
-    } else {
-        ym.reg[reg] = value;
-    }
-}
-
-void ym_env_steps(int first, int count) {
-    uint32_t period = uint32_t(ym.reg[12]) << 8 | ym.reg[11];
-    if (period == 0) {
-        period = 1;
-    }
+// `steps` envelope steps: up to the end of the current ramp, then whole ramps, each of
+// which only flips the direction of an alternating shape.
+void ym_env_advance(uint32_t steps) {
     ym_env_t *e = &ym.env;
-    uint32_t *out = ym.env_buf + first;
-    while (count > 0) {
-        if (e->counter >= period) {
-            e->counter = 0;
-            tick(e);
-        }
-        const uint32_t level = ((e->invert ^ e->pos) & e->mask) >> 1;
-        const uint32_t left = period - e->counter;
-        const int run = left < uint32_t(count) ? int(left) : count;
-        const uint32_t word = level * 0x111;
-        for (int i = 0; i < run; ++i) {
-            out[i] = word;
-        }
-        out += run;
-        count -= run;
-        e->counter += uint32_t(run);
+    if (e->inc == 0 || steps == 0) return;
+    const uint32_t to_end = RAMP - (e->pos & (RAMP - 1));
+    if (steps < to_end) {
+        e->pos += steps;
+        return;
+    }
+    e->pos += to_end;
+    steps -= to_end;
+    ramp_end(e);
+    if (e->inc == 0) return;
+    e->pos += steps;
+    if ((steps / RAMP) & 1) ramp_end(e);
+}
+
+void ym_env_restart(uint8_t shape, int64_t t) {
+    ym_env_t *e = &ym.env;
+    ym.reg[13] = shape;
+    e->pos = 0;
+    e->inc = 1;
+    e->mask = 31;
+    e->invert = (shape & ENV_ATT) ? 0 : 31;
+    e->next = ym_grid_ceil(t);   // the first step comes at once
+    e->primed = true;
+}
+
+void ym_env_sync(int64_t t) {
+    ym_env_t *e = &ym.env;
+    const int64_t n = ym_events_before(e->next, e->period, t);
+    if (n == 0) return;
+    // Past 2^31 steps only the position within a cycle of two ramps matters.
+    ym_env_advance(uint32_t(n < (1 << 30) ? n : (n & (2 * RAMP - 1)) + 2 * RAMP));
+    e->primed = false;
+}
+
+// A restarted envelope takes its first step at the restart's grid step whatever the period.
+void ym_env_set_period(int64_t t) {
+    ym_env_t *e = &ym.env;
+    const uint32_t period = period_of();
+    if (period == e->period) return;
+    if (e->primed) {
+        e->period = period;
+    } else {
+        ym_retime(e->next, e->period, period, t);
     }
 }

@@ -1,101 +1,176 @@
-// Internal state of the YM-2149 emulation, shared by its units (registers and write lists,
-// generators, output stage, reduction). One process-wide instance, `ym`.
+// Internal state of the YM-2149 emulation, shared by its units: registers and writes,
+// the three generators, the event loop and the band-limited output stage. One process-wide
+// instance, `ym`.
+//
+// Time is counted in CPU cycles from the last reset (64-bit, never rebased); the pass that
+// the CPU is running starts at `ym.base`. The generators change on the chip's 32-cycle
+// grid; register writes take effect at their own cycle. Every change of the output level
+// adds a band-limited step to the output, so the work follows the number of changes, and a
+// generator that no channel hears is only brought up to date when it is heard again.
 #pragma once
 #include <cstdint>
 
 #include "chips/mixer.h"
 
-constexpr int YM_LIST_MAX = 2048;                // records per write list and pass
-constexpr int YM_STEP_MAX = MIX_BUFFER_FRAMES;   // steps per pass (one per 32 cycles)
-constexpr int YM_STEP_SHIFT = 5;                 // a step is 32 cycles
-constexpr int YM_STEP_CYCLES = 1 << YM_STEP_SHIFT;
-constexpr int YM_REG_LAST = 13;                  // R14, R15 and above: dropped, read as 0
+constexpr int YM_STEP_SHIFT = 5;   // the generators step every 32 cycles (250 kHz)
+constexpr int64_t YM_STEP_CYCLES = 1 << YM_STEP_SHIFT;
+constexpr int YM_REG_LAST = 13;    // R14, R15 and above: dropped, read as 0
 constexpr uint32_t YM_RATE_MIN = 6000;
 constexpr uint32_t YM_RATE_MAX = 50000;
+constexpr int64_t YM_CPU_HZ = 8000000;
+constexpr int64_t YM_NEVER = INT64_MAX;
+constexpr int64_t YM_UNKNOWN = INT64_MIN;   // the next change must be worked out
 
 // Channel words: A in bits 8-11, B in 4-7, C in 0-3.
 constexpr uint32_t YM_CHAN_A = 0xF00, YM_CHAN_B = 0x0F0, YM_CHAN_C = 0x00F;
+constexpr uint32_t YM_CHAN[3] = {YM_CHAN_A, YM_CHAN_B, YM_CHAN_C};
+// Channel bits (A in bit 0) spread to channel words.
+constexpr uint32_t YM_SPREAD[8] = {0x000, 0xF00, 0x0F0, 0xFF0, 0x00F, 0xF0F, 0x0FF, 0xFFF};
 
-struct ym_write_t {
-    int32_t cycle;   // CPU cycles from the start of the pass
-    uint8_t reg;
-    uint8_t value;
+// Output samples the stage can hold: a whole mix buffer plus the tail of the last steps.
+constexpr int YM_BLEP_TAPS = 24;
+constexpr int YM_BLEP_PHASES = 64;
+constexpr int YM_OUT_SIZE = MIX_BUFFER_FRAMES + 2 * YM_BLEP_TAPS;
+
+// Output gain, x 2^15. The level reaches 32767 with all three channels at 15; band-limited,
+// a full-level square swings up to 4/pi of its half swing about its middle, and from
+// silence the high-pass lets all of that through at first: 32767 x 1.137 x 0.86 stays
+// below 32767, and three quarters of it plus the STE's loudest DMA sample does too. Only
+// patterns that follow the kernel's own sign changes could go further; those saturate
+// rather than wrap.
+constexpr int32_t YM_OUTPUT_GAIN = 28180;   // 0.86
+struct ym_tone_t {
+    int64_t next;      // cycle of the gate's next flip
+    uint32_t period;   // half a square wave, in cycles
+    bool high;         // the square wave lies above half the output rate
 };
 
-struct ym_write_list_t {
-    int32_t done;    // cycle up to which this list's generator has produced output
-    int32_t count;
-    ym_write_t rec[YM_LIST_MAX];   // in the order of arrival
-};
-
+// The noise's 17-bit shift register in the low bits of `bits`, with the bits it will take
+// in next above them: bit i is the register's bit 0 after i advances, for i below `known`
+// (at least 17).
 struct ym_noise_t {
-    uint32_t counter;
-    uint32_t lfsr;   // 17 bits
+    int64_t next;      // cycle of the shift register's next advance
+    uint32_t period;   // cycles between advances
+    int known;
+    uint64_t bits;
 };
 
 struct ym_env_t {
-    uint32_t counter;
+    int64_t next;      // cycle of the next envelope step
+    uint32_t period;   // cycles per envelope step
+    bool primed;       // restarted, first step still to come: a period write does not move it
     uint32_t pos;      // envelope steps since the restart, 32 per ramp
     uint32_t inc;      // 1, or 0 once held
     uint32_t mask;     // 31, or 0 once a single-shot shape has ended
     uint32_t invert;   // 31 or 0: falling or rising ramp
 };
 
-struct ym_tone_t {
-    uint32_t counter[3];   // A, B, C
-    uint32_t gates;        // channel word of gates, 0x0 or 0xF per nibble
+// What the registers make of the generators, worked out at every write.
+struct ym_mixing_t {
+    uint32_t tone_off;    // channel nibbles whose tone is disabled (gate held open)
+    uint32_t noise_off;   // channel nibbles whose noise is disabled
+    uint32_t env_sel;     // channel nibbles that follow the envelope
+    uint32_t fixed;       // fixed levels of the other channels
+    uint32_t averaged;    // channel nibbles whose tone lies above half the output rate
+    uint32_t tone_heard;   // bit c: channel c's gate flips are heard
+    bool noise_heard;
+    bool env_heard;
+};
+
+// The band-limited output stage. Sample i of `acc` is the running sum's increment at output
+// sample i of the pass being made; sample 0 sits at cycle `clock` + `frac` / rate.
+struct ym_out_t {
+    int64_t clock;
+    uint32_t frac;      // below the rate
+    int64_t limit;      // last cycle whose step still fits into `acc`
+    int64_t step48;     // output samples per cycle, x 2^48
+    int64_t frac48;     // frac / rate cycles in output samples, x 2^48
+    int hi;             // acc entries from here on are 0
+    uint32_t sum;       // running sum before acc[0]: the level x 32768 (modulo 2^32)
+    // The high-pass filter's slow mean, in sum units x 2^16: a straight line across each
+    // block of output samples, from `hp_from` to `hp_to`; `hp_pos` samples of the block are
+    // done and `hp_block` is the sum of their quarters.
+    int64_t hp_from, hp_to;
+    int32_t hp_block;
+    int hp_pos;
+    int32_t hp_coef;    // the filter's coefficient per sample, x 2^16
+    uint32_t acc[YM_OUT_SIZE];
 };
 
 struct ym_t {
     uint8_t reg[16];
     uint8_t select;
-    ym_write_list_t noise_list;   // R6, R7
-    ym_write_list_t env_list;     // R11, R12, R13
-    ym_write_list_t tone_list;    // R0-R5, R7, R8-R10
+    int64_t base;    // cycle at which the CPU's current pass started
+    int64_t now;     // cycle up to which every change has been made
+    int64_t next_change;   // cycle of the next heard change, or YM_UNKNOWN
+    ym_tone_t tone[3];
+    uint32_t gates;  // channel word of the square-wave gates, 0x0 or 0xF per nibble
     ym_noise_t noise;
     ym_env_t env;
-    ym_tone_t tone;
-    uint32_t noise_buf[YM_STEP_MAX];   // noise word per step of the pass
-    uint32_t env_buf[YM_STEP_MAX];     // envelope word per step of the pass
-    int32_t carry_count;   // step values (0-3) left over from the previous pass
-    int32_t carry_sum;
-    uint32_t remainder;    // cycles (0-31) left over from the previous pass
-    int32_t centre;        // DC level taken out of the current pass
+    ym_mixing_t mixing;
+    int32_t level;   // output level now, 0 to 32767
     uint32_t rate;
-    uint16_t volume[4096];   // the volume table scaled to the chip's output range
+    uint16_t volume[4096];   // output level of a channel word of three levels, 0 to 32767
+    ym_out_t out;
 };
 
 extern ym_t ym;
 
-// A generator as the list runner drives it: produce `count` steps into its buffer from
-// index `first` (reading the registers afresh), and apply one queued write.
-struct ym_generator_t {
-    ym_write_list_t *list;
-    void (*steps)(int first, int count);
-    void (*store)(uint8_t reg, uint8_t value);
-};
+// Tests may watch every change of the output level: cycle and new level.
+extern void (*ym_change_hook)(int64_t cycle, int32_t level);
 
-// Replays a list over the pass up to cycle `end` with its generator; returns the steps made.
-int ym_run_list(const ym_generator_t *gen, int32_t end);
+// Generators. `sync` applies every change before cycle t (chips/ym_steps.h has what the
+// event loop does per change).
+void ym_tone_sync(int ch, int64_t t);
+void ym_tone_set_period(int ch, int64_t t);
+void ym_tone_update_high(int ch);   // after a change of the period or the output rate
+void ym_noise_sync(int64_t t);
+void ym_noise_set_period(int64_t t);
+void ym_env_sync(int64_t t);
+void ym_env_set_period(int64_t t);
+void ym_env_restart(uint8_t shape, int64_t t);
+void ym_env_advance(uint32_t steps);
 
-void ym_noise_steps(int first, int count);
-void ym_noise_store(uint8_t reg, uint8_t value);
-void ym_env_steps(int first, int count);
-void ym_env_store(uint8_t reg, uint8_t value);
-void ym_env_restart(uint8_t shape);
-void ym_tone_steps(int first, int count);
-void ym_tone_store(uint8_t reg, uint8_t value);
+// The first cycle of the 32-cycle grid at or after t.
+inline int64_t ym_grid_ceil(int64_t t) { return (t + YM_STEP_CYCLES - 1) & ~(YM_STEP_CYCLES - 1); }
 
-// Output stage: the pass's centre from the levels at its start and the tone list's writes.
-int32_t ym_centre(void);
+// The events of a generator, due at `next` and then every `period` cycles, that fall before
+// cycle t: their number, with `next` moved past them.
+inline int64_t ym_events_before(int64_t &next, uint32_t period, int64_t t) {
+    if (next >= t) return 0;
+    const int64_t n = (t - 1 - next) / period + 1;
+    next += n * period;
+    return n;
+}
 
-// Renders the steps of a pass of that many cycles into the mix buffer (one signed value per
-// step) and empties the lists; returns the number of steps.
-int ym_render(uint32_t cycles);
+// A new period written at cycle t: the counter runs on, so the next event comes one new
+// period after the last one, or at the first step from t on when that has already passed.
+inline void ym_retime(int64_t &next, uint32_t &period, uint32_t new_period, int64_t t) {
+    const int64_t later = next - period + new_period;
+    const int64_t first = ym_grid_ceil(t);
+    next = later > first ? later : first;
+    period = new_period;
+}
 
-// Reduction of `count` step values in the mix buffer to output values in place.
-int ym_reduce(int32_t *buf, int count);
+// Register side: the mixing worked out from the registers, and the output level they give.
+void ym_mixing_update(void);
+void ym_mixing_update_at(int64_t t);   // and the generators heard from t on brought there
+int32_t ym_level_averaged(uint32_t noise_word);   // when a channel is heard as its average
+void ym_write(uint8_t reg, uint8_t value, uint32_t cycle);
 
-// Queued register access.
-void ym_queue_write(uint8_t reg, uint8_t value, int32_t cycle);
-uint8_t ym_read_register(uint32_t reg);
+// Makes every change before cycle `end`.
+void ym_run(int64_t end);
+// The output level becomes `level` at cycle t.
+void ym_set_level(int64_t t, int32_t level);
+// Brings every generator to cycle t without making the changes on the way.
+void ym_sync_all(int64_t t);
+
+// Output stage.
+void ym_out_reset(void);
+void ym_out_restart(int64_t t);               // a new sample grid from cycle t on
+void ym_out_step(int64_t t, int32_t delta);   // a step of the level at cycle t
+void ym_out_fold(int32_t delta);              // a step past the room of the stage
+int ym_out_emit(int64_t end, int32_t *dst);   // the samples before cycle end; their count
+// `count` samples' increments from acc (which are cleared) through the running sum, the
+// high-pass and the gain; the first `emit` output values go to dst.
+void ym_out_samples(uint32_t *acc, int count, int32_t *dst, int emit);

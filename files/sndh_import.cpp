@@ -33,19 +33,24 @@ struct sndh_scan_t {
     subtune_values_t features;
 };
 
-// Entry i of a per-subtune table: its own value, the shared one, or none.
+// The entry of a per-subtune table that holds for music i: its own, the shared one, or -1
+// for none.
+int entry_for(const subtune_values_t &t, int i)
+{
+    int k = t.shared ? 0 : i;
+    return k < t.count ? k : -1;
+}
+
 uint32_t value_of(const subtune_values_t &t, int i)
 {
-    if (t.shared)
-        return t.count ? t.value[0] : 0;
-    return i < t.count ? t.value[i] : 0;
+    int k = entry_for(t, i);
+    return k < 0 ? 0 : t.value[k];
 }
 
 const char *text_of(const subtune_values_t &t, int i)
 {
-    if (t.shared)
-        return t.count ? t.text[0] : nullptr;
-    return i < t.count ? t.text[i] : nullptr;
+    int k = entry_for(t, i);
+    return k < 0 ? nullptr : t.text[k];
 }
 
 // Decimal digits from pos on, within the scan limit; pos ends after them. The value
@@ -83,21 +88,23 @@ const char *read_text(sndh_scan_t &s)
 }
 
 // Tables per subtune hold one entry per music that "##" has announced so far, or a single
-// entry for all of them when no count has been seen yet.
-int32_t table_entries(const sndh_scan_t &s)
+// entry for all of them when no count has been seen yet. The entries of `width` bytes from
+// pos on that the file holds of them: their number; `t` keeps as many as it has room for.
+int32_t table_start(const sndh_scan_t &s, int width, subtune_values_t &t)
 {
-    return s.disk->nb_musics > 0 ? s.disk->nb_musics : 1;
+    int32_t want = s.disk->nb_musics > 0 ? s.disk->nb_musics : 1;
+    int32_t fit = (s.size - s.pos) / width;
+    int32_t count = want < fit ? want : fit;
+    t.shared = s.disk->nb_musics <= 0;
+    t.count = count < VEXA_MAX_MUSICS ? count : VEXA_MAX_MUSICS;
+    return count;
 }
 
 // Big-endian numbers of `width` bytes, one per subtune, from pos on; as many as the file
 // holds. pos ends after the last one read.
 void read_value_table(sndh_scan_t &s, int width, subtune_values_t &t, const char *tag)
 {
-    int32_t want = table_entries(s);
-    int32_t fit = (s.size - s.pos) / width;
-    int32_t count = want < fit ? want : fit;
-    t.shared = s.disk->nb_musics <= 0;
-    t.count = count < VEXA_MAX_MUSICS ? count : VEXA_MAX_MUSICS;
+    int32_t count = table_start(s, width, t);
     for (int32_t i = 0; i < count; ++i) {
         uint32_t v = read_be(s.file + s.pos + i * width, width);
         if (i < VEXA_MAX_MUSICS)
@@ -126,13 +133,9 @@ void read_text_table(sndh_scan_t &s, subtune_values_t &t, const char *tag)
 {
     int32_t at = s.pos;
     s.pos += 4;
-    int32_t want = table_entries(s);
-    int32_t fit = (s.size - s.pos) / 2;
-    int32_t count = want < fit ? want : fit;
+    int32_t count = table_start(s, 2, t);
     int32_t table_end = s.pos + count * 2;
     int32_t next = table_end;
-    t.shared = s.disk->nb_musics <= 0;
-    t.count = count < VEXA_MAX_MUSICS ? count : VEXA_MAX_MUSICS;
     for (int32_t i = 0; i < count; ++i) {
         int32_t offset = int32_t(read_be(s.file + s.pos + i * 2, 2));
         const char *text = at + offset >= table_end ? text_in_file(s, at + offset) : nullptr;

@@ -24,12 +24,9 @@ pass_fit_t pass_geometry(const music_t *m, uint32_t rate, pass_geometry_t *g)
     uint32_t cycles = m->replay_hz == 50 ? PASS_CYCLES_50HZ : CPU_HZ / m->replay_hz;
     g->cycles = (cycles + 31) & ~31u;
     g->frames = uint32_t(uint64_t(g->cycles) * rate / CPU_HZ);
-    bool ym_renders = !(m->hwflags & VEXA_HW_PAULA) && (m->hwflags & VEXA_HW_YM);
     if (g->frames == 0)
         return PASS_NO_FRAME;
     if (g->frames > uint32_t(MIX_BUFFER_FRAMES))
         return PASS_TOO_MANY_FRAMES;
-    if (ym_renders && g->cycles > YM_PASS_CYCLES_MAX)
-        return PASS_TOO_MANY_CYCLES;
     return PASS_FITS;
 }

@@ -8,7 +8,6 @@ struct istream_t;
 
 constexpr uint32_t CPU_HZ = 8000000;          // cycles per second of the emulated machine
 constexpr uint32_t PASS_CYCLES_50HZ = 160256;  // a 50 Hz pass, a multiple of 32
-constexpr uint32_t YM_PASS_CYCLES_MAX = 320064;  // the YM-2149 renders at most 10002 steps
 constexpr uint32_t MEM68_GUARD = 3;   // bytes past the 68000 memory that word and long accesses reach
 
 // Length of one pass of a music: 68000 cycles and output frames at the chips' rate.
@@ -26,7 +25,6 @@ enum pass_fit_t {
     PASS_NO_RATE,          // replay rate 0
     PASS_NO_FRAME,         // the pass is shorter than one output frame
     PASS_TOO_MANY_FRAMES,  // more frames than the mix buffer holds
-    PASS_TOO_MANY_CYCLES,  // longer than the YM-2149 renders at once
 };
 
 // Fills the geometry of a music at `rate` and tells whether its pass fits.

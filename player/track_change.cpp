@@ -134,10 +134,6 @@ int refuse(int t, const music_t *m, pass_fit_t fit, const pass_geometry_t &g)
         return VEXAerror_add("track [%d] refused : a %u Hz replay gives %u frames per pass at %u Hz, "
                              "more than the mix buffer holds (%d)",
                              t, m->replay_hz, g.frames, g.rate, MIX_BUFFER_FRAMES);
-    case PASS_TOO_MANY_CYCLES:
-        return VEXAerror_add("track [%d] refused : a %u Hz replay gives passes of %u cycles, "
-                             "more than the YM-2149 renders at once (%u)",
-                             t, m->replay_hz, g.cycles, YM_PASS_CYCLES_MAX);
     case PASS_FITS:
         break;
     }

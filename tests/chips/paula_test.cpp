@@ -307,16 +307,16 @@ TEST_F(Paula, InterpolatesLinearlyAndTowardTheLoopPoint)
         EXPECT_EQ(left(i), want[i]) << "frame " << i;
 }
 
-TEST_F(Paula, VoicesZeroAndTwoPlayLeftOneAndThreeRight)
+TEST_F(Paula, VoicesZeroAndThreePlayLeftOneAndTwoRight)
 {
     struct Case {
         unsigned voices;
         int sample;
         int16_t want_l, want_r;
     } cases[] = {
-        {0x1, 127, 16256, 0},       {0x2, 127, 0, 16256},     {0x4, 127, 16256, 0},
-        {0x8, 127, 0, 16256},       {0x3, 127, 16256, 16256}, {0x5, -128, -32768, 0},
-        {0xA, -128, 0, -32768},     {0xF, -128, -32768, -32768},
+        {0x1, 127, 16256, 0},       {0x2, 127, 0, 16256},     {0x4, 127, 0, 16256},
+        {0x8, 127, 16256, 0},       {0x3, 127, 16256, 16256}, {0x9, -128, -32768, 0},
+        {0x6, -128, 0, -32768},     {0xF, -128, -32768, -32768},
     };
     for (const Case &c : cases) {
         paula_reset();

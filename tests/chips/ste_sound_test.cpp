@@ -1,6 +1,7 @@
 // STE DMA sound and MicroWire/LMC1992 mixer, driven through the plug-in's slots and mw_mix.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -103,6 +104,27 @@ TEST_F(SteTest, StepPerOutputFrame)
         play(0x1000, 0x70000, c.mode);
         mix(256);
         EXPECT_EQ(counter(), 0x1000u + c.bytes_per_256_frames) << "mode " << c.mode;
+    }
+}
+
+// Over a second of output the DMA moves through exactly its rate's worth of bytes (one per
+// sample in mono, two in stereo), whatever the output rate: samples play at their pitch.
+TEST_F(SteTest, PitchAtAllFourRates)
+{
+    const double base = 50066;
+    for (uint32_t out_rate : {44100u, 48000u, 22050u}) {
+        for (uint32_t mode = 0; mode < 4; mode++) {
+            for (uint32_t mono : {MONO, 0u}) {
+                mw_reset();
+                mw_sampling_rate(out_rate);
+                play(0x1000, 0x70000, mono | mode);
+                for (int left = int(out_rate); left > 0; left -= 5000)
+                    mix(left < 5000 ? left : 5000);
+                const double bytes = base / (1 << (3 - mode)) * (mono ? 1 : 2);
+                EXPECT_NEAR(double(counter() - 0x1000), bytes, std::max(2.0, bytes * 1e-4))
+                    << out_rate << " Hz, mode " << mode << (mono ? " mono" : " stereo");
+            }
+        }
     }
 }
 

@@ -70,44 +70,42 @@ TEST_F(YmBusTest, SelectWriteAndReadBack) {
          {B, 0xFFFF8800, 0}, 0},
     };
     for (const auto &c : cases) {
-        ym_reset();
+        reset();
         for (const Access &a : c.writes) put(a);
         EXPECT_EQ(get(c.read), c.want) << c.what;
     }
 }
 
-TEST_F(YmBusTest, WritesAreQueuedWithTheBusCycle) {
+// A write is heard from the cycle at which the bus made it, counted from the start of the
+// CPU's pass; the pass boundaries come from the CPU's rebase.
+TEST_F(YmBusTest, WritesTakeEffectAtTheBusCycle) {
+    ym_changes_seen.clear();
     korva.cycle = 100;
-    bus_write_long(0xFFFF8800, 0x08000F00);
+    bus_write_long(0xFFFF8800, 0x08000F00);   // R8 = 15: channel A open at full level
     korva.cycle = 200;
-    bus_write_byte(0xFFFF8800, 7);
-    bus_write_byte(0xFFFF8802, 0x3E);
-    EXPECT_EQ(ym.reg[8], 0);   // nothing reaches the registers before the pass is rendered
-    ASSERT_EQ(ym.tone_list.count, 2);
-    EXPECT_EQ(ym.tone_list.rec[0].cycle, 100);
-    EXPECT_EQ(ym.tone_list.rec[1].cycle, 200);
-    ASSERT_EQ(ym.noise_list.count, 1);   // R7 also steers the noise
-    EXPECT_EQ(ym.noise_list.rec[0].value, 0x3E);
-    EXPECT_EQ(ym.env_list.count, 0);
+    bus_write_byte(0xFFFF8800, 9);
+    bus_write_byte(0xFFFF8802, 12);
+    EXPECT_EQ(bus_read_byte(0xFFFF8800), 12u);
+    ym_io.adjust_cycle(3000);   // the next pass starts 3000 cycles later
+    korva.cycle = 50;
+    bus_write_byte(0xFFFF8802, 0);
+    const std::vector<ym_change_t> want = {
+        {100, ym_level(0xF00)}, {200, ym_level(0xFC0)}, {3050, ym_level(0xF00)}};
+    EXPECT_EQ(ym_changes_seen, want);
 }
 
-TEST_F(YmBusTest, AdjustCycleRebasesQueuedStamps) {
-    korva.cycle = 5000;
-    bus_write_byte(0xFFFF8800, 11);
-    bus_write_byte(0xFFFF8802, 1);
-    ym_io.adjust_cycle(3000);
-    EXPECT_EQ(ym.env_list.rec[0].cycle, 2000);
-    EXPECT_EQ(ym.env_list.done, -3000);
-}
-
-TEST_F(YmTest, FullListKeepsTheNewestWriteLast) {
-    for (int i = 0; i < YM_LIST_MAX + 1; ++i) write(0, uint8_t(i), uint32_t(i));
-    ASSERT_EQ(ym.tone_list.count, YM_LIST_MAX);
-    EXPECT_EQ(ym.tone_list.rec[YM_LIST_MAX - 2].value, uint8_t(YM_LIST_MAX - 2));
-    EXPECT_EQ(ym.tone_list.rec[YM_LIST_MAX - 1].value, uint8_t(YM_LIST_MAX));
-    EXPECT_EQ(ym_read_register(0), uint8_t(YM_LIST_MAX));
-    write(6, 9);   // the other lists still have room
-    EXPECT_EQ(ym.noise_list.count, 1);
+// However many writes a pass holds, each is heard at its own cycle and none is lost.
+TEST_F(YmTest, EveryWriteOfAPassIsHeard) {
+    constexpr int WRITES = 10000;
+    for (int i = 0; i < WRITES; ++i) write(8, (i & 1) ? 0 : 15, uint32_t(16 * i));
+    write(6, 9, 16 * WRITES);   // another register, after them all
+    const std::vector<ym_change_t> seen = changes(YM_PASS_50HZ);
+    ASSERT_EQ(seen.size(), size_t(WRITES));
+    for (int i = 0; i < WRITES; ++i) {
+        ASSERT_EQ(seen[i], (ym_change_t{16 * i, (i & 1) ? 0 : ym_level(0xF00)})) << i;
+    }
+    EXPECT_EQ(read(8), 0);
+    EXPECT_EQ(read(6), 9);
 }
 
 }  // namespace

@@ -1,134 +1,143 @@
-// YM-2149 generators: write timing on the 32-cycle grid, tone half-periods, the noise shift
-// register and its rate, the sixteen envelope shapes and their restart.
-#include <string>
+// YM-2149 generators, seen through the chip's level changes: writes at their cycle, tone
+// half-periods on the 32-cycle grid, the noise shift register (five-bit period, a maximal
+// 17-bit sequence), the sixteen envelope shapes and their restart, and generators that
+// keep time while no channel hears them.
+#include <map>
 #include <vector>
 
 #include "ym_fixture.h"
 
 namespace {
 
-using Steps = std::vector<int32_t>;
+using Changes = std::vector<ym_change_t>;
 
-// Lengths of the runs of equal values in a step sequence.
-std::vector<int> runs(const Steps &v) {
-    std::vector<int> out;
-    for (size_t i = 0; i < v.size();) {
-        size_t j = i;
-        while (j < v.size() && v[j] == v[i]) ++j;
-        out.push_back(int(j - i));
-        i = j;
-    }
+// Channel A alone at level 15.
+int32_t top() { return ym_level(0xF00); }
+
+// The cycles of the changes.
+std::vector<int64_t> cycles_of(const Changes &c) {
+    std::vector<int64_t> out;
+    for (const ym_change_t &x : c) out.push_back(x.cycle);
     return out;
 }
 
-TEST_F(YmTest, WriteTakesEffectFromTheStepItsStampFallsIn) {
-    const struct { uint32_t stamp; size_t first; } cases[] = {
-        {0, 0}, {31, 0}, {32, 1}, {100, 3}, {127, 3}, {128, 4}, {319, 9},
-    };
-    for (const auto &c : cases) {
-        ym_reset();
-        write(8, 15, c.stamp);   // R7 = 0x3F after reset: the channel is open, its level shows
-        const Steps s = steps(320);
-        ASSERT_EQ(s.size(), 10u);
-        for (size_t i = 0; i < s.size(); ++i) {
-            EXPECT_EQ(s[i], i < c.first ? -14931 : 14931) << "stamp " << c.stamp << " step " << i;
-        }
+TEST_F(YmTest, WriteTakesEffectAtItsCycle) {
+    for (uint32_t stamp : {0u, 31u, 32u, 100u, 127u, 5000u}) {
+        reset();
+        write(8, 15, stamp);   // R7 = 0x3F after reset: the channel is open, its level shows
+        EXPECT_EQ(changes(6400), (Changes{{stamp, top()}})) << stamp;
     }
 }
 
 TEST_F(YmTest, StampsOutOfOrderOrPastThePassMoveNoTimeBackward) {
     write(8, 15, 320);
-    write(8, 0, 100);   // decreasing: takes effect at once, right after the write before it
-    Steps s = steps(640);
-    for (size_t i = 0; i < s.size(); ++i) EXPECT_EQ(s[i], -14931) << i;
-    write(8, 15, 5000);   // beyond this pass: heard from the start of the next one
-    s = steps(320);
-    for (int32_t v : s) EXPECT_EQ(v, -14931);
-    EXPECT_EQ(ym_read_register(8), 15);
-    s = steps(320);
-    for (int32_t v : s) EXPECT_EQ(v, 14931);
+    write(8, 7, 100);      // before the last write: takes effect at once after it
+    write(8, 15, 5000);    // beyond this pass of 640 cycles: heard at its time, in the next
+    EXPECT_EQ(changes(640), (Changes{{320, ym_level(0x700)}, {5000, top()}}));
+    write(8, 9, 10);       // the next pass's cycle 10 lies before what was made: at once
+    EXPECT_EQ(changes(640), (Changes{{5000, ym_level(0x900)}}));
+    EXPECT_EQ(read(8), 9);
 }
 
+// Tone A alone: its gate starts closed and flips every half period, on the chip's grid;
+// only the low four bits of the coarse byte count. (Periods below 6 lie above the Nyquist
+// frequency at 44100 Hz and are heard as their average: see the band-limit tests.)
 TEST_F(YmTest, ToneHalfPeriodInSteps) {
     const struct { uint8_t fine, coarse; int half; } cases[] = {
-        {0, 0, 1}, {1, 0, 1}, {5, 0, 5}, {0x34, 0x12, 0x234}, {0xFF, 0xFF, 4095},
+        {6, 0, 6}, {0x10, 0xF0, 16}, {0x34, 0x12, 0x234}, {0xFF, 0xFF, 4095},
     };
     for (const auto &c : cases) {
-        ym_reset();
-        write(7, 0x3E);   // tone A only
+        reset();
+        write(7, 0x3E);
         write(8, 15);
         write(0, c.fine);
         write(1, c.coarse);
-        const Steps s = steps(32 * 10000);
-        const std::vector<int> r = runs(s);
-        ASSERT_GE(r.size(), 3u) << c.half;
-        EXPECT_EQ(s[0], -14931) << "gates start closed";
-        for (size_t i = 0; i + 1 < r.size(); ++i) EXPECT_EQ(r[i], c.half) << "run " << i;
+        const std::vector<int64_t> t = cycles_of(changes(32 * 10000));
+        ASSERT_GE(t.size(), 2u) << c.half;
+        EXPECT_EQ(t[0], 32 * c.half) << "the first flip opens the gate";
+        for (size_t i = 1; i < t.size(); ++i) ASSERT_EQ(t[i] - t[i - 1], 32 * c.half) << i;
     }
 }
 
-TEST_F(YmTest, ToneCountersCarryAcrossPasses) {
+// The gate keeps its time across passes of any length and through period changes: a new
+// period counts from the last flip, or flips at the next step when that time has passed.
+TEST_F(YmTest, ToneKeepsTimeAcrossPassesAndPeriodWrites) {
     write(7, 0x3E);
     write(8, 15);
     write(0, 7);
-    Steps all;
-    for (uint32_t cycles : {96u, 320u, 64u, 1024u}) {
-        const Steps s = steps(cycles);
-        all.insert(all.end(), s.begin(), s.end());
+    std::vector<int64_t> t;
+    for (uint32_t cycles : {96u, 320u, 64u, 1024u, 100u, 35u}) {
+        for (int64_t c : cycles_of(changes(cycles))) t.push_back(c);
     }
-    const std::vector<int> r = runs(all);
-    for (size_t i = 0; i + 1 < r.size(); ++i) EXPECT_EQ(r[i], 7) << "run " << i;
+    for (size_t i = 0; i < t.size(); ++i) ASSERT_EQ(t[i], int64_t(224 * (i + 1))) << i;
+    reset();
+    write(7, 0x3E);
+    write(8, 15);
+    write(0, 10, 0);    // flips at 320, 640, ...
+    write(0, 30, 700);  // from the flip at 640: next at 640 + 960
+    write(0, 8, 1000);  // from 640: 896 has passed, so at the next step, 1024
+    EXPECT_EQ(cycles_of(changes(1300)), (std::vector<int64_t>{320, 640, 1024, 1280}));
 }
 
-// Bit 0 of the shift register from its start value 1, before and after each advance.
-const std::string LFSR_BITS = "10000000000000000100000000000000101000000000000100010000000000101";
+// A plain model of the noise on channel A: a 17-bit register from 1, feedback bit 0 XOR
+// bit 3 entering at bit 16, one advance every `every` steps, the first on the last step of
+// the first period; the channel opens with the write of its level at cycle 0.
+Changes noise_model(int every, int steps) {
+    std::vector<ym_change_t> raw = {{0, top()}};
+    uint32_t lfsr = 1;
+    for (int s = 0; s < steps; ++s) {
+        if ((s + 1) % every == 0) {
+            lfsr = (lfsr >> 1) | (((lfsr ^ (lfsr >> 3)) & 1) << 16);
+            raw.push_back({int64_t(32) * s, (lfsr & 1) ? top() : 0});
+        }
+    }
+    return ym_merge_changes(raw, 0);
+}
 
 TEST_F(YmTest, NoiseSequenceAndRate) {
     const struct { uint8_t r6; int every; } cases[] = {
-        {0, 1}, {1, 2}, {3, 6}, {0x43, 6}, {31, 62},
+        {0, 1}, {1, 2}, {3, 6}, {31, 62}, {32, 1}, {0x43, 6},   // R6 has five bits
     };
     for (const auto &c : cases) {
-        ym_reset();
+        reset();
         write(7, 0x37);   // noise on A only, all tones off
         write(8, 15);
         write(6, c.r6);
-        const size_t n = size_t(c.every) * (LFSR_BITS.size() - 1);
-        const Steps s = steps(uint32_t(32 * n));
-        ASSERT_EQ(s.size(), n);
-        for (size_t i = 0; i < n; ++i) {
-            const bool open = LFSR_BITS[(i + 1) / size_t(c.every)] == '1';
-            ASSERT_EQ(s[i], open ? 14931 : -14931) << "R6 " << int(c.r6) << " step " << i;
-        }
+        const int steps = 4000;
+        EXPECT_EQ(changes(uint32_t(32 * steps)), noise_model(c.every, steps)) << "R6 " << int(c.r6);
     }
 }
 
-TEST_F(YmTest, NoiseCarriesAcrossPasses) {
+// The shift register runs through all 2^17 - 1 states: bit 0 repeats after 131071
+// advances, and as 131071 is prime, after no shorter run.
+TEST_F(YmTest, NoiseIsAMaximalSequence) {
+    constexpr int64_t CYCLE = 131071;
     write(7, 0x37);
     write(8, 15);
-    write(6, 3);
-    Steps all;
-    for (uint32_t cycles : {32u * 5, 32u * 1, 32u * 13, 32u * 365}) {
-        const Steps s = steps(cycles);
-        all.insert(all.end(), s.begin(), s.end());
+    write(6, 0);   // one advance per step
+    const Changes seen = changes_of_passes(int(32 * (2 * CYCLE + 100) / YM_PASS_50HZ) + 1);
+    std::map<int64_t, int32_t> at;
+    for (const ym_change_t &c : seen) at[c.cycle] = c.level;
+    size_t checked = 0;
+    for (const ym_change_t &c : seen) {
+        if (c.cycle >= 32 * CYCLE) break;
+        const auto later = at.find(c.cycle + 32 * CYCLE);
+        ASSERT_NE(later, at.end()) << c.cycle;
+        ASSERT_EQ(later->second, c.level);
+        ++checked;
     }
-    for (size_t i = 0; i < all.size(); ++i) {
-        ASSERT_EQ(all[i], LFSR_BITS[(i + 1) / 6] == '1' ? 14931 : -14931) << "step " << i;
+    EXPECT_GT(checked, 60000u);
+    EXPECT_EQ(at.size(), seen.size());
+    // The old feedback (bit 0 XOR bit 2) repeated after 114681 advances; this one does not.
+    bool repeats_early = true;
+    for (size_t i = 0; i < 50; ++i) {
+        const auto early = at.find(seen[i].cycle + 32 * 114681);
+        repeats_early = repeats_early && early != at.end() && early->second == seen[i].level;
     }
+    EXPECT_FALSE(repeats_early);
 }
 
-TEST_F(YmTest, NoiseCounterPastAShorterPeriodAdvancesOnTheNextStep) {
-    write(7, 0x37);
-    write(8, 15);
-    write(6, 31);
-    steps(32 * 10);   // counter 10, no advance yet at period 62
-    write(6, 1);
-    const Steps s = steps(32 * 64);
-    for (size_t i = 0; i < s.size(); ++i) {
-        ASSERT_EQ(s[i], LFSR_BITS[1 + i / 2] == '1' ? 14931 : -14931) << "step " << i;
-    }
-}
-
-// Envelope levels per step, period 1, from a restart: the first ramp then three more.
+// Envelope levels per step from a restart, period 1: the first ramp then three more.
 enum Ramp { FALL, RISE, LOW, HIGH };
 
 std::vector<int> shape_levels(Ramp first, Ramp next0, Ramp next1, Ramp next2) {
@@ -138,8 +147,22 @@ std::vector<int> shape_levels(Ramp first, Ramp next0, Ramp next1, Ramp next2) {
             out.push_back(r == FALL ? (31 - p) >> 1 : r == RISE ? p >> 1 : r == LOW ? 0 : 15);
         }
     };
-    ramp(first, 1);   // the first envelope step is spent by the restart's immediate tick
+    out.push_back(first == FALL ? 15 : 0);   // the restart's level, before its first step
+    ramp(first, 1);   // the first envelope step comes at once, at the restart's step
     for (Ramp r : {next0, next1, next2}) ramp(r, 0);
+    return out;
+}
+
+// The changes a sequence of levels per step (after the first, held at cycle 0) makes on
+// channel A.
+Changes level_changes(const std::vector<int> &levels, int32_t before) {
+    Changes out;
+    int32_t last = before;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const int32_t v = ym_level(uint32_t(levels[i]) << 8);
+        if (v != last) out.push_back({int64_t(32 * (i ? i - 1 : 0)), v});
+        last = v;
+    }
     return out;
 }
 
@@ -155,47 +178,87 @@ TEST_F(YmTest, EnvelopeShapes) {
         {14, {RISE, FALL, RISE, FALL}}, {15, {RISE, LOW, LOW, LOW}},
     };
     for (const auto &c : cases) {
-        ym_reset();
+        reset();
         write(11, 1);
         write(13, c.shape);
-        const std::vector<int> want = shape_levels(c.r[0], c.r[1], c.r[2], c.r[3]);
-        steps(uint32_t(32 * want.size()));
-        for (size_t i = 0; i < want.size(); ++i) {
-            ASSERT_EQ(ym.env_buf[i], uint32_t(want[i] * 0x111)) << "shape " << int(c.shape)
-                                                               << " step " << i;
-        }
+        write(8, 0x10);
+        const std::vector<int> levels = shape_levels(c.r[0], c.r[1], c.r[2], c.r[3]);
+        const Changes seen = changes(uint32_t(32 * (levels.size() - 1)));
+        EXPECT_EQ(seen, level_changes(levels, 0)) << "shape " << int(c.shape);
     }
 }
 
 TEST_F(YmTest, EnvelopeRestartsOnEveryShapeWrite) {
     write(11, 3);   // three steps per envelope step: the first level lasts 3, later ones 6
     write(13, 13);
+    write(8, 0x10);
     write(13, 13, 32 * 20);
-    steps(32 * 40);
-    const int want[] = {0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3,
-                        0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3};
-    for (size_t i = 0; i < std::size(want); ++i) {
-        EXPECT_EQ(ym.env_buf[i], uint32_t(want[i] * 0x111)) << i;
-    }
+    const int32_t l1 = ym_level(0x100), l2 = ym_level(0x200), l3 = ym_level(0x300);
+    EXPECT_EQ(changes(32 * 40), (Changes{{32 * 3, l1}, {32 * 9, l2}, {32 * 15, l3},
+                                         {32 * 20, 0}, {32 * 23, l1}, {32 * 29, l2},
+                                         {32 * 35, l3}}));
 }
 
 // Bit 4 of a level register selects the envelope; otherwise only bits 0-3 count.
 TEST_F(YmTest, LevelRegisterForms) {
-    const int32_t v7 = ym.volume[0x700], c7 = (v7 + 1) >> 1;
     const struct { uint8_t r8; int32_t at_start, held; } cases[] = {
-        {0x10, -14931, 14931},   // envelope: 0 at its start, then held at 15 (shape 13)
-        {0x1F, -14931, 14931},
-        {0x2F, 14931, 14931},
-        {0xE7, v7 - c7, v7 - c7},
+        {0x10, 0, top()},   // envelope: 0 at its start, then held at 15 (shape 13)
+        {0x1F, 0, top()},
+        {0x2F, top(), top()},
+        {0xE7, ym_level(0x700), ym_level(0x700)},
     };
     for (const auto &c : cases) {
-        ym_reset();
+        reset();
         write(11, 1);
         write(13, 13);
         write(8, c.r8);
-        const std::vector<int32_t> s = steps(32 * 40);
-        EXPECT_EQ(s[0], c.at_start) << int(c.r8);
-        EXPECT_EQ(s[39], c.held) << int(c.r8);
+        const Changes seen = changes(32 * 40);
+        int32_t first = 0, last = 0;
+        for (const ym_change_t &x : seen) {
+            if (x.cycle == 0) first = x.level;
+            last = x.level;
+        }
+        EXPECT_EQ(first, c.at_start) << int(c.r8);
+        EXPECT_EQ(last, c.held) << int(c.r8);
+    }
+}
+
+// A generator that no channel hears does no work but keeps its time: once heard again its
+// changes fall where they would have fallen had it been heard all along.
+TEST_F(YmTest, UnheardGeneratorsKeepTheirTime) {
+    const struct {
+        const char *what;
+        uint8_t mixer, period_reg, period;
+    } cases[] = {
+        {"tone", 0x3E, 0, 75},
+        {"noise", 0x37, 6, 5},
+        {"envelope", 0x3F, 11, 3},
+    };
+    for (const auto &c : cases) {
+        Changes heard, returned;
+        for (bool silent_spell : {false, true}) {
+            reset();
+            write(7, c.mixer);
+            write(c.period_reg, c.period);
+            write(13, 14);   // a repeating envelope, heard in envelope mode only
+            const uint8_t level = c.period_reg == 11 ? 0x10 : 15;
+            write(8, level);
+            if (silent_spell) {
+                write(8, 0, 1000);
+                write(8, level, 300000);
+            }
+            (silent_spell ? returned : heard) = changes(400000);
+        }
+        Changes heard_late;
+        for (const ym_change_t &x : heard) {
+            if (x.cycle > 300000) heard_late.push_back(x);
+        }
+        Changes returned_late;
+        for (const ym_change_t &x : returned) {
+            if (x.cycle > 300000) returned_late.push_back(x);
+        }
+        ASSERT_GT(heard_late.size(), 10u) << c.what;
+        EXPECT_EQ(returned_late, heard_late) << c.what;
     }
 }
 

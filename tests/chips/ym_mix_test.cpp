@@ -1,106 +1,155 @@
-// YM-2149 pass rendering: the pass's centre, the reduction to the output rate, what carries
-// from one pass to the next, the bound of the step buffers, and the sampling rate.
+// YM-2149 pass rendering and output stage: the exact time base, the bound of a pass, the
+// high-pass output stage (silence is 0, a held level settles to 0, no mark at pass
+// boundaries), headroom at full level with and without the STE mix, the sampling rate and
+// reset.
+#include <algorithm>
 #include <vector>
 
+#include "chips/microwire.h"
 #include "ym_fixture.h"
 
 namespace {
 
-TEST_F(YmTest, OneFixedChannelSitsAtTheCentreEverywhere) {
-    write(8, 15);   // R7 = 0x3F: everything gated open
-    for (int32_t v : steps(160256)) ASSERT_EQ(v, 14931);
-    for (int32_t v : mix(160256)) ASSERT_EQ(v, 14931);
+// Cycles per pass as the player computes them.
+uint32_t pass_cycles(uint32_t hz) {
+    const uint32_t c = hz == 50 ? YM_PASS_50HZ : 8000000 / hz;
+    return (c + 31) & ~31u;
 }
 
-TEST_F(YmTest, CentreIsHalfTheHighestLevelThePassReaches) {
-    const struct {
-        const char *what;
-        std::vector<ym_write_t> writes;
-        int32_t centre;
-    } cases[] = {
-        {"silent", {}, 0},
-        {"A at 15", {{0, 8, 15}}, 14931},
-        {"envelope mode counts as 15", {{0, 8, 0x10}}, 14931},
-        {"a later louder group", {{0, 8, 3}, {3200, 8, 15}}, 14931},
-        {"louder then quieter", {{0, 8, 15}, {32, 8, 0}}, 14931},
-        {"three in envelope mode", {{0, 8, 0x10}, {0, 9, 0x10}, {0, 10, 0x10}}, 26624},
-        {"one group's writes count together",
-         {{64, 8, 15}, {64, 9, 15}, {64, 10, 15}, {64, 8, 0}},
-         (int32_t(ym.volume[0x0FF]) + 1) >> 1},
-    };
-    for (const auto &c : cases) {
-        ym_reset();
-        for (const ym_write_t &w : c.writes) write(w.reg, w.value, uint32_t(w.cycle));
-        steps(32 * 200);
-        EXPECT_EQ(ym.centre, c.centre) << c.what;
-    }
-}
-
-TEST_F(YmTest, OutputCountPerPass) {
-    const struct { uint32_t rate, cycles; int count; } cases[] = {
-        {44100, 160256, 884}, {50000, 160256, 1002}, {6000, 160256, 121},
-        {44100, 128, 1},      {44100, 96, 0},
-    };
-    for (const auto &c : cases) {
-        ym_reset();
-        ym_sampling_rate(c.rate);
-        EXPECT_EQ(mix(c.cycles).size(), size_t(c.count)) << c.rate << " Hz, " << c.cycles;
-    }
-}
-
-// Tone A with a half-period of 3 steps: closed, closed, closed, open, open, open, ...
-// Groups of four average to -7466, 0, 7465, then repeat.
-TEST_F(YmTest, StepValuesCarryIntoTheNextPassGroup) {
-    write(7, 0x3E);
-    write(8, 15);
-    write(0, 3);
-    ym_sampling_rate(50000);   // 1.25 groups per output: groups 0 and 1 of each pass are kept
-    const struct { uint32_t cycles; std::vector<int32_t> out; } passes[] = {
-        {32 * 14, {-7466, 0, 7465}},   // three groups, two values carried
-        {32 * 1, {}},                  // too short to complete the group: it keeps gathering
-        {32 * 5, {-7466, 0}},          // the carried group completes, then one whole group
-        {32 * 12, {7465, -7466, 0}},
-    };
-    for (const auto &p : passes) {
-        EXPECT_EQ(mix(p.cycles), p.out) << p.cycles << " cycles";
-    }
-}
-
-TEST_F(YmTest, CycleRemaindersCarryIntoTheNextPass) {
-    int total = 0;
-    for (int i = 0; i < 8; ++i) total += int(steps(100).size());
-    EXPECT_EQ(total, 25);   // 800 cycles: no cycle is lost or made twice
-}
-
-// After a pass of 100 cycles (3 steps, 4 cycles left over) the next pass's step k covers
-// cycles 32k - 4 to 32k + 27 of that pass.
-TEST_F(YmTest, StampsAfterARemainderKeepTheirPlace) {
-    const struct { uint32_t stamp; size_t first; } cases[] = {{27, 0}, {28, 1}, {60, 2}};
-    for (const auto &c : cases) {
-        ym_reset();
-        steps(100);
-        write(8, 15, c.stamp);
-        const std::vector<int32_t> s = steps(100);
-        ASSERT_EQ(s.size(), 3u);
-        for (size_t i = 0; i < s.size(); ++i) {
-            EXPECT_EQ(s[i], i < c.first ? -14931 : 14931) << c.stamp << " step " << i;
+TEST_F(YmTest, FramesPerPassFollowTheExactTimeBase) {
+    for (uint32_t rate : {22050u, 44100u, 48000u}) {
+        for (uint32_t hz : {50u, 59u, 70u, 200u}) {
+            reset();
+            ym_sampling_rate(rate);
+            const uint32_t cycles = pass_cycles(hz);
+            const double per_pass = double(cycles) * rate / 8e6;
+            int64_t total = 0;
+            for (int pass = 0; pass < 1000; ++pass) {
+                const int n = int(mix(cycles).size());
+                ASSERT_TRUE(n == int(per_pass) || n == int(per_pass) + 1) << rate << " Hz, " << hz
+                                                                          << " Hz replay: " << n;
+                total += n;
+            }
+            EXPECT_NEAR(double(total), 1000 * per_pass, 1.0) << rate << " Hz, " << hz << " Hz replay";
         }
     }
 }
 
-// Longer passes render their first 320064 cycles; passes of 2^31 cycles or more render none.
-// Either way every queued write is applied and the next pass is whole again.
-TEST_F(YmTest, LongPassIsBoundedToTheStepBuffers) {
+// A pass longer than the mix buffer fills it and drops the rest; every write is applied and
+// the next pass is whole again.
+TEST_F(YmTest, LongPassIsBoundedToTheMixBuffer) {
     write(8, 15);
-    write(8, 0, 400000);   // past the bound: applied after the last step made
-    EXPECT_EQ(steps(500000).size(), size_t(YM_STEP_MAX));
-    EXPECT_EQ(ym_read_register(8), 0);
+    write(8, 0, 1900000);
+    EXPECT_EQ(mix(2000000).size(), size_t(MIX_BUFFER_FRAMES));
+    EXPECT_EQ(read(8), 0);
+    EXPECT_EQ(mix(YM_PASS_50HZ).size(), 884u);
     ym_sampling_rate(50000);
-    EXPECT_EQ(mix(0x7FFFFFE0).size(), 2000u);
+    EXPECT_EQ(mix(0xFFFFFFE0).size(), size_t(MIX_BUFFER_FRAMES));
+    EXPECT_EQ(mix(320).size(), 2u);
+}
+
+TEST_F(YmTest, SilenceIsExactlyZero) {
+    for (int32_t v : mix_passes(5)) ASSERT_EQ(v, 0);
+}
+
+// The output capacitor: a level held from silence shows at once and falls to exactly 0 with
+// a time constant of about 16 ms (10 Hz); so does its drop back to silence.
+TEST_F(YmTest, HeldLevelSettlesToZero) {
     write(8, 15);
-    EXPECT_EQ(steps(0xFFFFFFFF).size(), 0u);
-    EXPECT_EQ(ym.reg[8], 15);
-    EXPECT_EQ(steps(320).size(), 10u);
+    write(9, 15);
+    write(10, 15);
+    const double held = ym_level(0xFFF) * YM_OUTPUT_GAIN / 32768.0;
+    const std::vector<int32_t> v = mix_passes(40);
+    const size_t step = size_t(std::find_if(v.begin(), v.end(), [&](int32_t x) { return x > held / 2; }) -
+                               v.begin());
+    const int32_t top = *std::max_element(v.begin(), v.end());
+    EXPECT_GE(top, held * 0.99);
+    EXPECT_LE(top, held * 1.1) << "the band-limited step overshoots a little";
+    EXPECT_NEAR(v[step + 706], held / 2.718, 0.05 * held) << "16 ms later, 1/e is left";
+    for (size_t i = 22050; i < v.size(); ++i) ASSERT_EQ(v[i], 0) << i;
+    write(8, 0);
+    write(9, 0);
+    write(10, 0);
+    const std::vector<int32_t> after = mix_passes(40);
+    EXPECT_LT(*std::min_element(after.begin(), after.end()), -held * 0.99);
+    for (size_t i = 22050; i < after.size(); ++i) ASSERT_EQ(after[i], 0) << i;
+}
+
+// The output does not depend on how the time is cut into passes.
+TEST_F(YmTest, PassBoundariesLeaveNoMark) {
+    std::vector<int32_t> runs[2];
+    const std::vector<uint32_t> cuts[2] = {{YM_PASS_50HZ, YM_PASS_50HZ, YM_PASS_50HZ, YM_PASS_50HZ},
+                                           {100000, 37, 220475, 3000, 1000, 95987, 160256, 60269}};
+    for (int r = 0; r < 2; ++r) {
+        reset();
+        write(7, 0x30);   // three tones and noise
+        write(0, 200);
+        write(2, 77);
+        write(4, 31);
+        write(6, 6);
+        write(8, 15);
+        write(9, 0x10);
+        write(10, 9);
+        write(11, 40);
+        write(13, 14);
+        for (uint32_t c : cuts[r]) {
+            const std::vector<int32_t> v = mix(c);
+            runs[r].insert(runs[r].end(), v.begin(), v.end());
+        }
+    }
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    int worst = 0;
+    for (size_t i = 0; i < runs[0].size(); ++i) worst = std::max(worst, std::abs(runs[0][i] - runs[1][i]));
+    EXPECT_LE(worst, 1);
+}
+
+// All three channels at full level, starting from silence, never reach the limits of the
+// 16-bit output, alone or with the STE mixer adding its loudest DMA samples on top.
+TEST_F(YmTest, FullLevelNeverClips) {
+    const struct { const char *what; uint8_t mixer, a, b, c, env_period; } cases[] = {
+        {"fixed levels", 0x3F, 0, 0, 0, 0},
+        {"three tones in step", 0x38, 9, 9, 9, 0},
+        {"three tones near the band edge", 0x38, 8, 9, 11, 0},
+        {"three low tones", 0x38, 250, 251, 252, 0},
+        {"fast envelope", 0x3F, 0, 0, 0, 1},
+    };
+    std::vector<uint8_t> memory(0x80003);
+    for (int i = 0; i < 4096; ++i) memory[0x10000 + i] = (i & 1) ? 0x80 : 0x7F;   // -128, 127
+    for (const auto &c : cases) {
+        reset();
+        write(7, c.mixer);
+        write(0, c.a);
+        write(2, c.b);
+        write(4, c.c);
+        const uint8_t level = c.env_period ? 0x10 : 15;
+        if (c.env_period) {
+            write(11, c.env_period);
+            write(13, 10);
+        }
+        for (uint8_t r : {8, 9, 10}) write(r, level);
+        const std::vector<int32_t> v = mix_passes(10);
+        const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+        EXPECT_LT(*hi, 32767) << c.what;
+        EXPECT_GT(*lo, -32767) << c.what;
+        // The STE mixer at its reset setting: three quarters of the YM-2149 plus the DMA.
+        mw_init();
+        mw_sampling_rate(44100);
+        mw_io.w_byte(0xFFFF8903, 0x01, 0);
+        mw_io.w_byte(0xFFFF8905, 0x00, 0);
+        mw_io.w_byte(0xFFFF8907, 0x00, 0);
+        mw_io.w_byte(0xFFFF890F, 0x01, 0);
+        mw_io.w_byte(0xFFFF8911, 0x10, 0);
+        mw_io.w_byte(0xFFFF8913, 0x00, 0);
+        mw_io.w_byte(0xFFFF8921, 0x83, 0);   // mono, 50066 Hz
+        mw_io.w_byte(0xFFFF8901, 0x03, 0);   // play, loop
+        std::vector<uint32_t> frames(v.begin(), v.end());
+        mw_mix(frames.data(), memory.data(), int(frames.size()));
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const int32_t dma = int8_t(memory[0x10000 + ((i * 50066 / 44100) & 4095)]) * 64;
+            const int32_t want = (dma * 1024 + v[i] * 768) >> 10;   // exact, before 16 bits
+            ASSERT_EQ(int16_t(frames[i] & 0xFFFF), want) << c.what << " frame " << i;
+        }
+    }
 }
 
 TEST_F(YmTest, SamplingRateIsClamped) {
@@ -115,15 +164,17 @@ TEST_F(YmTest, ResetKeepsRateAndRestoresPowerOn) {
     ym_sampling_rate(22050);
     write(0, 0x55);
     write(13, 4);
+    write(8, 15);
+    write(7, 0x30);
     ym_io.w_byte(YM_SELECT, 9, 0);
-    steps(64);
-    ym_reset();
+    mix(YM_PASS_50HZ);
+    reset();
     EXPECT_EQ(ym_sampling_rate(0), 22050u);
     EXPECT_EQ(ym.select, 0);
     const uint8_t want[16] = {0, 0, 0, 0, 0, 0, 0, 0x3F, 0, 0, 0, 0, 0, 10, 0, 0};
     for (int r = 0; r < 16; ++r) EXPECT_EQ(ym.reg[r], want[r]) << "R" << r;
-    EXPECT_EQ(ym.noise.lfsr, 1u);
-    EXPECT_EQ(ym.env.counter, 0x10000u);
+    EXPECT_EQ(ym.noise.bits & 0x1FFFF, 1u);
+    for (int32_t v : mix(YM_PASS_50HZ)) ASSERT_EQ(v, 0);
 }
 
 }  // namespace

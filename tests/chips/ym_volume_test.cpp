@@ -64,15 +64,14 @@ TEST(YmVolume, ChannelsDoNotAdd) {
     EXPECT_GT(at(1, 1, 0), 2 * at(1, 0, 0));      // quiet ones do not simply add either
 }
 
+// The chip's levels are half the table: 0 to 32767, so that a step fits 16 bits.
 TEST(YmVolume, InitScalesToTheChipRange) {
     ym_init();
-    EXPECT_EQ(ym.volume[0xF00], 29862);
-    EXPECT_EQ(ym.volume[0xFFF], 53247);
-    for (int i = 0; i < 4096; ++i) {
-        ASSERT_EQ(ym.volume[i], ym_volume_table[i] * 13312 / 16384) << i;
-    }
-    ym_init();   // a second initialisation leaves the scaled table as it is
-    EXPECT_EQ(ym.volume[0xFFF], 53247);
+    EXPECT_EQ(ym.volume[0xF00], 18377);
+    EXPECT_EQ(ym.volume[0xFFF], 32767);
+    for (int i = 0; i < 4096; ++i) ASSERT_EQ(ym.volume[i], ym_volume_table[i] >> 1) << i;
+    ym_init();   // a second initialisation leaves the levels as they are
+    EXPECT_EQ(ym.volume[0xFFF], 32767);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "files/istream.h"
 #include "files/vexa_msg.h"
 #include "files/vexafile.h"
+#include "tests/files/msg_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,14 +41,7 @@ inline int32_t counting_free(void *p)
     return 0;
 }
 
-// Every message on the error stack, oldest first; the stack is left empty.
-inline std::vector<std::string> take_errors()
-{
-    std::vector<std::string> all;
-    while (const char *m = VEXAerror_get())
-        all.insert(all.begin(), m);
-    return all;
-}
+using msgfx::take_errors;
 
 inline std::string trace_text;
 

@@ -23,6 +23,7 @@
 #include "files/vexafile_write.h"
 #include "intro/audio.h"
 #include "player/plyr.h"
+#include "sound_fixture.h"
 
 M68K_BLOB(audio_tone);
 
@@ -93,22 +94,6 @@ render_t render_offline(const std::vector<uint8_t> &container, size_t count) {
     }
     plyr_shutdown(p);
     return r;
-}
-
-std::vector<uint32_t> read_frames(const std::string &path) {
-    std::ifstream f(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(f)), {});
-    std::vector<uint32_t> frames(bytes.size() / 4);
-    std::memcpy(frames.data(), bytes.data(), frames.size() * 4);
-    return frames;
-}
-
-int count_reports(const std::string &err) {
-    int n = 0;
-    for (size_t at = err.find("talvik: sound: "); at != std::string::npos;
-         at = err.find("talvik: sound: ", at + 1))
-        n++;
-    return n;
 }
 
 class AudioPath : public testing::Test {

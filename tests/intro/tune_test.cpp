@@ -9,7 +9,6 @@
 // (`sox /tmp/tune.wav -n spectrogram -o tune.png` draws it).
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +19,7 @@
 
 #include "intro/data/tune.h"
 #include "player/plyr.h"
+#include "tests/files/msg_fixture.h"
 
 namespace {
 
@@ -32,15 +32,6 @@ constexpr uint32_t LOAD_ADDR = 0x33760;
 
 void *host_alloc(int32_t size) { return size < 0 ? nullptr : std::malloc(size_t(size) + 1); }
 int32_t host_free(void *p) { std::free(p); return 0; }
-
-int32_t record_trace(void *cookie, const char *fmt, va_list list)
-{
-    char line[1024];
-    int n = std::vsnprintf(line, sizeof line, fmt, list);
-    if (n > 0)
-        static_cast<std::string *>(cookie)->append(line, std::min(size_t(n), sizeof line - 1));
-    return 0;
-}
 
 // What the player made of the tune: the music record, the traces and the frames.
 struct render_t {
@@ -71,7 +62,7 @@ render_t make_render()
     init.free_hook = host_free;
     init.user_path = user.c_str();       // no real configuration is read or written
     init.shared_path = share.c_str();
-    init.debug_hook = record_trace;
+    init.debug_hook = msgfx::record_trace;
     init.debug_cookie = &r.trace;
     plyr_t *p = plyr_init(&init);
     if (p && plyr_load_mem(p, intro_tune, int32_t(intro_tune_size)) == 0) {
@@ -211,7 +202,7 @@ TEST_F(IntroTune, RepeatsExactlyWhenTheSongComesRound)
 // this test prints here.
 TEST_F(IntroTune, FirstTenSecondsAreUnchanged)
 {
-    constexpr uint64_t GOLDEN = 0xE69BA90C320D1316ULL;
+    constexpr uint64_t GOLDEN = 0x6009721E27BA6948ULL;
     uint64_t h = 0xCBF29CE484222325ULL;
     for (int i = 0; i < 10 * RATE; ++i)
         for (int b = 0; b < 4; ++b) {

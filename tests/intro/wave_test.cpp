@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "intro/wave.h"
+#include "sound_fixture.h"
 
 namespace {
 
@@ -26,22 +27,6 @@ constexpr uint32_t BYTES = FRAMES * 4;
 constexpr wave_format_t STEREO_16 = {WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
 
 using namespace std::chrono_literals;
-
-std::vector<uint32_t> read_frames(const std::string &path) {
-    std::ifstream f(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(f)), {});
-    std::vector<uint32_t> frames(bytes.size() / 4);
-    std::memcpy(frames.data(), bytes.data(), frames.size() * 4);
-    return frames;
-}
-
-int count_reports(const std::string &err) {
-    int n = 0;
-    for (size_t at = err.find("talvik: sound: "); at != std::string::npos;
-         at = err.find("talvik: sound: ", at + 1))
-        n++;
-    return n;
-}
 
 template <class Pred>
 bool wait_until(Pred done, std::chrono::milliseconds limit) {

@@ -53,18 +53,15 @@ TEST_F(Refusal, PassesThatDoNotFit)
 {
     ASSERT_NE(start(), nullptr);
     tune_t none = pfx::paula_tune();
-    ASSERT_EQ(load({pfx::paula_tune(), pfx::paula_tune(4), pfx::ym_tune(24), pfx::paula_tune(60000), none}),
-              0);
-    p->disk->musics[4].replay_hz = 0;   // a disk not made by the loader may hold anything
+    ASSERT_EQ(load({pfx::paula_tune(), pfx::paula_tune(4), pfx::paula_tune(60000), none}), 0);
+    p->disk->musics[3].replay_hz = 0;   // a disk not made by the loader may hold anything
     frames(100);
     uint32_t pc = korva.pc;
     struct { int track; const char *msg; } cases[] = {
         {2, "track [2] refused : a 4 Hz replay gives 11025 frames per pass at 44100 Hz, more than the "
             "mix buffer holds (10002)"},
-        {3, "track [3] refused : a 24 Hz replay gives passes of 333344 cycles, more than the YM-2149 "
-            "renders at once (320064)"},
-        {4, "track [4] refused : a 60000 Hz replay gives passes shorter than a frame at 44100 Hz"},
-        {5, "track [5] refused : no replay rate"},
+        {3, "track [3] refused : a 60000 Hz replay gives passes shorter than a frame at 44100 Hz"},
+        {4, "track [4] refused : no replay rate"},
     };
     for (auto c : cases) {
         pfx::take_errors();
@@ -81,6 +78,27 @@ TEST_F(Refusal, PassesThatDoNotFit)
     std::vector<uint32_t> more = frames(2000);
     EXPECT_GT(p->pass_count, passes) << "the music goes on";
     EXPECT_GT(std::set<uint32_t>(more.begin(), more.end()).size(), 2u);
+}
+
+// The YM-2149 renders a pass of any length the mix buffer holds: a 10 Hz music plays with
+// 4410 frames a pass, every pass of them sound.
+TEST_F(Refusal, SlowYmMusicPlays)
+{
+    ASSERT_NE(start(), nullptr);
+    ASSERT_EQ(load({pfx::ym_tune(10)}), 0);
+    int status = 0;
+    frames(0, &status);
+    ASSERT_EQ(status, PLYR_CHANGE) << pfx::take_errors().size();
+    EXPECT_EQ(p->pass_cycles, 800000u);
+    EXPECT_EQ(p->pass_frames, 4410u);
+    for (int pass = 0; pass < 5; ++pass) {
+        std::vector<uint32_t> f = frames(4410, &status);
+        ASSERT_GE(status, 0);
+        EXPECT_EQ(status & PLYR_IDLE, 0) << "pass " << pass << " took more than one pass";
+        std::set<uint32_t> values(f.begin() + 2205, f.end());
+        EXPECT_GT(values.size(), 10u) << "pass " << pass << " is silent in its second half";
+    }
+    EXPECT_EQ(pfx::take_errors(), std::vector<std::string>{});
 }
 
 // At 22050 Hz the same 4 Hz Paula music fits.

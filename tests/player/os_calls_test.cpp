@@ -21,18 +21,6 @@ namespace {
 constexpr int32_t ATARI = VEXA_HW_YM | VEXA_HW_STE;   // what every SNDH music runs on
 
 struct OsCalls : pfx::PlayerTest {
-    // Loads the program as the disk's tracks and starts the first: its init has run.
-    void start_program(const uint8_t *code, uint32_t size, uint32_t hz = 50, int32_t hw = ATARI,
-                       int tracks = 1)
-    {
-        ASSERT_NE(start(), nullptr);
-        pfx::tune_t t{code, size, hw, hz};
-        ASSERT_EQ(load(std::vector<pfx::tune_t>(size_t(tracks), t)), 0);
-        int status = 0;
-        frames(0, &status);
-        ASSERT_EQ(status, PLYR_CHANGE) << trace;
-    }
-
     // Runs exactly `n` passes of the music playing.
     void passes(uint32_t n)
     {
@@ -68,7 +56,7 @@ const call_case_t call_cases[] = {
 
 TEST_F(OsCalls, EachCallReturnsWhatDriversExpect)
 {
-    start_program(m68k_os_calls, m68k_os_calls_size);
+    start_program(m68k_os_calls, m68k_os_calls_size, ATARI);
     for (uint32_t i = 0; i < std::size(call_cases); ++i) {
         const call_case_t &c = call_cases[i];
         EXPECT_EQ(mem_long(0x1000 + 4 * i), c.d0_at ? mem_long(c.d0_at) : c.d0) << c.call;
@@ -91,7 +79,7 @@ TEST_F(OsCalls, EachCallReturnsWhatDriversExpect)
 
 TEST_F(OsCalls, HandlerInstalledBySetexcRunsOnTimerA)
 {
-    start_program(m68k_os_calls, m68k_os_calls_size);
+    start_program(m68k_os_calls, m68k_os_calls_size, ATARI);
     EXPECT_EQ(mem_long(0x1090), 0u) << "no interrupt during init";
     passes(50);   // 50 x 160256 cycles: 1.0016 s of a 256 Hz timer
     EXPECT_GE(mem_long(0x1090), 256u);
@@ -101,7 +89,7 @@ TEST_F(OsCalls, HandlerInstalledBySetexcRunsOnTimerA)
 // The jar as the STE's system leaves it, and the given XBIOS routine behind the new vector.
 TEST_F(OsCalls, CookieJarIsFoundByADriverAtEveryTrackStart)
 {
-    start_program(m68k_os_ste_tune, m68k_os_ste_tune_size, 50, ATARI, 2);
+    start_program(m68k_os_ste_tune, m68k_os_ste_tune_size, ATARI, 50, 2);
     const struct {
         const char *cookie;
         uint32_t value;
@@ -144,7 +132,7 @@ double band_amplitude(const std::vector<uint32_t> &f, int lo, int hi)
 // is +-4096, whose fundamental is 4/pi of that.
 TEST_F(OsCalls, SteTunePlaysItsDmaSampleBesideTheYm)
 {
-    start_program(m68k_os_ste_tune, m68k_os_ste_tune_size);
+    start_program(m68k_os_ste_tune, m68k_os_ste_tune_size, ATARI);
     std::vector<uint32_t> second = frames(44100);
     int mismatched = 0;
     for (uint32_t v : second)
@@ -175,7 +163,7 @@ TEST_F(OsCalls, CountersAdvanceWithThePasses)
 {
     for (const counter_case_t &c : counter_cases) {
         SCOPED_TRACE(std::to_string(c.hz) + " Hz");
-        start_program(m68k_os_counters, m68k_os_counters_size, c.hz);
+        start_program(m68k_os_counters, m68k_os_counters_size, ATARI, c.hz);
         EXPECT_EQ(mem_long(0x1000), 0u);
         EXPECT_EQ(mem_long(0x1008), 0u);
         passes(c.passes);
@@ -190,7 +178,7 @@ TEST_F(OsCalls, CountersAdvanceWithThePasses)
 
 TEST_F(OsCalls, CountersStartAgainWithEachTrackAndLeaveOtherMachinesAlone)
 {
-    start_program(m68k_os_counters, m68k_os_counters_size, 50, ATARI, 2);
+    start_program(m68k_os_counters, m68k_os_counters_size, ATARI, 50, 2);
     passes(5);
     ASSERT_EQ(plyr_play(p, 2), 0);
     frames(1);   // starts track 2
@@ -201,7 +189,7 @@ TEST_F(OsCalls, CountersStartAgainWithEachTrackAndLeaveOtherMachinesAlone)
     plyr_shutdown(p);
     p = nullptr;
 
-    start_program(m68k_os_calls, m68k_os_calls_size, 50, VEXA_HW_PAULA);
+    start_program(m68k_os_calls, m68k_os_calls_size, VEXA_HW_PAULA);
     passes(5);
     EXPECT_EQ(mem_long(0x462), 0u);
     EXPECT_EQ(mem_long(0x466), 0u);

@@ -5,7 +5,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "files/vexa_msg.h"
 #include "files/vexafile_write.h"
 #include "player/plyr.h"
+#include "tests/files/msg_fixture.h"
 
 namespace pfx {
 
@@ -50,23 +50,8 @@ inline int32_t counting_free(void *p)
     return 0;
 }
 
-inline int32_t record_trace(void *cookie, const char *fmt, va_list list)
-{
-    char line[1024];
-    int n = std::vsnprintf(line, sizeof line, fmt, list);
-    if (n > 0)
-        static_cast<std::string *>(cookie)->append(line, std::min(size_t(n), sizeof line - 1));
-    return 0;
-}
-
-// Every message on the library's error stack, oldest first; the stack is left empty.
-inline std::vector<std::string> take_errors()
-{
-    std::vector<std::string> all;
-    while (const char *m = VEXAerror_get())
-        all.insert(all.begin(), m);
-    return all;
-}
+using msgfx::record_trace;
+using msgfx::take_errors;
 
 inline void drain_cpu_errors()
 {
@@ -175,6 +160,18 @@ struct PlayerTest : ::testing::Test {
         int r = plyr_load_mem(p, file, size);
         VEXAfree(file);
         return r;
+    }
+
+    // Starts the instance with a disk of `tracks` tracks, each the 68000 program `code` on
+    // the hardware `hw`, and starts the first: its init has run.
+    void start_program(const uint8_t *code, uint32_t size, int32_t hw, uint32_t hz = 50, int tracks = 1)
+    {
+        ASSERT_NE(start(), nullptr);
+        tune_t t{code, size, hw, hz};
+        ASSERT_EQ(load(std::vector<tune_t>(size_t(tracks), t)), 0);
+        int status = 0;
+        frames(0, &status);
+        ASSERT_EQ(status, PLYR_CHANGE) << trace;
     }
 
     // Frames of `count`, asked for in one call; the call's result in *status.

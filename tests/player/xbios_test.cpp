@@ -17,13 +17,7 @@ struct Xbios : pfx::PlayerTest {
     // Runs the program's init as a track start.
     void run(const uint8_t *code, uint32_t size)
     {
-        ASSERT_NE(start(), nullptr);
-        pfx::tune_t t{code, size};
-        t.hwflags = VEXA_HW_YM;
-        ASSERT_EQ(load({t}), 0);
-        int status = 0;
-        frames(0, &status);
-        ASSERT_EQ(status, PLYR_CHANGE);
+        start_program(code, size, VEXA_HW_YM);
         EXPECT_EQ(korva.a[7], 0x7FFF0u) << "the stack is balanced";
     }
 };

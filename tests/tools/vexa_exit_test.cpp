@@ -3,7 +3,6 @@
 #include "vexa_run.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <sys/stat.h>
 
 namespace {
@@ -14,17 +13,10 @@ using vx::spill;
 // Every name in the folder that no case may leave behind: sound files and temporaries.
 std::vector<std::string> outputs(const std::string &dir)
 {
-    std::vector<std::string> names;
-    DIR *d = opendir(dir.c_str());
-    while (dirent *e = d ? readdir(d) : nullptr) {
-        std::string n = e->d_name;
-        if (n.find(".wav") != std::string::npos || n.find(".flac") != std::string::npos ||
-            n.find(".ogg") != std::string::npos || n == "o")
-            names.push_back(n);
-    }
-    if (d)
-        closedir(d);
-    return names;
+    return vx::names_in(dir, [](const std::string &n) {
+        return n.find(".wav") != std::string::npos || n.find(".flac") != std::string::npos ||
+               n.find(".ogg") != std::string::npos || n == "o";
+    });
 }
 
 struct exit_case {

@@ -3,7 +3,6 @@
 // final name.
 #include "vexa_run.h"
 
-#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -27,9 +26,9 @@ struct golden_t {
     uint64_t hash;
 };
 constexpr golden_t golden[] = {
-    {"Lap_27.sndh", 0x563cd29d2f7c0791u},
-    {"Bla.sndh", 0x46283b0c0ae92035u},
-    {"Forever_Ardcore.sndh", 0x5501e51349f1f821u},
+    {"Lap_27.sndh", 0x91e9b411204d9a69u},
+    {"Bla.sndh", 0xa758141f703152b5u},
+    {"Forever_Ardcore.sndh", 0x7f54f852cce0dc55u},
 };
 
 // Zero crossings of the left channel per second: the pitch of a square wave, twice over.
@@ -41,16 +40,11 @@ double crossings_per_second(const sound_t &s)
     return double(n) * s.rate / double(s.frames());
 }
 
+// The folder's names but the hidden ones (".", "..", the runs' .stdout and .stderr), a
+// render's temporary FLAC file (".NAME.flac.XXXXXX") excepted.
 std::vector<std::string> folder_names(const std::string &dir)
 {
-    std::vector<std::string> names;
-    DIR *d = opendir(dir.c_str());
-    while (dirent *e = d ? readdir(d) : nullptr)
-        if (e->d_name[0] != '.' || std::strstr(e->d_name, ".flac."))
-            names.push_back(e->d_name);
-    if (d)
-        closedir(d);
-    return names;
+    return vx::names_in(dir, [](const std::string &n) { return n[0] != '.' || n.find(".flac.") != std::string::npos; });
 }
 
 class VexaRender : public vx::VexaTest {

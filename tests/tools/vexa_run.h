@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sndfile.h>
 #include <spawn.h>
 
@@ -113,6 +114,19 @@ inline bool wait_for(const std::function<bool()> &done)
     return done();
 }
 
+// The names in a folder ("." and ".." among them) for which `keep` holds, in the folder's order.
+inline std::vector<std::string> names_in(const std::string &dir, const std::function<bool(const std::string &)> &keep)
+{
+    std::vector<std::string> names;
+    DIR *d = opendir(dir.c_str());
+    while (dirent *e = d ? readdir(d) : nullptr)
+        if (keep(e->d_name))
+            names.push_back(e->d_name);
+    if (d)
+        closedir(d);
+    return names;
+}
+
 inline bool silent(const std::vector<int16_t> &samples)
 {
     for (int16_t v : samples)
@@ -138,25 +152,14 @@ protected:
     // Runs `vexa ARGS` in the test's folder; `env` is put in front ("NAME=value ...").
     run_result run(const std::string &args, const std::string &env = "") const
     {
-        std::string cmd = "cd " + q(dir) + " && env -u VEXA_DATA VEXA_HOME=" + q(dir) + " " + env + " " + q(VEXA_PATH) +
-                          " " + args + " >" + q(dir + "/.stdout") + " 2>" + q(dir + "/.stderr");
-        int raw = std::system(cmd.c_str());
-        run_result r = {-1, 0, slurp(dir + "/.stdout"), slurp(dir + "/.stderr")};
-        if (WIFSIGNALED(raw))
-            r.signal = WTERMSIG(raw);
-        else if (WIFEXITED(raw) && WEXITSTATUS(raw) >= 128)
-            r.signal = WEXITSTATUS(raw) - 128;   // the shell reports a signal as 128 + n
-        else if (WIFEXITED(raw))
-            r.status = WEXITSTATUS(raw);
-        return r;
+        return result(std::system(command(args, env, "").c_str()), true);
     }
 
     // Starts `vexa ARGS` as run() does, without waiting: its process id (the shell execs
     // the program). finish() waits for it.
     pid_t start(const std::string &args, const std::string &env = "") const
     {
-        std::string cmd = "cd " + q(dir) + " && exec env -u VEXA_DATA VEXA_HOME=" + q(dir) + " " + env + " " +
-                          q(VEXA_PATH) + " " + args + " >" + q(dir + "/.stdout") + " 2>" + q(dir + "/.stderr");
+        std::string cmd = command(args, env, "exec ");
         const char *argv[] = {"sh", "-c", cmd.c_str(), nullptr};
         pid_t pid = -1;
         if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char **>(argv), environ) != 0)
@@ -167,12 +170,7 @@ protected:
     {
         int raw = 0;
         waitpid(pid, &raw, 0);
-        run_result r = {-1, 0, slurp(dir + "/.stdout"), slurp(dir + "/.stderr")};
-        if (WIFSIGNALED(raw))
-            r.signal = WTERMSIG(raw);
-        else if (WIFEXITED(raw))
-            r.status = WEXITSTATUS(raw);
-        return r;
+        return result(raw, false);
     }
 
     // The test tone as a data file, and a container "tones.vexa" with one music per entry
@@ -191,6 +189,27 @@ protected:
         run_result r = run("pack tones.txt -o tones.vexa");
         EXPECT_EQ(r.status, 0) << r.err;
         return path("tones.vexa");
+    }
+
+private:
+    // The shell command for `vexa ARGS`, its outputs going to .stdout and .stderr.
+    std::string command(const std::string &args, const std::string &env, const char *exec) const
+    {
+        return "cd " + q(dir) + " && " + exec + "env -u VEXA_DATA VEXA_HOME=" + q(dir) + " " + env + " " +
+               q(VEXA_PATH) + " " + args + " >" + q(dir + "/.stdout") + " 2>" + q(dir + "/.stderr");
+    }
+    // How the run ended (wait status `raw`) and what it wrote. A shell that ran the program
+    // (`through_shell`) reports a signal that ended it as exit status 128 + n.
+    run_result result(int raw, bool through_shell) const
+    {
+        run_result r = {-1, 0, slurp(dir + "/.stdout"), slurp(dir + "/.stderr")};
+        if (WIFSIGNALED(raw))
+            r.signal = WTERMSIG(raw);
+        else if (through_shell && WIFEXITED(raw) && WEXITSTATUS(raw) >= 128)
+            r.signal = WEXITSTATUS(raw) - 128;
+        else if (WIFEXITED(raw))
+            r.status = WEXITSTATUS(raw);
+        return r;
     }
 };
 

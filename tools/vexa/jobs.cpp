@@ -4,12 +4,12 @@
 #include "tools/vexa/output_file.h"
 #include "tools/vexa/progress.h"
 #include "tools/vexa/report.h"
+#include "tools/vexa/stop_signal.h"
 
 #include <cerrno>
 #include <climits>
 #include <chrono>
 #include <csignal>
-#include <initializer_list>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -37,13 +37,6 @@ static_assert(sizeof(job_report_t) <= PIPE_BUF);
 // In a child: where its reports go and which job it runs.
 int report_fd = -1;
 int current_job = -1;
-
-volatile sig_atomic_t stop_signal = 0;
-
-void note_stop(int sig)
-{
-    stop_signal = sig;
-}
 
 struct job_state_t {
     pid_t pid = 0;
@@ -167,7 +160,7 @@ void job_ended(pool_t &p, job_state_t &s, const job_t &job, int status)
     s.finished = true;
     s.failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
     // A child that ends by the same Ctrl-C as this process is no failure of its own.
-    if (!s.failed || s.reported || stop_signal)
+    if (!s.failed || s.reported || stop_signal_noted())
         return;
     char why[64];
     if (WIFSIGNALED(status))
@@ -209,15 +202,6 @@ void stop_all(pool_t &p)
         progress_clear();
 }
 
-void install_stop_handlers()
-{
-    struct sigaction sa = {};
-    sa.sa_handler = note_stop;
-    sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(sig, &sa, nullptr);
-}
-
 }   // namespace
 
 void job_progress(uint64_t done, uint64_t total, uint32_t rate)
@@ -246,11 +230,11 @@ int jobs_run(const std::vector<job_t> &jobs, int parallel, bool progress, int (*
     fcntl(fds[0], F_SETFL, O_NONBLOCK);
     pool_t p = {jobs, std::vector<job_state_t>(jobs.size()), fds[0], fds[1], progress,
                 std::chrono::steady_clock::now(), {}, {}};
-    install_stop_handlers();
+    stop_signals_note();
     size_t next = 0;
     int running = 0;
-    while (!stop_signal && (next < jobs.size() || running > 0)) {
-        while (!stop_signal && running < parallel && next < jobs.size())
+    while (!stop_signal_noted() && (next < jobs.size() || running > 0)) {
+        while (!stop_signal_noted() && running < parallel && next < jobs.size())
             running += start_job(p, next++, work);
         pollfd pfd = {p.read_fd, POLLIN, 0};
         poll(&pfd, 1, 50);
@@ -258,11 +242,10 @@ int jobs_run(const std::vector<job_t> &jobs, int parallel, bool progress, int (*
         running = reap(p);
         draw(p, false);
     }
-    if (stop_signal) {
+    if (int sig = stop_signal_noted()) {
         stop_all(p);
         std::fprintf(stderr, "vexa: render: interrupted\n");
-        signal(stop_signal, SIG_DFL);
-        raise(stop_signal);
+        stop_signal_resend(sig);
     }
     close(fds[0]);
     close(fds[1]);

@@ -6,17 +6,6 @@
 
 namespace {
 
-void *tool_alloc(int32_t size)
-{
-    return size < 0 ? nullptr : std::malloc(size ? size_t(size) : 1);
-}
-
-int32_t tool_free(void *addr)
-{
-    std::free(addr);
-    return 0;
-}
-
 int32_t trace_to_stderr(void *, const char *fmt, va_list list)
 {
     return std::vfprintf(stderr, fmt, list);
@@ -26,10 +15,21 @@ vexa_debug_hook debug_hook = nullptr;
 
 }   // namespace
 
+void *library_alloc(int32_t size)
+{
+    return size < 0 ? nullptr : std::malloc(size ? size_t(size) : 1);
+}
+
+int32_t library_free(void *addr)
+{
+    std::free(addr);
+    return 0;
+}
+
 void library_setup(bool trace)
 {
-    VEXAset_alloc(tool_alloc);
-    VEXAset_free(tool_free);
+    VEXAset_alloc(library_alloc);
+    VEXAset_free(library_free);
     debug_hook = trace ? trace_to_stderr : nullptr;
     debugmsg_set_handler(debug_hook);
 }

@@ -4,6 +4,9 @@
 
 #include <string>
 
+// The memory hooks: malloc and free (a block of 0 bytes is still a block).
+void *library_alloc(int32_t size);
+int32_t library_free(void *addr);
 // Installs the memory hooks; with `trace` the library's trace lines go to stderr.
 void library_setup(bool trace);
 // The debug hook to hand to plyr_init (null when tracing is off).

@@ -1,10 +1,11 @@
 // Temporary-then-rename outputs, and their removal when the process is told to end.
 #include "tools/vexa/output_file.h"
 
+#include "tools/vexa/stop_signal.h"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <initializer_list>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,8 +20,7 @@ void remove_pending_and_end(int sig)
 {
     if (pending[0])
         unlink(pending);
-    signal(sig, SIG_DFL);
-    raise(sig);
+    stop_signal_resend(sig);
 }
 
 // Signals wait while the name changes, so the handler never sees half a name.
@@ -121,9 +121,5 @@ void output_abort(output_file_t &out)
 
 void output_guard_signals()
 {
-    struct sigaction sa = {};
-    sa.sa_handler = remove_pending_and_end;
-    sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(sig, &sa, nullptr);
+    stop_signals_handle(remove_pending_and_end);
 }

@@ -5,6 +5,7 @@
 #include "tools/vexa/library.h"
 #include "tools/vexa/report.h"
 #include "tools/vexa/session.h"
+#include "tools/vexa/stop_signal.h"
 #include "tools/vexa/terminal.h"
 #include "tools/vexa/text.h"
 
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -204,10 +204,8 @@ int run()
         std::fprintf(stderr, "\n");
     std::string failure = pb.ended ? pb.failure : "";
     session_close(pb.session);
-    if (int sig = terminal_stop_signal()) {
-        signal(sig, SIG_DFL);
-        raise(sig);
-    }
+    if (int sig = terminal_stop_signal())
+        stop_signal_resend(sig);
     return failure.empty() ? EXIT_DONE : report_failure(opt.file, failure);
 }
 

@@ -12,23 +12,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 namespace {
-
-void *player_alloc(int32_t size)
-{
-    return size < 0 ? nullptr : std::malloc(size ? size_t(size) : 1);
-}
-
-int32_t player_free(void *addr)
-{
-    std::free(addr);
-    return 0;
-}
 
 // Applies the pending track request: the status of the change, or -1.
 int apply_pending(plyr_t *p, std::string &reason)
@@ -92,8 +80,8 @@ int lock_user_folder()
 bool session_open(session_t &s, uint32_t rate, std::string &reason)
 {
     plyr_init_t init = {};
-    init.alloc_hook = player_alloc;
-    init.free_hook = player_free;
+    init.alloc_hook = library_alloc;
+    init.free_hook = library_free;
     init.shared_path = shared_folder();
     init.debug_hook = library_debug_hook();
     VEXAerror_clear();

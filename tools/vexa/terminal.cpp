@@ -1,9 +1,9 @@
 // Raw key input with termios, restored at the end, at exit() and after a stop signal.
 #include "tools/vexa/terminal.h"
 
+#include "tools/vexa/stop_signal.h"
+
 #include <cerrno>
-#include <csignal>
-#include <initializer_list>
 #include <cstdlib>
 #include <poll.h>
 #include <termios.h>
@@ -14,13 +14,6 @@ namespace {
 termios saved;
 bool raw = false;
 bool input_ended = false;
-volatile sig_atomic_t stop_signal = 0;
-
-void note_stop(int sig)
-{
-    stop_signal = sig;
-}
-
 void restore()
 {
     if (raw)
@@ -32,11 +25,7 @@ void restore()
 
 void terminal_keys_begin()
 {
-    struct sigaction sa = {};
-    sa.sa_handler = note_stop;   // no SA_RESTART: a waiting poll returns at once
-    sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(sig, &sa, nullptr);
+    stop_signals_note();   // a waiting poll returns at once
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0)
         return;
     termios keys = saved;
@@ -69,7 +58,7 @@ int terminal_key(int timeout_ms)
 
 int terminal_stop_signal()
 {
-    return stop_signal;
+    return stop_signal_noted();
 }
 
 void terminal_keys_end()
