@@ -152,6 +152,9 @@ constexpr uint32_t INT_RETURN_MARK = 0x12345678;
 // Illegal instruction: "Illegal pc:%06x" on the error stack, then vector 0x10.
 // pc is already past the opcode word. Usable as a handler.
 void korva_illegal(int rx, int ry);
+// Pushes a message of a constant format with one unsigned conversion and its value; the
+// text is made when the message is read (for the messages that code can push millions of).
+void korva_error_number(const char *fmt, uint32_t value);
 // Line A opcodes (0xA000-0xAFFF): vector 0x28; line F (0xF000-0xFFFF): vector 0x2C.
 // The pushed pc is the word after the opcode, so an RTE handler steps over it.
 void korva_line_a(int rx, int ry);

@@ -2,7 +2,7 @@
 #include "cpu/ea.h"
 
 uint32_t get_ea(int n) {
-    KORVA_error_add("get_ea(%d)", n);
+    korva_error_number("get_ea(%u)", uint32_t(n));
     return 0xFFFFFFFFu;
 }
 

@@ -1,16 +1,27 @@
 // The emulator's error stack: 4 messages of 128 characters, the oldest dropped when full.
+// The slots form a ring, so a push never moves the other messages.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "cpu/korva.h"
+#include "cpu/core.h"
 
 namespace {
 
 constexpr int ERR_SLOTS = 4;
 constexpr int ERR_LEN = 128;
 
-char err_text[ERR_SLOTS][ERR_LEN];
+// The messages of decoding (an illegal instruction, an effective address that has none) are
+// made only when they are read: code that runs into them over and over (a broken tune, until
+// the run bound) pushes millions of them, and formatting each one took most of the time.
+struct err_slot_t {
+    char text[ERR_LEN];
+    const char *fmt;   // when set, the text is fmt with value, not made yet
+    uint32_t value;
+};
+
+err_slot_t err_slot[ERR_SLOTS];
+int err_first;   // slot of the oldest message
 int err_count;
 uint32_t err_seed = 0x2F6E2B1u;
 
@@ -18,6 +29,17 @@ uint32_t err_seed = 0x2F6E2B1u;
 uint32_t err_random() {
     err_seed = err_seed * 1103515245u + 12345u;
     return (err_seed >> 16) & 0xFFF;
+}
+
+// The slot of a new message; when the stack is full, the oldest one's.
+err_slot_t &err_push() {
+    if (err_count == ERR_SLOTS) {
+        err_first = (err_first + 1) % ERR_SLOTS;
+        --err_count;
+    }
+    err_slot_t &s = err_slot[(err_first + err_count) % ERR_SLOTS];
+    ++err_count;
+    return s;
 }
 
 } // namespace
@@ -29,16 +51,25 @@ int KORVA_error_add(const char *fmt, ...) {
     va_start(args, fmt);
     std::vsnprintf(text, ERR_LEN, fmt ? fmt : "", args);
     va_end(args);
-    if (err_count == ERR_SLOTS) {
-        std::memmove(err_text[0], err_text[1], sizeof err_text[0] * (ERR_SLOTS - 1));
-        --err_count;
-    }
-    std::memcpy(err_text[err_count], text, ERR_LEN);
-    ++err_count;
+    err_slot_t &s = err_push();
+    std::memcpy(s.text, text, ERR_LEN);
+    s.fmt = nullptr;
     return (int)(0xDEAD0000u | err_random());
+}
+
+void korva_error_number(const char *fmt, uint32_t value) {
+    err_slot_t &s = err_push();
+    s.fmt = fmt;
+    s.value = value;
 }
 
 const char *KORVA_error_get(void) {
     if (err_count == 0) return nullptr;
-    return err_text[--err_count];
+    --err_count;
+    err_slot_t &s = err_slot[(err_first + err_count) % ERR_SLOTS];
+    if (s.fmt) {
+        std::snprintf(s.text, ERR_LEN, s.fmt, s.value);
+        s.fmt = nullptr;
+    }
+    return s.text;
 }

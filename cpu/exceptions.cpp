@@ -13,7 +13,7 @@ void enter_exception(uint32_t vector) {
 }
 
 void korva_illegal(int, int) {
-    KORVA_error_add("Illegal pc:%06x", korva.pc);
+    korva_error_number("Illegal pc:%06x", korva.pc);
     enter_exception(VEC_ILLEGAL);
 }
 

@@ -57,11 +57,20 @@ constexpr uint32_t KORVA_MEMMASK = 0x7FFFF;   // the only memory size this emula
 constexpr uint32_t KORVA_NO_INT = 0x80000000u; // next_int: nothing pending
 
 // Bounds that keep a broken routine from hanging its caller. A real 50 Hz pass is
-// about 40,000 instructions; a frame (routine plus all its interrupt handlers) may
-// execute at most KORVA_RUN_LIMIT instructions and take at most KORVA_INT_LIMIT
+// about 40,000 instructions. A frame of F cycles (routine plus all its interrupt
+// handlers) may execute at most F instructions, four times what a real 68000 does in
+// that time (its shortest instruction takes 4 cycles), so that a frame never takes much
+// longer to emulate than it lasts; a frame of 0 cycles (an init routine, run once) and
+// KORVA_run_until may execute KORVA_RUN_LIMIT. A frame takes at most KORVA_INT_LIMIT
 // interrupt announcements from the interrupt source.
 constexpr uint32_t KORVA_RUN_LIMIT = 1u << 24;
 constexpr uint32_t KORVA_INT_LIMIT = 1u << 20;
+
+// The instructions a frame of that many cycles may execute.
+constexpr uint32_t korva_frame_limit(uint32_t frame)
+{
+    return frame == 0 || frame > KORVA_RUN_LIMIT ? KORVA_RUN_LIMIT : frame;
+}
 
 // Shared defaults for chips without interrupts.
 int_request_t *KORVA_no_interrupt(uint32_t cycle);

@@ -27,9 +27,8 @@ bool run_bounded(uint32_t level, uint32_t &budget) {
     return false;
 }
 
-int report_no_return(const char *op) {
-    return KORVA_error_add("%s : no return within %u instructions (pc:%06x)", op, KORVA_RUN_LIMIT,
-                           korva.pc);
+int report_no_return(const char *op, uint32_t limit) {
+    return KORVA_error_add("%s : no return within %u instructions (pc:%06x)", op, limit, korva.pc);
 }
 
 // Hands one interrupt request to its handler and runs the handler to its RTE.
@@ -46,6 +45,7 @@ bool run_interrupt(const int_request_t &req, uint32_t pos, uint32_t level, uint3
 // Delivers the interrupt source's requests at their positions inside the frame.
 // Returns 0 or the code of the bound that stopped it.
 int deliver_interrupts(io_plugin_t *src, uint32_t frame, uint32_t level, uint32_t &budget) {
+    const uint32_t limit = korva_frame_limit(frame);
     uint64_t pos = 0;
     int32_t t = src->next_int(0);
     uint32_t announced = 0;
@@ -57,7 +57,7 @@ int deliver_interrupts(io_plugin_t *src, uint32_t frame, uint32_t level, uint32_
         if (pos >= frame) break;
         const int_request_t *req = src->interrupt((uint32_t)pos);
         if (req && !run_interrupt(*req, (uint32_t)pos, level, budget))
-            return report_no_return("KORVA_run_frame");
+            return report_no_return("KORVA_run_frame", limit);
         t = src->next_int((uint32_t)pos);
     }
     return 0;
@@ -69,7 +69,7 @@ void KORVA_step(void) { korva_step_inline(); }
 
 void KORVA_run_until(uint32_t level) {
     uint32_t budget = KORVA_RUN_LIMIT;
-    run_status = run_bounded(level, budget) ? 0 : report_no_return("KORVA_run_until");
+    run_status = run_bounded(level, budget) ? 0 : report_no_return("KORVA_run_until", KORVA_RUN_LIMIT);
 }
 
 int KORVA_run_frame(uint32_t frame) {
@@ -79,8 +79,9 @@ int KORVA_run_frame(uint32_t frame) {
     for (io_plugin_t *p = korva.iohead; p; p = p->next) p->adjust_cycle(korva.cycle);
     korva.cycle = 0;
 
-    uint32_t budget = KORVA_RUN_LIMIT;   // shared by the routine and its interrupts
-    int status = run_bounded(level, budget) ? 0 : report_no_return("KORVA_run_frame");
+    const uint32_t limit = korva_frame_limit(frame);
+    uint32_t budget = limit;   // shared by the routine and its interrupts
+    int status = run_bounded(level, budget) ? 0 : report_no_return("KORVA_run_frame", limit);
     io_plugin_t *src = korva_int_source;
     if (status == 0 && src && ((korva.sr >> 8) & 7) < 6)
         status = deliver_interrupts(src, frame, level, budget);

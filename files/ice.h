@@ -13,6 +13,11 @@ constexpr int ICE_BAD_BLOCK = -2;     // packed size below 12, or damaged packed
 // When given, *packed_rest receives packed size - 12.
 int32_t ice_depacked_size(const void *block, int32_t *packed_rest);
 
+// The largest output that `packed_rest` bytes of packed data can describe. The densest code
+// is a string of 1033 bytes in 22 bits (empty literal run, length, shortest offset), so an
+// unpacked size above this is damage, refused before a buffer of that size is made.
+int64_t ice_max_depacked(int32_t packed_rest);
+
 // Depacks the whole block (header included) into dest, which holds the unpacked size.
 // 0 on success; ICE_NOT_ICE, or ICE_BAD_BLOCK when the data would lead outside the block
 // or the output. Not re-entrant: the working state is process-wide.

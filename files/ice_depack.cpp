@@ -222,6 +222,12 @@ int32_t ice_depacked_size(const void *block, int32_t *packed_rest)
     return int32_t(be32(b + 8));
 }
 
+int64_t ice_max_depacked(int32_t packed_rest)
+{
+    constexpr int64_t STRING_MAX = 1033, STRING_MIN_BITS = 22;
+    return (int64_t{packed_rest} * 8 / STRING_MIN_BITS + 1) * STRING_MAX;
+}
+
 int ice_depack(void *dest, const void *block)
 {
     int32_t rest = 0;

@@ -34,6 +34,17 @@ void *ice_load(istream_t *is, int32_t *size)
         VEXAerror_add("ice_load(%s) : not ICE!", name);
         return ice_fail(nullptr, nullptr, size);
     }
+    // Sizes the stream cannot hold or the packed data cannot describe are refused before
+    // their buffers are made: a damaged header could otherwise ask for 2 GB twice.
+    int32_t left = istream_left(is);
+    if (left >= 0 && rest > left) {
+        VEXAerror_add("ice_load(%s) : read failed", name);
+        return ice_fail(nullptr, nullptr, size);
+    }
+    if (unpacked > ice_max_depacked(rest)) {
+        VEXAerror_add("ice_load(%s) : damaged packed data", name);
+        return ice_fail(nullptr, nullptr, size);
+    }
     uint8_t *in = static_cast<uint8_t *>(VEXAalloc(rest + ICE_HEADER_SIZE));
     if (!in) {
         VEXAerror_add("ice_load(%s) : alloc input buffer failed", name);

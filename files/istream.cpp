@@ -55,6 +55,14 @@ int32_t istream_seek_to(istream_t *s, int32_t pos)
     return pos;
 }
 
+int32_t istream_left(istream_t *s)
+{
+    int32_t length = istream_length(s), pos = istream_tell(s);
+    if (length < 0 || pos < 0 || pos > length)
+        return -1;
+    return length - pos;
+}
+
 void istream_destroy(istream_t *s)
 {
     if (!s)

@@ -33,6 +33,8 @@ int32_t istream_write(istream_t *s, const void *buffer, int32_t count);
 int32_t istream_length(istream_t *s);
 int32_t istream_tell(istream_t *s);
 int32_t istream_seek_to(istream_t *s, int32_t pos);
+// Bytes from the position to the end, or -1 when the stream cannot tell.
+int32_t istream_left(istream_t *s);
 void istream_destroy(istream_t *s);
 int32_t istream_gets(istream_t *s, char *buffer, int32_t size);
 

@@ -99,6 +99,11 @@ disk_t *load_container(load_t &ld, int32_t size)
 {
     if (size > INT32_MAX - CHUNK_AREA_SPARE)
         return load_fail(ld, "memory allocation");
+    // An area longer than the stream would arrive short anyway: refused before a block of
+    // up to 2 GB is allocated and cleared.
+    int32_t left = istream_left(ld.is);
+    if (left >= 0 && size > left)
+        return load_fail(ld, "read data");
     ld.disk = disk_alloc(size + CHUNK_AREA_SPARE);
     if (!ld.disk)
         return load_fail(ld, "memory allocation");

@@ -182,10 +182,18 @@ TEST_F(run_frame, routine_that_never_returns_is_cut_short) {
     EXPECT_TRUE(chip::interrupt_at.empty());
     const std::vector<std::string> errs = errors();
     ASSERT_EQ(errs.size(), 1u);
-    EXPECT_EQ(errs[0].rfind("KORVA_run_frame : no return within 16777216 instructions (pc:003", 0), 0u) << errs[0];
+    // A frame of 800 cycles may execute 800 instructions (a real 68000 runs at most 200).
+    EXPECT_EQ(errs[0].rfind("KORVA_run_frame : no return within 800 instructions (pc:003", 0), 0u) << errs[0];
 
     EXPECT_EQ(frame_with({RTS}, 800), 0);   // the next frame runs normally
     EXPECT_EQ(KORVA_run_status(), 0);
+}
+
+TEST_F(run_frame, a_frame_may_execute_as_many_instructions_as_it_has_cycles) {
+    EXPECT_EQ(korva_frame_limit(0), KORVA_RUN_LIMIT);   // an init routine, run once
+    EXPECT_EQ(korva_frame_limit(1), 1u);
+    EXPECT_EQ(korva_frame_limit(160256), 160256u);
+    EXPECT_EQ(korva_frame_limit(KORVA_RUN_LIMIT + 1), KORVA_RUN_LIMIT);
 }
 
 TEST_F(run_frame, handler_that_never_returns_is_cut_short) {

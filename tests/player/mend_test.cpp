@@ -142,8 +142,9 @@ TEST_F(SteAlone, SilentWithoutDma)
 
 using RunBound = PlayerTest;
 
-// A play routine that never returns: each pass ends at the run bound, the message reaches
-// the library's stack once for the track, and frames keep coming.
+// A play routine that never returns: each pass ends at the run bound of a 50 Hz pass (as
+// many instructions as it has cycles), the message reaches the library's stack once for the
+// track, and frames keep coming.
 TEST_F(RunBound, ReportedOncePerTrack)
 {
     ASSERT_NE(start(), nullptr);
@@ -157,7 +158,7 @@ TEST_F(RunBound, ReportedOncePerTrack)
     EXPECT_EQ(p->run_faults, 2u);
     std::vector<std::string> errors = pfx::take_errors();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind("KORVA_run_frame : no return within 16777216 instructions (pc:", 0), 0u)
+    EXPECT_EQ(errors[0].rfind("KORVA_run_frame : no return within 160256 instructions (pc:", 0), 0u)
         << errors[0];
     EXPECT_EQ(KORVA_error_get(), nullptr) << "the emulator's stack holds no repeats";
 }

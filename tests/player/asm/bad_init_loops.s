@@ -1,0 +1,5 @@
+| A replay whose init routine never returns: it branches to itself.
+        .text
+init:   bra.s   init
+        .org    8
+play:   rts
