@@ -71,7 +71,7 @@ template <bool WITH_X, int SZ, int MODE> inline void negate(int ry) {
     const uint32_t old_sr = korva.sr;
     const uint32_t x = WITH_X ? x_aligned<SZ>() : 0;
     uint32_t r = 0;
-    dest_update<SZ, MODE>(ry, [x, &r](uint32_t d) { return r = addsub<true, SZ>(0, d, x); });
+    dest_update<SZ, MODE>(ry, [&](uint32_t d) { return r = addsub<true, SZ>(0, d, x); });
     if constexpr (WITH_X) z_sticky(old_sr, r);
 }
 

@@ -49,7 +49,10 @@ int KORVA_error_add(const char *fmt, ...) {
     char text[ERR_LEN];
     va_list args;
     va_start(args, fmt);
-    std::vsnprintf(text, ERR_LEN, fmt ? fmt : "", args);
+    if (fmt)
+        std::vsnprintf(text, ERR_LEN, fmt, args);
+    else
+        text[0] = 0;
     va_end(args);
     err_slot_t &s = err_push();
     std::memcpy(s.text, text, ERR_LEN);

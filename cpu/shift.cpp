@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int KIND_AS = 0, KIND_LS = 1, KIND_ROX = 2, KIND_RO = 3;
+constexpr int KIND_AS = 0, KIND_LS = 1, KIND_ROX = 2, KIND_RO [[maybe_unused]] = 3;
 
 // Result of one shift: the operand's new value and its X, V and C bits. N and Z are
 // added from the value by the caller.

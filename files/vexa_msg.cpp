@@ -97,7 +97,10 @@ int VEXAerror_add(const char *fmt, ...)
     char *entry = error_stack[error_count++];
     va_list list;
     va_start(list, fmt);
-    std::vsnprintf(entry, VEXA_ERROR_LEN, fmt ? fmt : "", list);
+    if (fmt)
+        std::vsnprintf(entry, VEXA_ERROR_LEN, fmt, list);
+    else
+        entry[0] = 0;
     va_end(list);
     entry[VEXA_ERROR_LEN - 1] = 0;
     return -1;

@@ -6,7 +6,7 @@
 namespace {
 
 constexpr uint32_t GPIP = 0xFFFFFA01, IERA = 0xFFFFFA07, IERB = 0xFFFFFA09, IMRA = 0xFFFFFA13,
-                   IMRB = 0xFFFFFA15, VR = 0xFFFFFA17, TACR = 0xFFFFFA19, TBCR = 0xFFFFFA1B,
+                   IMRB [[maybe_unused]] = 0xFFFFFA15, VR = 0xFFFFFA17, TACR = 0xFFFFFA19, TBCR = 0xFFFFFA1B,
                    TCDCR = 0xFFFFFA1D, TADR = 0xFFFFFA1F, TBDR = 0xFFFFFA21;
 
 struct MfpTest : testing::Test {
