@@ -1,5 +1,6 @@
-// MC68901 multi-function peripheral of the Atari ST: the four timers (delay mode) and the
-// interrupts they raise. The other registers are plain storage. One chip per process.
+// MC68901 multi-function peripheral of the Atari ST: the four timers (delay mode, and event
+// count mode for timer A, whose input is the STE's DMA frame end) and the interrupts they
+// raise. The other registers are plain storage. One chip per process.
 #pragma once
 #include <cstdint>
 
@@ -11,3 +12,5 @@ extern io_plugin_t mfp_io;
 
 int mfp_init(void);
 int mfp_reset(void);
+// A DMA sound frame end at `cycle` of the pass: one event on timer A's input.
+void mfp_dma_frame_end(uint32_t cycle);

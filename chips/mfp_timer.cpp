@@ -24,8 +24,8 @@ void mfp_timer_advance(mfp_timer_t *t, uint32_t when)
     if (delta == 0)
         return;
     t->last = when;
-    if (t->mode == 0)
-        return;
+    if (t->prescale == 0)
+        return;  // stopped, or counting events rather than time
     uint32_t total = t->rem + delta;
     uint32_t ticks = total / t->prescale;
     t->rem = total % t->prescale;
@@ -47,9 +47,9 @@ void mfp_timer_set_mode(mfp_timer_t *t, uint32_t mode, uint32_t when)
     mfp_timer_advance(t, when);
     t->rem = 0;
     t->mode = mode;
-    t->prescale = mfp_prescale_units[mode];
+    t->prescale = mode < MFP_EVENT_COUNT ? mfp_prescale_units[mode] : 0;
     t->period = t->reload * t->prescale;
-    if (mode != 0)
+    if (t->prescale != 0)
         t->next_event = int32_t(when + uint32_t(t->count) * t->prescale);
 }
 
@@ -85,4 +85,14 @@ void mfp_timer_rebase(mfp_timer_t *t, uint32_t units)
     }
     if (t->next_event < 0)
         t->next_event = 0;
+}
+
+// Event count mode: one event on the timer's input counts down; true when the count runs
+// out (the timer interrupts and reloads).
+bool mfp_timer_count_event(mfp_timer_t *t)
+{
+    if (--t->count > 0)
+        return false;
+    t->count = int32_t(t->reload);
+    return true;
 }

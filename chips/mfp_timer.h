@@ -4,6 +4,7 @@
 #include <cstdint>
 
 constexpr uint32_t MFP_UNITS_PER_CYCLE = 192;
+constexpr uint32_t MFP_EVENT_COUNT = 8;  // control value of event count mode
 
 struct mfp_timer_t {
     // fixed
@@ -12,8 +13,8 @@ struct mfp_timer_t {
     uint32_t bit;            // bit in the enable and mask registers of its bank
     uint32_t bank;           // 0: IERA/IMRA (timers A, B), 1: IERB/IMRB (timers C, D)
     // running state
-    uint32_t mode;       // 0 stopped, 1-7 delay mode
-    uint32_t prescale;   // units per count, 0 when stopped
+    uint32_t mode;       // 0 stopped, 1-7 delay mode, 8 event count
+    uint32_t prescale;   // units per count, 0 when stopped or counting events
     uint32_t reload;     // data register value, 1-256
     int32_t count;       // current counter, 1-256
     uint32_t period;     // prescale x reload: units between two events
@@ -31,3 +32,4 @@ void mfp_timer_set_mode(mfp_timer_t *t, uint32_t mode, uint32_t when);
 void mfp_timer_set_data(mfp_timer_t *t, uint32_t value);
 uint32_t mfp_timer_read_count(mfp_timer_t *t, uint32_t when);
 void mfp_timer_rebase(mfp_timer_t *t, uint32_t units);
+bool mfp_timer_count_event(mfp_timer_t *t);

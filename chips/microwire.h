@@ -1,7 +1,7 @@
 // Atari STE sound additions: the DMA sound channel (8-bit signed samples played straight
 // from 68000 memory, mono or stereo, four fixed rates) and the MicroWire interface to the
-// LMC1992 mixer. Frame-based: register writes only change the image and latch addresses;
-// mw_mix renders a whole pass. One chip per process.
+// LMC1992 mixer. The DMA runs in time: every access is heard at its cycle stamp, and each
+// frame end pulses the MFP's timer A input. One chip per process.
 #pragma once
 #include <cstdint>
 
@@ -18,3 +18,13 @@ uint32_t mw_sampling_rate(uint32_t rate);
 // `count` stereo mix frames. memory is the base of the 68000 memory. count must not exceed
 // the mix buffer's capacity; 0 or less does nothing.
 void mw_mix(uint32_t *buffer, const uint8_t *memory, int count);
+
+// The link with the MFP, which counts frame ends on timer A and shows the DMA's activity
+// on GPIP bit 7. All of them do nothing (or answer "none") while the chip is off the bus.
+bool mw_on_bus(void);
+// Brings the DMA up to `cycle` of the pass: frames before it rendered, frame ends pulsed.
+void mw_dma_sync(uint32_t cycle);
+bool mw_dma_playing(void);
+// The cycle of the n-th frame end still to come, with the registers as they stand; -1 for
+// none (not playing, or playback ends before).
+int64_t mw_dma_frame_end_cycle(uint32_t n);

@@ -171,6 +171,7 @@ TEST_F(SteTest, FrameEndWithAndWithoutLoop)
     EXPECT_EQ(rd(CONTROL), 3u);
     EXPECT_EQ(counter(), 0x3000u + 300 - 256) << "kept for the next pass";
 
+    wr(CONTROL, 0);                        // a rewrite with play set would not restart
     play(0x3000, 0x3000, MONO | 3, 1);    // empty frame: ends at once
     EXPECT_EQ(mix(2, 1000)[0], 750u * 0x10001);
     EXPECT_EQ(rd(CONTROL), 0u);
@@ -213,7 +214,8 @@ TEST_F(SteTest, MicroWireCommands)
 TEST_F(SteTest, MaskAsItStoodBeforeTheDataWrite)
 {
     mw_io.w_long(BASE + 0x22, 0x040207FF, 0);  // transfers with the reset mask 0
-    EXPECT_EQ(mw_io.r_long(BASE + 0x22, 0), 0x040207FFu);
+    // Read back during the transfer: data one shift step on, the mask two.
+    EXPECT_EQ(mw_io.r_long(BASE + 0x22, 0), 0x08041FFCu);
     EXPECT_EQ(mix(1, 1000)[0], 750u * 0x10001);
     mw_io.w_word(BASE + 0x22, 0x0402, 0);      // now with mask 0x07FF
     EXPECT_EQ(mix(1, 1000)[0], 0u);
