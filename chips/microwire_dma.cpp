@@ -157,10 +157,11 @@ void mw_dma_run_to(int64_t t, const uint8_t *memory)
 {
     if (t <= d.now)
         return;
-    while (d.next <= t && d.done < MIX_BUFFER_FRAMES)
+    // A frame that falls on t itself hears what happens at t.
+    while (d.next < t && d.done < MIX_BUFFER_FRAMES)
         render_one(memory);
-    if (d.next <= t)
-        t = d.next - 1;  // the pairs are full: the rest waits for the mix
+    if (d.next < t)
+        t = d.next;  // the pairs are full: the rest waits for the mix
     frame_ends_to(t);
     advance_now(t);
 }

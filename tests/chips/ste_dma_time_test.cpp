@@ -1,0 +1,309 @@
+// The STE DMA sound in time: the MicroWire shift read back, the frame counter kept inside
+// its frame, double-buffered frame registers, writes heard at their cycle stamps, and the
+// frame ends that drive MFP timer A in event count mode.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "chips/mfp.h"
+#include "chips/microwire.h"
+#include "cpu/korva.h"
+#include "m68k_blob.h"
+
+M68K_BLOB(mw_wait_shift);
+M68K_BLOB(dma_timer_square);
+M68K_BLOB(dma_frame_count);
+
+namespace {
+
+constexpr uint32_t BASE = 0xFFFF8900;
+constexpr uint32_t CONTROL = 0x01, START = 0x03, COUNTER = 0x09, END = 0x0F, MODE = 0x21;
+constexpr uint32_t MONO = 0x80;
+constexpr uint32_t LOAD = 0x8000, PLAY = LOAD + 0x40;
+
+uint32_t rotl16(uint32_t v, uint32_t k)
+{
+    k %= 16;
+    return (v << k | v >> (16 - k)) & 0xFFFF;
+}
+
+// The DMA and the MFP on the bus of a 512 KB machine, the MFP as interrupt source.
+struct DmaTime : testing::Test {
+    std::vector<uint8_t> mem = std::vector<uint8_t>(0x80003);
+    std::vector<uint32_t> buf;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(KORVA_init(mem.data(), 0x80000), 0);
+        mw_init();
+        mfp_init();
+        KORVA_ioplug(&mw_io);
+        KORVA_ioplug(&mfp_io);
+        KORVA_set_interrupt_io(&mfp_io);
+        mw_sampling_rate(44100);
+        KORVA_reset();
+        mem[0] = 0x4E;  // RTE for stray exceptions
+        mem[1] = 0x73;
+    }
+    void TearDown() override { KORVA_ioplug_unplug_all(); }
+
+    static uint32_t rd(uint32_t o, uint32_t cycle = 0) { return mw_io.r_byte(BASE + o, cycle); }
+    static void wr(uint32_t o, uint32_t v, uint32_t cycle = 0) { mw_io.w_byte(BASE + o, v, cycle); }
+    static void address(uint32_t o, uint32_t a, uint32_t cycle = 0)
+    {
+        wr(o, a >> 16, cycle);
+        wr(o + 2, a >> 8, cycle);
+        wr(o + 4, a, cycle);
+    }
+    static uint32_t counter(uint32_t cycle = 0)
+    {
+        return rd(COUNTER, cycle) << 16 | rd(COUNTER + 2, cycle) << 8 | rd(COUNTER + 4, cycle);
+    }
+    static void play(uint32_t start, uint32_t end, uint32_t mode, uint32_t control = 3)
+    {
+        address(START, start);
+        address(END, end);
+        wr(MODE, mode);
+        wr(CONTROL, control);
+    }
+    const std::vector<uint32_t> &mix(int count)
+    {
+        buf.assign(size_t(count), 0);
+        mw_mix(buf.data(), mem.data(), count);
+        return buf;
+    }
+    static int16_t left(uint32_t f) { return int16_t(f & 0xFFFF); }
+    static int16_t right(uint32_t f) { return int16_t(f >> 16); }
+    // DMA sample s at the reset mixer: s x 64 on its side.
+    static int8_t sample_of(int16_t side) { return int8_t(side / 64); }
+
+    // Loads a replay at LOAD, runs its init with d0 and points the next runs at its play.
+    void start_replay(const uint8_t *code, uint32_t size, uint32_t d0)
+    {
+        ASSERT_EQ(KORVA_memput(LOAD, code, size), 0);
+        reg68_t regs{};
+        regs.d[0] = d0;
+        regs.a[7] = 0x7FFF0;
+        regs.pc = LOAD;
+        regs.sr = 0x2300;
+        KORVA_set_registers(&regs);
+        korva.cycle = 0;
+        ASSERT_EQ(KORVA_run_frame(0), 0);
+        KORVA_get_registers(&regs);
+        regs.pc = PLAY;
+        regs.sr = 0x2300;
+        KORVA_set_registers(&regs);
+        korva.cycle = 0;
+    }
+};
+
+// During the 16 reads after a data write both registers show the transfer's rotation, one
+// step per read of either (a word or byte read is one read); then the written values.
+TEST_F(DmaTime, MicroWireShiftReadBack)
+{
+    mw_io.w_word(BASE + 0x24, 0x07FF, 0);
+    EXPECT_EQ(mw_io.r_word(BASE + 0x24, 0), 0x07FFu) << "a mask write starts nothing";
+    mw_io.w_word(BASE + 0x22, 0x0402, 0);
+    struct { uint32_t offset; int size; uint32_t step; } reads[] = {
+        {0x24, 2, 1}, {0x22, 2, 2}, {0x24, 1, 3}, {0x25, 1, 4}, {0x22, 1, 5}, {0x23, 1, 6},
+        {0x24, 2, 7}, {0x24, 2, 8}, {0x22, 2, 9}, {0x24, 2, 10}, {0x24, 2, 11}, {0x24, 2, 12},
+        {0x24, 2, 13}, {0x22, 2, 14}, {0x24, 2, 15}, {0x24, 2, 16}, {0x24, 2, 16}, {0x22, 2, 16},
+    };
+    for (auto r : reads) {
+        const uint32_t written = r.offset < 0x24 ? 0x0402 : 0x07FF;
+        uint32_t expect = rotl16(written, r.step);
+        uint32_t got;
+        if (r.size == 2) {
+            got = mw_io.r_word(BASE + r.offset, 0);
+        } else {
+            got = mw_io.r_byte(BASE + r.offset, 0);
+            expect = (r.offset & 1) ? expect & 0xFF : expect >> 8;
+        }
+        EXPECT_EQ(got, expect) << std::hex << "offset " << r.offset << " read " << std::dec << r.step;
+    }
+    EXPECT_EQ(mw_io.r_long(BASE + 0x22, 0), 0x040207FFu) << "the transfer is over";
+}
+
+// A driver that waits for the transfer to show and then to end returns, and its command
+// reached the LMC1992 (setting 2 silences the YM-2149 side).
+TEST_F(DmaTime, MicroWireWaitLoopReturns)
+{
+    ASSERT_EQ(KORVA_memput(LOAD, m68k_mw_wait_shift, m68k_mw_wait_shift_size), 0);
+    reg68_t regs{};
+    regs.a[7] = 0x7FFF0;
+    regs.pc = LOAD;
+    regs.sr = 0x2300;
+    KORVA_set_registers(&regs);
+    korva.cycle = 0;
+    ASSERT_EQ(KORVA_run_frame(0), 0);
+    buf.assign(1, 1000);
+    mw_mix(buf.data(), mem.data(), 1);
+    EXPECT_EQ(buf[0], 0u);
+}
+
+// A looping frame, however short against one output step, keeps the counter inside it,
+// and every sample played comes from inside it.
+TEST_F(DmaTime, CounterStaysInsideItsFrame)
+{
+    constexpr uint32_t START_AT = 0x2000;
+    for (uint32_t length : {2u, 4u, 1000u}) {
+        for (uint32_t out_rate : {44100u, 48000u, 22050u, 8000u}) {
+            for (uint32_t mode = 0; mode < 4; mode++) {
+                for (uint32_t mono : {MONO, 0u}) {
+                    std::fill(mem.begin() + 0x1000, mem.begin() + 0x4000, uint8_t(100));
+                    std::fill(mem.begin() + START_AT, mem.begin() + START_AT + length, uint8_t(10));
+                    mw_reset();
+                    mw_sampling_rate(out_rate);
+                    play(START_AT, START_AT + length, mono | mode);
+                    for (int block = 0; block < 8; block++) {
+                        for (uint32_t f : mix(700)) {
+                            ASSERT_EQ(left(f), 640) << length << " bytes, " << out_rate << " Hz, mode " << mode;
+                            ASSERT_EQ(right(f), 640);
+                        }
+                        const uint32_t c = counter();
+                        ASSERT_GE(c, START_AT);
+                        ASSERT_LT(c, START_AT + length) << length << " bytes, " << out_rate << " Hz, mode "
+                                                        << mode << (mono ? " mono" : " stereo");
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Passes of 160000 cycles at an output rate of 50000 Hz: 1000 frames of 160 cycles each.
+constexpr uint32_t PASS = 160000, FRAMES = 1000, CYCLES_PER_FRAME = 160;
+
+// Start and end written while the frame plays take effect at its end; a control write
+// with play already set does not restart the frame; one that sets play latches it.
+TEST_F(DmaTime, DoubleBufferedFrameRegisters)
+{
+    mw_sampling_rate(50000);
+    std::fill(mem.begin() + 0x1000, mem.begin() + 0x1100, uint8_t(1));
+    std::fill(mem.begin() + 0x3000, mem.begin() + 0x3010, uint8_t(2));
+    play(0x1000, 0x1100, MONO | 3);              // 256 bytes at 50066 Hz: 255.7 frames
+    address(START, 0x3000, 50 * CYCLES_PER_FRAME);
+    address(END, 0x3010, 50 * CYCLES_PER_FRAME);
+    wr(CONTROL, 3, 100 * CYCLES_PER_FRAME);      // rewritten with play set: goes on
+    EXPECT_EQ(counter(100 * CYCLES_PER_FRAME), 0x1000u + 100) << "not restarted";
+    const auto &out = mix(int(FRAMES));
+    for (int i = 0; i < 255; i++)
+        ASSERT_EQ(sample_of(left(out[size_t(i)])), 1) << "frame " << i << " plays the old frame to its end";
+    for (int i = 256; i < int(FRAMES); i++)
+        ASSERT_EQ(sample_of(left(out[size_t(i)])), 2) << "frame " << i << " loops in the new frame";
+    mw_io.adjust_cycle(PASS);
+
+    wr(CONTROL, 0, 0);
+    EXPECT_EQ(counter(0), 0x3000u) << "stopped: the counter rests at the start";
+    address(START, 0x1000, 0);
+    address(END, 0x1100, 0);
+    wr(CONTROL, 1, 500 * CYCLES_PER_FRAME);      // 0 to 1: starts at the new registers
+    const auto &again = mix(int(FRAMES));
+    EXPECT_EQ(again[499], 0u) << "silent before the start";
+    EXPECT_EQ(sample_of(left(again[500])), 1);
+    EXPECT_EQ(again[500 + 256], 0u) << "without the loop bit playback ends at the frame end";
+    EXPECT_EQ(rd(CONTROL), 0u);
+}
+
+// The frame counter read back is the position at the read's cycle.
+TEST_F(DmaTime, CounterReadAtItsCycle)
+{
+    mw_sampling_rate(50000);
+    play(0x1000, 0x60000, MONO | 3, 1);
+    for (uint32_t cycle : {0u, 1600u, 16000u, 80000u, 159999u}) {
+        const double expect = 0x1000 + double(cycle) * 50066 / 8e6;
+        EXPECT_NEAR(double(counter(cycle)), expect, 1.0) << "cycle " << cycle;
+    }
+    mix(int(FRAMES));
+    mw_io.adjust_cycle(PASS);
+    EXPECT_NEAR(double(counter(8000)), 0x1000 + (PASS + 8000.0) * 50066 / 8e6, 1.0) << "next pass";
+}
+
+// Timer A in event count mode counts DMA frame ends and interrupts when its count runs
+// out: with a 10-byte mono frame at 50066 Hz, frame ends fall every 1597.9 cycles.
+TEST_F(DmaTime, EventCountOfFrameEnds)
+{
+    mw_sampling_rate(50066);  // one byte per output frame
+    for (uint32_t count : {1u, 2u, 255u}) {
+        mw_reset();
+        mfp_reset();
+        play(0x1000, 0x100A, MONO | 3);
+        mfp_io.w_byte(0xFFFFFA1F, count, 0);  // TADR
+        mfp_io.w_byte(0xFFFFFA07, 0x20, 0);   // IERA, IMRA: timer A
+        mfp_io.w_byte(0xFFFFFA13, 0x20, 0);
+        mfp_io.w_byte(0xFFFFFA19, 8, 0);      // TACR: event count
+        uint32_t at = 0;
+        for (uint32_t k = 1; k <= 3; k++) {
+            const uint32_t expect = uint32_t(std::ceil(10.0 * count * k * 8e6 / 50066));
+            const int32_t t = mfp_io.next_int(at);
+            ASSERT_EQ(at + uint32_t(t), expect) << "count " << count << ", interrupt " << k;
+            at = expect;
+            if (count > 1) {
+                EXPECT_EQ(mfp_io.interrupt(at - 1), nullptr) << "not before its frame end";
+            }
+            const int_request_t *req = mfp_io.interrupt(at);
+            ASSERT_NE(req, nullptr) << "count " << count << ", interrupt " << k;
+            EXPECT_EQ(req->vector, 0x134u);
+            EXPECT_EQ(mfp_io.r_byte(0xFFFFFA1F, at), count) << "reloaded";
+        }
+    }
+}
+
+// GPIP bit 7 shows the DMA sound playing (XOR the monitor line, 1 at reset).
+TEST_F(DmaTime, GpipBit7WhileDmaPlays)
+{
+    EXPECT_EQ(mfp_io.r_byte(0xFFFFFA01, 0) & 0x80, 0x80u);
+    play(0x1000, 0x2000, MONO | 3, 1);
+    EXPECT_EQ(mfp_io.r_byte(0xFFFFFA01, 0) & 0x80, 0u);
+}
+
+// The run loop delivers the frame-end interrupts at their positions: a handler counting
+// them sees every frame end of the passes, 100.3 a pass for a 100-byte frame at 50066 Hz.
+TEST_F(DmaTime, FrameEndInterruptsEachPass)
+{
+    start_replay(m68k_dma_frame_count, m68k_dma_frame_count_size, 1);
+    constexpr uint32_t PASS50 = 160256;
+    for (int pass = 1; pass <= 10; pass++) {
+        ASSERT_EQ(KORVA_run_frame(PASS50), 0);
+        mix(int(uint64_t(PASS50) * 44100 / 8000000));
+        const uint32_t calls = uint32_t(mem[0x6000]) << 8 | mem[0x6001];
+        const double ends = double(pass) * PASS50 * 50066 / 8e6 / 100;
+        EXPECT_NEAR(double(calls), ends, 1.0) << "pass " << pass;
+    }
+}
+
+// Goertzel power of one frequency against the whole signal's power, 0 to 1.
+double tone_share(const std::vector<int16_t> &s, double freq, double rate)
+{
+    const double w = 2 * M_PI * freq / rate;
+    double s1 = 0, s2 = 0, total = 0;
+    for (int16_t v : s) {
+        const double s0 = v + 2 * std::cos(w) * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+        total += double(v) * v;
+    }
+    const double power = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
+    return total > 0 ? 2 * power / (double(s.size()) * total) : 0;
+}
+
+// A timer handler that writes each sample into a 2-byte frame is heard at its own rate:
+// the square wave it writes at 3990 Hz, not the pass's 200 Hz steps.
+TEST_F(DmaTime, HandlerSamplesHeardAtTheirTime)
+{
+    constexpr uint32_t PASS200 = 40000, OUT = 50000, PASS_FRAMES = 250;
+    mw_sampling_rate(OUT);
+    start_replay(m68k_dma_timer_square, m68k_dma_timer_square_size, 77);
+    std::vector<int16_t> heard;
+    for (int pass = 0; pass < 20; pass++) {
+        ASSERT_EQ(KORVA_run_frame(PASS200), 0);
+        for (uint32_t f : mix(int(PASS_FRAMES)))
+            heard.push_back(left(f));
+    }
+    const double tone = 2457600.0 / 4 / 77 / 2;
+    EXPECT_GT(tone_share(heard, tone, OUT), 0.6) << "the square's fundamental carries the sound";
+    EXPECT_LT(tone_share(heard, 200, OUT), 0.05) << "no pass-rate steps";
+}
+
+} // namespace
