@@ -125,7 +125,10 @@ void render_one(const uint8_t *memory)
     }
     d.counter += moved(t);
     d.base = t;
-    d.heard = true;
+    if (!d.heard) {
+        std::memset(d.pairs, 0, size_t(d.done) * sizeof d.pairs[0]);  // the silence before
+        d.heard = true;
+    }
     uint32_t a = uint32_t(d.counter >> MW_FRAC_BITS);
     if (mw.image[MW_MODE] & MW_MONO) {
         const int8_t s = sample_at(memory, a);
@@ -134,6 +137,18 @@ void render_one(const uint8_t *memory)
         a &= ~1u;
         d.pairs[d.done++] = {sample_at(memory, a), sample_at(memory, a + 1)};
     }
+}
+
+// Frames while the DMA is stopped, up to `count` frames of the pass: silence, written
+// out only when the pass has DMA sound in it.
+void skip_silent(int count)
+{
+    if (count <= d.done)
+        return;
+    if (d.heard)
+        std::memset(d.pairs + d.done, 0, size_t(count - d.done) * sizeof d.pairs[0]);
+    d.next += int64_t(count - d.done) * MW_CPU_HZ;
+    d.done = count;
 }
 
 void advance_now(int64_t t)
@@ -158,6 +173,10 @@ void mw_dma_run_to(int64_t t, const uint8_t *memory)
     if (t <= d.now)
         return;
     // A frame that falls on t itself hears what happens at t.
+    if (!playing() && d.next < t) {
+        const int64_t frames = (t - d.next + MW_CPU_HZ - 1) / MW_CPU_HZ;
+        skip_silent(int(frames < MIX_BUFFER_FRAMES - d.done ? d.done + frames : MIX_BUFFER_FRAMES));
+    }
     while (d.next < t && d.done < MIX_BUFFER_FRAMES)
         render_one(memory);
     if (d.next < t)
@@ -170,13 +189,8 @@ void mw_dma_render_frames(int count, const uint8_t *memory)
 {
     if (count > MIX_BUFFER_FRAMES)
         count = MIX_BUFFER_FRAMES;
-    if (!playing() && !d.heard) {
-        // Nothing played this pass and nothing will: the frames are silence, unwritten.
-        if (count > d.done) {
-            d.next += int64_t(count - d.done) * MW_CPU_HZ;
-            d.done = count;
-        }
-    }
+    if (!playing())
+        skip_silent(count);
     while (d.done < count)
         render_one(memory);
     frame_ends_to(d.next);  // the frames span up to the next one
@@ -228,9 +242,11 @@ uint64_t mw_dma_position(void)
     return playing() ? d.counter + moved(d.now) : d.counter;
 }
 
+// While stopped the DMA has nothing to make before its next access: the silent frames
+// are made then, which keeps the MFP's interrupts cheap for tunes without DMA sound.
 void mw_dma_sync(uint32_t cycle)
 {
-    if (mw_on_bus())
+    if (playing() && mw_on_bus())
         mw_dma_run_to(int64_t(cycle) * out_rate(), korva.mem);
 }
 
