@@ -16,6 +16,9 @@ constexpr int PLYR_CHANGE = 0x04;   // a track change was applied
 constexpr int PLYR_END = 0x10;      // the current track reached its length; the next is requested
 constexpr int PLYR_STOP = 0x20;     // playing stopped (with PLYR_CHANGE: 36)
 
+// Bits of plyr_init_t::flags.
+constexpr uint32_t PLYR_INIT_KEEP_CONFIG = 0x01;   // read the configuration file, never write it
+
 // What the host fills for plyr_init. Clear it, then set at least the two memory hooks.
 struct plyr_init_t {
     uint32_t sampling_rate;       // in: Hz, 0 = the configuration's; out: the rate set
@@ -25,6 +28,7 @@ struct plyr_init_t {
     const char *shared_path;      // in: null = default; out: the shared folder in use
     vexa_debug_hook debug_hook;   // optional receiver of trace lines
     void *debug_cookie;           // handed to debug_hook unchanged
+    uint32_t flags;               // in: PLYR_INIT_ bits, 0 for none
 };
 
 // The player instance. Fields are the library's; hosts read them but change them only
@@ -51,9 +55,9 @@ struct plyr_t {
     uint32_t run_faults;          // runs of this track that the emulator's run bound cut short
 };
 
-// Instance. There is one at a time; plyr_shutdown writes the configuration back and
-// releases the instance, its disk and the 68000 memory (a pointer other than the current
-// instance is ignored).
+// Instance. There is one at a time; plyr_shutdown writes the configuration back (unless
+// the host asked for PLYR_INIT_KEEP_CONFIG) and releases the instance, its disk and the
+// 68000 memory (a pointer other than the current instance is ignored).
 plyr_t *plyr_init(plyr_init_t *init);
 void plyr_shutdown(plyr_t *plyr);
 // rate 0 queries; otherwise sets the chips' output rate (clamped to 6000..50000 Hz). The
