@@ -1,7 +1,7 @@
 // The player behind render and play. plyr_process does not say how many frames it wrote
-// when it applies a track change part-way, and it drops the rest of a track's last pass
-// when a change follows: so the session takes whole passes from it into a buffer of its
-// own, and applies a pending change in a call of its own once that buffer is used up.
+// when it applies a track change part-way: so the session takes whole passes from it into a
+// buffer of its own, and applies a pending change in a call of its own once that buffer and
+// the player's pass are used up.
 #include "tools/vexa/session.h"
 
 #include "tools/vexa/library.h"
@@ -39,7 +39,7 @@ bool refill(session_t &s, int &status, std::string &reason)
 {
     plyr_t *p = s.plyr;
     s.pass_pos = s.pass_len = 0;
-    if (p->next_track != 0) {
+    if (p->next_track != 0 && (p->mix_left == 0 || !p->cur_music)) {
         status = apply_pending(p, reason);
         return status >= 0;
     }
