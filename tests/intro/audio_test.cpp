@@ -1,6 +1,6 @@
 // The intro's audio path on SDL's "disk" audio driver, which writes what it plays to a file:
 // the written PCM is, frame for frame, what the library renders of the tune offline; stops
-// at any moment leave nothing running; a missing device runs silent and says so twice.
+// at any moment leave nothing running; a missing device runs silent and says so once.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -201,13 +201,16 @@ TEST_F(AudioPath, StoppingAtAnyMomentLeavesNothingRunningAndReportsNothing) {
     EXPECT_EQ(count_reports(testing::internal::GetCapturedStderr()), 0);
 }
 
-TEST_F(AudioPath, WithoutAUsableDeviceTheIntroRunsSilentAndReportsTwice) {
+TEST_F(AudioPath, WithoutAUsableDeviceTheIntroRunsSilentAndReportsOnce) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     testing::internal::CaptureStderr();
     play_for(50ms);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(count_reports(err), 2) << err;
+    EXPECT_EQ(count_reports(err), 1) << err;
     EXPECT_NE(err.find("no sound device is open"), std::string::npos) << err;
+    testing::internal::CaptureStderr();
+    play_for(50ms);
+    EXPECT_EQ(count_reports(testing::internal::GetCapturedStderr()), 1) << "each start says it once";
 }
 
 TEST_F(AudioPath, ATuneThatDoesNotLoadOpensNoDeviceAndReportsNothing) {
