@@ -128,8 +128,9 @@ int VEXAsmall_file_read(const char *path, int32_t limit, char **text, int32_t *s
     }
     ssize_t n = read_fully(fd, block, size_t(want) + 1);
     if (n < 0 || n > want) {
+        const char *why_not = n < 0 ? std::strerror(errno) : "it grew while read";
         VEXAfree(block);
-        return read_failed(path, n < 0 ? std::strerror(errno) : "it grew while read", fd);
+        return read_failed(path, why_not, fd);
     }
     close(fd);
     block[n] = 0;
@@ -154,9 +155,9 @@ int VEXAsmall_file_replace(const char *path, const void *data, int32_t size)
         step = "writing";
     } else if (!write_fully(fd, static_cast<const char *>(data), size_t(size))) {
         step = "writing";
-    }
-    else if (fsync(fd) != 0)
+    } else if (fsync(fd) != 0) {
         step = "flushing to the disk";
+    }
     int err = errno;
     if (close(fd) != 0 && !step) {
         step = "closing";
