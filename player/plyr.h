@@ -85,7 +85,9 @@ void plyr_restart(plyr_t *plyr);
 // change's result, PLYR_CHANGE, or PLYR_CHANGE | PLYR_STOP (36) for a stop, with PLYR_END
 // added when the track ended in the same call (so a stop after the last track's end is
 // 52): test the bits, not the value. The frames written before the change stay; -1 is a
-// failed change (or no music). A music whose pass does not fit the mix buffer or the
+// failed change (or no music). Only a call made while no music is current applies the
+// request first and goes on with the new track's frames (PLYR_CHANGE then comes with
+// frames). A music whose pass does not fit the mix buffer or the
 // YM-2149 is refused at its change, and the music playing goes on.
 int plyr_process(plyr_t *plyr, uint32_t *buffer, int count);
 // Applies a pending request: 0 (none), PLYR_CHANGE, 36 (stopped) or -1.
