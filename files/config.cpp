@@ -3,9 +3,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "files/istream.h"
 #include "files/rsc.h"
+#include "files/small_file.h"
 #include "files/vexa_msg.h"
 
 const config_entry_t VEXAconfig_table[VEXA_CONFIG_COUNT] = {
@@ -21,7 +23,11 @@ const config_entry_t VEXAconfig_table[VEXA_CONFIG_COUNT] = {
 namespace {
 
 const char config_name[] = "config";
-constexpr int LINE_SIZE = 1024;   // line buffer, terminator included
+constexpr int LINE_SIZE = 1024;   // a written setting line, terminator included
+// A written file is under a kilobyte. Anything larger than this, like anything that is not a
+// regular file (a FIFO, /dev/zero), is no configuration: the defaults stay.
+constexpr int32_t CONFIG_MAX_BYTES = 65536;
+constexpr int KEY_SIZE = 64;      // longer keys are cut for the look-up: no name is that long
 
 const char header[] =
     "# -*- vexa config file -*-\n"
@@ -94,19 +100,21 @@ int32_t parse_number(const char *p)
     return static_cast<int32_t>(v);
 }
 
-// Reads one "key = value" line into the values; other lines are passed over.
+// Reads one "key = value" line (ended by a 0 byte) into the values; other lines are passed
+// over.
 void load_line(int32_t *values, const char *line)
 {
     while (is_blank(*line))
         ++line;
     if (!is_key_char(*line))
         return;
-    char key[LINE_SIZE];
+    char key[KEY_SIZE];
     size_t len = 0;
     while (is_key_char(line[len]))
         ++len;
-    std::memcpy(key, line, len);
-    key[len] = 0;
+    const size_t kept = len < sizeof key ? len : sizeof key - 1;
+    std::memcpy(key, line, kept);
+    key[kept] = 0;
     const char *eq = std::strchr(line + len, '=');
     if (!eq)
         return;
@@ -132,9 +140,54 @@ int format_entry(char *out, size_t size, const config_entry_t *e, int32_t v)
     return n < 0 ? 0 : n >= int(size) ? int(size) - 1 : n;
 }
 
-bool write_all(istream_t *s, const char *text, int32_t len)
+// Every line of the text, whatever its length; each one's line feed becomes its end.
+void load_text(int32_t *values, char *text, int32_t size)
 {
-    return istream_write(s, text, len) == len;
+    char *end = text + size;
+    for (char *line = text; line < end;) {
+        char *feed = static_cast<char *>(std::memchr(line, '\n', size_t(end - line)));
+        char *next = feed ? feed + 1 : end;
+        if (feed)
+            *feed = 0;
+        load_line(values, line);
+        line = next;
+    }
+}
+
+// The file's text from the user folder, else the shared one: VEXA_SMALL_READ,
+// VEXA_SMALL_ABSENT when neither folder holds one, or -1.
+int read_config(char **text, int32_t *size)
+{
+    const char *share = nullptr, *user = nullptr;
+    VEXArsc_get_paths(&share, &user);
+    for (const char *folder : {user, share}) {
+        if (!folder)
+            continue;
+        char *path = VEXArsc_build_path(folder, VEXA_RSC_CONFIG, config_name);
+        if (!path)
+            return -1;
+        int r = VEXAsmall_file_read(path, CONFIG_MAX_BYTES, text, size);
+        VEXAfree(path);
+        if (r != VEXA_SMALL_ABSENT)
+            return r;
+    }
+    VEXAerror_add("VEXArsc_open(%d,%s,%d) : not found", VEXA_RSC_CONFIG, config_name, ISTREAM_READ);
+    return VEXA_SMALL_ABSENT;
+}
+
+// The whole file as the writer makes it; its length, or -1 when it does not fit.
+int32_t format_config(char *out, size_t size, const int32_t *values)
+{
+    size_t len = sizeof header - 1;
+    if (len >= size)
+        return -1;
+    std::memcpy(out, header, len);
+    for (int i = 0; i < VEXA_CONFIG_COUNT; ++i) {
+        if (size - len < LINE_SIZE)
+            return -1;
+        len += size_t(format_entry(out + len, LINE_SIZE, &VEXAconfig_table[i], values[i]));
+    }
+    return int32_t(len);
 }
 
 }  // namespace
@@ -172,43 +225,47 @@ int VEXAconfig_get_id(const char *key)
     return VEXAerror_add("VEXAconfig_get_id(%s) : Not found", key);
 }
 
-// Longer lines arrive in pieces of at most LINE_SIZE - 1 characters, each read as a line.
+// The file is read whole, so lines may be of any length. A file that is not a regular file or
+// is larger than CONFIG_MAX_BYTES returns at once with the defaults and a message.
 int VEXAconfig_load(int32_t *values)
 {
     debugmsg("VEXAconfig_load() : enter\n");
     if (VEXAconfig_default(values))
         return -1;
-    istream_t *s = share_path(VEXA_RSC_CONFIG, config_name, ISTREAM_READ);
-    if (!s)
+    char *text = nullptr;
+    int32_t size = 0;
+    int r = read_config(&text, &size);
+    if (r == VEXA_SMALL_ABSENT)
         return -1;
-    char line[LINE_SIZE];
-    int32_t n;
-    while ((n = istream_gets(s, line, sizeof line)) > 0)
-        load_line(values, line);
-    int r = n < 0 ? -1 : VEXAconfig_valid(values);
-    istream_destroy(s);
+    if (r == VEXA_SMALL_READ) {
+        load_text(values, text, size);
+        VEXAfree(text);
+        r = VEXAconfig_valid(values);
+    }
     debugmsg("VEXAconfig_load() : %s\n", r ? "Failed" : "Success");
     return r;
 }
 
+// The new file replaces the old one only once it is whole on the disk: a failed save leaves
+// the old file as it was, with the reason on the error stack.
 int VEXAconfig_save(int32_t *values)
 {
     debugmsg("VEXAconfig_save() : enter\n");
     if (VEXAconfig_valid(values))
         return -1;
-    istream_t *s = share_path(VEXA_RSC_CONFIG, config_name, ISTREAM_WRITE);
-    if (!s)
+    const char *user = nullptr;
+    VEXArsc_get_paths(nullptr, &user);
+    char *path = user ? VEXArsc_build_path(user, VEXA_RSC_CONFIG, config_name) : nullptr;
+    if (!path) {
+        if (!user)
+            VEXAerror_add("VEXArsc_open(%d,%s,%d) : not found", VEXA_RSC_CONFIG, config_name,
+                          ISTREAM_WRITE);
         return -1;
-    bool ok = write_all(s, header, int32_t(sizeof header - 1));
-    for (int i = 0; ok && i < VEXA_CONFIG_COUNT; ++i) {
-        char line[LINE_SIZE];
-        int len = format_entry(line, sizeof line, &VEXAconfig_table[i], values[i]);
-        ok = write_all(s, line, len);
     }
-    // Closing flushes the buffered lines, so its failure is the save's failure too.
-    if (istream_close(s) != 0)
-        ok = false;
-    istream_destroy(s);
+    char text[sizeof header + VEXA_CONFIG_COUNT * LINE_SIZE];
+    int32_t len = format_config(text, sizeof text, values);
+    bool ok = len >= 0 && VEXAsmall_file_replace(path, text, len) == 0;
+    VEXAfree(path);
     debugmsg("VEXAconfig_save() : %s\n", ok ? "Success" : "Failed");
     return ok ? 0 : -1;
 }

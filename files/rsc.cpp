@@ -213,6 +213,24 @@ istream_t *share_path(int type, const char *name, int mode)
     return default_open(type, name, mode);
 }
 
+char *VEXArsc_build_path(const char *folder, int type, const char *name)
+{
+    if (!folder || !name || type < 0 || type >= int(sizeof rsc_types / sizeof rsc_types[0]) ||
+        !name_is_safe(name)) {
+        VEXAerror_add("VEXArsc_build_path(%d) : invalid folder, type or name", type);
+        return nullptr;
+    }
+    path_buf_t pb;
+    pb.block = nullptr;
+    pb.block_size = 0;
+    char *path = path_build(&pb, folder, &rsc_types[type], name);
+    char *copy = path ? join_copy(path, "") : nullptr;
+    VEXAfree(pb.block);
+    if (!copy)
+        VEXAerror_add("VEXArsc_build_path(%d,%s) : path allocation failed", type, name);
+    return copy;
+}
+
 istream_t *default_open(int type, const char *name, int mode)
 {
     if (!name) {

@@ -27,4 +27,7 @@ void VEXArsc_get_paths(const char **share, const char **user);
 // folder only). Returns an open stream, to be ended with istream_destroy, or null with a
 // message on the error stack. Names that could leave their folder are refused.
 istream_t *share_path(int type, const char *name, int mode);
+// The path share_path opens for a resource in `folder`, in a block from VEXAalloc (to be
+// VEXAfree'd); null with a message for an invalid type or name, or without memory.
+char *VEXArsc_build_path(const char *folder, int type, const char *name);
 istream_t *default_open(int type, const char *name, int mode);

@@ -72,8 +72,10 @@ void start_audio_with(const void *container, int32_t size) {
     init_record = {};
     init_record.alloc_hook = platform_alloc;
     init_record.free_hook = platform_free;
-    // The device plays 44100 Hz whatever the library's configuration file says.
+    // The device plays 44100 Hz whatever the library's configuration file says, and the
+    // intro has no settings of its own to write back: the user's file stays as it is.
     init_record.sampling_rate = STEREO_16.samples_per_sec;
+    init_record.flags = PLYR_INIT_KEEP_CONFIG;
     player = plyr_init(&init_record);
     if (!player)
         return;

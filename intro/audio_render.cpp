@@ -2,12 +2,27 @@
 
 #include "player/plyr.h"
 
-// -1 (no music) has every bit set, so a failing player is asked to restart on every frame.
-void audio_render(plyr_t *player, uint32_t *frames, int count) {
-    for (int i = 0; i < count; i++) {
-        if (plyr_process(player, frames + i, 1) & PLYR_END) {
+namespace {
+
+// One frame. The end bit comes with the first frame of the track's last pass: the restart
+// asks for track 1, which the player starts once that pass is used up, in a call that writes
+// no frame while a music plays; so a change asks once more. A failing player (-1) is
+// restarted and asked once more too.
+void render_frame(plyr_t *player, uint32_t *frame) {
+    for (int tries = 0; tries < 2; tries++) {
+        const bool playing = player && player->cur_music;
+        const int status = plyr_process(player, frame, 1);
+        if (status < 0 || (status & PLYR_END))
             plyr_restart(player);
-            plyr_process(player, frames + i, 1);
-        }
+        if (status >= 0 && (!(status & PLYR_CHANGE) || !playing))
+            return;
     }
+    *frame = 0;
+}
+
+}  // namespace
+
+void audio_render(plyr_t *player, uint32_t *frames, int count) {
+    for (int i = 0; i < count; i++)
+        render_frame(player, frames + i);
 }

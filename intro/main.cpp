@@ -8,12 +8,14 @@
 #include "intro/audio.h"
 #include "intro/dev_options.h"
 #include "intro/frame.h"
+#include "intro/frame_pacer.h"
 #include "intro/screenshot.h"
 #include "intro/window.h"
 
 namespace {
 
 constexpr int KEY_ESCAPE = 27;
+constexpr int MINIMISED_WAIT_MS = 50;  // how long a minimised window waits for an event
 
 // The last drawn frame, read back for TALVIK_SCREENSHOT and written when the run ends.
 struct capture_t {
@@ -38,9 +40,12 @@ void save_capture(const capture_t &capture, const char *path) {
 }
 
 // Runs until the quit event, Escape while not minimised, or the developer frame limit.
-// Only the last frame is read back when the limit is known; otherwise every one is.
+// Only the last frame is read back when the limit is known; otherwise every one is. Frames
+// come at the display's refresh rate: the swap waits for it, or else the pacer does.
 void frame_loop(const dev_options_t &options, capture_t &capture) {
     long drawn = 0;
+    frame_pacer_t pacer;
+    pacer_start(pacer, display_refresh_rate());
     for (;;) {
         SDL_Event event;
         if (SDL_PollEvent(&event)) {
@@ -49,10 +54,18 @@ void frame_loop(const dev_options_t &options, capture_t &capture) {
             window_procedure(event);
             continue;
         }
-        if (!active)
-            continue;  // minimised: keep polling, draw nothing
+        if (!active) {
+            // Minimised: draw nothing, and wait for events rather than poll for them.
+            if (SDL_WaitEventTimeout(&event, MINIMISED_WAIT_MS)) {
+                if (event.type == SDL_QUIT)
+                    return;
+                window_procedure(event);
+            }
+            continue;
+        }
         if (keys[KEY_ESCAPE])
             return;
+        pacer_frame_begin(pacer);
         draw_frame();
         drawn++;
         const bool last = options.frame_limit > 0 && drawn >= options.frame_limit;
@@ -61,6 +74,7 @@ void frame_loop(const dev_options_t &options, capture_t &capture) {
         swap_buffers();
         if (last)
             return;
+        pacer_frame_end(pacer);
     }
 }
 

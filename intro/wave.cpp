@@ -9,6 +9,9 @@
 namespace {
 
 bool message_boxes = true;
+// Every wrapper called without a device would tell the same failure of the open: it is told
+// once per open.
+bool missing_device_told = false;
 
 // Held while a refill runs and while a header is disarmed: a disarm waits for the refill in
 // progress, and no refill can start on a disarmed header. The refill re-arms its header
@@ -23,6 +26,16 @@ void report() {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text, nullptr);
 }
 
+// The failure of a call on `device`; without a device, only the first one is told.
+void report_on(const wave_out_t *device) {
+    if (!device) {
+        if (missing_device_told)
+            return;
+        missing_device_told = true;
+    }
+    report();
+}
+
 }  // namespace
 
 void wave_use_message_boxes(bool on) {
@@ -31,6 +44,7 @@ void wave_use_message_boxes(bool on) {
 
 int wave_open(const wave_format_t *format, wave_out_t **device) {
     wave_out_t *opened = nullptr;
+    missing_device_told = false;
     if (wave_out_open(&opened, format, wave_callback, 0) != 0)
         return -1;
     *device = opened;
@@ -73,13 +87,13 @@ int wave_prepare(wave_out_t *device, wave_header_t *header, void *data, uint32_t
     header->flags = 0;
     header->loops = 0;
     if (wave_out_prepare(device, header) != 0)
-        report();
+        report_on(device);
     return 0;
 }
 
 int wave_unprepare(wave_out_t *device, wave_header_t *header) {
     if (header && (header->flags & WAVE_HDR_PREPARED) && wave_out_unprepare(device, header) != 0)
-        report();
+        report_on(device);
     return 0;
 }
 
@@ -92,7 +106,7 @@ int wave_write(wave_out_t *device, wave_header_t *header, wave_refill_fn refill,
         header->user->argument = argument;
     }
     if (wave_out_write(device, header) != 0)
-        report();
+        report_on(device);
     return 0;
 }
 

@@ -1,7 +1,8 @@
 // The audio path's device layer: thin wrappers over the output stream that arm each buffer
 // with the routine that refills it once it has been played. Failures of prepare, unprepare
 // and write are shown to the user (SDL's text, caption "Error", and on stderr) and then go
-// on as if nothing had happened, so the pictures never stop for the music.
+// on as if nothing had happened, so the pictures never stop for the music. Calls without a
+// device (its open failed) show that only once per open.
 #pragma once
 #include <atomic>
 #include <cstdint>

@@ -212,9 +212,17 @@ int setup_gl_state() {
     return 1;
 }
 
-// Without driver support the frames simply run unpaced.
+// Without driver support the swap does not wait; the frame loop's pacer takes over.
 void set_swap_interval(int interval) {
     SDL_GL_SetSwapInterval(interval);
+}
+
+int display_refresh_rate() {
+    SDL_DisplayMode mode;
+    const int index = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    if (index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0)
+        return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 void swap_buffers() {

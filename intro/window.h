@@ -20,6 +20,8 @@ void close_window();  // releases whatever exists; safe in any partial state
 void resize_view(int width, int height);
 int setup_gl_state();
 void set_swap_interval(int interval);
+// The refresh rate in Hz of the display the window is on; 0 when it is not known.
+int display_refresh_rate();
 void swap_buffers();
 void show_cursor(int show);
 

@@ -16,6 +16,9 @@ constexpr int PLYR_CHANGE = 0x04;   // a track change was applied
 constexpr int PLYR_END = 0x10;      // the current track reached its length; the next is requested
 constexpr int PLYR_STOP = 0x20;     // playing stopped (with PLYR_CHANGE: 36)
 
+// Bits of plyr_init_t::flags.
+constexpr uint32_t PLYR_INIT_KEEP_CONFIG = 0x01;   // read the configuration file, never write it
+
 // What the host fills for plyr_init. Clear it, then set at least the two memory hooks.
 struct plyr_init_t {
     uint32_t sampling_rate;       // in: Hz, 0 = the configuration's; out: the rate set
@@ -25,6 +28,7 @@ struct plyr_init_t {
     const char *shared_path;      // in: null = default; out: the shared folder in use
     vexa_debug_hook debug_hook;   // optional receiver of trace lines
     void *debug_cookie;           // handed to debug_hook unchanged
+    uint32_t flags;               // in: PLYR_INIT_ bits, 0 for none
 };
 
 // The player instance. Fields are the library's; hosts read them but change them only
@@ -49,11 +53,12 @@ struct plyr_t {
     uint32_t pass_count;          // passes played since the track started
     uint32_t track_passes;        // passes after which the track ends
     uint32_t run_faults;          // runs of this track that the emulator's run bound cut short
+    int32_t last_pass;            // 1 while frames of the ended track's last pass are left
 };
 
-// Instance. There is one at a time; plyr_shutdown writes the configuration back and
-// releases the instance, its disk and the 68000 memory (a pointer other than the current
-// instance is ignored).
+// Instance. There is one at a time; plyr_shutdown writes the configuration back (unless
+// the host asked for PLYR_INIT_KEEP_CONFIG) and releases the instance, its disk and the
+// 68000 memory (a pointer other than the current instance is ignored).
 plyr_t *plyr_init(plyr_init_t *init);
 void plyr_shutdown(plyr_t *plyr);
 // rate 0 queries; otherwise sets the chips' output rate (clamped to 6000..50000 Hz). The
@@ -72,10 +77,18 @@ int plyr_stop(plyr_t *plyr);
 void plyr_restart(plyr_t *plyr);
 
 // Samples: writes up to `count` mix frames (low 16 bits left, high 16 bits right) and
-// returns the status bits. A track change applied during the call ends it at once with that
-// change's result (PLYR_CHANGE, 36 for a stop, -1 for a failed change); the frames written
-// before it stay. A music whose pass does not fit the mix buffer or the YM-2149 is refused
-// at its change, and the music playing goes on.
+// returns the status bits. PLYR_END is set whenever the track reached its length in this
+// call: the pass just run was its last, and the next track (or a stop after the last one)
+// is requested. Every frame of that last pass is handed out before any change is applied,
+// also when the frames are asked for one at a time and the host requests another track in
+// between (a loop point). A track change applied during the call ends it at once with that
+// change's result, PLYR_CHANGE, or PLYR_CHANGE | PLYR_STOP (36) for a stop, with PLYR_END
+// added when the track ended in the same call (so a stop after the last track's end is
+// 52): test the bits, not the value. The frames written before the change stay; -1 is a
+// failed change (or no music). Only a call made while no music is current applies the
+// request first and goes on with the new track's frames (PLYR_CHANGE then comes with
+// frames). A music whose pass does not fit the mix buffer or the
+// YM-2149 is refused at its change, and the music playing goes on.
 int plyr_process(plyr_t *plyr, uint32_t *buffer, int count);
 // Applies a pending request: 0 (none), PLYR_CHANGE, 36 (stopped) or -1.
 int apply_change_track(plyr_t *plyr);

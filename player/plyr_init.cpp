@@ -18,6 +18,8 @@ constexpr uint32_t DEFAULT_RATE = 44100;
 plyr_t *current = nullptr;
 // The 68000 memory this unit allocated and handed to the emulator, released by shutdown.
 uint8_t *mem68_block = nullptr;
+// The host's PLYR_INIT_KEEP_CONFIG: shutdown leaves the configuration file alone.
+bool keep_config = false;
 
 struct chip_init_t {
     int (*init)(void);
@@ -69,6 +71,7 @@ plyr_t *plyr_init(plyr_init_t *init)
     }
     VEXAset_alloc(init->alloc_hook);
     VEXAset_free(init->free_hook);
+    keep_config = (init->flags & PLYR_INIT_KEEP_CONFIG) != 0;
     if (init->user_path) {
         debugmsg("plyr_init(): user resource [%s]\n", init->user_path);
         VEXArsc_set_user(init->user_path);
@@ -144,8 +147,9 @@ void plyr_shutdown(plyr_t *plyr)
     uint8_t *mem = mem68_block;
     mem68_block = nullptr;
     debugmsg("plyr_shutdown(): enter\n");
-    if (plyr)
+    if (plyr && !keep_config)
         plyr_config_save(plyr);
+    keep_config = false;
     VEXArsc_set_user(nullptr);
     VEXArsc_set_share(nullptr);
     KORVA_shutdown();

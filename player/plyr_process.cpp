@@ -39,6 +39,7 @@ int run_pass(plyr_t *p, int *status)
     }
     if (++p->pass_count >= p->track_passes) {
         *status |= PLYR_END;
+        p->last_pass = 1;
         int next = p->cur_track + 1;
         p->next_track = next > p->disk->nb_musics ? -1 : next;
     }
@@ -66,12 +67,15 @@ int plyr_process(plyr_t *plyr, uint32_t *buffer, int count)
     const uint32_t *pos = plyr->mix_pos;
     int32_t left = plyr->mix_left;
     while (count > 0) {
-        if (plyr->next_track) [[unlikely]] {
+        if (left == 0)
+            plyr->last_pass = 0;
+        // The ended track's last pass is handed out whole before any change.
+        if (plyr->next_track && !plyr->last_pass) [[unlikely]] {
             // Hand the frames taken so far back first: a failed change keeps the pass.
             plyr->mix_pos = const_cast<uint32_t *>(pos);
             plyr->mix_left = left;
             if (int r = apply_change_track(plyr))
-                return r;
+                return r < 0 ? r : r | (status & PLYR_END);
         }
         if (left == 0) {
             status &= ~PLYR_IDLE;

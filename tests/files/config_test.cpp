@@ -1,7 +1,14 @@
 // Configuration file: reading syntax, range rule, key look-up, save and load.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -111,22 +118,62 @@ TEST_F(Config, JunkAndLongLinesNeverBreakTheLoader)
     for (int i = 0; i < 512; ++i)
         binary += char((i * 37) & 0xff);
     std::string nul_line = std::string("skip_time = 7") + '\0' + "9\n";
-    uint32_t nines = 0;   // the first piece's 1010 nines, wrapped in 32 bits
-    for (int i = 0; i < 1023 - 13; ++i)
-        nines = nines * 10 + 9;
     struct { std::string text; int index; int32_t value; } cases[] = {
         {binary + "\nskip_time = 5\n", 4, 5},
         {nul_line, 4, 7},
         {std::string(5000, 'k') + "=1\nskip_time = 5\n", 4, 5},
-        // A long line is read in pieces of 1023 characters, each piece read as a line.
-        {std::string(1023, '#') + "total_time = 7\n", 6, 7},
+        // A line is one line whatever its length: the tail of a long comment is no setting.
+        {std::string(1023, '#') + "total_time = 7\n", 6, 0},
         {std::string(1022, '#') + "total_time = 7\n", 6, 0},
-        {"total_time = " + std::string(3000, '9') + "\n", 6, int32_t(nines)},
+        {"#" + std::string(60000, ' ') + "skip_time = 9\nskip_time = 5\n", 4, 5},
+        {std::string(3000, ' ') + "total_time = 7\n", 6, 7},
+        {"total_time = " + std::string(3000, '9') + "\n", 6, -1},   // 10^3000 - 1 in 32 bits
+        {"skip_time = 6", 4, 6},                                     // no final line feed
     };
     for (auto &c : cases) {
         write_config(user, c.text);
         EXPECT_EQ(load(), with(c.index, c.value)) << c.text.substr(0, 40);
     }
+}
+
+// Loading what is not a regular file of a sane size returns at once with the defaults and
+// says why. Each load first runs in a child that is killed if it does not return in time.
+TEST_F(Config, OnlyASmallRegularFileIsRead)
+{
+    const std::string file = user + "/config.txt";
+    struct { const char *what; std::function<void()> make; const char *message; } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, "not a regular file"},
+        {"/dev/zero", [&] { fs::create_symlink("/dev/zero", file); }, "not a regular file"},
+        {"/dev/urandom", [&] { fs::create_symlink("/dev/urandom", file); }, "not a regular file"},
+        {"a folder", [&] { fs::create_directory(file); }, "not a regular file"},
+        {"65537 bytes", [&] { write_config(user, "skip_time = 9\n" + std::string(65537 - 14, '#')); },
+         "larger than 65536 bytes"},
+    };
+    for (auto &c : cases) {
+        fs::remove_all(file);
+        c.make();
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            values_t v(VEXA_CONFIG_COUNT);
+            _exit(VEXAconfig_load(v.data()) == -1 ? 0 : 1);
+        }
+        int status = -1;
+        for (int waited = 0; waited < 500 && waitpid(child, &status, WNOHANG) == 0; ++waited)
+            usleep(10000);
+        if (waitpid(child, &status, WNOHANG) == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << c.what << ": the load did not return within 5 s";
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what;
+        VEXAerror_clear();
+        EXPECT_EQ(load(-1), defaults) << c.what;
+        EXPECT_EQ(newest_error(), "VEXAsmall_file_read(" + file + ") : " + c.message) << c.what;
+    }
+    write_config(user, "skip_time = 9\n" + std::string(65536 - 14, '#'));
+    EXPECT_EQ(load(), with(4, 9)) << "a file of exactly the limit is read";
 }
 
 TEST_F(Config, RangeRule)
@@ -207,6 +254,70 @@ TEST_F(Config, SaveWritesTheFileAndLoadReadsItBack)
     EXPECT_EQ(changed, clamped);   // brought into range before saving
     EXPECT_EQ(load(), clamped);
     EXPECT_NE(trace.find("VEXAconfig_save() : Success\n"), std::string::npos);
+}
+
+// A save that fails at any step leaves the old file byte for byte, no temporary file beside
+// it, and the reason on the error stack.
+TEST_F(Config, AFailedSaveKeepsTheOldFile)
+{
+    const std::string old_text = "# mine\nsampling_rate=22050\ntotal_time = 3600\n";
+    const std::string file = user + "/config.txt";
+    struct { const char *what; std::function<void()> make, undo; std::string message; } cases[] = {
+        {"a write error",
+         [] {
+             // Writes past 64 bytes fail with EFBIG: what a full disk or a quota does.
+             signal(SIGXFSZ, SIG_IGN);
+             rlimit small = {64, RLIM_INFINITY};
+             setrlimit(RLIMIT_FSIZE, &small);
+         },
+         [] {
+             rlimit none = {RLIM_INFINITY, RLIM_INFINITY};
+             setrlimit(RLIMIT_FSIZE, &none);
+             signal(SIGXFSZ, SIG_DFL);
+         },
+         "writing failed (File too large); the old file is kept"},
+        {"a rename error",
+         [&] {
+             fs::remove(file);   // a folder in the file's place cannot be renamed over
+             fs::create_directories(file + "/busy");
+         },
+         [&] { fs::remove_all(user + "/config.txt"); },
+         "renaming failed (Is a directory); the old file is kept"},
+    };
+    for (auto &c : cases) {
+        fs::remove_all(file);
+        write_config(user, old_text);
+        c.make();
+        values_t v = with(1, 48000);
+        VEXAerror_clear();
+        int r = VEXAconfig_save(v.data());
+        std::string message = newest_error();
+        bool is_file = fs::is_regular_file(file);
+        std::string after = is_file ? read_config() : "";
+        auto entries = std::distance(fs::directory_iterator(user), fs::directory_iterator());
+        c.undo();
+        EXPECT_EQ(r, -1) << c.what;
+        EXPECT_EQ(message, "VEXAsmall_file_replace(" + file + ") : " + c.message) << c.what;
+        if (is_file) {
+            EXPECT_EQ(after, old_text) << c.what;
+        }
+        EXPECT_EQ(entries, 1) << c.what << ": a temporary file was left";
+        EXPECT_NE(trace.find("VEXAconfig_save() : Failed\n"), std::string::npos);
+    }
+    fs::remove_all(file);
+    write_config(user, old_text);
+    chmod(file.c_str(), 0640);
+    values_t v = defaults;
+    ASSERT_EQ(VEXAconfig_save(v.data()), 0);
+    EXPECT_EQ(read_config(), written_defaults);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640)) << "the user's permissions stay";
+    EXPECT_EQ(std::distance(fs::directory_iterator(user), fs::directory_iterator()), 1);
+
+    VEXArsc_set_user((tmp / "gone").c_str());
+    VEXAerror_clear();
+    EXPECT_EQ(VEXAconfig_save(v.data()), -1);
+    EXPECT_EQ(newest_error(), "VEXAsmall_file_replace(" + (tmp / "gone").string() +
+                                  "/config.txt) : no temporary file (No such file or directory)");
 }
 
 TEST_F(Config, LoadFallsBackToTheSharedFolder)

@@ -1,6 +1,6 @@
 // The intro's audio path on SDL's "disk" audio driver, which writes what it plays to a file:
 // the written PCM is, frame for frame, what the library renders of the tune offline; stops
-// at any moment leave nothing running; a missing device runs silent and says so twice.
+// at any moment leave nothing running; a missing device runs silent and says so once.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -22,6 +22,7 @@
 #include "files/vexa_msg.h"
 #include "files/vexafile_write.h"
 #include "intro/audio.h"
+#include "intro/audio_render.h"
 #include "player/plyr.h"
 #include "sound_fixture.h"
 
@@ -67,11 +68,9 @@ std::vector<uint8_t> tone_container(uint32_t passes) {
 
 struct render_t {
     std::vector<uint32_t> frames;
-    std::set<size_t> loop_points;  // frames that keep their old value, as the refill leaves them
 };
 
-// The tune through the library on its own: track 1, one frame per call, and back to track 1
-// whenever it ends.
+// The tune through the library on its own, filled the way the refills fill their buffers.
 render_t render_offline(const std::vector<uint8_t> &container, size_t count) {
     render_t r;
     plyr_init_t init{};
@@ -84,13 +83,7 @@ render_t render_offline(const std::vector<uint8_t> &container, size_t count) {
     const int32_t size = int32_t(container.size());
     if (plyr_load_mem(p, container.data(), size) == 0 && plyr_play(p, 1) == 0) {
         r.frames.resize(count);
-        for (size_t i = 0; i < count; i++) {
-            if (plyr_process(p, &r.frames[i], 1) & PLYR_END) {
-                plyr_restart(p);
-                plyr_process(p, &r.frames[i], 1);
-                r.loop_points.insert(i);
-            }
-        }
+        audio_render(p, r.frames.data(), int(count));
     }
     plyr_shutdown(p);
     return r;
@@ -124,9 +117,9 @@ protected:
         stop_audio();
     }
 
-    // The played stream against the offline render of the container: equal frame for frame
-    // but for the frames at loop points; the number of loop points seen.
-    size_t expect_played_as_rendered(const std::vector<uint8_t> &container) {
+    // The played stream against the offline render of the container: equal frame for frame.
+    // The played frames, from the first sound on.
+    std::vector<uint32_t> expect_played_as_rendered(const std::vector<uint8_t> &container) {
         // The device plays silence while paused and after the reset; the stream lies between.
         const std::vector<uint32_t> played = read_frames(path);
         size_t first = 0, end = played.size();
@@ -140,19 +133,14 @@ protected:
         size_t offset = 0;
         while (offset < want.frames.size() && want.frames[offset] == 0)
             offset++;
-        size_t loops = 0;
         for (size_t i = 0; i < end - first && offset + i < want.frames.size(); i++) {
-            if (want.loop_points.count(offset + i)) {
-                loops++;
-                continue;
-            }
             if (played[first + i] != want.frames[offset + i]) {
                 ADD_FAILURE() << "frame " << offset + i << " of the stream: played "
                               << played[first + i] << ", rendered " << want.frames[offset + i];
                 break;
             }
         }
-        return loops;
+        return std::vector<uint32_t>(played.begin() + long(first), played.begin() + long(end));
     }
 
     std::string path;
@@ -171,12 +159,20 @@ TEST_F(AudioPath, TheEmbeddedTunePlaysAsTheLibraryRendersIt) {
     expect_played_as_rendered(std::vector<uint8_t>(bytes, bytes + embedded.size));
 }
 
-TEST_F(AudioPath, AShortTuneLoopsWithOneStaleFrameAtEachLoopPoint) {
+// Every loop of the tune is whole, its last pass included, and each one sounds the same: the
+// stream repeats itself after the track's length.
+TEST_F(AudioPath, AShortTuneLoopsWithEveryFrameOfItsLastPass) {
     testing::internal::CaptureStderr();
     play_for(1200ms);
     EXPECT_EQ(count_reports(testing::internal::GetCapturedStderr()), 0);
-    EXPECT_GE(expect_played_as_rendered(tune), 4u)
-        << "the tune did not loop as often as its length says";
+    const std::vector<uint32_t> played = expect_played_as_rendered(tune);
+    const size_t loop = TRACK_PASSES * 883;
+    ASSERT_GE(played.size(), 4 * loop) << "the tune did not loop as often as its length says";
+    for (size_t i = 0; i + loop < played.size(); i++)
+        if (played[i] != played[i + loop]) {
+            ADD_FAILURE() << "frame " << i + loop << " differs from the same frame one loop earlier";
+            break;
+        }
 }
 
 TEST_F(AudioPath, TheDevicesRateHoldsOverTheLibrarysConfiguration) {
@@ -205,13 +201,16 @@ TEST_F(AudioPath, StoppingAtAnyMomentLeavesNothingRunningAndReportsNothing) {
     EXPECT_EQ(count_reports(testing::internal::GetCapturedStderr()), 0);
 }
 
-TEST_F(AudioPath, WithoutAUsableDeviceTheIntroRunsSilentAndReportsTwice) {
+TEST_F(AudioPath, WithoutAUsableDeviceTheIntroRunsSilentAndReportsOnce) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     testing::internal::CaptureStderr();
     play_for(50ms);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(count_reports(err), 2) << err;
+    EXPECT_EQ(count_reports(err), 1) << err;
     EXPECT_NE(err.find("no sound device is open"), std::string::npos) << err;
+    testing::internal::CaptureStderr();
+    play_for(50ms);
+    EXPECT_EQ(count_reports(testing::internal::GetCapturedStderr()), 1) << "each start says it once";
 }
 
 TEST_F(AudioPath, ATuneThatDoesNotLoadOpensNoDeviceAndReportsNothing) {

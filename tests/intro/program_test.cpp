@@ -2,10 +2,12 @@
 // and checks its last frame against the processor-side images at known places.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,7 +122,8 @@ struct xvfb_t {
     ~xvfb_t() { stop(); }
 };
 
-std::vector<std::string> child_environment(const std::string &display, const std::string &shot) {
+std::vector<std::string> child_environment(const std::string &display, const std::string &shot,
+                                           const std::string &home) {
     std::vector<std::string> env;
     for (char **e = environ; *e; e++) {
         const std::string v = *e;
@@ -135,7 +138,7 @@ std::vector<std::string> child_environment(const std::string &display, const std
     env.push_back("DISPLAY=" + display);
     env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
     env.push_back("SDL_AUDIODRIVER=dummy");
-    env.push_back("VEXA_HOME=" + shot + ".none");  // no configuration file is read or written
+    env.push_back("VEXA_HOME=" + home);
     env.push_back("TALVIK_NO_DIALOGS=1");
     env.push_back("TALVIK_FRAMES=" + std::to_string(FRAMES));
     env.push_back("TALVIK_SCREENSHOT=" + shot);
@@ -226,6 +229,10 @@ protected:
         if (!xvfb.start())
             GTEST_SKIP() << "no virtual display could be started";
         shot = testing::TempDir() + "talvik_frame_" + std::to_string(getpid()) + ".ppm";
+        // A user folder with a configuration of its own, which the run must leave alone.
+        home = shot + ".home";
+        mkdir(home.c_str(), 0700);
+        std::ofstream(home + "/config.txt", std::ios::binary) << user_config;
         // A second try on a fresh server: another X server going away on the same machine
         // can leave the first display unreachable for a moment.
         int status = -1;
@@ -234,10 +241,20 @@ protected:
                 xvfb.stop();
                 ASSERT_TRUE(xvfb.start()) << "the virtual display could not be restarted";
             }
-            const pid_t pid = spawn({TALVIK_PROGRAM}, child_environment(xvfb.display, shot), nullptr);
+            const pid_t pid =
+                spawn({TALVIK_PROGRAM}, child_environment(xvfb.display, shot, home), nullptr);
             ASSERT_GT(pid, 0);
             status = wait_for(pid, std::chrono::seconds(60));
         }
+        config_after = slurp(home + "/config.txt");
+        home_entries = 0;
+        if (DIR *d = opendir(home.c_str())) {
+            while (const dirent *e = readdir(d))
+                home_entries += std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0;
+            closedir(d);
+        }
+        std::remove((home + "/config.txt").c_str());
+        rmdir(home.c_str());
         ASSERT_EQ(status, 0) << "the program failed or hung";
         frame = read_ppm(shot);
         std::remove(shot.c_str());
@@ -260,11 +277,25 @@ protected:
         }
     }
 
+    static std::string slurp(const std::string &path) {
+        std::ifstream f(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+
+    static constexpr const char *user_config =
+        "# mine\nsampling_rate=22050\namiga_blend = 0\ntotal_time = 3600\n";
     xvfb_t xvfb;
-    std::string shot;
+    std::string shot, home, config_after;
+    int home_entries = 0;
     std::vector<uint8_t> frame;
     int failures = 0;
 };
+
+// The intro plays at its own rate and has no settings to write back.
+TEST_F(ProgramTest, TheUsersConfigurationIsLeftAsItWas) {
+    EXPECT_EQ(config_after, user_config);
+    EXPECT_EQ(home_entries, 1) << "a file was added to the user folder";
+}
 
 TEST_F(ProgramTest, LastFrameShowsEveryLayerInPlace) {
     const expected_t e;

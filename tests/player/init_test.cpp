@@ -175,6 +175,32 @@ TEST_F(ConfigBridge, LoadsAndSavesTheFields)
         EXPECT_NE(text.find(key), std::string::npos) << key << "\n" << text;
 }
 
+// A host that asks to keep the configuration gets its values, and the file stays byte for
+// byte, whatever the instance changed; a later default host writes it again.
+TEST_F(ConfigBridge, KeepConfigReadsButNeverWrites)
+{
+    const std::string text = "# the user's own\nsampling_rate=22050\ntotal_time = 7\n";
+    std::ofstream(user + "/config.txt") << text;
+    init = init_record(44100);
+    init.flags = PLYR_INIT_KEEP_CONFIG;
+    p = plyr_init(&init);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->config[VEXA_CONFIG_SAMPLING_RATE], 22050);
+    EXPECT_EQ(p->sampling_rate, 44100u);
+    p->default_time_ms = 5000;
+    plyr_shutdown(p);
+    p = nullptr;
+    auto slurp = [&] {
+        std::ifstream in(user + "/config.txt", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    EXPECT_EQ(slurp(), text);
+    ASSERT_NE(start(44100), nullptr);
+    plyr_shutdown(p);
+    p = nullptr;
+    EXPECT_NE(slurp().find("sampling_rate =   44100"), std::string::npos) << "the flag is not kept";
+}
+
 TEST_F(ConfigBridge, NullInstance)
 {
     EXPECT_EQ(plyr_config_load(nullptr), -1);

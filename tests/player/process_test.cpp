@@ -73,33 +73,73 @@ TEST_F(Process, EndOfTrackAndOfDisk)
 {
     ASSERT_NE(start(), nullptr);
     ASSERT_EQ(load({pfx::paula_tune(50, 2), pfx::paula_tune(50, 2)}), 0);
-    std::vector<int> statuses;
+    std::vector<std::pair<int, int>> statuses;   // (call, status) of every call not idle
     uint32_t f;
-    for (int i = 0; i < 5 * 883 && (statuses.empty() || statuses.back() != -1); ++i) {
+    for (int i = 0; i < 5 * 883 && (statuses.empty() || statuses.back().second != -1); ++i) {
         int s = plyr_process(p, &f, 1);
         if (s != PLYR_IDLE)
-            statuses.push_back(s);
+            statuses.push_back({i, s});
     }
     // Track 1 starts and its first pass runs in the same call; its second pass ends it; the
-    // next call only changes to track 2, whose passes run in the two calls after that.
-    std::vector<int> want = {PLYR_CHANGE, PLYR_END, PLYR_CHANGE, 0, PLYR_END, 36, -1};
+    // 882 calls after that hand out the rest of that pass, and only then does a call of its
+    // own change to track 2, whose passes run in the two calls after that.
+    std::vector<std::pair<int, int>> want = {
+        {0, PLYR_CHANGE}, {883, PLYR_END},       {1766, PLYR_CHANGE},
+        {1767, 0},        {1767 + 883, PLYR_END}, {1767 + 1766, 36}, {1767 + 1767, -1}};
     EXPECT_EQ(statuses, want);
     EXPECT_EQ(p->cur_music, nullptr);
     EXPECT_EQ(p->cur_track, 0);
     EXPECT_NE(trace.find("apply_change_track() : stop\n"), std::string::npos);
 }
 
-// A change inside a call returns at once: the frames before it stay, the rest is untouched.
+// A change inside a call returns at once: the frames before it stay, the rest is untouched;
+// the end bit of the track that ended in the same call stays in the status.
 TEST_F(Process, ChangeInsideACallEndsIt)
 {
     ASSERT_NE(start(), nullptr);
     ASSERT_EQ(load({pfx::paula_tune(50, 1), pfx::paula_tune()}), 0);
     int status = 0;
     std::vector<uint32_t> out = frames(2000, &status);
-    EXPECT_EQ(status, PLYR_CHANGE);
+    EXPECT_EQ(status, PLYR_CHANGE | PLYR_END);
     EXPECT_EQ(p->cur_track, 2);
     EXPECT_EQ(std::count(out.begin(), out.begin() + 883, 0xDEADBEEF), 0);
     EXPECT_EQ(std::count(out.begin() + 883, out.end(), 0xDEADBEEF), 2000 - 883);
+
+    plyr_shutdown(p);
+    ASSERT_NE(start(), nullptr);
+    ASSERT_EQ(load({pfx::paula_tune(50, 2)}), 0);
+    out = frames(2000, &status);
+    EXPECT_EQ(status, PLYR_CHANGE | PLYR_STOP | PLYR_END) << "52: the stop after the end";
+    EXPECT_EQ(std::count(out.begin(), out.end(), 0xDEADBEEF), 2000 - 2 * 883);
+}
+
+// A track's last pass comes out whole in portions of any size, also when the host asks for
+// a track as soon as the end bit comes, as a host that loops does; then the track starts
+// again from its first frame.
+TEST_F(Process, TheLastPassIsHandedOutWhole)
+{
+    constexpr int TRACK = 2 * 883, WANT = TRACK + 300;
+    ASSERT_NE(start(), nullptr);
+    ASSERT_EQ(load({pfx::paula_tune(50, 2)}), 0);
+    const std::vector<uint32_t> track = frames(TRACK);
+    for (int portion : {1, 7, 883, 1000}) {
+        plyr_shutdown(p);
+        ASSERT_NE(start(), nullptr);
+        ASSERT_EQ(load({pfx::paula_tune(50, 2)}), 0);
+        std::vector<uint32_t> got;
+        while (got.size() < size_t(WANT)) {
+            int status = 0;
+            std::vector<uint32_t> out = frames(portion, &status);
+            ASSERT_GE(status, 0) << portion;
+            if (status & PLYR_END)
+                plyr_play(p, 1);
+            // A change ends the call: the frames written are those before the untouched ones.
+            got.insert(got.end(), out.begin(), std::find(out.begin(), out.end(), 0xDEADBEEF));
+        }
+        EXPECT_TRUE(std::equal(track.begin(), track.end(), got.begin())) << portion << ": the first loop";
+        EXPECT_TRUE(std::equal(got.begin() + TRACK, got.begin() + WANT, track.begin()))
+            << portion << ": the second loop from its first frame";
+    }
 }
 
 // A change that fails inside a call keeps the frames not handed out yet for the next call.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -121,6 +122,27 @@ TEST_F(VexaExit, OneBadFileAmongGoodOnes)
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("Test tones"), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "vexa: missing.sndh: No such file or directory\n");
+}
+
+// A configuration that is not a regular file holds nothing up; one that cannot be saved is
+// kept as it was, and the run says why but does its work.
+TEST_F(VexaExit, TheConfigurationNeitherHoldsUpNorFailsTheWork)
+{
+    tone_container({1});
+    ASSERT_EQ(mkfifo(path("config.txt").c_str(), 0600), 0);
+    run_result r = run("render tones.vexa -o fifo.wav", "timeout 30");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(vx::exists(path("fifo.wav")));
+
+    unlink(path("config.txt").c_str());
+    ASSERT_EQ(mkdir(path("config.txt").c_str(), 0755), 0);
+    spill(path("config.txt/keep"), "");   // a folder in its place: the rename fails
+    r = run("render tones.vexa -o folder.wav");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "vexa: the configuration was not saved: VEXAsmall_file_replace(" + path("config.txt") +
+                         ") : renaming failed (Is a directory); the old file is kept\n");
+    EXPECT_TRUE(vx::exists(path("folder.wav")));
+    EXPECT_TRUE(vx::exists(path("config.txt/keep")));
 }
 
 }   // namespace

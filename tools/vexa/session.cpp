@@ -1,11 +1,12 @@
 // The player behind render and play. plyr_process does not say how many frames it wrote
-// when it applies a track change part-way, and it drops the rest of a track's last pass
-// when a change follows: so the session takes whole passes from it into a buffer of its
-// own, and applies a pending change in a call of its own once that buffer is used up.
+// when it applies a track change part-way: so the session takes whole passes from it into a
+// buffer of its own, and applies a pending change in a call of its own once that buffer and
+// the player's pass are used up.
 #include "tools/vexa/session.h"
 
 #include "tools/vexa/library.h"
 #include "tools/vexa/music_file.h"
+#include "tools/vexa/report.h"
 #include "tools/vexa/shared_folder.h"
 
 #include "files/rsc.h"
@@ -38,7 +39,7 @@ bool refill(session_t &s, int &status, std::string &reason)
 {
     plyr_t *p = s.plyr;
     s.pass_pos = s.pass_len = 0;
-    if (p->next_track != 0) {
+    if (p->next_track != 0 && (p->mix_left == 0 || !p->cur_music)) {
         status = apply_pending(p, reason);
         return status >= 0;
     }
@@ -61,9 +62,8 @@ bool refill(session_t &s, int &status, std::string &reason)
 }
 
 // The user folder, locked. plyr_init reads the configuration file in it and plyr_shutdown
-// rewrites it, not atomically: a vexa process starting while another ends (render runs one
-// per output) could read it half written and fall back to the defaults. Every vexa process
-// holds this lock around both. -1 without a user folder: then nothing is written.
+// replaces it; the lock keeps one process's save from overtaking another's read and write
+// (render runs one process per output). Every vexa process holds it around both. -1 without a user folder: then nothing is written.
 int lock_user_folder()
 {
     const char *user = nullptr;
@@ -153,8 +153,12 @@ void session_close(session_t &s)
         plyr_sampling_rate(s.plyr, s.configured);
     if (s.user_folder >= 0)
         flock(s.user_folder, LOCK_EX);
+    VEXAerror_clear();
     plyr_shutdown(s.plyr);
     s.plyr = nullptr;
+    // The save is tried only where a user folder exists; its failure keeps the old file.
+    if (s.user_folder >= 0 && VEXAerror_count() > 0)
+        report_failure("the configuration was not saved", library_reason());
     if (s.user_folder >= 0)
         close(s.user_folder);   // and with it the lock
     s.user_folder = -1;
