@@ -40,7 +40,7 @@ int64_t earliest(const int64_t *ev) {
 // up or down. All of them fit the output stage (bound is within its room). Returns the
 // cycle of the next noise change.
 int64_t run_noise(int64_t next, int64_t bound) {
-    const int32_t open = ym_level_with(0xFFF), closed = ym_level_with(ym.mixing.noise_off);
+    const int32_t open = ym_level_with(YM_CHAN_ALL), closed = ym_level_with(ym.mixing.noise_off);
     if (open == closed) {   // the noise is gated off where it is mixed in
         ym_noise_sync(bound);
         return ym_noise_event();
