@@ -26,8 +26,8 @@ level; the script checks these properties and the rows before it writes anything
 
 5-bit steps. Step 2n + 1 has the conductance of 4-bit level n (so step 1 has none, like
 level 0, and step 0 gives what step 1 gives); an even step 2n between two of them takes
-their geometric mean, the ladder's own spacing, and step 2 continues the ratio of steps 3
-and 5 downwards. The entries whose steps are all 0 or odd are the 4-bit table's; the
+their geometric mean, the ladder's own spacing, and step 2 lies below step 3 by half the
+ratio of steps 3 and 5. The entries whose steps are all 0 or odd are the 4-bit table's; the
 others follow the same knots and stretched curve. The report gives how far the model's
 4-bit table is from the stored one, and how its one-channel row compares with published
 measurements of the 5-bit DAC on a real machine.

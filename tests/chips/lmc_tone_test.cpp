@@ -108,6 +108,36 @@ TEST(LmcTone, BoostClipsAtSixteenBits) {
     for (uint32_t f : v) ASSERT_GT(left(f), 0);
 }
 
+// A pass at power-on, and the same pass after tone commands and a reset, come out alike:
+// the tone is flat again and the filters are skipped.
+TEST(LmcTone, PowerOnOutputIsLeftAsMixed) {
+    std::vector<uint8_t> memory(0x80000);
+    std::vector<uint32_t> pass(882);
+    uint32_t x = 99;
+    for (uint32_t &v : pass) v = uint32_t(int32_t((x = x * 1664525u + 1013904223u) >> 17) - 16384);
+    mw_init();
+    mw_sampling_rate(RATE);
+    std::vector<uint32_t> first = pass;
+    mw_mix(first.data(), memory.data(), int(first.size()));
+    std::vector<uint32_t> plain = pass;
+    for (uint32_t &v : plain) {
+        const int32_t side = int32_t((int64_t(int32_t(v)) * 768) >> 10);
+        v = uint32_t(uint16_t(side)) * 0x10001u;
+    }
+    EXPECT_EQ(first, plain);
+    for (uint32_t command : {0x440u | 12, 0x480u | 0}) {
+        mw_io.w_word(0xFFFF8924, 0x07FF, 0);
+        mw_io.w_word(0xFFFF8922, command, 0);
+        std::vector<uint32_t> toned = pass;
+        mw_mix(toned.data(), memory.data(), int(toned.size()));
+        EXPECT_NE(toned, first) << std::hex << command;
+    }
+    mw_reset();
+    std::vector<uint32_t> again = pass;
+    mw_mix(again.data(), memory.data(), int(again.size()));
+    EXPECT_EQ(again, first);
+}
+
 // The commands through the MicroWire act on what mw_mix gives out: the YM-2149 alone here
 // (three quarters of its value), both sides.
 TEST(LmcTone, MicroWireToneCommandsReachTheOutput) {
