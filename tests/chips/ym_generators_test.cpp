@@ -277,7 +277,7 @@ TEST_F(YmTest, EnvelopePeriodWrittenAfterTheRestart) {
 // Bit 4 of a level register selects the envelope; otherwise only bits 0-3 count.
 TEST_F(YmTest, LevelRegisterForms) {
     const struct { uint8_t r8; int32_t at_start, held; } cases[] = {
-        {0x10, 0, top()},   // envelope: 0 at its start, then held at 15 (shape 13)
+        {0x10, 0, top()},   // envelope: 0 at its start, then held at its top (shape 13)
         {0x1F, 0, top()},
         {0x2F, top(), top()},
         {0xE7, ym_level(0x700), ym_level(0x700)},
