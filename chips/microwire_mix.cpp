@@ -1,5 +1,5 @@
 // Rendering of a pass: the DMA samples and the YM-2149's mono values of the mix buffer
-// combined through the LMC1992 gains into stereo mix frames, then its bass and treble.
+// combined through the LMC1992 gains into stereo mix frames.
 #include "chips/lmc_tone.h"
 #include "chips/microwire.h"
 #include "chips/microwire_state.h"
@@ -108,5 +108,5 @@ void mw_mix(uint32_t *buffer, const uint8_t *memory, int count)
     if (mw.image[MW_CONTROL] & MW_PLAY)
         done = render_dma(buffer, memory, count, read_frame_registers());
     ym_only(buffer, done, count);
-    lmc_tone_run(buffer, count, mw.bass, mw.treble, mw.sampling_rate);
+    lmc_tone_run(buffer, count, mw.bass, mw.treble, mw.sampling_rate);  // bass and treble
 }
