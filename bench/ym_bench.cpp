@@ -1,6 +1,7 @@
 // YM-2149: rendering one 50 Hz pass (160256 cycles) at 44100 Hz: with all three tones, noise
 // on two channels and a repeating envelope on one, after a replay-like burst of writes; with
-// the fastest noise heard; and with a digi of three level writes every 100 us.
+// the fastest noise heard; with the fastest envelope heard and a buzzer bass; and with a
+// digi of three level writes every 100 us.
 #include <benchmark/benchmark.h>
 
 #include "chips/ym2149.h"
@@ -44,6 +45,40 @@ void BM_ym_mix_pass_fast_noise(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_ym_mix_pass_fast_noise)->Unit(benchmark::kMicrosecond);
+
+// Envelope period 1, a saw on all three channels (tones and noise off): a change of the
+// level at every envelope step.
+void BM_ym_mix_pass_fast_envelope(benchmark::State &state) {
+    ym_init();
+    ym_sampling_rate(44100);
+    write(7, 0x3F);
+    write(11, 1);
+    write(13, 8);
+    for (uint8_t r = 8; r <= 10; ++r) write(r, 0x10);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ym_mix(PASS));
+        ym_io.adjust_cycle(PASS);
+    }
+}
+BENCHMARK(BM_ym_mix_pass_fast_envelope)->Unit(benchmark::kMicrosecond);
+
+// A buzzer bass: a fast saw envelope on A under its own tone, a tone on B.
+void BM_ym_mix_pass_buzzer(benchmark::State &state) {
+    ym_init();
+    ym_sampling_rate(44100);
+    write(7, 0x3C);
+    write(0, 0xF0);
+    write(2, 0x50);
+    write(11, 8);
+    write(13, 12);
+    write(8, 0x10);
+    write(9, 12);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ym_mix(PASS));
+        ym_io.adjust_cycle(PASS);
+    }
+}
+BENCHMARK(BM_ym_mix_pass_buzzer)->Unit(benchmark::kMicrosecond);
 
 // A 10 kHz sample replay: each interrupt writes the three levels (tones and noise off).
 void BM_ym_mix_pass_digi(benchmark::State &state) {

@@ -1,5 +1,6 @@
 // The LMC1992 mixer commands. The input mixer selects the DMA and YM-2149 gains; the master
-// and channel volumes scale the output sides; bass and treble are kept but not filtered.
+// and channel volumes scale the output sides; bass and treble set the tone filters that
+// mw_mix runs the output through (chips/lmc_tone.cpp).
 #include "chips/microwire_state.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // Mixing of a pass: the DMA samples rendered for it and the YM-2149's mono values of the
-// mix buffer combined through the LMC1992 gains into stereo mix frames.
+// mix buffer combined through the LMC1992 gains and tone controls into stereo mix frames.
+#include "chips/lmc_tone.h"
 #include "chips/microwire.h"
 #include "chips/microwire_state.h"
 
@@ -49,4 +50,5 @@ void mw_mix(uint32_t *buffer, const uint8_t *memory, int count)
     else
         ym_only(buffer, 0, count);
     mw_dma_consume(count);
+    lmc_tone_run(buffer, count, mw.bass, mw.treble, mw.sampling_rate);  // bass and treble
 }

@@ -5,7 +5,6 @@
 
 #include "chips/ym_state.h"
 #include "chips/ym_steps.h"
-#include "chips/ym_volume_table.h"
 
 ym_t ym;
 
@@ -58,11 +57,6 @@ void adjust_cycle(uint32_t cycles) {
 
 void reset_slot(void) { ym_reset(); }
 
-// The output levels: half the table, so that a step of the level fits in 16 bits.
-void scale_volume_table(void) {
-    for (int i = 0; i < 4096; ++i) ym.volume[i] = uint16_t(ym_volume_table[i] >> 1);
-}
-
 void reset_generators(void) {
     for (ym_tone_t &g : ym.tone) g = {YM_STEP_CYCLES, uint32_t(YM_STEP_CYCLES), false};
     ym.gates = 0;
@@ -82,7 +76,6 @@ io_plugin_t ym_io = {
 };
 
 int ym_init(void) {
-    scale_volume_table();
     ym_reset();   // sets 44100 Hz if no rate was set yet
     return 0;
 }

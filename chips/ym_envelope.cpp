@@ -1,6 +1,6 @@
 // YM-2149 envelope generator: ramps of 32 envelope steps, one step per R11/R12 period,
-// shaped by R13 (CONT, ATT, ALT, HOLD). Its level, 0 to 15, changes every second step, so
-// only those steps are events; any number of steps is counted up in one go.
+// shaped by R13 (CONT, ATT, ALT, HOLD). Each step moves the level by one of the DAC's 32
+// steps, so every step is an event; any number of steps is counted up in one go.
 #include "chips/ym_state.h"
 
 namespace {
@@ -42,6 +42,8 @@ void ym_env_advance(uint32_t steps) {
     if ((steps / RAMP) & 1) ramp_end(e);
 }
 
+// The restart's own level (31 falling, 0 rising) lasts a whole period, like every later
+// one: the first step comes one period after the restart's grid step.
 void ym_env_restart(uint8_t shape, int64_t t) {
     ym_env_t *e = &ym.env;
     ym.reg[13] = shape;
@@ -49,8 +51,7 @@ void ym_env_restart(uint8_t shape, int64_t t) {
     e->inc = 1;
     e->mask = 31;
     e->invert = (shape & ENV_ATT) ? 0 : 31;
-    e->next = ym_grid_ceil(t);   // the first step comes at once
-    e->primed = true;
+    e->next = ym_grid_ceil(t) + e->period;
 }
 
 void ym_env_sync(int64_t t) {
@@ -59,17 +60,11 @@ void ym_env_sync(int64_t t) {
     if (n == 0) return;
     // Past 2^31 steps only the position within a cycle of two ramps matters.
     ym_env_advance(uint32_t(n < (1 << 30) ? n : (n & (2 * RAMP - 1)) + 2 * RAMP));
-    e->primed = false;
 }
 
-// A restarted envelope takes its first step at the restart's grid step whatever the period.
+// A new period counts from the last step, or from the restart before the first one.
 void ym_env_set_period(int64_t t) {
     ym_env_t *e = &ym.env;
     const uint32_t period = period_of();
-    if (period == e->period) return;
-    if (e->primed) {
-        e->period = period;
-    } else {
-        ym_retime(e->next, e->period, period, t);
-    }
+    if (period != e->period) ym_retime(e->next, e->period, period, t);
 }

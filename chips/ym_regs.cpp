@@ -27,7 +27,7 @@ void ym_mixing_update(void) {
         if (level & 0x10) {
             env |= bit;
         } else {
-            fixed |= (level & 0x0Fu) << (8 - 4 * ch);
+            fixed |= ym_fixed_step(level) << (YM_CHAN_BITS * (2 - ch));
         }
         if (level & 0x1F) audible |= bit;
         if (ym.tone[ch].high) high |= bit;
@@ -47,13 +47,13 @@ void ym_mixing_update(void) {
 // A channel heard as its average takes the mean of the levels with its gate open and closed.
 int32_t ym_level_averaged(uint32_t noise_word) {
     const ym_mixing_t &m = ym.mixing;
-    const uint32_t levels = (m.env_sel & (ym_env_level() * 0x111)) | m.fixed;
+    const uint32_t levels = (m.env_sel & (ym_env_level() * YM_CHAN_EACH)) | m.fixed;
     const uint32_t open = (ym.gates | m.tone_off | m.averaged) & noise_word & levels;
     uint32_t sum = 0, count = 0;
     for (uint32_t closed = 0; closed < 8; ++closed) {
         const uint32_t mask = YM_SPREAD[closed];
         if ((mask & m.averaged) != mask) continue;
-        sum += ym.volume[open & ~mask];
+        sum += uint32_t(ym_volume(open & ~mask));
         ++count;
     }
     return int32_t((sum + count / 2) / count);

@@ -35,12 +35,17 @@ int64_t earliest(const int64_t *ev) {
     return t;
 }
 
+int64_t earliest_tone(const int64_t *ev) {
+    const int64_t ab = ev[TONE_A] < ev[TONE_B] ? ev[TONE_A] : ev[TONE_B];
+    return ab < ev[TONE_C] ? ab : ev[TONE_C];
+}
+
 // The noise's changes before `bound`, while nothing else changes: the level takes one of
 // two values by bit 0 of the shift register, so each change is a step of the same size,
 // up or down. All of them fit the output stage (bound is within its room). Returns the
 // cycle of the next noise change.
 int64_t run_noise(int64_t next, int64_t bound) {
-    const int32_t open = ym_level_with(0xFFF), closed = ym_level_with(ym.mixing.noise_off);
+    const int32_t open = ym_level_with(YM_CHAN_ALL), closed = ym_level_with(ym.mixing.noise_off);
     if (open == closed) {   // the noise is gated off where it is mixed in
         ym_noise_sync(bound);
         return ym_noise_event();
@@ -60,6 +65,32 @@ int64_t run_noise(int64_t next, int64_t bound) {
     return next;
 }
 
+// The envelope's steps before `bound`, while nothing else changes (a fast envelope steps
+// every few chip steps, far more often than a tone flips): the gates and the noise stand
+// still, so only the envelope's part of the channel word moves. All of the steps fit the
+// output stage. Returns the cycle of the envelope's next event.
+int64_t run_envelope(int64_t next, int64_t bound) {
+    const ym_mixing_t &m = ym.mixing;
+    if (m.averaged) {
+        for (; next < bound; next = ym_env_event()) {
+            ym_env_fire(next);
+            ym_set_level(next, ym_level_now());
+        }
+        return next;
+    }
+    const uint32_t open = (ym.gates | m.tone_off) & ym_noise_word();
+    const uint32_t fixed = open & m.fixed, env = open & m.env_sel;
+    for (; next < bound; next = ym_env_event()) {
+        ym_env_fire(next);
+        const int32_t level = ym_volume(fixed | (env & (ym_env_level() * YM_CHAN_EACH)));
+        if (level == ym.level) continue;
+        if (ym_change_hook) ym_change_hook(next, level);
+        ym_out_step(next, level - ym.level);
+        ym.level = level;
+    }
+    return next;
+}
+
 // Every heard change before `stop`; changes that fall together make one step.
 void run_events(int64_t stop) {
     const ym_mixing_t &m = ym.mixing;
@@ -68,7 +99,14 @@ void run_events(int64_t stop) {
     ev[ENVELOPE] = m.env_heard ? ym_env_event() : YM_NEVER;
     int64_t noise = m.noise_heard ? ym_noise_event() : YM_NEVER;
     for (;;) {
-        const int64_t t = earliest(ev);
+        int64_t t = earliest(ev);
+        if (t == ev[ENVELOPE] && noise > t) {
+            const int64_t others = earliest_tone(ev);
+            int64_t bound = others < stop ? others : stop;
+            bound = noise < bound ? noise : bound;
+            ev[ENVELOPE] = run_envelope(ev[ENVELOPE], bound);
+            t = earliest(ev);
+        }
         const int64_t bound = t < stop ? t : stop;
         if (noise < bound) noise = run_noise(noise, bound);
         if (t >= stop) break;

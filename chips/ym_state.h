@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "chips/mixer.h"
+#include "chips/ym_volume_table.h"
 
 constexpr int YM_STEP_SHIFT = 5;   // the generators step every 32 cycles (250 kHz)
 constexpr int64_t YM_STEP_CYCLES = 1 << YM_STEP_SHIFT;
@@ -21,11 +22,18 @@ constexpr int64_t YM_CPU_HZ = 8000000;
 constexpr int64_t YM_NEVER = INT64_MAX;
 constexpr int64_t YM_UNKNOWN = INT64_MIN;   // the next change must be worked out
 
-// Channel words: A in bits 8-11, B in 4-7, C in 0-3.
-constexpr uint32_t YM_CHAN_A = 0xF00, YM_CHAN_B = 0x0F0, YM_CHAN_C = 0x00F;
+// Channel words of three 5-bit DAC steps: A in bits 10-14, B in 5-9, C in 0-4. A fixed
+// 4-bit level n sits on step 2n + 1; the envelope walks all 32 steps.
+constexpr int YM_CHAN_BITS = 5;
+constexpr uint32_t YM_CHAN_A = 0x7C00, YM_CHAN_B = 0x03E0, YM_CHAN_C = 0x001F;
 constexpr uint32_t YM_CHAN[3] = {YM_CHAN_A, YM_CHAN_B, YM_CHAN_C};
+constexpr uint32_t YM_CHAN_ALL = YM_CHAN_A | YM_CHAN_B | YM_CHAN_C;
+constexpr uint32_t YM_CHAN_EACH = 0x0421;   // one step on every channel
 // Channel bits (A in bit 0) spread to channel words.
-constexpr uint32_t YM_SPREAD[8] = {0x000, 0xF00, 0x0F0, 0xFF0, 0x00F, 0xF0F, 0x0FF, 0xFFF};
+constexpr uint32_t YM_SPREAD[8] = {0,         YM_CHAN_A,             YM_CHAN_B,             YM_CHAN_A | YM_CHAN_B,
+                                   YM_CHAN_C, YM_CHAN_A | YM_CHAN_C, YM_CHAN_B | YM_CHAN_C, YM_CHAN_ALL};
+// The DAC step of a fixed 4-bit level.
+constexpr uint32_t ym_fixed_step(uint32_t level) { return (level & 0x0F) << 1 | 1; }
 
 // Output samples the stage can hold: a whole mix buffer plus the tail of the last steps.
 constexpr int YM_BLEP_TAPS = 24;
@@ -58,8 +66,7 @@ struct ym_noise_t {
 struct ym_env_t {
     int64_t next;      // cycle of the next envelope step
     uint32_t period;   // cycles per envelope step
-    bool primed;       // restarted, first step still to come: a period write does not move it
-    uint32_t pos;      // envelope steps since the restart, 32 per ramp
+    uint32_t pos;      // envelope steps since the restart, 32 per ramp: one DAC step each
     uint32_t inc;      // 1, or 0 once held
     uint32_t mask;     // 31, or 0 once a single-shot shape has ended
     uint32_t invert;   // 31 or 0: falling or rising ramp
@@ -67,11 +74,11 @@ struct ym_env_t {
 
 // What the registers make of the generators, worked out at every write.
 struct ym_mixing_t {
-    uint32_t tone_off;    // channel nibbles whose tone is disabled (gate held open)
-    uint32_t noise_off;   // channel nibbles whose noise is disabled
-    uint32_t env_sel;     // channel nibbles that follow the envelope
-    uint32_t fixed;       // fixed levels of the other channels
-    uint32_t averaged;    // channel nibbles whose tone lies above half the output rate
+    uint32_t tone_off;    // channels (as a channel word) whose tone is disabled (gate held open)
+    uint32_t noise_off;   // channels whose noise is disabled
+    uint32_t env_sel;     // channels that follow the envelope
+    uint32_t fixed;       // DAC steps of the fixed levels of the other channels
+    uint32_t averaged;    // channels whose tone lies above half the output rate
     uint32_t tone_heard;   // bit c: channel c's gate flips are heard
     bool noise_heard;
     bool env_heard;
@@ -104,17 +111,20 @@ struct ym_t {
     int64_t now;     // cycle up to which every change has been made
     int64_t next_change;   // cycle of the next heard change, or YM_UNKNOWN
     ym_tone_t tone[3];
-    uint32_t gates;  // channel word of the square-wave gates, 0x0 or 0xF per nibble
+    uint32_t gates;  // channel word of the square-wave gates, 0 or 31 per channel
     ym_noise_t noise;
     ym_env_t env;
     ym_mixing_t mixing;
     int32_t level;   // output level now, 0 to 32767
     uint32_t rate;
-    uint16_t volume[4096];   // output level of a channel word of three levels, 0 to 32767
     ym_out_t out;
 };
 
 extern ym_t ym;
+
+// Output level of a channel word: half the table, 0 to 32767, so that a step of the level
+// fits 16 bits.
+inline int32_t ym_volume(uint32_t word) { return ym_volume_table[word] >> 1; }
 
 // Tests may watch every change of the output level: cycle and new level.
 extern void (*ym_change_hook)(int64_t cycle, int32_t level);

@@ -1,7 +1,7 @@
 // YM-2149: what the event loop does on every change, kept inline because dense noise,
 // envelope buzz and high tones make tens of thousands of changes a second: the noise
-// register's next change of bit 0, the envelope's next change of level, and the output
-// level of the channel word.
+// register's next change of bit 0, the envelope's next step, and the output level of the
+// channel word.
 #pragma once
 #include <cstdint>
 
@@ -52,39 +52,37 @@ inline void ym_noise_fire(int64_t t) {
 }
 
 // All channels open while bit 0 is set; otherwise only those whose noise is disabled.
-inline uint32_t ym_noise_word(void) { return (ym.noise.bits & 1) ? 0xFFF : ym.mixing.noise_off; }
+inline uint32_t ym_noise_word(void) { return (ym.noise.bits & 1) ? YM_CHAN_ALL : ym.mixing.noise_off; }
 
+// The envelope's DAC step, 0 to 31.
 inline uint32_t ym_env_level(void) {
     const ym_env_t &e = ym.env;
-    return ((e.invert ^ e.pos) & e.mask) >> 1;
+    return (e.invert ^ e.pos) & e.mask;
 }
 
-// The level changes on the steps that make the position even; a held envelope, or one
-// whose single shot has ended, keeps its level until a restart.
+// Every envelope step changes the level; a held envelope, or one whose single shot has
+// ended, keeps its level until a restart.
 inline int64_t ym_env_event(void) {
     const ym_env_t &e = ym.env;
-    if (e.inc == 0 || e.mask == 0) return YM_NEVER;
-    return (e.pos & 1) ? e.next : e.next + e.period;
+    return (e.inc == 0 || e.mask == 0) ? YM_NEVER : e.next;
 }
 
 inline void ym_env_fire(int64_t t) {
     ym_env_t *e = &ym.env;
-    const uint32_t steps = (e->pos & 1) ? 1 : 2;
-    if ((e->pos & 31) + steps < 32) {
-        e->pos += steps;   // within the ramp
+    if ((e->pos & 31) != 31) {
+        ++e->pos;   // within the ramp
     } else {
-        ym_env_advance(steps);
+        ym_env_advance(1);
     }
     e->next = t + e->period;
-    e->primed = false;
 }
 
 // The channel word of levels, looked up in the output table, with the noise word given.
 inline int32_t ym_level_with(uint32_t noise_word) {
     const ym_mixing_t &m = ym.mixing;
     if (m.averaged) return ym_level_averaged(noise_word);
-    const uint32_t levels = (m.env_sel & (ym_env_level() * 0x111)) | m.fixed;
-    return ym.volume[(ym.gates | m.tone_off) & noise_word & levels];
+    const uint32_t levels = (m.env_sel & (ym_env_level() * YM_CHAN_EACH)) | m.fixed;
+    return ym_volume((ym.gates | m.tone_off) & noise_word & levels);
 }
 
 inline int32_t ym_level_now(void) { return ym_level_with(ym_noise_word()); }

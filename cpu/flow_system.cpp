@@ -24,15 +24,16 @@ void op_trapv(int, int) {
 
 // Traps when Drx.w is negative or above the bound (signed words). N tells the
 // handler which: set for a negative value (tested first), cleared for one above the
-// bound. Z, V and C, and N when the value is inside, stay as they were.
+// bound. A trap clears Z, V and C before the frame is pushed, as a 68000 does; inside
+// the bound every flag stays as it was.
 template <int MODE> void op_chk(int rx, int ry) {
     const int16_t bound = (int16_t)word_source<MODE>(ry);
     const int16_t value = (int16_t)get_dn<2>(rx);
     if (value < 0) {
-        korva.sr |= SR_N;
+        korva.sr = (korva.sr & ~(SR_Z | SR_V | SR_C)) | SR_N;
         enter_exception(VEC_CHK);
     } else if (value > bound) {
-        korva.sr &= ~SR_N;
+        korva.sr &= ~(SR_N | SR_Z | SR_V | SR_C);
         enter_exception(VEC_CHK);
     }
 }

@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
-"""Generates chips/ym_volume_table.cpp, the YM-2149 output-stage table.
+"""Generates chips/ym_volume_table.cpp, the YM-2149 output-stage table for 5-bit levels.
 
 Run from the repository root:  python3 tools/gen_ym_volume.py > chips/ym_volume_table.cpp
+(the report goes to stderr and into the table's header).
+
+The chip's DAC has 32 steps per channel: the envelope walks all of them, a fixed 4-bit level
+n sits on step 2n + 1. The 4-bit table, chips/ym_volume_4bit.inc, is kept exactly as it is
+(it holds the measured rows); the steps between are made from the model below.
 
 Model. Each channel's 4-bit DAC is a level-dependent conductance g[l] (g[0] = 0) feeding one
 common output node; the three conductances add up, G = g[a] + g[b] + g[c]. The node's output
@@ -18,9 +23,19 @@ exactly: every row entry becomes a knot (G, value), and between two neighbouring
 table follows the model's curve stretched to pass through both. Since F and the knots rise
 with G and G rises with each level, the table is symmetric and non-decreasing in every
 level; the script checks these properties and the rows before it writes anything.
+
+5-bit steps. Step 2n + 1 has the conductance of 4-bit level n (so step 1 has none, like
+level 0, and step 0 gives what step 1 gives); an even step 2n between two of them takes
+their geometric mean, the ladder's own spacing, and step 2 lies below step 3 by half the
+ratio of steps 3 and 5. The entries whose steps are all 0 or odd are the 4-bit table's; the
+others follow the same knots and stretched curve. The report gives how far the model's
+4-bit table is from the stored one, and how its one-channel row compares with published
+measurements of the 5-bit DAC on a real machine.
 Only the standard library is used.
 """
 import math
+import os
+import re
 import sys
 
 ROW_ONE = [0, 110, 230, 355, 582, 801, 1227, 1701, 2471, 3403, 5071, 6940, 10426, 14762, 23799,
@@ -150,7 +165,8 @@ def knots(g):
     return ks
 
 
-def table(g, params):
+def curve(g, params):
+    """The table's value at a conductance sum: the model stretched through the knots."""
     ks = knots(g)
     xs = [k[0] for k in ks]
 
@@ -168,6 +184,11 @@ def table(g, params):
         f0, f1 = model(params, g0), model(params, g1)
         return v0 + (v1 - v0) * (model(params, G) - f0) / (f1 - f0)
 
+    return level
+
+
+def table4(g, params):
+    level = curve(g, params)
     t = [0] * 4096
     for a in range(16):
         for b in range(16):
@@ -176,7 +197,7 @@ def table(g, params):
     return t
 
 
-def check(t):
+def check4(t):
     for levels, v in measured():
         assert t[triple(*levels)] == v, levels
     assert t[0] == 0 and t[0xFFF] == 65535
@@ -190,31 +211,144 @@ def check(t):
                     assert t[triple(a + 1, b, c)] >= v
 
 
+STEPS = 32
+# Published single-channel measurements of the 5-bit DAC (a real ST, normalised to 65535).
+PUBLISHED_ROW = [0, 369, 438, 521, 619, 735, 874, 1039, 1234, 1467, 1744, 2072, 2463, 2927, 3479,
+                 4135, 4914, 5841, 6942, 8250, 9806, 11654, 13851, 16462, 19565, 23253, 27636,
+                 32845, 39037, 46395, 55141, 65535]
+
+
+def triple5(a, b, c):
+    """Table index of three 5-bit steps (A in bits 10-14, B in 5-9, C in 0-4)."""
+    return a << 10 | b << 5 | c
+
+
+def stored_table():
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "chips", "ym_volume_4bit.inc")
+    with open(path) as f:
+        text = "".join(line.split("//")[0] for line in f)
+    t = [int(v) for v in re.findall(r"\d+", text)]
+    if len(t) != 4096:
+        sys.exit(f"{path}: {len(t)} entries, not 4096")
+    check4(t)
+    return t
+
+
+def steps5(g):
+    """Conductance of each of the 32 DAC steps."""
+    g5 = [0.0] * STEPS
+    for n in range(16):
+        g5[2 * n + 1] = g[n]
+    g5[2] = g[1] * math.sqrt(g[1] / g[2])
+    for n in range(2, 16):
+        g5[2 * n] = math.sqrt(g[n - 1] * g[n])
+    return g5
+
+
+def four_bit_point(s):
+    """The 4-bit level whose entry step s takes, or None for an even step above 0."""
+    return s >> 1 if s == 0 or s & 1 else None
+
+
+def table5(g, params, stored):
+    level = curve(g, params)
+    g5 = steps5(g)
+    t = [0] * (STEPS ** 3)
+    for a in range(STEPS):
+        for b in range(STEPS):
+            for c in range(STEPS):
+                four = [four_bit_point(s) for s in (a, b, c)]
+                if None not in four:
+                    t[triple5(a, b, c)] = stored[triple(*four)]
+                else:
+                    t[triple5(a, b, c)] = int(math.floor(level(total(g5, (a, b, c))) + 0.5))
+    return t, g5
+
+
+def check5(t, stored):
+    r = range(STEPS)
+    for a in r:
+        for b in r:
+            for c in r:
+                v = t[triple5(a, b, c)]
+                for p in ((a, c, b), (b, a, c), (b, c, a), (c, a, b), (c, b, a)):
+                    assert t[triple5(*p)] == v, (a, b, c)
+                if a < STEPS - 1:
+                    assert t[triple5(a + 1, b, c)] >= v, (a, b, c)
+                if a == 0:
+                    assert t[triple5(1, b, c)] == v, (b, c)
+                four = [four_bit_point(s) for s in (a, b, c)]
+                if None not in four:
+                    assert v == stored[triple(*four)]
+
+
+def db(x, ref):
+    return 20 * math.log10(x / ref)
+
+
+def report(model4, stored, t):
+    """Lines of the report: the fit at the 4-bit points, the one-channel row against the
+    published one (both normalised to 65535 at step 31)."""
+    diffs = [abs(m - s) for m, s in zip(model4, stored)]
+    differing = sum(1 for d in diffs if d)
+    lines = [f"model against the stored 4-bit table: {differing} of 4096 entries differ, "
+             f"largest difference {max(diffs)}"]
+    top = t[triple5(31, 0, 0)]
+    row = [t[triple5(s, 0, 0)] * 65535 / top for s in range(STEPS)]
+    errs = [db(row[s], PUBLISHED_ROW[s]) for s in range(2, STEPS)]
+    odd = [db(row[s], PUBLISHED_ROW[s]) for s in range(3, STEPS, 2)]
+    even = [db(row[s], PUBLISHED_ROW[s]) for s in range(2, STEPS, 2)]
+    rms = math.sqrt(sum(e * e for e in errs) / len(errs))
+    lines.append("one channel, normalised, step: model / published (dB)")
+    for s in range(STEPS):
+        e = f"{db(row[s], PUBLISHED_ROW[s]):+.2f}" if s >= 2 else "-"
+        lines.append(f"  {s:2d}: {row[s]:8.0f} / {PUBLISHED_ROW[s]:5d}  {e}")
+    lines.append(f"steps 2-31: rms {rms:.2f} dB, largest {max(errs, key=abs):+.2f} dB; "
+                 f"odd steps (the 4-bit levels) largest {max(odd, key=abs):+.2f} dB, "
+                 f"even steps largest {max(even, key=abs):+.2f} dB; step 1 is 0 (4-bit level 0), "
+                 f"published {PUBLISHED_ROW[1]}")
+    steps = [db(row[s + 1], row[s]) for s in range(2, STEPS - 1)]
+    pub = [db(PUBLISHED_ROW[s + 1], PUBLISHED_ROW[s]) for s in range(2, STEPS - 1)]
+    lines.append(f"dB per step, steps 2-31: model {min(steps):.2f} to {max(steps):.2f}, "
+                 f"published {min(pub):.2f} to {max(pub):.2f}")
+    return lines
+
+
 def main():
     (g, params), err = fit()
-    t = table(g, params)
-    check(t)
+    stored = stored_table()
+    model4 = table4(g, params)
+    t, g5 = table5(g, params, stored)
+    check5(t, stored)
+    lines = report(model4, stored, t)
+    for line in lines:
+        print(line, file=sys.stderr)
     s, n, q = params
     out = sys.stdout
-    out.write("// YM-2149 output stage: 4096 levels indexed by a channel word of three 4-bit levels\n")
-    out.write("// (A in bits 8-11, B in 4-7, C in 0-3). Generated by tools/gen_ym_volume.py; regenerate\n")
-    out.write("// with:  python3 tools/gen_ym_volume.py > chips/ym_volume_table.cpp\n")
+    out.write("// YM-2149 output stage: 32768 levels indexed by a channel word of three 5-bit DAC steps\n")
+    out.write("// (A in bits 10-14, B in 5-9, C in 0-4), 0 to 65535. Generated by tools/gen_ym_volume.py;\n")
+    out.write("// regenerate with:  python3 tools/gen_ym_volume.py > chips/ym_volume_table.cpp\n")
     out.write("//\n")
-    out.write("// Model: each channel's DAC is a conductance g[level] into one common output node; the\n")
+    out.write("// Model: each channel's DAC is a conductance g[step] into one common output node; the\n")
     out.write("// node follows the summed conductance G through a soft-saturating load,\n")
     out.write("//   F(G) = S * (G / (1 + G^n)^(1/n))^q,\n")
     out.write("// expansive for quiet mixes (q > 1) and compressive near the top, so channels do not add.\n")
-    out.write(f"// Fitted: S = {s:.1f}, n = {n:.4f}, q = {q:.4f} (log-squared error {err:.5f}),\n")
-    out.write("// g[1..15] = " + ", ".join(f"{v:.5f}" for v in g[1:8]) + ",\n")
-    out.write("//            " + ", ".join(f"{v:.5f}" for v in g[8:]) + ".\n")
-    out.write("// The fit keeps the conductance sums of the measured rows (one channel, two and three\n")
-    out.write("// equal channels, one at 15 plus one) in the order of their values; the rows are then\n")
-    out.write("// held exactly as knots, and between knots the table follows F stretched through them.\n")
-    out.write("// Symmetric in the three levels and non-decreasing in each; 0 at 0x000, 65535 at 0xFFF.\n")
+    out.write(f"// Fitted to the 4-bit table: S = {s:.1f}, n = {n:.4f}, q = {q:.4f} (log-squared error {err:.5f}),\n")
+    for i in range(0, STEPS, 8):
+        lead = "// g[0..31] = " if i == 0 else "//             "
+        end = ",\n" if i + 8 < STEPS else ".\n"
+        out.write(lead + ", ".join(f"{v:.5f}" for v in g5[i:i + 8]) + end)
+    out.write("// Odd step 2n + 1 is 4-bit level n; an even step takes the geometric mean of its\n")
+    out.write("// neighbours' conductances. Entries whose steps are all 0 or odd are the 4-bit table\n")
+    out.write("// (chips/ym_volume_4bit.inc) exactly; the others follow F stretched through the knots\n")
+    out.write("// of the measured rows. Symmetric in the three steps and non-decreasing in each.\n")
+    out.write("//\n")
+    for line in lines:
+        out.write("// " + line + "\n")
     out.write('#include "chips/ym_volume_table.h"\n\n')
-    out.write("const uint16_t ym_volume_table[4096] = {\n")
-    for i in range(0, 4096, 16):
-        out.write("    " + ", ".join(str(v) for v in t[i:i + 16]) + ",\n")
+    out.write(f"const uint16_t ym_volume_table[YM_VOLUME_ENTRIES] = {{\n")
+    for i in range(0, len(t), 32):
+        out.write("    " + ", ".join(str(v) for v in t[i:i + 32]) + ",\n")
     out.write("};\n")
 
 

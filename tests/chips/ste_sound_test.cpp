@@ -231,8 +231,6 @@ TEST_F(SteTest, LmcVolumes)
         {0x540 | 10, -20, 0},   // left channel
         {0x500 | 19, 0, -2},    // right channel
         {0x4C0 | 0, -80, -80},  // master fully down
-        {0x440 | 0, 0, 0},      // bass and treble are not filtered
-        {0x480 | 12, 0, 0},
     };
     for (auto c : cases) {
         mw_reset();

@@ -104,9 +104,18 @@ private:
     static inline int32_t changes_level = 0;   // the level after the last change seen
 };
 
-// Output level of a channel word, and the output value of a level held after silence,
-// before the high-pass has moved: the gain applied to it.
-inline int32_t ym_level(uint32_t word) { return ym.volume[word]; }
+// Output level of a channel word of three fixed 4-bit levels (A in bits 8-11, B in 4-7, C
+// in 0-3; 0 also stands for a closed gate), each on its DAC step 2n + 1.
+inline int32_t ym_level(uint32_t word) {
+    uint32_t steps = 0;
+    for (int ch = 0; ch < 3; ++ch) {
+        const uint32_t level = word >> (8 - 4 * ch) & 0x0F;
+        steps |= (level ? ym_fixed_step(level) : 0) << (YM_CHAN_BITS * (2 - ch));
+    }
+    return ym_volume(steps);
+}
+// Output level of channel A alone on DAC step s (0 to 31), as the envelope makes it.
+inline int32_t ym_step_level(uint32_t s) { return ym_volume(s << (2 * YM_CHAN_BITS)); }
 
 // Amplitude of the sine at `hz` in v[from..], by a Hann-windowed DFT at that frequency.
 inline double ym_amplitude(const std::vector<int32_t> &v, size_t from, double hz, double rate) {

@@ -1,7 +1,7 @@
 // YM-2149 generators, seen through the chip's level changes: writes at their cycle, tone
 // half-periods on the 32-cycle grid, the noise shift register (five-bit period, a maximal
-// 17-bit sequence), the sixteen envelope shapes and their restart, and generators that
-// keep time while no channel hears them.
+// 17-bit sequence), the sixteen envelope shapes on the DAC's 32 steps and their restart,
+// and generators that keep time while no channel hears them.
 #include <map>
 #include <vector>
 
@@ -137,36 +137,33 @@ TEST_F(YmTest, NoiseIsAMaximalSequence) {
     EXPECT_FALSE(repeats_early);
 }
 
-// Envelope levels per step from a restart, period 1: the first ramp then three more.
+// Envelope DAC steps (0 to 31) per envelope step from a restart, period 1: the first ramp
+// then three more. Every step lasts one period, the restart's own level too.
 enum Ramp { FALL, RISE, LOW, HIGH };
 
-std::vector<int> shape_levels(Ramp first, Ramp next0, Ramp next1, Ramp next2) {
+std::vector<int> shape_steps(Ramp first, Ramp next0, Ramp next1, Ramp next2) {
     std::vector<int> out;
-    auto ramp = [&](Ramp r, int from) {
-        for (int p = from; p < 32; ++p) {
-            out.push_back(r == FALL ? (31 - p) >> 1 : r == RISE ? p >> 1 : r == LOW ? 0 : 15);
-        }
-    };
-    out.push_back(first == FALL ? 15 : 0);   // the restart's level, before its first step
-    ramp(first, 1);   // the first envelope step comes at once, at the restart's step
-    for (Ramp r : {next0, next1, next2}) ramp(r, 0);
+    for (Ramp r : {first, next0, next1, next2}) {
+        for (int p = 0; p < 32; ++p) out.push_back(r == FALL ? 31 - p : r == RISE ? p : r == LOW ? 0 : 31);
+    }
     return out;
 }
 
-// The changes a sequence of levels per step (after the first, held at cycle 0) makes on
-// channel A.
-Changes level_changes(const std::vector<int> &levels, int32_t before) {
+// The changes that a sequence of DAC steps, one per 32 cycles from cycle 0, makes on
+// channel A. Steps 0 and 1 sound alike (step 1 is the fixed level 0), so a ramp of 32
+// steps makes 31 changes.
+Changes level_changes(const std::vector<int> &steps, int32_t before) {
     Changes out;
     int32_t last = before;
-    for (size_t i = 0; i < levels.size(); ++i) {
-        const int32_t v = ym_level(uint32_t(levels[i]) << 8);
-        if (v != last) out.push_back({int64_t(32 * (i ? i - 1 : 0)), v});
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const int32_t v = ym_step_level(uint32_t(steps[i]));
+        if (v != last) out.push_back({int64_t(32 * i), v});
         last = v;
     }
     return out;
 }
 
-TEST_F(YmTest, EnvelopeShapes) {
+TEST_F(YmTest, EnvelopeShapesWalkAll32Steps) {
     const struct { uint8_t shape; Ramp r[4]; } cases[] = {
         {0, {FALL, LOW, LOW, LOW}},    {1, {FALL, LOW, LOW, LOW}},
         {2, {FALL, LOW, LOW, LOW}},    {3, {FALL, LOW, LOW, LOW}},
@@ -182,27 +179,105 @@ TEST_F(YmTest, EnvelopeShapes) {
         write(11, 1);
         write(13, c.shape);
         write(8, 0x10);
-        const std::vector<int> levels = shape_levels(c.r[0], c.r[1], c.r[2], c.r[3]);
-        const Changes seen = changes(uint32_t(32 * (levels.size() - 1)));
-        EXPECT_EQ(seen, level_changes(levels, 0)) << "shape " << int(c.shape);
+        const std::vector<int> steps = shape_steps(c.r[0], c.r[1], c.r[2], c.r[3]);
+        const Changes seen = changes(uint32_t(32 * steps.size()));
+        EXPECT_EQ(seen, level_changes(steps, 0)) << "shape " << int(c.shape);
+    }
+}
+
+// A saw at period 1000: a change every 32,000 cycles, 31 distinct levels (steps 0 and 1
+// alike), and the cycle repeating every 1,024,000 cycles: 2,000,000 / (256 x 1000) Hz.
+TEST_F(YmTest, SlowSawHasAStepPerPeriod) {
+    write(11, 1000 & 0xFF);
+    write(12, 1000 >> 8);
+    write(13, 8);
+    write(8, 0x10);
+    const Changes seen = changes_of_passes(14);
+    ASSERT_GE(seen.size(), 62u);
+    std::map<int32_t, int> levels;
+    for (size_t i = 0; i < 31; ++i) {
+        ++levels[seen[i].level];
+        if (i > 0) {
+            EXPECT_EQ(seen[i].cycle - seen[i - 1].cycle, 32000) << i;
+        }
+    }
+    EXPECT_EQ(levels.size(), 31u);
+    EXPECT_EQ(seen[31].cycle - seen[30].cycle, 64000);   // steps 1 and 0
+    for (size_t i = 0; i + 31 < seen.size(); ++i) {
+        EXPECT_EQ(seen[i + 31].cycle - seen[i].cycle, 1024000) << i;
+        EXPECT_EQ(seen[i + 31].level, seen[i].level) << i;
+    }
+}
+
+// A fixed level n sounds as envelope step 2n + 1, alone and beside another channel.
+TEST_F(YmTest, FixedLevelIsEnvelopeStepTwiceItPlusOne) {
+    for (uint8_t other : {0, 9}) {
+        // The envelope rising at one step per 32 cycles, channel B at `other`.
+        reset();
+        write(11, 1);
+        write(13, 13);
+        write(8, 0x10);
+        write(9, other);
+        write(7, 0x3F);
+        std::map<int64_t, int32_t> env;
+        for (const ym_change_t &x : changes(32 * 40)) env[x.cycle] = x.level;
+        auto at_step = [&](int s) {
+            int32_t level = 0;
+            for (const auto &[cycle, l] : env) {
+                if (cycle <= 32 * s) level = l;
+            }
+            return level;
+        };
+        for (uint8_t n = 0; n < 16; ++n) {
+            reset();
+            write(9, other);
+            write(8, n);
+            const Changes seen = changes(640);
+            const int32_t fixed = seen.empty() ? 0 : seen.back().level;
+            EXPECT_EQ(fixed, at_step(2 * n + 1)) << "level " << int(n) << " beside " << int(other);
+            if (n > 0) {
+                EXPECT_NE(fixed, at_step(2 * n)) << "level " << int(n) << " beside " << int(other);
+            }
+        }
     }
 }
 
 TEST_F(YmTest, EnvelopeRestartsOnEveryShapeWrite) {
-    write(11, 3);   // three steps per envelope step: the first level lasts 3, later ones 6
+    write(11, 3);   // three chip steps per envelope step
     write(13, 13);
     write(8, 0x10);
     write(13, 13, 32 * 20);
-    const int32_t l1 = ym_level(0x100), l2 = ym_level(0x200), l3 = ym_level(0x300);
-    EXPECT_EQ(changes(32 * 40), (Changes{{32 * 3, l1}, {32 * 9, l2}, {32 * 15, l3},
-                                         {32 * 20, 0}, {32 * 23, l1}, {32 * 29, l2},
-                                         {32 * 35, l3}}));
+    auto s = [](uint32_t step) { return ym_step_level(step); };
+    EXPECT_EQ(changes(32 * 40), (Changes{{32 * 6, s(2)}, {32 * 9, s(3)}, {32 * 12, s(4)},
+                                         {32 * 15, s(5)}, {32 * 18, s(6)}, {32 * 20, 0},
+                                         {32 * 26, s(2)}, {32 * 29, s(3)}, {32 * 32, s(4)},
+                                         {32 * 35, s(5)}, {32 * 38, s(6)}}));
+}
+
+// A period written after the restart counts from the restart: the first step comes one
+// new period after it, or at once when that has passed.
+TEST_F(YmTest, EnvelopePeriodWrittenAfterTheRestart) {
+    const struct { uint32_t at; uint8_t period; int64_t second_step; } cases[] = {
+        {0, 4, 32 * 8},      // step 1 at 4, step 2 at 8
+        {32 * 2, 4, 32 * 8},
+        {32 * 2, 1, 32 * 3},   // step 1 due at 1 has passed: at the write's step 2, step 2 at 3
+    };
+    for (const auto &c : cases) {
+        reset();
+        write(11, 10);
+        write(13, 13);
+        write(8, 0x10);
+        write(11, c.period, c.at);
+        const Changes seen = changes(32 * 40);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front(), (ym_change_t{c.second_step, ym_step_level(2)})) << c.at << " " << int(c.period);
+    }
 }
 
 // Bit 4 of a level register selects the envelope; otherwise only bits 0-3 count.
 TEST_F(YmTest, LevelRegisterForms) {
     const struct { uint8_t r8; int32_t at_start, held; } cases[] = {
-        {0x10, 0, top()},   // envelope: 0 at its start, then held at 15 (shape 13)
+        {0x10, 0, top()},   // envelope: 0 at its start, then held at its top (shape 13)
         {0x1F, 0, top()},
         {0x2F, top(), top()},
         {0xE7, ym_level(0x700), ym_level(0x700)},

@@ -1,5 +1,6 @@
-// The YM-2149 output-stage table: the measured rows, its mixing properties and the scaling
-// done at initialisation.
+// The YM-2149 output-stage table of 5-bit DAC steps: the measured rows, the 4-bit table
+// kept exactly at the steps of the fixed levels, its mixing properties, and the chip's half
+// of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +12,14 @@
 
 namespace {
 
-int at(int a, int b, int c) { return ym_volume_table[a << 8 | b << 4 | c]; }
+// The 4-bit table as it was before the DAC had 32 steps.
+const uint16_t TABLE_4BIT[4096] = {
+#include "chips/ym_volume_4bit.inc"
+};
+
+int at_steps(int a, int b, int c) { return ym_volume_table[a << 10 | b << 5 | c]; }
+// The entry of three fixed 4-bit levels, each on its step 2n + 1.
+int at(int a, int b, int c) { return at_steps(2 * a + 1, 2 * b + 1, 2 * c + 1); }
 
 struct Row {
     const char *what;
@@ -41,22 +49,49 @@ TEST(YmVolume, MeasuredRowsAreHeldExactly) {
     }
 }
 
-TEST(YmVolume, SymmetricAndNonDecreasingInEveryLevel) {
+// Step 2n + 1 is 4-bit level n; step 0 (a closed gate) gives what step 1 (level 0) gives,
+// so a sound that never uses the envelope makes the levels it made before.
+TEST(YmVolume, FourBitPointsAreTheFourBitTable) {
     for (int a = 0; a < 16; ++a) {
         for (int b = 0; b < 16; ++b) {
             for (int c = 0; c < 16; ++c) {
-                const int v = at(a, b, c);
-                ASSERT_EQ(at(a, c, b), v);
-                ASSERT_EQ(at(b, a, c), v);
-                ASSERT_EQ(at(c, b, a), v);
-                if (a < 15) {
-                    ASSERT_LE(v, at(a + 1, b, c)) << a << b << c;
+                const int old = TABLE_4BIT[a << 8 | b << 4 | c];
+                ASSERT_EQ(at(a, b, c), old) << a << " " << b << " " << c;
+                ASSERT_EQ(at_steps(a ? 2 * a + 1 : 0, 2 * b + 1, c ? 2 * c + 1 : 0), old) << a << " " << b << " " << c;
+            }
+        }
+    }
+}
+
+TEST(YmVolume, SymmetricAndNonDecreasingInEveryStep) {
+    for (int a = 0; a < 32; ++a) {
+        for (int b = 0; b < 32; ++b) {
+            for (int c = 0; c < 32; ++c) {
+                const int v = at_steps(a, b, c);
+                ASSERT_EQ(at_steps(a, c, b), v);
+                ASSERT_EQ(at_steps(b, a, c), v);
+                ASSERT_EQ(at_steps(c, b, a), v);
+                if (a < 31) {
+                    ASSERT_LE(v, at_steps(a + 1, b, c)) << a << " " << b << " " << c;
                 }
             }
         }
     }
-    EXPECT_EQ(at(0, 0, 0), 0);
-    EXPECT_EQ(at(15, 15, 15), 65535);
+    EXPECT_EQ(at_steps(0, 0, 0), 0);
+    EXPECT_EQ(at_steps(31, 31, 31), 65535);
+}
+
+// The even steps lie strictly between their neighbours wherever those differ.
+TEST(YmVolume, EvenStepsLieBetweenTheOddOnes) {
+    for (int s = 2; s < 32; s += 2) {
+        for (int b : {0, 7, 31}) {
+            const int below = at_steps(s - 1, b, 0), v = at_steps(s, b, 0), above = at_steps(s + 1, b, 0);
+            if (above - below >= 2) {
+                EXPECT_GT(v, below) << s << " with " << b;
+                EXPECT_LT(v, above) << s << " with " << b;
+            }
+        }
+    }
 }
 
 TEST(YmVolume, ChannelsDoNotAdd) {
@@ -65,13 +100,10 @@ TEST(YmVolume, ChannelsDoNotAdd) {
 }
 
 // The chip's levels are half the table: 0 to 32767, so that a step fits 16 bits.
-TEST(YmVolume, InitScalesToTheChipRange) {
-    ym_init();
-    EXPECT_EQ(ym.volume[0xF00], 18377);
-    EXPECT_EQ(ym.volume[0xFFF], 32767);
-    for (int i = 0; i < 4096; ++i) ASSERT_EQ(ym.volume[i], ym_volume_table[i] >> 1) << i;
-    ym_init();   // a second initialisation leaves the levels as they are
-    EXPECT_EQ(ym.volume[0xFFF], 32767);
+TEST(YmVolume, ChipLevelsAreHalfTheTable) {
+    EXPECT_EQ(ym_volume(YM_CHAN_A), 18377);
+    EXPECT_EQ(ym_volume(YM_CHAN_ALL), 32767);
+    for (uint32_t i = 0; i < uint32_t(YM_VOLUME_ENTRIES); ++i) ASSERT_EQ(ym_volume(i), ym_volume_table[i] >> 1) << i;
 }
 
 }  // namespace

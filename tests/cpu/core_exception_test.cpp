@@ -84,22 +84,22 @@ TEST_F(core_exception, sr_after_entry_is_supervisor_with_the_mask_kept) {
 }
 
 // Traps and errors leave the interrupt mask as it was; only the supervisor bit is set
-// (and CHK's N for a negative value). D0.w = -1 and D1 = 0 make CHK D1,D0 and DIVU
-// D1,D0 trap; V set makes TRAPV trap.
+// (and CHK's N for a negative value, with Z, V and C cleared). D0.w = -1 and D1 = 0 make
+// CHK D1,D0 and DIVU D1,D0 trap; V set makes TRAPV trap.
 TEST_F(core_exception, traps_and_errors_keep_the_interrupt_mask) {
     struct {
         const char *what;
         uint16_t opcode;
         uint32_t vector;
-        uint32_t ccr_set;   // condition codes the instruction sets on entry
+        uint32_t ccr_set, ccr_clear;   // condition codes the instruction sets and clears on entry
     } cases[] = {
-        {"TRAP #0", 0x4E40, 0x80, 0},
-        {"TRAPV", 0x4E76, 0x1C, 0},
-        {"CHK D1,D0", 0x4181, 0x18, 0x08},
-        {"DIVU D1,D0 by zero", 0x80C1, 0x14, 0},
-        {"ILLEGAL", 0x4AFC, 0x10, 0},
-        {"line A", 0xA000, 0x28, 0},
-        {"line F", 0xF000, 0x2C, 0},
+        {"TRAP #0", 0x4E40, 0x80, 0, 0},
+        {"TRAPV", 0x4E76, 0x1C, 0, 0},
+        {"CHK D1,D0", 0x4181, 0x18, 0x08, 0x07},
+        {"DIVU D1,D0 by zero", 0x80C1, 0x14, 0, 0},
+        {"ILLEGAL", 0x4AFC, 0x10, 0, 0},
+        {"line A", 0xA000, 0x28, 0, 0},
+        {"line F", 0xF000, 0x2C, 0, 0},
     };
     for (auto c : cases)
         for (uint32_t mask : {0u, 3u, 7u}) {
@@ -108,8 +108,9 @@ TEST_F(core_exception, traps_and_errors_keep_the_interrupt_mask) {
             korva.d[1] = 0;
             const uint32_t before = mask << 8 | 0x02;   // V set
             take(c.opcode, before);
-            EXPECT_EQ(korva.sr, 0x2000 | before | c.ccr_set);
-            expect_frame(c.vector, before | c.ccr_set, CODE + 2);
+            const uint32_t entered = (before & ~c.ccr_clear) | c.ccr_set;
+            EXPECT_EQ(korva.sr, 0x2000 | entered);
+            expect_frame(c.vector, entered, CODE + 2);
         }
     errors();
 }

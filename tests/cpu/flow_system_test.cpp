@@ -54,8 +54,8 @@ TEST_F(flow_system, trapv_traps_only_on_overflow) {
 }
 
 // CHK traps for a negative Dn.w (N set, tested first) or one above the bound (N
-// cleared); inside the bound nothing changes. Z, V and C stay in every case, and the
-// frame carries the sr with N as the handler sees it.
+// cleared); a trap clears Z, V and C, and the frame carries the sr as the handler sees
+// it. Inside the bound nothing changes.
 TEST_F(flow_system, chk_traps_below_zero_and_above_the_bound_and_tells_which_in_n) {
     enum { KEEP, TRAP_N, TRAP_NOT_N };
     struct {
@@ -89,7 +89,7 @@ TEST_F(flow_system, chk_traps_below_zero_and_above_the_bound_and_tells_which_in_
             step(c.code);
             const uint32_t after = CODE + 2 * uint32_t(c.code.size());
             if (c.outcome != KEEP) {
-                const uint32_t with_n = c.outcome == TRAP_N ? ccr | 0x08 : ccr & ~0x08u;
+                const uint32_t with_n = (ccr & 0x10) | (c.outcome == TRAP_N ? 0x08 : 0);   // X kept
                 EXPECT_EQ(korva.pc, HANDLER);
                 EXPECT_EQ(korva.sr, 0x2300 | with_n);
                 expect_frame(0x2300 | with_n, after);
