@@ -21,8 +21,8 @@ struct vexa_player {
     int track;                    // 1-based, 0 when none could start
     int repeats;                  // VEXA_REPEAT_FOREVER or the count
     int repeats_done;             // ends of the track passed since it started
-    bool last_pass;               // the pass buffer holds the track's last frames
-    bool ended;                   // nothing more to hand out until a seek or a track
+    bool end_in_buffer;           // the pass buffer holds the track's last frames
+    bool ended;                   // no track playing: nothing to hand out until one starts
     bool broken;                  // the emulation failed: every render fails
     uint64_t position;            // frames handed out or skipped since the track started
     uint32_t muted;               // bit v: voice v muted

@@ -11,17 +11,24 @@
 
 namespace {
 
-// The end of the track was passed in the pass just taken: play on, or stop after it.
+// The pass just taken ends the track: the change the player requested for it is taken back;
+// whether the track plays on is decided once its last frame is handed out.
 void track_end(vexa_player *v)
 {
-    plyr_t *p = v->plyr;
-    p->next_track = 0;
-    if (v->repeats == VEXA_REPEAT_FOREVER || v->repeats_done < v->repeats) {
-        ++v->repeats_done;
-        p->pass_count = 0;
-        return;
-    }
-    v->last_pass = true;
+    v->plyr->next_track = 0;
+    v->end_in_buffer = true;
+}
+
+// The last frame of the track has been handed out: play on (true), or stop.
+// The end stays the end until a repeat count lets the track play on.
+bool play_on(vexa_player *v)
+{
+    if (v->repeats != VEXA_REPEAT_FOREVER && v->repeats_done >= v->repeats)
+        return false;
+    v->end_in_buffer = false;
+    ++v->repeats_done;
+    v->plyr->pass_count = 0;
+    return true;
 }
 
 // Takes the next pass into the buffer: 1, 0 at the end, or -1 after api_fail.
@@ -30,10 +37,8 @@ int refill(vexa_player *v)
     v->pass_pos = v->pass_len = 0;
     if (v->broken)
         return api_fail(v, "the emulation failed earlier: select a track again");
-    if (v->ended || v->last_pass) {
-        v->ended = true;
+    if (v->ended || (v->end_in_buffer && !play_on(v)))
         return 0;
-    }
     plyr_t *p = v->plyr;
     VEXAerror_clear();
     int status = plyr_process(p, v->pass.data(), 1);
@@ -42,7 +47,8 @@ int refill(vexa_player *v)
         return api_fail_library(v, "the emulation failed");
     }
     if (status & PLYR_CHANGE) {
-        // Only a pass of no frame at the track's end lets a change into that call.
+        // Only a pass of no frame at the track's end lets a change into that call; the
+        // machine has left the track.
         v->ended = true;
         return 0;
     }
@@ -77,9 +83,10 @@ int64_t next_frames(vexa_player *v, uint64_t want, const uint32_t **frames)
     return int64_t(k);
 }
 
+// The first frame at or after `ms`: vexa_position_ms gives `ms` back there.
 uint64_t frames_at(const vexa_player *v, uint64_t ms)
 {
-    return ms * v->plyr->sampling_rate / 1000u;
+    return (ms * v->plyr->sampling_rate + 999u) / 1000u;
 }
 
 }   // namespace
@@ -90,7 +97,7 @@ int api_start_track(vexa_player *v, int t)
     v->pass_pos = v->pass_len = 0;
     v->position = 0;
     v->repeats_done = 0;
-    v->last_pass = v->ended = v->broken = false;
+    v->end_in_buffer = v->ended = v->broken = false;
     // Every start from the same registers, so that a track started again plays alike.
     p->regs = v->start_regs;
     VEXAerror_clear();

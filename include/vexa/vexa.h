@@ -145,7 +145,9 @@ int vexa_current_track(const vexa_player *player);
 
 /* What happens at the end of the track: 0 (the default) stops there; n > 0 plays it n more
  * times; VEXA_REPEAT_FOREVER never stops. A repeat goes on with the tune as the machine
- * plays it on (tunes loop by themselves), without a gap. 0, or -1 for a count below -1. */
+ * plays it on (tunes loop by themselves), without a gap. The count in effect when the end
+ * is reached decides; raised after the end, it lets the track play on from there. 0, or -1
+ * for a count below -1. */
 int vexa_set_repeat(vexa_player *player, int repeats);
 
 /* Writes up to `frames` stereo frames (left, right, left, ...) and returns the number
@@ -154,10 +156,10 @@ int vexa_set_repeat(vexa_player *player, int repeats);
  * frames written before the failure are returned first; the next call gives -1). */
 int64_t vexa_render(vexa_player *player, int16_t *interleaved_stereo, int64_t frames);
 
-/* Moves to `ms` milliseconds from the start of the track (repeats counted on), exactly: the
- * frames that follow are those a render from the start would give there. 0, or -1 past
- * the end. Seeking forward costs the time of playing the part skipped without its output;
- * seeking back starts the track again first. */
+/* Moves to `ms` milliseconds from the start of the track (repeats counted on), exactly: to
+ * the first frame at or after that time, and the frames that follow are those a render from
+ * the start gives there. 0, or -1 past the end. Seeking forward costs the time of playing
+ * the part skipped without its output; seeking back starts the track again first. */
 int vexa_seek(vexa_player *player, uint64_t ms);
 /* Frames handed out (or skipped) since the start of the track, and that time in ms. */
 uint64_t vexa_position(const vexa_player *player);
