@@ -29,6 +29,9 @@ struct vexa_player {
     char error[VEXA_ERROR_SIZE];
 };
 
+// The interface's own helpers, out of the hosts' way.
+namespace vexa_impl {
+
 // Sets the player's error (or, with null, the failed open's) from a format: returns -1.
 int api_fail(vexa_player *v, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 // The same, with the oldest message of the library's error stack (the cause) after `what`,
@@ -42,3 +45,5 @@ int api_start_track(vexa_player *v, int t);
 int64_t api_skip_frames(vexa_player *v, uint64_t frames);
 // The muted voices onto the chips.
 void api_apply_mutes(const vexa_player *v);
+
+}   // namespace vexa_impl

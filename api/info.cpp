@@ -1,6 +1,8 @@
 // What the file says about itself and its tracks, as the loaded disk holds it.
 #include "api/api_internal.h"
 
+using namespace vexa_impl;
+
 extern "C" {
 
 int vexa_get_info(const vexa_player *v, vexa_info *info)

@@ -12,6 +12,8 @@
 #include "files/istream.h"
 #include "files/vexa_msg.h"
 
+using namespace vexa_impl;
+
 namespace {
 
 // The failed open's message, for vexa_last_error(NULL).
@@ -141,7 +143,7 @@ bool can_open(uint32_t rate)
 
 }   // namespace
 
-int api_fail(vexa_player *v, const char *fmt, ...)
+int vexa_impl::api_fail(vexa_player *v, const char *fmt, ...)
 {
     char *to = v ? v->error : open_error;
     va_list list;
@@ -151,7 +153,7 @@ int api_fail(vexa_player *v, const char *fmt, ...)
     return -1;
 }
 
-int api_fail_library(vexa_player *v, const char *what)
+int vexa_impl::api_fail_library(vexa_player *v, const char *what)
 {
     const char *cause = nullptr;
     char oldest[VEXA_ERROR_SIZE] = "";

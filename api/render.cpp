@@ -9,6 +9,8 @@
 #include "api/api_internal.h"
 #include "files/vexa_msg.h"
 
+using namespace vexa_impl;
+
 namespace {
 
 // The pass just taken ends the track: the change the player requested for it is taken back;
@@ -91,7 +93,7 @@ uint64_t frames_at(const vexa_player *v, uint64_t ms)
 
 }   // namespace
 
-int api_start_track(vexa_player *v, int t)
+int vexa_impl::api_start_track(vexa_player *v, int t)
 {
     plyr_t *p = v->plyr;
     v->pass_pos = v->pass_len = 0;
@@ -118,7 +120,7 @@ int api_start_track(vexa_player *v, int t)
     return 0;
 }
 
-int64_t api_skip_frames(vexa_player *v, uint64_t frames)
+int64_t vexa_impl::api_skip_frames(vexa_player *v, uint64_t frames)
 {
     uint64_t done = 0;
     while (done < frames) {

@@ -3,6 +3,8 @@
 #include "api/api_internal.h"
 #include "chips/voice_mute.h"
 
+using namespace vexa_impl;
+
 namespace {
 
 constexpr uint32_t ALL_VOICES = (1u << VEXA_VOICES) - 1;
@@ -26,7 +28,7 @@ int set_mutes(vexa_player *v, uint32_t muted)
 
 }   // namespace
 
-void api_apply_mutes(const vexa_player *v)
+void vexa_impl::api_apply_mutes(const vexa_player *v)
 {
     static_assert(VEXA_VOICE_YM_A == 0 && VEXA_VOICE_PAULA_0 == 4, "voice bits as the chips count them");
     ym_mute_set((v->muted & YM_VOICES) >> VEXA_VOICE_YM_A);
