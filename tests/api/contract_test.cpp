@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "player/plyr.h"
+
 namespace {
 
 using api::ApiTest;
@@ -106,6 +108,22 @@ TEST_F(ApiTest, OnePlayerAtATimeWithAClearMessage)
     vexa_close(p);
     p = nullptr;
     EXPECT_NE(open(bytes), nullptr) << "a second player once the first is closed";
+}
+
+// A host that drives the plyr_ interface holds the one machine: the open says so.
+TEST_F(ApiTest, OpenWhilePlyrIsInUseSaysSo)
+{
+    plyr_init_t init = {};
+    init.alloc_hook = api::take;
+    init.free_hook = api::give;
+    plyr_t *other = plyr_init(&init);
+    ASSERT_NE(other, nullptr);
+    const std::vector<uint8_t> bytes = api::container({api::paula(10)});
+    EXPECT_EQ(open(bytes), nullptr);
+    EXPECT_NE(std::string(vexa_last_error(nullptr)).find("already in use"), std::string::npos)
+        << vexa_last_error(nullptr);
+    plyr_shutdown(other);
+    EXPECT_NE(open(bytes), nullptr) << vexa_last_error(nullptr);
 }
 
 // Every call refuses a NULL player without a crash.
