@@ -27,21 +27,22 @@
  * What fails and how:
  *   - open: a file that cannot be read or is no music file, a rate outside 6000..50000 Hz,
  *     a second player while one is open (see Threads), a first track that cannot start;
- *   - vexa_select_track / vexa_track_info: a track outside 1..track count (the player is
+ *   - vexa_select_track / vexa_get_track_info: a track outside 1..track count (the player is
  *     left as it was); a track that cannot start (the player then renders nothing until
  *     another track starts);
  *   - vexa_render: -1 only for bad arguments or a failed emulation; after the end of the
  *     track it returns 0, which is no failure;
  *   - vexa_seek: a time past the end of the track (the player is then at the end: render
- *     gives 0 until a seek back or a new track);
+ *     gives 0 until a seek back, a new track or a higher repeat count);
  *   - vexa_mute / vexa_solo: a voice outside 0..VEXA_VOICES-1.
  *
  * Threads. This version of the library runs one emulated machine per process, so at most
  * one player may be open at a time: a second vexa_open_* fails with a message saying so
  * (so does an open while a host drives the library's lower-level plyr_ interface). A
  * player may be used from any thread, one thread at a time; the library takes no locks.
- * Players of their own, any number of them at once, are planned without a change of this
- * header.
+ * The open calls, vexa_close and vexa_last_error(NULL) touch process-wide state: call them
+ * from one thread at a time. Players of their own, any number of them at once, are planned
+ * without a change of this header.
  *
  * Time. Frames are counted from the start of the track, at the player's rate. The track
  * ends after its length (tagged in the file, or the configured default of 3 minutes when
@@ -115,7 +116,9 @@ typedef struct vexa_track_info {
     const char *converter; /* SNDH: the file's */
     uint32_t replay_hz;    /* calls of the replay per second */
     uint32_t hardware;     /* VEXA_HARDWARE_ bits */
-    uint32_t length_ms;    /* one play of the track, without repeats */
+    uint32_t length_ms;    /* one play, as the file gives it (or the default); the render
+                            * plays whole passes of the replay, which on the emulated machine
+                            * last a little longer (a 50 Hz pass is 20.032 ms) */
     int length_source;     /* VEXA_LENGTH_ */
 } vexa_track_info;
 
