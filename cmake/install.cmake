@@ -1,7 +1,8 @@
 # What `cmake --install` puts under the prefix besides the programs: the music library as one
 # static archive (lib/libvexa.a), its headers under include/vexa/ with their folders (they
-# include one another as "cpu/korva.h"), and lib/pkgconfig/vexa.pc, so another program builds
-# against it with `pkg-config --cflags --libs vexa`.
+# include one another as "cpu/korva.h"), the C interface include/vexa/vexa.h, and
+# lib/pkgconfig/vexa.pc, so another program builds against it with
+# `pkg-config --cflags --libs vexa`. The Python module installs itself (python/).
 include(GNUInstallDirs)
 set(VEXA_VERSION 2.2.1)
 
