@@ -59,10 +59,13 @@ int refill(vexa_player *v)
     size_t n = 1;
     if (p->mix_left > 0) {
         size_t rest = std::min(size_t(p->mix_left), v->pass.size() - 1);
-        if (plyr_process(p, v->pass.data() + 1, int(rest)) < 0) {
+        int more = plyr_process(p, v->pass.data() + 1, int(rest));
+        if (more < 0 || (more & PLYR_CHANGE)) {
             v->broken = true;
             return api_fail_library(v, "the emulation failed");
         }
+        if (more & PLYR_END)   // the player may tell the end with the pass's last frame
+            track_end(v);
         n += rest;
     }
     v->pass_len = n;
