@@ -3,6 +3,7 @@
 #include "chips/lmc_tone.h"
 #include "chips/microwire.h"
 #include "chips/microwire_state.h"
+#include "chips/voice_mute.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ uint32_t side(int32_t sample, int32_t y, int32_t volume)
 
 uint32_t frame(int32_t left, int32_t right, int32_t y)
 {
+    if (mw_dma_muted)
+        left = right = 0;
     return side(right, y, mw.gain_right) << 16 | side(left, y, mw.gain_left);
 }
 

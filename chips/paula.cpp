@@ -4,6 +4,7 @@
 // 68000 memory. A voice plays the window latched when it was started; when it runs out it
 // reloads whatever window the registers hold then (the Amiga loop idiom).
 #include "chips/paula.h"
+#include "chips/voice_mute.h"
 
 #include <cstring>
 
@@ -234,7 +235,7 @@ void render_voice(int k, uint32_t *buffer, const uint8_t *mem, int count)
 {
     uint8_t *regs = voice_regs(k);
     const uint32_t vol = regs[AUD_VOL] & 0x7Fu;
-    const int32_t mult = volume_table[vol > 64 ? 64 : vol];
+    const int32_t mult = (paula_muted >> k & 1) ? 0 : volume_table[vol > 64 ? 64 : vol];
     const uint32_t per = voice_word(k, AUD_PER);
     const uint32_t step = paula.step_base / (per ? per : 1);
 

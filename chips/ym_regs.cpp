@@ -4,6 +4,7 @@
 // written.
 #include "chips/ym_state.h"
 #include "chips/ym_steps.h"
+#include "chips/voice_mute.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ void ym_mixing_update(void) {
     const uint32_t tones = ~r7 & 7, noises = (~r7 >> 3) & 7;
     uint32_t env = 0, audible = 0, fixed = 0, high = 0;
     for (int ch = 0; ch < 3; ++ch) {
-        const uint32_t level = ym.reg[8 + ch], bit = 1u << ch;
+        const uint32_t bit = 1u << ch;
+        const uint32_t level = (ym_muted & bit) ? 0 : ym.reg[8 + ch];   // a muted channel is heard at 0
         if (level & 0x10) {
             env |= bit;
         } else {

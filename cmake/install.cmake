@@ -1,12 +1,13 @@
 # What `cmake --install` puts under the prefix besides the programs: the music library as one
 # static archive (lib/libvexa.a), its headers under include/vexa/ with their folders (they
-# include one another as "cpu/korva.h"), and lib/pkgconfig/vexa.pc, so another program builds
-# against it with `pkg-config --cflags --libs vexa`.
+# include one another as "cpu/korva.h"), the C interface include/vexa/vexa.h, and
+# lib/pkgconfig/vexa.pc, so another program builds against it with
+# `pkg-config --cflags --libs vexa`. The Python module installs itself (python/).
 include(GNUInstallDirs)
 set(VEXA_VERSION 2.2.1)
 
 # One archive of the four subsystems' objects, in their dependency order.
-set(vexa_parts vexa_player vexa_chips vexa_cpu vexa_files)
+set(vexa_parts vexa_api vexa_player vexa_chips vexa_cpu vexa_files)
 set(vexa_objects)
 foreach(part ${vexa_parts})
   list(APPEND vexa_objects $<TARGET_OBJECTS:${part}>)
@@ -19,6 +20,9 @@ foreach(dir files cpu chips player)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vexa/${dir}
           FILES_MATCHING PATTERN "*.h" PATTERN "*_internal.h" EXCLUDE)
 endforeach()
+
+# The C interface, the place to start: include/vexa/vexa.h.
+install(FILES ${CMAKE_SOURCE_DIR}/include/vexa/vexa.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vexa)
 
 # The pkg-config file finds the prefix from its own place, so a staged or moved install works.
 file(RELATIVE_PATH vexa_pc_to_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})

@@ -169,7 +169,16 @@ void tag_titl(sndh_scan_t &s)
 
 void tag_ripp(sndh_scan_t &s)
 {
-    debugmsg("FOUND RIPP or CONV [%s]\n", read_text(s));
+    const char *text = read_text(s);
+    s.disk->ripper = text;
+    debugmsg("FOUND RIPP or CONV [%s]\n", text);
+}
+
+void tag_conv(sndh_scan_t &s)
+{
+    const char *text = read_text(s);
+    s.disk->converter = text;
+    debugmsg("FOUND RIPP or CONV [%s]\n", text);
 }
 
 void tag_year(sndh_scan_t &s)
@@ -297,7 +306,7 @@ struct sndh_tag_t {
 // "TITL" or "TIME" not for a timer. "YEAR" is a text tag like "RIPP": left unknown, its nine
 // or more bytes would end the scan before the tags that follow it.
 constexpr sndh_tag_t sndh_tags[] = {
-    {"COMM", tag_comm},         {"TITL", tag_titl},         {"RIPP", tag_ripp},    {"CONV", tag_ripp},
+    {"COMM", tag_comm},         {"TITL", tag_titl},         {"RIPP", tag_ripp},    {"CONV", tag_conv},
     {"YEAR", tag_year},         {"MuMo", tag_mumo},         {"TIME", tag_time},    {"FRMS", tag_frms},
     {"#!SN", tag_names},        {"FLAG", tag_flag},         {"HDNS", tag_end},     {"##", tag_count},
     {"!#", tag_default_bang},   {"#!", tag_default_hash},   {"TA", tag_timer_a},   {"TB", tag_timer_b},

@@ -46,6 +46,8 @@ struct disk_t {
     int32_t hwflags;         // OR of all musics' hwflags
     const char *name;
     const char *year;        // SNDH "YEAR" text; null when unknown
+    const char *ripper;      // SNDH "RIPP" text; null when unknown
+    const char *converter;   // SNDH "CONV" text; null when unknown
     music_t musics[VEXA_MAX_MUSICS];   // slot 0 is track 1
 };
 

@@ -4,6 +4,7 @@
 // data (the SNDH replay) under the prefix.
 #include "vexa_run.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -70,7 +71,7 @@ TEST_F(VexaInstall, StagedPrefixBuildsAHostWithPkgConfig)
 {
     std::string stage = path("stage"), log;
     ASSERT_EQ(shell(q(TALVIK_CMAKE) + " --install " + q(TALVIK_BUILD_DIR) + " --prefix " + q(stage), log), 0) << log;
-    for (const char *file : {"bin/vexa", "include/vexa/player/plyr.h", "include/vexa/cpu/korva.h",
+    for (const char *file : {"bin/vexa", "include/vexa/vexa.h", "include/vexa/player/plyr.h", "include/vexa/cpu/korva.h",
                              "include/vexa/files/vexafile_write.h", "include/vexa/chips/ym2149.h",
                              "share/vexa/Replay/sndh_ice.bin"})
         EXPECT_TRUE(vx::exists(stage + "/" + file)) << file;
@@ -101,6 +102,34 @@ TEST_F(VexaInstall, StagedPrefixBuildsAHostWithPkgConfig)
         EXPECT_NE(log.find("shared resource [" + stage + "/share/vexa]"), std::string::npos) << log;
         EXPECT_NE(log.find("ok for '" + stage + "/share/vexa/Replay/sndh_ice.bin'"), std::string::npos) << log;
     }
+}
+
+// A C host: the example render_wav.c builds against the staged install with the C compiler
+// (the C++ runtime comes through vexa.pc), then makes a WAV of a container, frame for frame
+// what the installed vexa renders of it.
+TEST_F(VexaInstall, StagedPrefixBuildsTheCExample)
+{
+    std::string stage = path("stage"), log;
+    ASSERT_EQ(shell(q(TALVIK_CMAKE) + " --install " + q(TALVIK_BUILD_DIR) + " --prefix " + q(stage), log), 0) << log;
+    ASSERT_EQ(shell("dirname \"$(find " + q(stage) + " -name vexa.pc)\"", log), 0);
+    std::string pc_dir = log.substr(0, log.find('\n'));
+    std::string build = "PKG_CONFIG_PATH=" + q(pc_dir) + " && export PKG_CONFIG_PATH && " + q(TALVIK_CC) +
+                        " -std=c99 -Wall -Wextra -Wpedantic -Werror " TALVIK_SANITIZE_FLAGS " " +
+                        q(std::string(TALVIK_SOURCE_DIR) + "/examples/render_wav.c") +
+                        " -o render_wav $(pkg-config --cflags --libs vexa)";
+    ASSERT_EQ(shell(build, log), 0) << log;
+
+    std::string tones = tone_container({2});
+    ASSERT_EQ(shell("VEXA_HOME=" + q(dir) + " ./render_wav " + q(tones) + " c.wav", log), 0) << log;
+    ASSERT_EQ(run("render " + q(tones) + " -o tool.wav").status, 0);
+    vx::sound_t host = vx::read_sound(path("c.wav")), tool = vx::read_sound(path("tool.wav"));
+    EXPECT_EQ(host.rate, 44100);
+    EXPECT_EQ(host.channels, 2);
+    EXPECT_NEAR(double(host.frames()), 88341.0, 1.0) << "100 passes of 160256 cycles at 44100 Hz";
+    EXPECT_FALSE(vx::silent(host.samples));
+    // The tool stops at the tagged 2 seconds, the player at the end of the pass that reaches them.
+    ASSERT_EQ(tool.frames(), 88200u);
+    EXPECT_TRUE(std::equal(tool.samples.begin(), tool.samples.end(), host.samples.begin()));
 }
 
 // The program in the build tree finds the build's shared folder; VEXA_DATA overrides it.

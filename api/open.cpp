@@ -1,0 +1,209 @@
+// Opening and closing a player, and its error texts. A player is the process's one plyr_
+// instance with a disk loaded: opening starts the instance, closing shuts it down.
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <sys/stat.h>
+
+#include "api/api_internal.h"
+#include "files/istream.h"
+#include "files/vexa_msg.h"
+
+using namespace vexa_impl;
+
+namespace {
+
+// The failed open's message, for vexa_last_error(NULL).
+char open_error[VEXA_ERROR_SIZE] = "";
+// The player open; the library has one machine, so one player at a time.
+vexa_player *open_player = nullptr;
+
+void *take(int32_t size)
+{
+    return size < 0 ? nullptr : std::malloc(size ? size_t(size) : 1);
+}
+
+int32_t give(void *block)
+{
+    std::free(block);
+    return 0;
+}
+
+// Only regular, non-empty files reach the loader: a directory reads as nothing, and a
+// device or a pipe may never end.
+disk_t *load_file(const char *path)
+{
+    struct stat st;
+    if (!path)
+        return api_fail(nullptr, "no file name"), nullptr;
+    if (stat(path, &st) != 0)
+        return api_fail(nullptr, "%s: %s", path, std::strerror(errno)), nullptr;
+    if (!S_ISREG(st.st_mode))
+        return api_fail(nullptr, "%s: %s", path, S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file"),
+               nullptr;
+    if (st.st_size == 0)
+        return api_fail(nullptr, "%s: empty file", path), nullptr;
+    istream_t *is = istream_file_create(path, ISTREAM_READ);
+    disk_t *disk = is ? VEXAfile_load(is) : nullptr;
+    if (disk)
+        istream_close(is);
+    istream_destroy(is);
+    if (!disk)
+        api_fail_library(nullptr, path);
+    return disk;
+}
+
+disk_t *load_memory(const void *data, size_t size)
+{
+    if (!data || size == 0)
+        return api_fail(nullptr, "no data"), nullptr;
+    if (size > size_t(INT32_MAX))
+        return api_fail(nullptr, "%zu bytes: too large for a music file", size), nullptr;
+    disk_t *disk = VEXAfile_load_memory(data, int32_t(size));
+    if (!disk)
+        api_fail_library(nullptr, "memory");
+    return disk;
+}
+
+// The instance at the host's rate; the configuration keeps its own (put back at close).
+plyr_t *start_instance(uint32_t rate, uint32_t *configured)
+{
+    plyr_init_t init = {};
+    init.alloc_hook = take;
+    init.free_hook = give;
+    plyr_t *p = plyr_init(&init);
+    if (!p) {
+        // A host that drives plyr_ itself holds the one machine: plyr_init says nothing then.
+        if (VEXAerror_count() == 0)
+            VEXAerror_add("the library's player is already in use in this process");
+        api_fail_library(nullptr, "cannot start the player");
+        return nullptr;
+    }
+    *configured = init.sampling_rate;
+    plyr_sampling_rate(p, rate);
+    return p;
+}
+
+void stop_instance(plyr_t *p, uint32_t configured)
+{
+    if (p->sampling_rate != configured)
+        plyr_sampling_rate(p, configured);
+    plyr_shutdown(p);
+}
+
+vexa_player *open_disk(disk_t *disk, uint32_t rate)
+{
+    auto *v = new (std::nothrow) vexa_player{};
+    plyr_t *p = v ? start_instance(rate, &v->configured_rate) : nullptr;
+    if (!p) {
+        if (!v)
+            api_fail(nullptr, "out of memory");
+        VEXAfree(disk);
+        delete v;
+        return nullptr;
+    }
+    v->plyr = p;
+    v->start_regs = p->regs;
+    v->pass.assign(MIX_BUFFER_FRAMES, 0);
+    if (plyr_load_disk(p, disk) < 0) {   // the instance owns the disk from here on
+        api_fail_library(nullptr, "the player refuses the file");
+        stop_instance(p, v->configured_rate);
+        delete v;
+        return nullptr;
+    }
+    open_player = v;
+    if (api_start_track(v, p->disk->default_music + 1) != 0) {
+        std::snprintf(open_error, sizeof open_error, "%s", v->error);
+        vexa_close(v);
+        return nullptr;
+    }
+    return v;
+}
+
+// Checks what every open checks before it touches the library.
+bool can_open(uint32_t rate)
+{
+    if (open_player) {
+        api_fail(nullptr, "a player is already open: this version of the library plays one at a time");
+        return false;
+    }
+    if (rate < VEXA_RATE_MIN || rate > VEXA_RATE_MAX) {
+        api_fail(nullptr, "rate %u Hz: out of range %d..%d", rate, VEXA_RATE_MIN, VEXA_RATE_MAX);
+        return false;
+    }
+    // The loader allocates through these before the instance installs them again.
+    VEXAset_alloc(take);
+    VEXAset_free(give);
+    VEXAerror_clear();
+    return true;
+}
+
+}   // namespace
+
+int vexa_impl::api_fail(vexa_player *v, const char *fmt, ...)
+{
+    char *to = v ? v->error : open_error;
+    va_list list;
+    va_start(list, fmt);
+    std::vsnprintf(to, VEXA_ERROR_SIZE, fmt, list);
+    va_end(list);
+    return -1;
+}
+
+int vexa_impl::api_fail_library(vexa_player *v, const char *what)
+{
+    const char *cause = nullptr;
+    char oldest[VEXA_ERROR_SIZE] = "";
+    while (const char *m = VEXAerror_get()) {
+        std::snprintf(oldest, sizeof oldest, "%s", m);
+        cause = oldest;
+    }
+    return cause ? api_fail(v, "%s: %s", what, cause) : api_fail(v, "%s", what);
+}
+
+extern "C" {
+
+const char *vexa_version(void)
+{
+    return VEXA_VERSION;
+}
+
+vexa_player *vexa_open_file(const char *path, uint32_t rate)
+{
+    rate = rate ? rate : VEXA_RATE_DEFAULT;
+    if (!can_open(rate))
+        return nullptr;
+    disk_t *disk = load_file(path);
+    return disk ? open_disk(disk, rate) : nullptr;
+}
+
+vexa_player *vexa_open_memory(const void *data, size_t size, uint32_t rate)
+{
+    rate = rate ? rate : VEXA_RATE_DEFAULT;
+    if (!can_open(rate))
+        return nullptr;
+    disk_t *disk = load_memory(data, size);
+    return disk ? open_disk(disk, rate) : nullptr;
+}
+
+void vexa_close(vexa_player *v)
+{
+    if (!v)
+        return;
+    v->muted = 0;
+    api_apply_mutes(v);   // the chips outlive the player
+    stop_instance(v->plyr, v->configured_rate);
+    if (open_player == v)
+        open_player = nullptr;
+    delete v;
+}
+
+const char *vexa_last_error(const vexa_player *v)
+{
+    return v ? v->error : open_error;
+}
+
+}   // extern "C"

@@ -1,0 +1,20 @@
+// The host's voice mutes: the settings the chips read while they mix, and the YM-2149's
+// change, which the output level must follow at once (a tune need not write its registers
+// again).
+#include "chips/voice_mute.h"
+
+#include "chips/ym_state.h"
+#include "chips/ym_steps.h"
+
+uint32_t ym_muted = 0;
+uint32_t paula_muted = 0;
+bool mw_dma_muted = false;
+
+void ym_mute_set(uint32_t channels)
+{
+    ym_muted = channels & 7;
+    if (ym.rate == 0)
+        return;   // before ym_init: the first reset sets the mixing up
+    ym_mixing_update_at(ym.now);
+    ym_set_level(ym.now, ym_level_now());
+}

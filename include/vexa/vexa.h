@@ -1,0 +1,186 @@
+/* vexa.h: the music library for programs in C, C++ and other languages. Start here.
+ *
+ * The library plays Atari ST/STE and Amiga chip tunes (its own containers, SNDH files,
+ * ICE-packed files of either kind) by emulating a 68000 with the machines' sound chips, and
+ * hands out 16-bit interleaved stereo frames. A host opens a player on a file or on bytes in
+ * memory, picks a track, and asks for frames:
+ *
+ *     vexa_player *p = vexa_open_file("tune.sndh", 44100);
+ *     if (!p) { fprintf(stderr, "%s\n", vexa_last_error(NULL)); return 1; }
+ *     int16_t frames[2 * 1024];
+ *     int64_t n;
+ *     while ((n = vexa_render(p, frames, 1024)) > 0)
+ *         fwrite(frames, 4, (size_t)n, out);
+ *     vexa_close(p);
+ *
+ * Contract
+ *
+ * Ownership. vexa_open_* returns a player the host owns until vexa_close; the player keeps
+ * its own copy of the file (the bytes given to vexa_open_memory may be freed after the call).
+ * Every text the library returns (names, errors) belongs to the player, or for the failed
+ * open's error and vexa_voice_name to the library, and stays valid until vexa_close; the
+ * host never frees them. Frame buffers belong to the host.
+ *
+ * Failures. Calls that can fail return -1 (or NULL from the open calls) and leave a message
+ * for vexa_last_error(player); a failed open leaves it for vexa_last_error(NULL). No call
+ * aborts, throws or prints. A NULL player is refused by every call (-1, 0 or nothing).
+ * What fails and how:
+ *   - open: a file that cannot be read or is no music file, a rate outside 6000..50000 Hz,
+ *     a second player while one is open (see Threads), a first track that cannot start;
+ *   - vexa_select_track / vexa_get_track_info: a track outside 1..track count (the player is
+ *     left as it was); a track that cannot start (the player then renders nothing until
+ *     another track starts);
+ *   - vexa_render: -1 only for bad arguments or a failed emulation; after the end of the
+ *     track it returns 0, which is no failure;
+ *   - vexa_seek: a time past the end of the track (the player is then at the end: render
+ *     gives 0 until a seek back, a new track or a higher repeat count);
+ *   - vexa_mute / vexa_solo: a voice outside 0..VEXA_VOICES-1.
+ *
+ * Threads. This version of the library runs one emulated machine per process, so at most
+ * one player may be open at a time: a second vexa_open_* fails with a message saying so
+ * (so does an open while a host drives the library's lower-level plyr_ interface). A
+ * player may be used from any thread, one thread at a time; the library takes no locks.
+ * The open calls, vexa_close and vexa_last_error(NULL) touch process-wide state: call them
+ * from one thread at a time. Players of their own, any number of them at once, are planned
+ * without a change of this header.
+ *
+ * Time. Frames are counted from the start of the track, at the player's rate. The track
+ * ends after its length (tagged in the file, or the configured default of 3 minutes when
+ * the file gives none); what happens then is the repeat count's business (vexa_set_repeat).
+ * The library reads its configuration file (VEXA_HOME, else ~/.vexa) at open for the
+ * default length, and writes it back unchanged at close.
+ */
+#ifndef VEXA_VEXA_H
+#define VEXA_VEXA_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* An open player: the file, its current track and the emulated machine that plays it. */
+typedef struct vexa_player vexa_player;
+
+/* Bits of vexa_track_info.hardware: the chips a track plays on. */
+enum {
+    VEXA_HARDWARE_YM2149 = 1, /* Atari ST YM-2149 */
+    VEXA_HARDWARE_STE = 2,    /* STE DMA sound and MicroWire mixer */
+    VEXA_HARDWARE_PAULA = 4   /* Amiga Paula */
+};
+
+/* Where a track's length comes from. */
+enum {
+    VEXA_LENGTH_DEFAULT = 0, /* the file gives none: the configured default */
+    VEXA_LENGTH_TAGGED = 1,  /* the file gives it */
+    VEXA_LENGTH_FOUND = 2    /* worked out by playing the track until it repeats itself */
+};
+
+/* Voices that can be muted: the YM-2149's three channels, the STE DMA sound, Paula's four. */
+enum {
+    VEXA_VOICE_YM_A = 0,
+    VEXA_VOICE_YM_B = 1,
+    VEXA_VOICE_YM_C = 2,
+    VEXA_VOICE_DMA = 3,
+    VEXA_VOICE_PAULA_0 = 4,
+    VEXA_VOICE_PAULA_1 = 5,
+    VEXA_VOICE_PAULA_2 = 6,
+    VEXA_VOICE_PAULA_3 = 7,
+    VEXA_VOICES = 8,
+    VEXA_VOICE_ALL = -1 /* vexa_solo: every voice heard again */
+};
+
+/* vexa_set_repeat: play the track again and again. */
+#define VEXA_REPEAT_FOREVER (-1)
+
+#define VEXA_RATE_MIN 6000
+#define VEXA_RATE_MAX 50000
+#define VEXA_RATE_DEFAULT 44100
+
+/* The file as a whole. Texts are NULL when the file has none. */
+typedef struct vexa_info {
+    const char *name;  /* the disk's (SNDH: the title) */
+    const char *year;
+    int track_count;   /* 1 to 99 */
+    int default_track; /* 1-based */
+    uint32_t rate;     /* output frames per second of this player */
+} vexa_info;
+
+/* One track. Texts are NULL when the file has none. */
+typedef struct vexa_track_info {
+    const char *name;
+    const char *author;
+    const char *composer;
+    const char *ripper;    /* SNDH: the file's */
+    const char *converter; /* SNDH: the file's */
+    uint32_t replay_hz;    /* calls of the replay per second */
+    uint32_t hardware;     /* VEXA_HARDWARE_ bits */
+    uint32_t length_ms;    /* one play, as the file gives it (or the default); the render
+                            * plays whole passes of the replay, which on the emulated machine
+                            * last a little longer (a 50 Hz pass is 20.032 ms) */
+    int length_source;     /* VEXA_LENGTH_ */
+} vexa_track_info;
+
+/* The library's version, "major.minor.patch". */
+const char *vexa_version(void);
+
+/* Opens a player on a music file, or on `size` bytes in memory (copied), at `rate` frames per
+ * second (0: VEXA_RATE_DEFAULT), with the file's default track selected. NULL on failure. */
+vexa_player *vexa_open_file(const char *path, uint32_t rate);
+vexa_player *vexa_open_memory(const void *data, size_t size, uint32_t rate);
+/* Releases the player and everything it owns. NULL is ignored. */
+void vexa_close(vexa_player *player);
+
+/* The message of the player's last failure ("" when none); with NULL, the last failed open's. */
+const char *vexa_last_error(const vexa_player *player);
+
+/* Fills *info: 0, or -1. */
+int vexa_get_info(const vexa_player *player, vexa_info *info);
+/* Fills *info for track 1..track count: 0, or -1. */
+int vexa_get_track_info(const vexa_player *player, int track, vexa_track_info *info);
+
+/* Starts track 1..track count from its beginning (0: the default track): 0, or -1. The repeat
+ * count stays; the repeats done start again from 0. */
+int vexa_select_track(vexa_player *player, int track);
+/* The track selected (1-based), or -1. */
+int vexa_current_track(const vexa_player *player);
+
+/* What happens at the end of the track: 0 (the default) stops there; n > 0 plays it n more
+ * times; VEXA_REPEAT_FOREVER never stops. A repeat goes on with the tune as the machine
+ * plays it on (tunes loop by themselves), without a gap. The count in effect when the end
+ * is reached decides; raised after the end, it lets the track play on from there. 0, or -1
+ * for a count below -1. */
+int vexa_set_repeat(vexa_player *player, int repeats);
+
+/* Writes up to `frames` stereo frames (left, right, left, ...) and returns the number
+ * written: `frames` until the end of the track (and its repeats), fewer at the end, 0 after
+ * it. -1 for a NULL player or buffer or a negative count, or when the emulation fails (the
+ * frames written before the failure are returned first; the next call gives -1). */
+int64_t vexa_render(vexa_player *player, int16_t *interleaved_stereo, int64_t frames);
+
+/* Moves to `ms` milliseconds from the start of the track (repeats counted on), exactly: to
+ * the first frame at or after that time, and the frames that follow are those a render from
+ * the start gives there. 0, or -1 past the end. Seeking forward costs the time of playing
+ * the part skipped without its output; seeking back starts the track again first. */
+int vexa_seek(vexa_player *player, uint64_t ms);
+/* Frames handed out (or skipped) since the start of the track, and that time in ms. */
+uint64_t vexa_position(const vexa_player *player);
+uint64_t vexa_position_ms(const vexa_player *player);
+
+/* Mutes (muted != 0) or unmutes one voice: 0, or -1. A muted voice still runs, so it comes
+ * back in step; the mutes hold across tracks and seeks. */
+int vexa_mute(vexa_player *player, int voice, int muted);
+/* Only `voice` heard (VEXA_VOICE_ALL: every voice): 0, or -1. */
+int vexa_solo(vexa_player *player, int voice);
+/* Whether the voice is muted: 1, 0, or -1 for a bad voice or player. */
+int vexa_muted(const vexa_player *player, int voice);
+/* The short name of a voice ("ym-a", "ym-b", "ym-c", "dma", "paula-0" .. "paula-3"); NULL
+ * outside 0..VEXA_VOICES-1. */
+const char *vexa_voice_name(int voice);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,242 @@
+// The Python module `vexa`: a player over the C interface, frames as NumPy arrays.
+//
+//     import vexa
+//     with vexa.open("tune.sndh") as p:
+//         frames = p.render(10)        # int16 array of shape (441000, 2)
+//
+// Failures raise vexa.Error with the library's message.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "vexa/vexa.h"
+
+namespace py = pybind11;
+
+namespace {
+
+struct vexa_error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+constexpr int64_t BLOCK_FRAMES = 4096;   // frames per block when a player is iterated
+
+py::object text(const char *s)
+{
+    return s ? py::object(py::str(s)) : py::object(py::none());
+}
+
+const char *length_source(int source)
+{
+    switch (source) {
+    case VEXA_LENGTH_TAGGED:
+        return "tagged";
+    case VEXA_LENGTH_FOUND:
+        return "found";
+    default:
+        return "default";
+    }
+}
+
+py::list hardware_names(uint32_t bits)
+{
+    py::list names;
+    if (bits & VEXA_HARDWARE_YM2149)
+        names.append("ym2149");
+    if (bits & VEXA_HARDWARE_STE)
+        names.append("ste");
+    if (bits & VEXA_HARDWARE_PAULA)
+        names.append("paula");
+    return names;
+}
+
+// A voice given by number or by name ("ym-a", "dma", "paula-0", ...).
+int voice_of(const py::object &voice)
+{
+    if (py::isinstance<py::str>(voice)) {
+        std::string name = voice.cast<std::string>();
+        for (int v = 0; v < VEXA_VOICES; ++v)
+            if (name == vexa_voice_name(v))
+                return v;
+        throw py::value_error("unknown voice '" + name + "'");
+    }
+    return voice.cast<int>();
+}
+
+class player_t {
+public:
+    explicit player_t(vexa_player *p) : p_(p) {}
+    ~player_t() { vexa_close(p_); }
+    player_t(const player_t &) = delete;
+    player_t &operator=(const player_t &) = delete;
+
+    void close()
+    {
+        vexa_close(p_);
+        p_ = nullptr;
+    }
+
+    vexa_player *get() const
+    {
+        if (!p_)
+            throw vexa_error("the player is closed");
+        return p_;
+    }
+
+    [[noreturn]] void fail() const { throw vexa_error(vexa_last_error(p_)); }
+    void check(int r) const
+    {
+        if (r < 0)
+            fail();
+    }
+
+    py::dict info() const
+    {
+        vexa_info i;
+        check(vexa_get_info(get(), &i));
+        py::dict d;
+        d["name"] = text(i.name);
+        d["year"] = text(i.year);
+        d["track_count"] = i.track_count;
+        d["default_track"] = i.default_track;
+        d["track"] = vexa_current_track(p_);
+        d["rate"] = i.rate;
+        return d;
+    }
+
+    py::list tracks() const
+    {
+        vexa_info i;
+        check(vexa_get_info(get(), &i));
+        py::list list;
+        for (int t = 1; t <= i.track_count; ++t) {
+            vexa_track_info ti;
+            check(vexa_get_track_info(p_, t, &ti));
+            py::dict d;
+            d["track"] = t;
+            d["name"] = text(ti.name);
+            d["author"] = text(ti.author);
+            d["composer"] = text(ti.composer);
+            d["ripper"] = text(ti.ripper);
+            d["converter"] = text(ti.converter);
+            d["replay_hz"] = ti.replay_hz;
+            d["hardware"] = hardware_names(ti.hardware);
+            d["length_ms"] = ti.length_ms;
+            d["length_source"] = length_source(ti.length_source);
+            list.append(d);
+        }
+        return list;
+    }
+
+    // Up to `frames` frames as an array of shape (written, 2).
+    py::array_t<int16_t> render_frames(int64_t frames) const
+    {
+        if (frames < 0)
+            throw py::value_error("a negative length");
+        py::array_t<int16_t> out({py::ssize_t(frames), py::ssize_t(2)});
+        int64_t n = vexa_render(get(), out.mutable_data(), frames);
+        if (n < 0)
+            fail();
+        if (n < frames)
+            out.resize({py::ssize_t(n), py::ssize_t(2)});
+        return out;
+    }
+
+    py::array_t<int16_t> render(double seconds) const
+    {
+        if (!(seconds >= 0) || !std::isfinite(seconds))
+            throw py::value_error("seconds must be a finite number, 0 or more");
+        vexa_info i;
+        check(vexa_get_info(get(), &i));
+        return render_frames(int64_t(std::llround(seconds * i.rate)));
+    }
+
+    py::array_t<int16_t> next_block() const
+    {
+        py::array_t<int16_t> block = render_frames(BLOCK_FRAMES);
+        if (block.shape(0) == 0)
+            throw py::stop_iteration();
+        return block;
+    }
+
+private:
+    vexa_player *p_;
+};
+
+std::unique_ptr<player_t> open(const py::object &source, uint32_t rate)
+{
+    vexa_player *p;
+    if (py::isinstance<py::bytes>(source) || py::isinstance<py::bytearray>(source) ||
+        py::isinstance<py::memoryview>(source)) {
+        py::buffer_info b = py::buffer(source).request();
+        p = vexa_open_memory(b.ptr, size_t(b.size * b.itemsize), rate);
+    } else {
+        std::string path = py::module_::import("os").attr("fspath")(source).cast<std::string>();
+        p = vexa_open_file(path.c_str(), rate);
+    }
+    if (!p)
+        throw vexa_error(vexa_last_error(nullptr));
+    return std::make_unique<player_t>(p);
+}
+
+}   // namespace
+
+PYBIND11_MODULE(vexa, m)
+{
+    m.doc() = "Atari ST/STE and Amiga chip tunes (SNDH files, the library's containers, ICE-packed "
+              "files) played by an emulated 68000, rendered to NumPy arrays of 16-bit stereo frames. "
+              "One player may be open at a time: close it (or use `with`) before opening another.";
+    py::register_exception<vexa_error>(m, "Error", PyExc_RuntimeError);
+    m.attr("__version__") = vexa_version();
+    m.attr("REPEAT_FOREVER") = VEXA_REPEAT_FOREVER;
+    py::list voices;
+    for (int v = 0; v < VEXA_VOICES; ++v)
+        voices.append(vexa_voice_name(v));
+    m.attr("VOICES") = py::tuple(voices);
+
+    py::class_<player_t>(m, "Player", "An open music file with its current track.")
+        .def_property_readonly("info", &player_t::info, "the file: name, year, track count, default track, rate")
+        .def_property_readonly("tracks", &player_t::tracks, "one dict per track")
+        .def_property(
+            "track", [](const player_t &s) { return vexa_current_track(s.get()); },
+            [](const player_t &s, int t) { s.check(vexa_select_track(s.get(), t)); },
+            "the track playing (1-based); setting it starts that track (0: the default one)")
+        .def(
+            "select", [](const player_t &s, int t) { s.check(vexa_select_track(s.get(), t)); }, py::arg("track"),
+            "starts a track from its beginning (0: the default one)")
+        .def(
+            "repeat", [](const player_t &s, int n) { s.check(vexa_set_repeat(s.get(), n)); }, py::arg("count"),
+            "plays the track `count` more times at its end (vexa.REPEAT_FOREVER: for ever; 0: stop)")
+        .def("render", &player_t::render, py::arg("seconds"),
+             "the next frames: int16 array of shape (frames, 2), shorter at the end of the track, empty after it")
+        .def("render_frames", &player_t::render_frames, py::arg("frames"), "like render, counted in frames")
+        .def(
+            "seek", [](const player_t &s, uint64_t ms) { s.check(vexa_seek(s.get(), ms)); }, py::arg("ms"),
+            "moves to `ms` milliseconds from the start of the track, exactly")
+        .def_property_readonly(
+            "position_ms", [](const player_t &s) { return vexa_position_ms(s.get()); }, "time played")
+        .def(
+            "mute",
+            [](const player_t &s, const py::object &voice, bool muted) {
+                s.check(vexa_mute(s.get(), voice_of(voice), muted));
+            },
+            py::arg("voice"), py::arg("muted") = true, "mutes (or unmutes) a voice: a number or a name of vexa.VOICES")
+        .def(
+            "solo",
+            [](const player_t &s, const py::object &voice) {
+                s.check(vexa_solo(s.get(), voice.is_none() ? VEXA_VOICE_ALL : voice_of(voice)));
+            },
+            py::arg("voice"), "only this voice heard (None: every voice)")
+        .def("close", &player_t::close, "releases the player; another may be opened then")
+        .def("__enter__", [](player_t &s) -> player_t & { return s; }, py::return_value_policy::reference)
+        .def("__exit__", [](player_t &s, const py::args &) { s.close(); })
+        .def("__iter__", [](player_t &s) -> player_t & { return s; }, py::return_value_policy::reference)
+        .def("__next__", &player_t::next_block, "the next block of frames (up to 4096)");
+
+    m.def("open", &open, py::arg("source"), py::arg("rate") = VEXA_RATE_DEFAULT,
+          "opens a player on a file (a path) or on bytes, at `rate` frames per second");
+}
