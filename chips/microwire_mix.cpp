@@ -55,7 +55,7 @@ dma_frame_t read_frame_registers(void)
 // Sample addresses wrap like the processor's RAM accesses.
 int8_t sample_at(const uint8_t *memory, uint32_t addr)
 {
-    return int8_t(memory[addr & KORVA_MEMMASK]);
+    return int8_t(memory[addr & korva.memmsk]);
 }
 
 // Wraps to the frame start when the counter has passed the end; false when playback ends.
