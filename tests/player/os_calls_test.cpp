@@ -50,7 +50,7 @@ const call_case_t call_cases[] = {
     {"Supexec, served at 0x600: D0 kept", 0x12345678},
     {"Iorec, served at 0x600", 0x726},
     {"XBIOS 99", 0},
-    {"GEMDOS 0x30", 0},
+    {"Sversion: GEMDOS 0.15, minor number in the high byte", 0x1500},
     {"BIOS 11", 0},
 };
 
