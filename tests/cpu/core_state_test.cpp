@@ -41,8 +41,9 @@ TEST_F(core_state, init_checks_the_size) {
             EXPECT_TRUE(errs.empty());
             EXPECT_EQ(big[0], 0);
             EXPECT_EQ(big[c.size + 2], 0);   // the guard bytes are cleared too
-            if (c.size + 3 < big.size())
+            if (c.size + 3 < big.size()) {
                 EXPECT_EQ(big[c.size + 3], 0xAA);
+            }
             EXPECT_EQ(korva.memmsk, c.size - 1);
             EXPECT_EQ(korva.a[7], c.size - 4);
             continue;
