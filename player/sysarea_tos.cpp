@@ -118,7 +118,11 @@ void sysarea_tos_trace(const uint8_t *mem)
     const uint32_t calls = get_long(h + H_CALLS);
     if (calls == calls_traced)
         return;
-    uint32_t first = calls - calls_traced > HEAP_LOG_SLOTS ? calls - HEAP_LOG_SLOTS : calls_traced;
+    uint32_t first = calls_traced;
+    if (calls - calls_traced > HEAP_LOG_SLOTS) {
+        first = calls - HEAP_LOG_SLOTS;
+        debugmsg(" -> GEMDOS : %u memory calls not traced\n", first - calls_traced);
+    }
     for (uint32_t i = first; i != calls; ++i)
         trace_call(h + H_LOG + (i % HEAP_LOG_SLOTS) * LOG_ENTRY);
     calls_traced = calls;

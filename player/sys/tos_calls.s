@@ -11,14 +11,14 @@
 | Memory blocks come from one free region that the player sets at every track start (above
 | the music, below the stack's last 64 KB): each Malloc takes the next 16-byte aligned piece.
 | Mfree and Mshrink of the newest block give its memory back; any other is accepted as it
-| stands. Each memory call is written to a log of the last 8, which the player traces.
+| stands. Each memory call is written to a log of the last 32, which the player traces.
 
         .set    XBIOS_GIVEN, 0x600      | the routine of Supexec, Xbtimer, Kbdvbase and Iorec
         .set    YM_SELECT, 0xffff8800   | YM-2149: register select, and read
         .set    YM_WRITE, 0xffff8802    | YM-2149: write to the selected register
         .set    GEMDOS_VERSION, 0x1500  | GEMDOS 0.15 of the STE's TOS, minor number first
         | The heap record below: next free address, end of the free region, newest block (0:
-        | none), count of memory calls, then the log of 8 entries of 16 bytes: function word,
+        | none), count of memory calls, then the log of 32 entries of 16 bytes: function word,
         | the 10 argument bytes from 8(sp), result long.
         .set    H_NEXT, 0
         .set    H_END, 4
@@ -30,7 +30,7 @@
         bra.w   gemdos          | 0: TRAP #1
         bra.w   bios            | 4: TRAP #13
         bra.w   xbios           | 8: TRAP #14
-heap:   ds.b    16 + 8 * 16     | 12: the heap record, written by the player
+heap:   ds.b    16 + 32 * 16    | 12: the heap record, written by the player
 
 | Any function not served here.
 nothing:
@@ -113,7 +113,7 @@ mem_ok: moveq   #0,d0
 mem_done:
         move.l  H_CALLS(a0),d1
         addq.l  #1,H_CALLS(a0)
-        andi.w  #7,d1
+        andi.w  #31,d1
         lsl.w   #4,d1
         lea     H_LOG(a0,d1.w),a0
         move.w  14(sp),(a0)+    | the function number

@@ -15,6 +15,7 @@
 M68K_BLOB(os_calls);
 M68K_BLOB(os_ste_tune);
 M68K_BLOB(os_counters);
+M68K_BLOB(os_memory);
 
 namespace {
 
@@ -194,6 +195,73 @@ TEST_F(OsCalls, CountersStartAgainWithEachTrackAndLeaveOtherMachinesAlone)
     EXPECT_EQ(mem_long(0x462), 0u);
     EXPECT_EQ(mem_long(0x466), 0u);
     EXPECT_EQ(mem_long(0x4BA), 0u);
+}
+
+// What os_memory.s reads back from each call on a machine of `memsize` bytes with the
+// program (the music) at 0x8000: blocks from the next 16-byte boundary after it up to the
+// stack's last 64 KB.
+std::vector<uint32_t> memory_results(uint32_t program_size, uint32_t memsize)
+{
+    const uint32_t start = (0x8000 + program_size + 15) & ~15u, end = memsize - 0x10000;
+    return {0x1500,      end - start,       start,     start + 112, start + 128, 0, 0,
+            end - (start + 128), start + 128, 0,         end - (start + 144),   0, start + 144, 0, 0};
+}
+
+struct OsMemory : OsCalls {
+    std::vector<uint32_t> results(size_t n)
+    {
+        std::vector<uint32_t> r;
+        for (uint32_t i = 0; i < n; ++i)
+            r.push_back(mem_long(0x1000 + 4 * i));
+        return r;
+    }
+};
+
+// Malloc, Mxalloc, Mfree, Mshrink and Sversion as a driver meets them, on the container's
+// 512 KB machine and on a 4 MB one that a container asks for; a second track finds every
+// block of the first given back.
+TEST_F(OsMemory, BlocksAboveTheMusicBelowTheStack)
+{
+    for (uint32_t memsize : {0x80000u, 0x400000u}) {
+        SCOPED_TRACE(memsize);
+        ASSERT_NE(start(), nullptr);
+        pfx::tune_t t{m68k_os_memory, m68k_os_memory_size, ATARI};
+        t.mem_size = memsize == 0x80000u ? 0 : memsize;
+        ASSERT_EQ(load({t, t}), 0);
+        int status = 0;
+        frames(0, &status);
+        ASSERT_EQ(status, PLYR_CHANGE) << trace;
+        EXPECT_EQ(korva.memsize, memsize);
+        const std::vector<uint32_t> want = memory_results(m68k_os_memory_size, memsize);
+        EXPECT_EQ(results(want.size()), want);
+        EXPECT_EQ(mem_long(0x1080), 0x11111111u);
+        EXPECT_EQ(mem_long(0x1084), 0x22222222u);
+        char line[64];
+        std::snprintf(line, sizeof line, " -> GEMDOS Malloc($64) = $%06X\n", want[2]);
+        EXPECT_NE(trace.find(line), std::string::npos) << trace;
+
+        ASSERT_EQ(plyr_play(p, 2), 0);
+        frames(1, &status);
+        ASSERT_EQ(status, PLYR_CHANGE);
+        EXPECT_EQ(results(want.size()), want) << "the second track gets the same blocks";
+        EXPECT_EQ(pfx::take_errors(), std::vector<std::string>{});
+        plyr_shutdown(p);
+        p = nullptr;
+    }
+}
+
+// A container that asks for a memory size the machine cannot have is refused at its load.
+TEST_F(OsMemory, ContainerMemorySizeOutsideTheMachineIsRefused)
+{
+    ASSERT_NE(start(), nullptr);
+    for (uint32_t size : {0x40000u, 0x180000u, 0x1000000u}) {
+        pfx::tune_t t{m68k_os_memory, m68k_os_memory_size, ATARI};
+        t.mem_size = size;
+        EXPECT_EQ(load({t}), -1) << size;
+        std::vector<std::string> errors = pfx::take_errors();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.front().find("is not a power of two from 512 KB to 8 MB"), std::string::npos) << errors.front();
+    }
 }
 
 }  // namespace
