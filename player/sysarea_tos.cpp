@@ -57,7 +57,7 @@ uint32_t get_word(const uint8_t *p)
 enum heap_field { H_NEXT = 0, H_END = 4, H_LAST = 8, H_CALLS = 12, H_LOG = 16 };
 constexpr uint32_t LOG_ENTRY = 16;   // function word, 10 argument bytes, result long
 
-// The memory calls the machine makes, one process-wide machine: those already traced.
+// The logged calls the machine has made, one process-wide machine: those already traced.
 uint32_t calls_traced = 0;
 
 void trace_call(const uint8_t *e)
@@ -73,6 +73,9 @@ void trace_call(const uint8_t *e)
         break;
     case 0x49:
         debugmsg(" -> GEMDOS Mfree($%06X) = %u\n", get_long(args), result);
+        break;
+    case 0x30:
+        debugmsg(" -> GEMDOS Sversion() = $%04X\n", result);
         break;
     default:
         debugmsg(" -> GEMDOS Mshrink($%06X, $%X) = %u\n", get_long(args + 2), get_long(args + 6), result);
@@ -121,7 +124,7 @@ void sysarea_tos_trace(const uint8_t *mem)
     uint32_t first = calls_traced;
     if (calls - calls_traced > HEAP_LOG_SLOTS) {
         first = calls - HEAP_LOG_SLOTS;
-        debugmsg(" -> GEMDOS : %u memory calls not traced\n", first - calls_traced);
+        debugmsg(" -> GEMDOS : %u calls not traced\n", first - calls_traced);
     }
     for (uint32_t i = first; i != calls; ++i)
         trace_call(h + H_LOG + (i % HEAP_LOG_SLOTS) * LOG_ENTRY);

@@ -11,7 +11,8 @@
 | Memory blocks come from one free region that the player sets at every track start (above
 | the music, below the stack's last 64 KB): each Malloc takes the next 16-byte aligned piece.
 | Mfree and Mshrink of the newest block give its memory back; any other is accepted as it
-| stands. Each memory call is written to a log of the last 32, which the player traces.
+| stands. Each of these calls and Sversion is written to a log of the last 32, which the
+| player traces.
 
         .set    XBIOS_GIVEN, 0x600      | the routine of Supexec, Xbtimer, Kbdvbase and Iorec
         .set    YM_SELECT, 0xffff8800   | YM-2149: register select, and read
@@ -50,8 +51,11 @@ gemdos: cmpi.w  #0x20,6(sp)
         beq     mshrink
         cmpi.w  #0x30,6(sp)
         bne     nothing
-        move.l  #GEMDOS_VERSION,d0      | Sversion
-        rte
+sversion:                       | Sversion (0x30), logged like the memory calls
+        movem.l d1/a0,-(sp)
+        lea     heap(pc),a0
+        move.l  #GEMDOS_VERSION,d0
+        bra     mem_done
 
 | Malloc (0x48): amount long at 8(sp); -1 asks for the largest free size. Returns the block,
 | or 0 when it does not fit.

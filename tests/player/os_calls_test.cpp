@@ -239,6 +239,8 @@ TEST_F(OsMemory, BlocksAboveTheMusicBelowTheStack)
         char line[64];
         std::snprintf(line, sizeof line, " -> GEMDOS Malloc($64) = $%06X\n", want[2]);
         EXPECT_NE(trace.find(line), std::string::npos) << trace;
+        EXPECT_NE(trace.find(" -> GEMDOS Sversion() = $1500\n"), std::string::npos);
+        EXPECT_NE(trace.find(" -> GEMDOS Mshrink($"), std::string::npos);
 
         ASSERT_EQ(plyr_play(p, 2), 0);
         frames(1, &status);
