@@ -252,6 +252,37 @@ TEST_F(OsMemory, BlocksAboveTheMusicBelowTheStack)
     }
 }
 
+// A larger machine whose memory the host refuses: the change fails before the machine is
+// touched, and the music playing goes on.
+TEST_F(OsMemory, HostMemoryRefusedForALargerMachine)
+{
+    ASSERT_NE(start(), nullptr);
+    pfx::tune_t small{m68k_os_memory, m68k_os_memory_size, ATARI};
+    pfx::tune_t big = small;
+    big.mem_size = 0x400000;
+    ASSERT_EQ(load({small, big}), 0);
+    int status = 0;
+    frames(0, &status);
+    ASSERT_EQ(status, PLYR_CHANGE);
+    pfx::refuse_size = 0x400000 + 3;
+    ASSERT_EQ(plyr_play(p, 2), 0);
+    frames(1, &status);
+    EXPECT_EQ(status, -1);
+    const std::vector<std::string> errors = pfx::take_errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(), "no host memory for a 68000 memory of 4096 KB");
+    EXPECT_EQ(p->cur_track, 1);
+    EXPECT_EQ(korva.memsize, 0x80000u);
+    EXPECT_EQ(mem_long(0x1000), 0x1500u) << "the first track's machine is untouched";
+    frames(int(p->pass_frames), &status);
+    EXPECT_GE(status, 0);
+    pfx::refuse_size = -1;
+    ASSERT_EQ(plyr_play(p, 2), 0);
+    frames(1, &status);
+    EXPECT_EQ(status, PLYR_CHANGE);
+    EXPECT_EQ(korva.memsize, 0x400000u);
+}
+
 // A container that asks for a memory size the machine cannot have is refused at its load.
 TEST_F(OsMemory, ContainerMemorySizeOutsideTheMachineIsRefused)
 {
