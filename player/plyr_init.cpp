@@ -166,7 +166,9 @@ int plyr_machine_memory(plyr_t *plyr, uint32_t size)
 {
     if (size == korva.memsize)
         return 0;
-    const uint32_t was = korva.memsize;
+    // Checked here, so that KORVA_init cannot fail once the machine is being changed.
+    if (size < KORVA_MEM_MIN || size > KORVA_MEM_MAX || (size & (size - 1)))
+        return VEXAerror_add("68000 memory of $%X bytes refused", size);
     uint8_t *old = nullptr;
     uint8_t *mem = mem68_block;
     if (size > mem68_room) {
@@ -177,13 +179,7 @@ int plyr_machine_memory(plyr_t *plyr, uint32_t size)
         old = mem68_block;
     }
     // The bus and the chips are rebuilt by the track change that follows.
-    if (KORVA_init(mem, size) != 0) {
-        int r = plyr_move_cpu_error("68000 memory size refused");
-        if (old)
-            VEXAfree(mem);
-        KORVA_init(mem68_block, was);
-        return r;
-    }
+    KORVA_init(mem, size);
     if (old) {
         VEXAfree(old);
         mem68_block = mem;

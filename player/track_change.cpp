@@ -128,8 +128,8 @@ void run_init(plyr_t *p, const music_t *m, uint32_t data_addr)
         p->run_faults++;
         const char *msg = KORVA_error_get();
         const char *where = msg ? std::strstr(msg, "(pc:") : nullptr;
-        VEXAerror_add("the tune's init routine did not return within %u instructions %s", KORVA_RUN_LIMIT,
-                      where ? where : "");
+        VEXAerror_add("the tune's init routine did not return within %u instructions%s%s", KORVA_RUN_LIMIT,
+                      where ? " " : "", where ? where : "");
     }
     debugmsg(" -> OK\n");
     // Every pass from now on calls the play entry with the registers the last run left.
