@@ -3,6 +3,8 @@
 // `info --check` marking such tracks.
 #include "vexa_run.h"
 
+#include <csignal>
+
 namespace {
 
 using vx::read_sound;
@@ -54,6 +56,22 @@ TEST_F(VexaCheck, RenderOfATruncatedFileWarnsAndExitsOne)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.find("init routine"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("track 2: the output is silent from start to end"), std::string::npos) << r.err;
+}
+
+// Played, the track says so once, then plays on (in silence) until it is stopped.
+TEST_F(VexaCheck, PlayOfATruncatedFileWarnsOnce)
+{
+    spill_truncated("cut.sndh");
+    const std::string raw = path("played.raw");
+    pid_t pid = start("play cut.sndh </dev/null",
+                      "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + vx::q(raw) + " SDL_DISKAUDIODELAY=1");
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(vx::wait_for([&] { return vx::slurp(raw).size() >= 44100 * 4; }));
+    kill(pid, SIGINT);
+    run_result r = finish(pid);
+    const size_t at = r.err.find(CUT_WARNING);
+    EXPECT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(CUT_WARNING, at + 1), std::string::npos) << "once: " << r.err;
 }
 
 TEST_F(VexaCheck, InfoCheckMarksCutAndSilentTracks)
