@@ -110,7 +110,7 @@ void frame_ends_to(int64_t t)
 
 int8_t sample_at(const uint8_t *memory, uint32_t addr)
 {
-    return memory ? int8_t(memory[addr & KORVA_MEMMASK]) : 0;  // addresses wrap like RAM accesses
+    return memory ? int8_t(memory[addr & korva.memmsk]) : 0;  // addresses wrap like RAM accesses
 }
 
 // The output frame at tick `d.next`.

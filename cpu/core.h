@@ -52,10 +52,10 @@ template <int SZ> inline void set_dn(int n, uint32_t v) {
     else korva.d[n] = (korva.d[n] & ~sz_mask<SZ>) | (v & sz_mask<SZ>);
 }
 
-// ---- RAM: no range checks; the constant mask and the three guard bytes keep
+// ---- RAM: no range checks; the memory mask and the three guard bytes keep
 // every access inside the host buffer ----
 
-inline uint8_t *ram_at(uint32_t addr) { return korva.mem + (addr & KORVA_MEMMASK); }
+inline uint8_t *ram_at(uint32_t addr) { return korva.mem + (addr & korva.memmsk); }
 
 template <int SZ> inline uint32_t ram_get(const uint8_t *p) {
     if constexpr (SZ == 1) {
@@ -101,7 +101,7 @@ template <int SZ> inline void bus_put(uint32_t addr, uint32_t v) {
         io_put<SZ>(addr, v);
 }
 
-// ---- instruction stream: straight from RAM at pc & 0x7FFFF, never through I/O ----
+// ---- instruction stream: straight from RAM at pc & memmsk, never through I/O ----
 
 // The word at pc, sign-extended to 32 bits; pc += 2.
 inline uint32_t fetch_word() {

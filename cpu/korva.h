@@ -53,7 +53,11 @@ struct korva_t {
 
 extern korva_t korva;
 
-constexpr uint32_t KORVA_MEMMASK = 0x7FFFF;   // the only memory size this emulator runs
+// Memory sizes KORVA_init accepts: powers of two from 512 KB to 16 MB. RAM accesses wrap
+// with korva.memmsk; since bit 23 of an address selects I/O, data accesses reach only the
+// low 8 MB of a 16 MB memory (instruction fetches and the host reach all of it).
+constexpr uint32_t KORVA_MEM_MIN = 0x80000;
+constexpr uint32_t KORVA_MEM_MAX = 0x1000000;
 constexpr uint32_t KORVA_NO_INT = 0x80000000u; // next_int: nothing pending
 
 // Bounds that keep a broken routine from hanging its caller. A real 50 Hz pass is
@@ -96,7 +100,7 @@ int KORVA_ioplug_unplug(io_plugin_t *io);
 void KORVA_ioplug_unplug_all(void);
 void KORVA_io_pages_reset(void);
 
-// Bus. Bit 23 clear: RAM at addr & 0x7FFFF; set: I/O page (addr >> 8) & 0xFF, whose
+// Bus. Bit 23 clear: RAM at addr & memmsk; set: I/O page (addr >> 8) & 0xFF, whose
 // plug-in gets the full address and the cycle counter. Byte and word reads from I/O
 // keep only the low 8 or 16 bits of the chip's answer.
 uint32_t bus_read_byte(uint32_t addr);

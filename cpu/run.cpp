@@ -31,6 +31,12 @@ int report_no_return(const char *op, uint32_t limit) {
     return KORVA_error_add("%s : no return within %u instructions (pc:%06x)", op, limit, korva.pc);
 }
 
+// The interrupt that calls a routine gives the caller's system byte (trace, supervisor,
+// mask) back with its RTE, whatever the routine left; its condition codes stay readable.
+void restore_system_byte(uint32_t sr) {
+    korva.sr = (sr & 0xFF00) | (korva.sr & 0x00FF);
+}
+
 // Hands one interrupt request to its handler and runs the handler to its RTE.
 bool run_interrupt(const int_request_t &req, uint32_t pos, uint32_t level, uint32_t &budget) {
     korva.cycle = pos;
@@ -74,6 +80,7 @@ void KORVA_run_until(uint32_t level) {
 
 int KORVA_run_frame(uint32_t frame) {
     const uint32_t pc = korva.pc;
+    const uint32_t sr = korva.sr;
     const uint32_t level = korva.a[7];
     korva.a[7] = level - 4;   // as if called: the final RTS pops these 4 bytes
     for (io_plugin_t *p = korva.iohead; p; p = p->next) p->adjust_cycle(korva.cycle);
@@ -82,12 +89,14 @@ int KORVA_run_frame(uint32_t frame) {
     const uint32_t limit = korva_frame_limit(frame);
     uint32_t budget = limit;   // shared by the routine and its interrupts
     int status = run_bounded(level, budget) ? 0 : report_no_return("KORVA_run_frame", limit);
+    restore_system_byte(sr);
     io_plugin_t *src = korva_int_source;
     if (status == 0 && src && ((korva.sr >> 8) & 7) < 6)
         status = deliver_interrupts(src, frame, level, budget);
 
     korva.a[7] = level;
     korva.pc = pc;
+    restore_system_byte(sr);   // also after a handler that the run bound cut
     korva.cycle = frame;
     run_status = status;
     return status;

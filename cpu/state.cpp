@@ -24,14 +24,12 @@ void state_clear() {
 int KORVA_init(uint8_t *buffer, uint32_t size) {
     state_clear();
     if (!buffer) return KORVA_error_add("KORVA_init : NULL pointer");
-    if (size < 0x20000) return KORVA_error_add("KORVA_init : memory amount must be >= 128Kb");
-    if (size > 0x1000000) return KORVA_error_add("KORVA_init : memory amount must be < 16mb");
+    if (size < KORVA_MEM_MIN) return KORVA_error_add("KORVA_init : memory amount must be >= 512Kb");
+    if (size > KORVA_MEM_MAX) return KORVA_error_add("KORVA_init : memory amount must be <= 16mb");
     if (!is_power_of_two(size)) return KORVA_error_add("KORVA_init : memory amount must be a power of 2");
     korva.mem = buffer;
     korva.memsize = size;
     korva.memmsk = size - 1;
-    if (korva.memmsk != KORVA_MEMMASK)
-        return KORVA_error_add("KORVA_init : memory amount incompatible with KORVA version");
     std::memset(buffer, 0, size + 3);
     KORVA_io_pages_reset();
     KORVA_reset();

@@ -11,6 +11,10 @@ const char sndh_replay_name[] = "sndh_ice";
 namespace {
 
 constexpr int MAX_UNKNOWN = 8;
+// The OS of a real STE loads a program above its own memory, never in the first 64 KB, and
+// drivers rely on it: some test the upper byte of their relocated pointers. 0x10000 is the
+// lowest such address, which leaves the most memory above the file.
+constexpr int32_t SNDH_LOAD_ADDR = 0x10000;
 constexpr uint32_t NUMBER_MAX = 0x7FFFFFFF;
 
 // One value per subtune (lengths, frame counts, feature texts), or one value for all.
@@ -31,6 +35,7 @@ struct sndh_scan_t {
     subtune_values_t seconds;
     subtune_values_t frames;
     subtune_values_t features;
+    bool count_seen;       // a "##" tag was read
 };
 
 // The entry of a per-subtune table that holds for music i: its own, the shared one, or -1
@@ -252,6 +257,7 @@ void tag_count(sndh_scan_t &s)
 {
     s.pos += 2;
     s.disk->nb_musics = int32_t(read_number(s));
+    s.count_seen = true;
     debugmsg("FOUND ## [%d]\n", int(s.disk->nb_musics));
 }
 
@@ -350,6 +356,8 @@ void fill_musics(const sndh_scan_t &s)
         m.frames = value_of(s.frames, i);
         m.replay_hz = s.rate;
         m.hwflags = VEXA_HW_YM | VEXA_HW_STE;
+        m.mem_size = VEXA_MEM_STE;
+        m.load_addr = SNDH_LOAD_ADDR;
         m.features = text_of(s.features, i);
         // Each subtune starts with its own number in D0, as an SNDH init routine expects.
         m.d0 = i + 1;
@@ -380,6 +388,10 @@ int sndh_import(disk_t *disk, int32_t n)
     s.limit = n - 4;
     debugmsg("SNDH FIRST TAG at %d\n", int(s.pos));
     scan_tags(s);
+    // Most files hold one tune and say nothing about it: no count is one music, and the
+    // tables read before any count already hold for all musics.
+    if (!s.count_seen)
+        disk->nb_musics = 1;
     if (disk->nb_musics > VEXA_MAX_MUSICS)
         disk->nb_musics = VEXA_MAX_MUSICS;
     fill_musics(s);

@@ -14,6 +14,13 @@ constexpr int32_t VEXA_HW_YM = 1;      // Atari ST YM-2149
 constexpr int32_t VEXA_HW_STE = 2;     // STE DMA sound and MicroWire
 constexpr int32_t VEXA_HW_PAULA = 4;   // Amiga Paula
 
+// 68000 memory of a music. Containers run on 512 KB unless they ask for more; SNDH files on
+// a 4 MB STE. Data accesses reach RAM below 0x800000 only (bit 23 selects I/O), so 8 MB is
+// the most a music can use.
+constexpr uint32_t VEXA_MEM_DEFAULT = 0x80000;
+constexpr uint32_t VEXA_MEM_STE = 0x400000;
+constexpr uint32_t VEXA_MEM_MAX = 0x800000;
+
 // Kinds of input that check_header hands on: each a negated four-letter big-endian code.
 constexpr int32_t VEXA_KIND_GZIP = -0x677A6970;   // -'gzip'
 constexpr int32_t VEXA_KIND_ICE = -0x69636521;    // -'ice!'
@@ -37,6 +44,8 @@ struct music_t {
     int32_t data_size;
     const uint8_t *data;
     const char *features;    // SNDH feature letters ("FLAG": 'e' STE, 'y' YM-2149, ...); null when unknown
+    uint32_t mem_size;       // bytes of 68000 memory the music runs on: a power of two,
+                             // VEXA_MEM_DEFAULT to VEXA_MEM_MAX
 };
 
 struct disk_t {

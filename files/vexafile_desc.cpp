@@ -98,6 +98,7 @@ int set_load(desc_parse_t &p, char *v) { return number_value(p, v, reinterpret_c
 int set_seconds(desc_parse_t &p, char *v) { return number_value(p, v, &p.music->seconds); }
 int set_frames(desc_parse_t &p, char *v) { return number_value(p, v, &p.music->frames); }
 int set_rate(desc_parse_t &p, char *v) { return number_value(p, v, &p.music->replay_hz); }
+int set_memory(desc_parse_t &p, char *v) { return number_value(p, v, &p.music->mem_size); }
 
 struct hw_name_t {
     const char *name;
@@ -164,6 +165,7 @@ constexpr desc_key_t music_keys[] = {
     {"replay", set_replay, false},   {"d0", set_d0, false},         {"load", set_load, false},
     {"seconds", set_seconds, false}, {"frames", set_frames, false}, {"rate", set_rate, false},
     {"hardware", set_hardware, false}, {"data", set_data, false},   {"chunk", set_chunk, true},
+    {"memory", set_memory, false},
 };
 
 template <size_t N>

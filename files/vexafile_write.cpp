@@ -76,6 +76,7 @@ void music_chunks(writer_t &w, const music_desc_t &m)
     number_chunk(w, "FR", m.frames);
     number_chunk(w, "FQ", m.replay_hz);
     number_chunk(w, "TY", uint32_t(m.hwflags));
+    number_chunk(w, "ME", m.mem_size);
     for (int i = 0; i < m.nb_extra; ++i)
         number_chunk_always(w, m.extra[i].code, m.extra[i].value);
     if (m.data)

@@ -32,6 +32,7 @@ struct music_desc_t {
     const char *data_file;   // where the data comes from (not written)
     int nb_extra;
     chunk_number_t extra[VEXA_DESC_EXTRA];   // written before the data
+    uint32_t mem_size;       // VXME: 68000 memory in bytes (0: the default 512 KB)
 };
 
 struct disk_desc_t {

@@ -21,12 +21,34 @@ pass_fit_t pass_geometry(const music_t *m, uint32_t rate, pass_geometry_t *g)
     g->frames = 0;
     if (m->replay_hz == 0)
         return PASS_NO_RATE;
-    uint32_t cycles = m->replay_hz == 50 ? PASS_CYCLES_50HZ : CPU_HZ / m->replay_hz;
-    g->cycles = (cycles + 31) & ~31u;
+    // A 50 Hz replay follows the display's frame; any other rate gets exactly 1/rate s of
+    // the 8 MHz clock, the fraction carried from pass to pass.
+    const bool pal = m->replay_hz == 50;
+    g->cycles = pal ? PASS_CYCLES_50HZ : CPU_HZ / m->replay_hz;
+    g->rem = pal ? 0 : CPU_HZ % m->replay_hz;
     g->frames = uint32_t(uint64_t(g->cycles) * rate / CPU_HZ);
     if (g->frames == 0)
         return PASS_NO_FRAME;
-    if (g->frames > uint32_t(MIX_BUFFER_FRAMES))
+    // The longest pass is one cycle more.
+    const uint64_t most = (uint64_t(g->cycles) + (g->rem ? 1 : 0)) * rate / CPU_HZ;
+    if (most > uint64_t(MIX_BUFFER_FRAMES))
         return PASS_TOO_MANY_FRAMES;
     return PASS_FITS;
+}
+
+uint32_t pass_next_cycles(plyr_t *p)
+{
+    uint32_t cycles = p->pass_cycles;
+    const uint32_t hz = p->cur_music->replay_hz;
+    p->pass_carry += p->pass_rem;
+    if (p->pass_carry >= hz) {
+        p->pass_carry -= hz;
+        ++cycles;
+    }
+    return cycles;
+}
+
+uint32_t pass_next_frames(plyr_t *p, uint32_t cycles)
+{
+    return uint32_t(uint64_t(cycles) * p->sampling_rate / CPU_HZ);
 }

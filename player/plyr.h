@@ -54,6 +54,9 @@ struct plyr_t {
     uint32_t track_passes;        // passes after which the track ends
     uint32_t run_faults;          // runs of this track that the emulator's run bound cut short
     int32_t last_pass;            // 1 while frames of the ended track's last pass are left
+    uint32_t pass_rem;            // a pass lasts pass_cycles + pass_rem / replay rate cycles:
+    uint32_t pass_carry;          //   the fraction carried so far, in replay-rate-ths
+    int32_t init_cut;             // 1 when this track's init routine did not return in its bound
 };
 
 // Instance. There is one at a time; plyr_shutdown writes the configuration back (unless

@@ -11,15 +11,17 @@
 
 namespace {
 
-constexpr uint32_t MEM68_SIZE = 0x80000;
+constexpr uint32_t MEM68_SIZE = VEXA_MEM_DEFAULT;
 constexpr uint32_t DEFAULT_RATE = 44100;
 
 // The one instance; it exists only to refuse a second initialisation.
 plyr_t *current = nullptr;
-// The 68000 memory this unit allocated and handed to the emulator, released by shutdown.
+// The 68000 memory this unit allocated and handed to the emulator, released by shutdown,
+// and the largest memory it holds room for (it only grows).
 uint8_t *mem68_block = nullptr;
 // The host's PLYR_INIT_KEEP_CONFIG: shutdown leaves the configuration file alone.
 bool keep_config = false;
+uint32_t mem68_room = 0;
 
 struct chip_init_t {
     int (*init)(void);
@@ -116,6 +118,7 @@ int init_68k(plyr_t *plyr, uint32_t size)
     if (r == 0) {
         debugmsg("init_68k() : 68K emulator init\n");
         mem68_block = mem;
+        mem68_room = size;
         if (KORVA_init(mem, size) != 0)
             r = plyr_move_cpu_error("68000 emulator init failed");
     }
@@ -132,6 +135,7 @@ int init_68k(plyr_t *plyr, uint32_t size)
         KORVA_shutdown();   // detaches the memory, so that it is released here only
         VEXAfree(mem);
         mem68_block = nullptr;
+        mem68_room = 0;
         plyr->mem68 = nullptr;
         return -1;
     }
@@ -146,6 +150,7 @@ void plyr_shutdown(plyr_t *plyr)
         return;
     uint8_t *mem = mem68_block;
     mem68_block = nullptr;
+    mem68_room = 0;
     debugmsg("plyr_shutdown(): enter\n");
     if (plyr && !keep_config)
         plyr_config_save(plyr);
@@ -159,6 +164,34 @@ void plyr_shutdown(plyr_t *plyr)
     VEXAfree(plyr);
     current = nullptr;
     debugmsg("plyr_shutdown(): leave\n");
+}
+
+int plyr_machine_memory(plyr_t *plyr, uint32_t size)
+{
+    if (size == korva.memsize)
+        return 0;
+    // Checked here, so that KORVA_init cannot fail once the machine is being changed.
+    if (size < KORVA_MEM_MIN || size > KORVA_MEM_MAX || (size & (size - 1)))
+        return VEXAerror_add("68000 memory of $%X bytes refused", size);
+    uint8_t *old = nullptr;
+    uint8_t *mem = mem68_block;
+    if (size > mem68_room) {
+        uint32_t alloc_size = size + MEM68_GUARD;
+        mem = alloc_size <= INT32_MAX ? static_cast<uint8_t *>(VEXAalloc(int32_t(alloc_size))) : nullptr;
+        if (!mem)
+            return VEXAerror_add("no host memory for a 68000 memory of %u KB", size >> 10);
+        old = mem68_block;
+    }
+    // The bus and the chips are rebuilt by the track change that follows.
+    KORVA_init(mem, size);
+    if (old) {
+        VEXAfree(old);
+        mem68_block = mem;
+        mem68_room = size;
+    }
+    plyr->mem68 = korva.mem;
+    debugmsg(" -> 68000 memory : %u KB\n", size >> 10);
+    return 0;
 }
 
 uint32_t plyr_sampling_rate(plyr_t *plyr, uint32_t rate)

@@ -7,14 +7,15 @@
 struct istream_t;
 
 constexpr uint32_t CPU_HZ = 8000000;          // cycles per second of the emulated machine
-constexpr uint32_t PASS_CYCLES_50HZ = 160256;  // a 50 Hz pass, a multiple of 32
+constexpr uint32_t PASS_CYCLES_50HZ = 160256;  // a 50 Hz pass: the PAL frame, 313 lines of 512 cycles
 constexpr uint32_t MEM68_GUARD = 3;   // bytes past the 68000 memory that word and long accesses reach
 
 // Length of one pass of a music: 68000 cycles and output frames at the chips' rate.
 struct pass_geometry_t {
     uint32_t rate;     // output rate of the chip that renders the music
-    uint32_t cycles;
-    uint32_t frames;
+    uint32_t cycles;   // whole cycles of a pass...
+    uint32_t rem;      // ...and the fraction rem / replay rate that passes carry on
+    uint32_t frames;   // output frames of a pass of `cycles` (one more with the carries)
 };
 
 // The rate set on the chip that renders music with these hardware flags.
@@ -30,9 +31,20 @@ enum pass_fit_t {
 // Fills the geometry of a music at `rate` and tells whether its pass fits.
 pass_fit_t pass_geometry(const music_t *m, uint32_t rate, pass_geometry_t *g);
 
+// The cycles of the next pass of the music playing, its fraction carried on.
+uint32_t pass_next_cycles(plyr_t *plyr);
+// The output frames that a pass of `cycles` makes for a chip without its own count (Paula,
+// DMA sound alone). The fraction of a frame is dropped, as it always was: a 50 Hz pass of
+// these chips keeps its 883 frames at 44100 Hz.
+uint32_t pass_next_frames(plyr_t *plyr, uint32_t cycles);
+
 // Opens a replay resource: the user folder, then the shared folder, then the copy built
 // into the library (traced). Null after a message when none holds it.
 istream_t *replay_open(const char *name);
+
+// Runs the emulator on `size` bytes of memory (a size KORVA_init accepts), growing the host
+// buffer when it holds less: 0, or -1 after a message with the machine as it was.
+int plyr_machine_memory(plyr_t *plyr, uint32_t size);
 
 // Moves the emulator's newest message (or the fallback) onto the library's error stack;
 // returns -1.

@@ -8,6 +8,7 @@
 #include "chips/ym2149.h"
 #include "player/counters.h"
 #include "player/plyr_internal.h"
+#include "player/sysarea_tos.h"
 
 namespace {
 
@@ -16,20 +17,22 @@ namespace {
 int run_pass(plyr_t *p, int *status)
 {
     counters_pass(p->mem68);
-    plyr_run_report(p, KORVA_run_frame(p->pass_cycles));
+    const uint32_t cycles = pass_next_cycles(p);
+    plyr_run_report(p, KORVA_run_frame(cycles));
+    sysarea_tos_trace(p->mem68);
     uint32_t *q = mix_buffer_get();
     const int32_t hw = p->cur_music->hwflags;
     int n;
     if (hw & VEXA_HW_PAULA) {
-        n = int(p->pass_frames);
+        n = int(pass_next_frames(p, cycles));
         paula_mix(q, p->mem68, n);
         mixer_blend_lr(q, q, n, p->amiga_blend, 0, 0);
     } else {
         if (hw & VEXA_HW_YM) {
-            n = ym_mix(p->pass_cycles);
+            n = ym_mix(cycles);
         } else {
             // No chip made mono values this pass: the DMA sound plays over silence.
-            n = int(p->pass_frames);
+            n = int(pass_next_frames(p, cycles));
             std::memset(q, 0, size_t(n) * sizeof *q);
         }
         if (hw & VEXA_HW_STE)

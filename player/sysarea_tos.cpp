@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "files/vexa_msg.h"
 #include "m68k_blob.h"
 
 M68K_BLOB(tos_calls);
@@ -43,6 +44,45 @@ void put_long(uint8_t *p, uint32_t v)
     p[3] = uint8_t(v);
 }
 
+uint32_t get_long(const uint8_t *p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+uint32_t get_word(const uint8_t *p)
+{
+    return uint32_t(p[0]) << 8 | p[1];
+}
+
+enum heap_field { H_NEXT = 0, H_END = 4, H_LAST = 8, H_CALLS = 12, H_LOG = 16 };
+constexpr uint32_t LOG_ENTRY = 16;   // function word, 10 argument bytes, result long
+
+// The logged calls the machine has made, one process-wide machine: those already traced.
+uint32_t calls_traced = 0;
+
+void trace_call(const uint8_t *e)
+{
+    const uint8_t *args = e + 2;
+    const uint32_t result = get_long(e + 12);
+    switch (get_word(e)) {
+    case 0x48:
+        debugmsg(" -> GEMDOS Malloc($%X) = $%06X\n", get_long(args), result);
+        break;
+    case 0x44:
+        debugmsg(" -> GEMDOS Mxalloc($%X, %u) = $%06X\n", get_long(args), get_word(args + 4), result);
+        break;
+    case 0x49:
+        debugmsg(" -> GEMDOS Mfree($%06X) = %u\n", get_long(args), result);
+        break;
+    case 0x30:
+        debugmsg(" -> GEMDOS Sversion() = $%04X\n", result);
+        break;
+    default:
+        debugmsg(" -> GEMDOS Mshrink($%06X, $%X) = %u\n", get_long(args + 2), get_long(args + 6), result);
+        break;
+    }
+}
+
 }  // namespace
 
 void sysarea_tos_write(uint8_t *mem, uint32_t size)
@@ -61,4 +101,32 @@ void sysarea_tos_write(uint8_t *mem, uint32_t size)
     for (const trap_vector_t &v : trap_vectors)
         put_long(mem + v.addr, v.entry);
     std::memcpy(mem + TOS_CALLS_ADDR, m68k_tos_calls, m68k_tos_calls_size);
+}
+
+void sysarea_tos_heap(uint8_t *mem, uint32_t start, uint32_t memsize)
+{
+    uint32_t end = memsize > HEAP_STACK_ROOM ? memsize - HEAP_STACK_ROOM : 0;
+    start = start < end ? (start + 15) & ~15u : end;   // end is 16-byte aligned
+    uint8_t *h = mem + HEAP_ADDR;
+    std::memset(h, 0, H_LOG + HEAP_LOG_SLOTS * LOG_ENTRY);
+    put_long(h + H_NEXT, start);
+    put_long(h + H_END, end);
+    calls_traced = 0;
+    debugmsg(" -> GEMDOS memory [%06x-%06x)\n", start, end);
+}
+
+void sysarea_tos_trace(const uint8_t *mem)
+{
+    const uint8_t *h = mem + HEAP_ADDR;
+    const uint32_t calls = get_long(h + H_CALLS);
+    if (calls == calls_traced)
+        return;
+    uint32_t first = calls_traced;
+    if (calls - calls_traced > HEAP_LOG_SLOTS) {
+        first = calls - HEAP_LOG_SLOTS;
+        debugmsg(" -> GEMDOS : %u calls not traced\n", first - calls_traced);
+    }
+    for (uint32_t i = first; i != calls; ++i)
+        trace_call(h + H_LOG + (i % HEAP_LOG_SLOTS) * LOG_ENTRY);
+    calls_traced = calls;
 }

@@ -13,6 +13,20 @@ constexpr uint32_t GEMDOS_ENTRY = TOS_CALLS_ADDR + 0;
 constexpr uint32_t BIOS_ENTRY = TOS_CALLS_ADDR + 4;
 constexpr uint32_t XBIOS_ENTRY = TOS_CALLS_ADDR + 8;
 
+// The heap record of the GEMDOS memory calls, after the three entries: next free address,
+// end of the free region, newest block, count of logged calls (the memory calls and
+// Sversion), then a log of the last 32.
+constexpr uint32_t HEAP_ADDR = TOS_CALLS_ADDR + 12;
+constexpr uint32_t HEAP_LOG_SLOTS = 32;
+// Room kept free for the stack at the top of memory: no block reaches into it.
+constexpr uint32_t HEAP_STACK_ROOM = 0x10000;
+
 // Writes the cookie jar, its pointer, the call routines and the vectors of TRAP #1, #13 and
 // #14 into `size` bytes of 68000 memory (nothing when they would not fit).
 void sysarea_tos_write(uint8_t *mem, uint32_t size);
+// Sets the free region of the GEMDOS memory calls for a track: from `start` (rounded up to
+// 16 bytes) to the stack room below `memsize`; empty when nothing is left. Every block of the
+// track before is forgotten.
+void sysarea_tos_heap(uint8_t *mem, uint32_t start, uint32_t memsize);
+// Traces the logged calls made since the last trace (at most the last 32 of them).
+void sysarea_tos_trace(const uint8_t *mem);

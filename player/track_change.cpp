@@ -1,5 +1,7 @@
 // Track changes: the emulated machine rebuilt for the new music, its replay and data placed
 // in memory, the pass length worked out and the music's init routine run.
+#include <cstring>
+
 #include "chips/mfp.h"
 #include "chips/microwire.h"
 #include "chips/mixer.h"
@@ -11,6 +13,7 @@
 #include "player/counters.h"
 #include "player/plyr_internal.h"
 #include "player/sysarea.h"
+#include "player/sysarea_tos.h"
 
 namespace {
 
@@ -79,6 +82,8 @@ int place_data(const music_t *m, uint32_t addr)
         return plyr_move_cpu_error("music data does not fit");
     }
     debugmsg(" -> music data [%06x-%06x)\n", addr, addr + uint32_t(m->data_size));
+    // The GEMDOS memory calls hand out what lies above the music.
+    sysarea_tos_heap(korva.mem, addr + uint32_t(m->data_size), korva.memsize);
     return 0;
 }
 
@@ -93,6 +98,8 @@ void set_length(plyr_t *p, const music_t *m, const pass_geometry_t &g)
     }
     debugmsg(" -> frames :  %u\n", p->track_passes);
     p->pass_cycles = g.cycles;
+    p->pass_rem = g.rem;
+    p->pass_carry = 0;
     debugmsg(" -> cycle/frame :  %u\n", p->pass_cycles);
     p->sampling_rate = g.rate;
     p->pass_frames = g.frames;
@@ -112,7 +119,18 @@ void run_init(plyr_t *p, const music_t *m, uint32_t data_addr)
     r.sr = REPLAY_SR;
     KORVA_set_registers(&r);
     korva.cycle = 0;
-    plyr_run_report(p, KORVA_run_frame(0));
+    int status = KORVA_run_frame(0);
+    sysarea_tos_trace(korva.mem);
+    if (status < 0) {
+        // Reported in the words a user can act on; it is this track's first cut run, so a
+        // cut pass after it is not reported again.
+        p->init_cut = 1;
+        p->run_faults++;
+        const char *msg = KORVA_error_get();
+        const char *where = msg ? std::strstr(msg, "(pc:") : nullptr;
+        VEXAerror_add("the tune's init routine did not return within %u instructions%s%s", KORVA_RUN_LIMIT,
+                      where ? " " : "", where ? where : "");
+    }
     debugmsg(" -> OK\n");
     // Every pass from now on calls the play entry with the registers the last run left.
     KORVA_get_registers(&r);
@@ -173,6 +191,8 @@ int apply_change_track(plyr_t *p)
     if (fit != PASS_FITS)
         return refuse(t, m, fit, g);
 
+    if (plyr_machine_memory(p, m->mem_size ? m->mem_size : VEXA_MEM_DEFAULT) != 0)
+        return -1;
     rebuild_bus(m->hwflags);
     KORVA_reset();
     sysarea_write(korva.mem, korva.memsize + MEM68_GUARD);
@@ -189,6 +209,7 @@ int apply_change_track(plyr_t *p)
     p->mix_left = 0;
     p->pass_count = 0;
     p->run_faults = 0;
+    p->init_cut = 0;
     set_length(p, m, g);
     counters_start(m);
     run_init(p, m, addr);

@@ -19,6 +19,7 @@ struct SteTest : testing::Test {
 
     void SetUp() override
     {
+        ASSERT_EQ(KORVA_init(mem.data(), 0x80000), 0);   // DMA addresses wrap with its mask
         mw_init();
         mw_sampling_rate(44100);
     }

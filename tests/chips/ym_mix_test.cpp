@@ -114,6 +114,7 @@ TEST_F(YmTest, FullLevelNeverClips) {
         {"fast envelope", 0x3F, 0, 0, 0, 1},
     };
     std::vector<uint8_t> memory(0x80003);
+    ASSERT_EQ(KORVA_init(memory.data(), 0x80000), 0);   // DMA addresses wrap with its mask
     for (int i = 0; i < 4096; ++i) memory[0x10000 + i] = (i & 1) ? 0x80 : 0x7F;   // -128, 127
     for (const auto &c : cases) {
         reset();

@@ -1,5 +1,6 @@
 // Emulator state: initialisation, reset, register image, memory blocks, error stack.
 #include <cstring>
+#include <vector>
 
 #include "core_fixture.h"
 #include "core_mock_chip.h"
@@ -13,14 +14,15 @@ struct init_case {
 
 const init_case init_cases[] = {
     {0x80000, nullptr},
-    {0x1FFFF, "KORVA_init : memory amount must be >= 128Kb"},
-    {0x20000, "KORVA_init : memory amount incompatible with KORVA version"},
-    {0x40000, "KORVA_init : memory amount incompatible with KORVA version"},
-    {0x100000, "KORVA_init : memory amount incompatible with KORVA version"},
-    {0x1000000, "KORVA_init : memory amount incompatible with KORVA version"},
-    {0x30000, "KORVA_init : memory amount must be a power of 2"},
-    {0x1000001, "KORVA_init : memory amount must be < 16mb"},
-    {0x2000000, "KORVA_init : memory amount must be < 16mb"},
+    {0x100000, nullptr},
+    {0x400000, nullptr},
+    {0x1000000, nullptr},
+    {0x7FFFF, "KORVA_init : memory amount must be >= 512Kb"},
+    {0x40000, "KORVA_init : memory amount must be >= 512Kb"},
+    {0x20000, "KORVA_init : memory amount must be >= 512Kb"},
+    {0x300000, "KORVA_init : memory amount must be a power of 2"},
+    {0x1000001, "KORVA_init : memory amount must be <= 16mb"},
+    {0x2000000, "KORVA_init : memory amount must be <= 16mb"},
 };
 
 } // namespace
@@ -28,17 +30,22 @@ const init_case init_cases[] = {
 using core_state = cpu_fixture;
 
 TEST_F(core_state, init_checks_the_size) {
-    static uint8_t big[0x80003];
+    static std::vector<uint8_t> big(0x1000003);
     for (const init_case &c : init_cases) {
         SCOPED_TRACE(c.size);
-        std::memset(big, 0xAA, sizeof big);
-        const int rc = KORVA_init(big, c.size);
+        std::memset(big.data(), 0xAA, big.size());
+        const int rc = KORVA_init(big.data(), c.size);
         const std::vector<std::string> errs = errors();
         if (!c.message) {
             EXPECT_EQ(rc, 0);
             EXPECT_TRUE(errs.empty());
             EXPECT_EQ(big[0], 0);
-            EXPECT_EQ(big[0x80002], 0);   // the guard bytes are cleared too
+            EXPECT_EQ(big[c.size + 2], 0);   // the guard bytes are cleared too
+            if (c.size + 3 < big.size()) {
+                EXPECT_EQ(big[c.size + 3], 0xAA);
+            }
+            EXPECT_EQ(korva.memmsk, c.size - 1);
+            EXPECT_EQ(korva.a[7], c.size - 4);
             continue;
         }
         EXPECT_LT(rc, 0);
@@ -46,7 +53,9 @@ TEST_F(core_state, init_checks_the_size) {
         ASSERT_EQ(errs.size(), 1u);
         EXPECT_EQ(errs[0], c.message);
         EXPECT_EQ(big[0], 0xAA);   // memory is not touched on failure
+        EXPECT_EQ(korva.mem, nullptr);
     }
+    KORVA_init(buffer.data(), MEMSIZE);   // before the fixture's buffer is released
 }
 
 TEST_F(core_state, init_without_buffer_fails_and_clears_the_state) {
@@ -57,11 +66,32 @@ TEST_F(core_state, init_without_buffer_fails_and_clears_the_state) {
     EXPECT_EQ(korva.mem, nullptr);
 }
 
-TEST_F(core_state, version_failure_keeps_the_memory_fields) {
-    EXPECT_LT(KORVA_init(buffer.data(), 0x40000), 0);
-    EXPECT_EQ(korva.mem, buffer.data());
-    EXPECT_EQ(korva.memsize, 0x40000u);
-    EXPECT_EQ(korva.memmsk, 0x3FFFFu);
+// RAM repeats every memory size below bit 23; above it, I/O.
+TEST_F(core_state, ram_wraps_at_the_memory_size) {
+    static std::vector<uint8_t> mem4(0x400003);
+    ASSERT_EQ(KORVA_init(mem4.data(), 0x400000), 0);
+    const struct {
+        uint32_t addr;
+        uint32_t reaches;
+    } cases[] = {{0x080010, 0x080010}, {0x3FFFF0, 0x3FFFF0}, {0x400010, 0x000010}, {0x7C0020, 0x3C0020}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.addr);
+        bus_write_byte(c.addr, 0x5A);
+        EXPECT_EQ(mem4[c.reaches], 0x5A);
+        EXPECT_EQ(bus_read_byte(c.reaches), 0x5Au);
+        mem4[c.reaches] = 0;
+    }
+    // A long at the last word runs into the guard bytes, not to address 0.
+    bus_write_long(0x3FFFFE, 0x11223344);
+    EXPECT_EQ(mem4[0x400001], 0x44);
+    EXPECT_EQ(mem4[0], 0);
+    // Instruction fetches wrap alike.
+    mem4[0x20] = 0x70;   // moveq #5,d0
+    mem4[0x21] = 0x05;
+    korva.pc = 0x400020;
+    KORVA_step();
+    EXPECT_EQ(korva.d[0], 5u);
+    KORVA_init(buffer.data(), MEMSIZE);
 }
 
 TEST_F(core_state, init_leaves_the_reset_state) {

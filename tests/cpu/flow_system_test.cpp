@@ -112,7 +112,7 @@ TEST_F(flow_system, stop_loads_sr_and_goes_on) {
     words(CODE, {0x4E72, 0x2000, 0x7005, 0x4E75});
     EXPECT_EQ(call(CODE), 0);
     EXPECT_EQ(korva.d[0], 5u);
-    EXPECT_EQ(korva.sr, 0x2000u);
+    EXPECT_EQ(korva.sr, 0x2300u);   // the run gives the caller's system byte back
 }
 
 TEST_F(flow_system, reset_resets_the_chips_and_ends_the_run) {
@@ -127,7 +127,7 @@ TEST_F(flow_system, reset_resets_the_chips_and_ends_the_run) {
     EXPECT_EQ(chip::resets, 1);
     EXPECT_EQ(korva.d[0], 0u);   // cleared by the reset, and moveq #2 never ran
     EXPECT_EQ(korva.d[1], 0u);
-    EXPECT_EQ(korva.sr, 0x2700u);
+    EXPECT_EQ(korva.sr, 0x0300u);   // the reset's 0x2700 lasts until the run ends
     EXPECT_EQ(korva.usp, 0x1234u);
     EXPECT_EQ(korva.pc, CODE);   // the run restores pc and A7
     EXPECT_EQ(korva.a[7], STACK);
@@ -175,7 +175,9 @@ TEST_F(flow_system, move_from_sr_to_sr_and_to_ccr) {
     }
 }
 
-TEST_F(flow_system, move_to_sr_decides_interrupt_delivery_at_the_end_of_the_frame) {
+// The routine runs as if called from an interrupt: its RTE gives the caller's status register
+// back before the frame's interrupts, whatever the routine moved to SR.
+TEST_F(flow_system, callers_mask_decides_interrupt_delivery_whatever_the_routine_sets) {
     using chip = mock_chip<5>;
     io_plugin_t &src = chip::plugin(0xFFFF8800);
     KORVA_ioplug(&src);
@@ -186,7 +188,7 @@ TEST_F(flow_system, move_to_sr_decides_interrupt_delivery_at_the_end_of_the_fram
         uint32_t sr_before;
         uint16_t sr_set;
         bool delivered;
-    } cases[] = {{0x2300, 0x2700, false}, {0x2700, 0x2300, true}, {0x2000, 0x2600, false}, {0x2600, 0x2500, true}};
+    } cases[] = {{0x2300, 0x2700, true}, {0x2700, 0x2300, false}, {0x2000, 0x2600, true}, {0x2600, 0x2500, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sr_set);
         chip::interrupt_at.clear();
@@ -197,7 +199,7 @@ TEST_F(flow_system, move_to_sr_decides_interrupt_delivery_at_the_end_of_the_fram
         korva.pc = CODE;
         EXPECT_EQ(KORVA_run_frame(1000), 0);
         EXPECT_EQ(chip::interrupt_at, c.delivered ? std::vector<uint32_t>{10} : std::vector<uint32_t>{});
-        EXPECT_EQ(korva.sr, c.sr_set);   // the handler's RTE brings it back
+        EXPECT_EQ(korva.sr, c.sr_before);
     }
 }
 

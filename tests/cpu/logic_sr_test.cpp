@@ -34,8 +34,8 @@ TEST_F(logic_sr, condition_codes_and_status_register) {
     }
 }
 
-// The mask the routine leaves decides whether the frame's interrupts are delivered.
-TEST_F(logic_sr, mask_set_by_the_routine_gates_interrupts) {
+// The mask the routine leaves is undone before the frame's interrupts: the caller's decides.
+TEST_F(logic_sr, mask_set_by_the_routine_is_undone_before_the_interrupts) {
     constexpr uint32_t HANDLER = 0x3000;
     const struct {
         const char *what;
@@ -43,8 +43,8 @@ TEST_F(logic_sr, mask_set_by_the_routine_gates_interrupts) {
         uint32_t sr;
         bool delivered;
     } cases[] = {
-        {"ORI #0700,SR", 0x007C, 0x0700, 0x2000, false},
-        {"ANDI #F8FF,SR", 0x027C, 0xF8FF, 0x2700, true},
+        {"ORI #0700,SR", 0x007C, 0x0700, 0x2000, true},
+        {"ANDI #F8FF,SR", 0x027C, 0xF8FF, 0x2700, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

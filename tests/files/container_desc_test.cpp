@@ -33,6 +33,7 @@ TEST_F(ContainerDesc, EveryKey)
         "replay = sndh_ice\n"
         "d0 = -1\n"
         "load = 0x33760\n"
+        "memory = 0x400000\n"
         "seconds = 0xFFFFFFFF\n"
         "rate = 200\n"
         "hardware = YM + ste\n"
@@ -54,6 +55,8 @@ TEST_F(ContainerDesc, EveryKey)
     EXPECT_STREQ(a.replay, "sndh_ice");
     EXPECT_EQ(a.d0, -1);
     EXPECT_EQ(a.load_addr, 0x33760);
+    EXPECT_EQ(a.mem_size, 0x400000u);
+    EXPECT_EQ(b.mem_size, 0u) << "absent: the default when loaded";
     EXPECT_EQ(a.seconds, 0xFFFFFFFFu);
     EXPECT_EQ(a.replay_hz, 200u);
     EXPECT_EQ(a.hwflags, VEXA_HW_YM | VEXA_HW_STE);

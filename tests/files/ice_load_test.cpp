@@ -133,7 +133,10 @@ TEST_F(IceLoad, ContainerLoaderUnpacks)
     fake.resize(64);
     std::memcpy(fake.data() + 20, "SNDH", 4);
     fx::trace_text.clear();
-    EXPECT_EQ(VEXAfile_load_memory(fake.data(), int32_t(fake.size())), nullptr);
+    disk_t *sndh = VEXAfile_load_memory(fake.data(), int32_t(fake.size()));
+    ASSERT_NE(sndh, nullptr);
+    EXPECT_EQ(sndh->nb_musics, 1) << "an SNDH file without a count holds one music";
+    VEXAfree(sndh);
     EXPECT_EQ(fx::trace_text.find("ICE LOAD"), std::string::npos);
     EXPECT_NE(fx::trace_text.find("SNDH dans la place\n"), std::string::npos);
     fx::take_errors();

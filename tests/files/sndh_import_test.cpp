@@ -57,8 +57,10 @@ TEST_F(SndhImport, Tags)
         {"count saturates", "##99999999999999"s, 99, 50, 0, "???", "???"},
         {"time", "TIME180##02"s, 2, 50, 180000, "???", "???"},
         {"seven unknown bytes", "abcdefg##02"s, 2, 50, 0, "???", "???"},
-        {"eight unknown bytes end the scan", "abcdefgh##02"s, 0, 0, 0, nullptr, nullptr},
-        {"no count", "TITLx\0TC50"s, 0, 0, 0, nullptr, nullptr},
+        {"eight unknown bytes end the scan: no count, one music", "abcdefgh##02"s, 1, 50, 0, "???", "???"},
+        {"no count: one music", "TITLx\0TC60"s, 1, 60, 0, "x", "???"},
+        {"no count: the time read for all holds", "TIME"s + "\0\x2a"s + "COMMa\0"s, 1, 50, 42000, "???", "a"},
+        {"a count of 0 says no music", "##00TC50"s, 0, 0, 0, nullptr, nullptr},
         {"texts traced only", "RIPPr\0CONVc\0YEAR1990\0##03"s, 3, 50, 0, "???", "???"},
         {"MuMo and ** step four", "MuMo**ab##02"s, 2, 50, 0, "???", "???"},
         {"HDNS ends the tags", "##02HDNS##05"s, 2, 50, 0, "???", "???"},
@@ -86,7 +88,8 @@ TEST_F(SndhImport, Tags)
             EXPECT_EQ(m.d0, i + 1) << "each subtune starts with its number in D0";
             EXPECT_EQ(m.data, d->musics[0].data);
             EXPECT_EQ(m.data_size, int32_t(f.size()));
-            EXPECT_EQ(m.load_addr, 0x8000);
+            EXPECT_EQ(m.load_addr, 0x10000) << "above the first 64 KB, as the OS loads programs";
+            EXPECT_EQ(m.mem_size, 0x400000u) << "a 4 MB STE";
             EXPECT_EQ(m.hwflags, VEXA_HW_YM | VEXA_HW_STE) << "every SNDH music runs on an STE";
             if (i == 0)
                 EXPECT_STREQ(m.replay, "sndh_ice");

@@ -63,7 +63,7 @@ struct BadMusic : pfx::PlayerTest {
         std::vector<uint8_t> v;
         for (uint32_t a = 0; a < 0x400; ++a)
             v.push_back(korva.mem[a]);
-        for (uint32_t a = 0x600; a < 0x800; ++a)
+        for (uint32_t a = 0x600; a < 0x780; ++a)   // the XBIOS routine and the cookie jar
             v.push_back(korva.mem[a]);
         return v;
     }
@@ -90,7 +90,7 @@ TEST_F(BadMusic, CodeThatNeverReturns)
         const char *message;
     } cases[] = {
         {"init never returns", blob_tune(m68k_bad_init_loops, m68k_bad_init_loops_size),
-         "KORVA_run_frame : no return within 16777216 instructions"},
+         "the tune's init routine did not return within 16777216 instructions"},
         {"play never returns", blob_tune(m68k_bad_play_loops, m68k_bad_play_loops_size),
          "KORVA_run_frame : no return within 160256 instructions"},
         {"interrupt handler never returns", blob_tune(m68k_bad_handler_loops, m68k_bad_handler_loops_size),

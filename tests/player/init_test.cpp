@@ -120,8 +120,7 @@ TEST_F(Init, RefusedMemoryIsReleasedOnce)
     debugmsg_set_cookie(&trace);
     plyr_t bare{};
     EXPECT_EQ(init_68k(&bare, 0x40000), -1);
-    EXPECT_EQ(pfx::take_errors(),
-              std::vector<std::string>{"KORVA_init : memory amount incompatible with KORVA version"});
+    EXPECT_EQ(pfx::take_errors(), std::vector<std::string>{"KORVA_init : memory amount must be >= 512Kb"});
     EXPECT_NE(trace.find("init_68k() : alloc 68 memory (256kb)\n"), std::string::npos);
     EXPECT_NE(trace.find("init_68k() : Failed\n"), std::string::npos);
     EXPECT_EQ(korva.mem, nullptr);

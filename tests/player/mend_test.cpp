@@ -6,6 +6,9 @@
 #include "chips/mixer.h"
 #include "tests/player/tunes.h"
 
+M68K_BLOB(bad_init_loops);
+M68K_BLOB(sr_after_play);
+
 namespace {
 
 using pfx::PlayerTest;
@@ -142,6 +145,11 @@ TEST_F(SteAlone, SilentWithoutDma)
 
 using RunBound = PlayerTest;
 
+tune_t blob(const uint8_t *code, uint32_t size)
+{
+    return tune_t{code, size, VEXA_HW_PAULA};
+}
+
 // A play routine that never returns: each pass ends at the run bound of a 50 Hz pass (as
 // many instructions as it has cycles), the message reaches the library's stack once for the
 // track, and frames keep coming.
@@ -161,6 +169,40 @@ TEST_F(RunBound, ReportedOncePerTrack)
     EXPECT_EQ(errors[0].rfind("KORVA_run_frame : no return within 160256 instructions (pc:", 0), 0u)
         << errors[0];
     EXPECT_EQ(KORVA_error_get(), nullptr) << "the emulator's stack holds no repeats";
+}
+
+// An init routine that never returns: one message for the track, in words that name the
+// routine, and the cut passes that may follow are not reported again.
+TEST_F(RunBound, CutInitReportedOnce)
+{
+    ASSERT_NE(start(), nullptr);
+    ASSERT_EQ(load({blob(m68k_bad_init_loops, m68k_bad_init_loops_size)}), 0);
+    frames(0);
+    EXPECT_EQ(p->init_cut, 1);
+    frames(2000);
+    std::vector<std::string> errors = pfx::take_errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("the tune's init routine did not return within 16777216 instructions (pc:", 0), 0u)
+        << errors[0];
+    pfx::drain_cpu_errors();
+}
+
+// A play routine that ends at level 7 and a timer handler that the run bound cuts once: the
+// passes after them still get their timer interrupts, at the caller's level 3.
+TEST_F(RunBound, CallersLevelComesBackAfterThePlayRoutine)
+{
+    ASSERT_NE(start(), nullptr);
+    tune_t t = blob(m68k_sr_after_play, m68k_sr_after_play_size);
+    t.hwflags = VEXA_HW_YM;
+    ASSERT_EQ(load({t}), 0);
+    frames(0);
+    frames(int(p->pass_frames) * 50);   // one second: some 100 timer A runs
+    EXPECT_EQ(mem_long(0x1000), 50u) << "passes";
+    EXPECT_GT(mem_long(0x1004), 90u) << "timer A runs";
+    EXPECT_EQ(korva.sr & 0x0700, 0x0300u);
+    EXPECT_EQ(p->run_faults, 1u) << "the handler cut once";
+    pfx::take_errors();
+    pfx::drain_cpu_errors();
 }
 
 }  // namespace

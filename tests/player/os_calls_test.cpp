@@ -15,6 +15,7 @@
 M68K_BLOB(os_calls);
 M68K_BLOB(os_ste_tune);
 M68K_BLOB(os_counters);
+M68K_BLOB(os_memory);
 
 namespace {
 
@@ -50,7 +51,7 @@ const call_case_t call_cases[] = {
     {"Supexec, served at 0x600: D0 kept", 0x12345678},
     {"Iorec, served at 0x600", 0x726},
     {"XBIOS 99", 0},
-    {"GEMDOS 0x30", 0},
+    {"Sversion: GEMDOS 0.15, minor number in the high byte", 0x1500},
     {"BIOS 11", 0},
 };
 
@@ -194,6 +195,106 @@ TEST_F(OsCalls, CountersStartAgainWithEachTrackAndLeaveOtherMachinesAlone)
     EXPECT_EQ(mem_long(0x462), 0u);
     EXPECT_EQ(mem_long(0x466), 0u);
     EXPECT_EQ(mem_long(0x4BA), 0u);
+}
+
+// What os_memory.s reads back from each call on a machine of `memsize` bytes with the
+// program (the music) at 0x8000: blocks from the next 16-byte boundary after it up to the
+// stack's last 64 KB.
+std::vector<uint32_t> memory_results(uint32_t program_size, uint32_t memsize)
+{
+    const uint32_t start = (0x8000 + program_size + 15) & ~15u, end = memsize - 0x10000;
+    return {0x1500,      end - start,       start,     start + 112, start + 128, 0, 0,
+            end - (start + 128), start + 128, 0,         end - (start + 144),   0, start + 144, 0, 0};
+}
+
+struct OsMemory : OsCalls {
+    std::vector<uint32_t> results(size_t n)
+    {
+        std::vector<uint32_t> r;
+        for (uint32_t i = 0; i < n; ++i)
+            r.push_back(mem_long(0x1000 + 4 * i));
+        return r;
+    }
+};
+
+// Malloc, Mxalloc, Mfree, Mshrink and Sversion as a driver meets them, on the container's
+// 512 KB machine and on a 4 MB one that a container asks for; a second track finds every
+// block of the first given back.
+TEST_F(OsMemory, BlocksAboveTheMusicBelowTheStack)
+{
+    for (uint32_t memsize : {0x80000u, 0x400000u}) {
+        SCOPED_TRACE(memsize);
+        ASSERT_NE(start(), nullptr);
+        pfx::tune_t t{m68k_os_memory, m68k_os_memory_size, ATARI};
+        t.mem_size = memsize == 0x80000u ? 0 : memsize;
+        ASSERT_EQ(load({t, t}), 0);
+        int status = 0;
+        frames(0, &status);
+        ASSERT_EQ(status, PLYR_CHANGE) << trace;
+        EXPECT_EQ(korva.memsize, memsize);
+        const std::vector<uint32_t> want = memory_results(m68k_os_memory_size, memsize);
+        EXPECT_EQ(results(want.size()), want);
+        EXPECT_EQ(mem_long(0x1080), 0x11111111u);
+        EXPECT_EQ(mem_long(0x1084), 0x22222222u);
+        char line[64];
+        std::snprintf(line, sizeof line, " -> GEMDOS Malloc($64) = $%06X\n", want[2]);
+        EXPECT_NE(trace.find(line), std::string::npos) << trace;
+        EXPECT_NE(trace.find(" -> GEMDOS Sversion() = $1500\n"), std::string::npos);
+        EXPECT_NE(trace.find(" -> GEMDOS Mshrink($"), std::string::npos);
+
+        ASSERT_EQ(plyr_play(p, 2), 0);
+        frames(1, &status);
+        ASSERT_EQ(status, PLYR_CHANGE);
+        EXPECT_EQ(results(want.size()), want) << "the second track gets the same blocks";
+        EXPECT_EQ(pfx::take_errors(), std::vector<std::string>{});
+        plyr_shutdown(p);
+        p = nullptr;
+    }
+}
+
+// A larger machine whose memory the host refuses: the change fails before the machine is
+// touched, and the music playing goes on.
+TEST_F(OsMemory, HostMemoryRefusedForALargerMachine)
+{
+    ASSERT_NE(start(), nullptr);
+    pfx::tune_t small{m68k_os_memory, m68k_os_memory_size, ATARI};
+    pfx::tune_t big = small;
+    big.mem_size = 0x400000;
+    ASSERT_EQ(load({small, big}), 0);
+    int status = 0;
+    frames(0, &status);
+    ASSERT_EQ(status, PLYR_CHANGE);
+    pfx::refuse_size = 0x400000 + 3;
+    ASSERT_EQ(plyr_play(p, 2), 0);
+    frames(1, &status);
+    EXPECT_EQ(status, -1);
+    const std::vector<std::string> errors = pfx::take_errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(), "no host memory for a 68000 memory of 4096 KB");
+    EXPECT_EQ(p->cur_track, 1);
+    EXPECT_EQ(korva.memsize, 0x80000u);
+    EXPECT_EQ(mem_long(0x1000), 0x1500u) << "the first track's machine is untouched";
+    frames(int(p->pass_frames), &status);
+    EXPECT_GE(status, 0);
+    pfx::refuse_size = -1;
+    ASSERT_EQ(plyr_play(p, 2), 0);
+    frames(1, &status);
+    EXPECT_EQ(status, PLYR_CHANGE);
+    EXPECT_EQ(korva.memsize, 0x400000u);
+}
+
+// A container that asks for a memory size the machine cannot have is refused at its load.
+TEST_F(OsMemory, ContainerMemorySizeOutsideTheMachineIsRefused)
+{
+    ASSERT_NE(start(), nullptr);
+    for (uint32_t size : {0x40000u, 0x180000u, 0x1000000u}) {
+        pfx::tune_t t{m68k_os_memory, m68k_os_memory_size, ATARI};
+        t.mem_size = size;
+        EXPECT_EQ(load({t}), -1) << size;
+        std::vector<std::string> errors = pfx::take_errors();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.front().find("is not a power of two from 512 KB to 8 MB"), std::string::npos) << errors.front();
+    }
 }
 
 }  // namespace

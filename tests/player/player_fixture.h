@@ -76,6 +76,7 @@ struct tune_t {
     int32_t load_addr = 0;
     const char *replay = nullptr;
     const char *name = "tune";
+    uint32_t mem_size = 0;   // 0: the container default, 512 KB
 };
 
 struct PlayerTest : ::testing::Test {
@@ -153,6 +154,7 @@ struct PlayerTest : ::testing::Test {
             m.d0 = tunes[i].d0;
             m.load_addr = tunes[i].load_addr;
             m.replay = tunes[i].replay;
+            m.mem_size = tunes[i].mem_size;
         }
         int32_t size = 0;
         void *file = VEXAfile_save_memory(&d, &size);

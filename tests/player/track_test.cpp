@@ -51,12 +51,16 @@ TEST_F(TrackChange, TracesAndSystemArea)
     ASSERT_EQ(status, PLYR_CHANGE);
     char data[64];
     std::snprintf(data, sizeof data, " -> music data [008000-%06x)", 0x8000 + m68k_tune_paula_size);
+    // The GEMDOS memory calls hand out blocks above the music, below the stack's 64 KB.
+    char gemdos[64];
+    std::snprintf(gemdos, sizeof gemdos, " -> GEMDOS memory [%06x-070000)", (0x8000 + m68k_tune_paula_size + 15) & ~15u);
     std::vector<std::string> want = {
         "apply_change_track(1) : enter",
         " -> Starting track #01 - [first]:",
         " -> Add Paula hardware",
         " -> play address 008000",
         data,
+        gemdos,
         " -> time ms : 2000",
         " -> frames :  100",
         " -> cycle/frame :  160256",
@@ -107,9 +111,9 @@ TEST_F(TrackChange, MemoryIsClearedBetweenTracks)
 TEST_F(TrackChange, PassLength)
 {
     struct { uint32_t hz; int32_t hw; uint32_t cycles, frames; } cases[] = {
-        {50, VEXA_HW_PAULA, 160256, 883}, {60, VEXA_HW_PAULA, 133344, 735},
+        {50, VEXA_HW_PAULA, 160256, 883}, {60, VEXA_HW_PAULA, 133333, 734},
         {200, VEXA_HW_PAULA, 40000, 220}, {50, VEXA_HW_YM, 160256, 883},
-        {70, VEXA_HW_YM, 114304, 630},    {25, VEXA_HW_YM, 320000, 1764},
+        {70, VEXA_HW_YM, 114285, 629},    {25, VEXA_HW_YM, 320000, 1764},
         {5, VEXA_HW_PAULA, 1600000, 8820},
     };
     ASSERT_NE(start(), nullptr);

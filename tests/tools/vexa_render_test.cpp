@@ -28,7 +28,7 @@ struct golden_t {
 constexpr golden_t golden[] = {
     {"Lap_27.sndh", 0x91e9b411204d9a69u},
     {"Bla.sndh", 0xa758141f703152b5u},
-    {"Forever_Ardcore.sndh", 0x7f54f852cce0dc55u},
+    {"Forever_Ardcore.sndh", 0x0ccd4e8549513115u},
 };
 
 // Zero crossings of the left channel per second: the pitch of a square wave, twice over.

@@ -6,6 +6,7 @@
 #include "tools/vexa/music_file.h"
 #include "tools/vexa/report.h"
 #include "tools/vexa/text.h"
+#include "tools/vexa/tune_check.h"
 
 #include "files/vexa_msg.h"
 
@@ -18,8 +19,10 @@ namespace {
 struct info_options_t {
     std::vector<std::string> files;
     bool json = false;
+    bool check = false;
 };
 info_options_t opt;
+std::vector<tune_check_t> checks;   // of the file shown, with --check
 
 struct hardware_name_t {
     int32_t flag;
@@ -74,6 +77,9 @@ void print_text(const std::string &path, const disk_t &d)
         if (m.features)
             std::printf("    features: %s\n", text_for_terminal(m.features).c_str());
         std::printf("    length:   %s\n", length_text(m).c_str());
+        if (size_t(i) < checks.size())
+            std::printf("    check:    %s%s%s\n", checks[i].verdict.c_str(), checks[i].detail.empty() ? "" : ": ",
+                        checks[i].detail.c_str());
     }
 }
 
@@ -89,7 +95,10 @@ void print_json(const std::string &path, const disk_t &d)
                ",\"rate\":" + std::to_string(m.replay_hz) + ",\"hardware\":" + hardware_json(m) +
                ",\"features\":" + json_quote(m.features) +
                ",\"length\":" + json_quote(length_text(m).c_str()) +
-               ",\"length_ms\":" + (has_length(m) ? std::to_string(m.time_ms) : "null") + "}";
+               ",\"length_ms\":" + (has_length(m) ? std::to_string(m.time_ms) : "null");
+        if (size_t(i) < checks.size())
+            out += ",\"check\":" + json_quote(checks[i].verdict.c_str());
+        out += "}";
     }
     std::printf("%s]}\n", out.c_str());
 }
@@ -98,6 +107,9 @@ void setup(CLI::App &app)
 {
     app.add_option("files", opt.files, "music files")->required()->type_name("FILE");
     app.add_flag("--json", opt.json, "one JSON object per file, on one line each");
+    app.add_flag("--check", opt.check,
+                 "play the first " + std::to_string(TUNE_CHECK_SECONDS) +
+                     " seconds of each track and mark those that are cut short or silent");
 }
 
 int run()
@@ -111,6 +123,12 @@ int run()
             std::fflush(stdout);
             status = report_failure(path, reason);
             continue;
+        }
+        checks.clear();
+        if (opt.check) {
+            checks = tune_check_file(path, reason);
+            if (checks.empty())
+                status = report_failure(path, reason);
         }
         if (opt.json) {
             print_json(path, *d);

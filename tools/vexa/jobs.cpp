@@ -22,6 +22,7 @@ namespace {
 
 constexpr int REPORT_PROGRESS = 0;
 constexpr int REPORT_FAILURE = 1;
+constexpr int REPORT_WARNING = 2;
 
 // One report; smaller than PIPE_BUF, so each write arrives whole.
 struct job_report_t {
@@ -97,8 +98,8 @@ void take_report(pool_t &p, const job_report_t &r)
     if (r.job < 0 || size_t(r.job) >= p.state.size())
         return;
     job_state_t &s = p.state[size_t(r.job)];
-    if (r.kind == REPORT_FAILURE) {
-        s.reported = true;
+    if (r.kind == REPORT_FAILURE || r.kind == REPORT_WARNING) {
+        s.reported = s.reported || r.kind == REPORT_FAILURE;
         print_failure(p, p.jobs[size_t(r.job)], std::string(r.text, strnlen(r.text, sizeof r.text)));
     } else {
         s.done = r.done, s.total = r.total, s.rate = r.rate;
@@ -219,6 +220,15 @@ void job_failed(const std::string &reason)
     r.job = current_job;
     r.kind = REPORT_FAILURE;
     std::snprintf(r.text, sizeof r.text, "%s", reason.c_str());
+    send(r);
+}
+
+void job_warning(const std::string &text)
+{
+    job_report_t r = {};
+    r.job = current_job;
+    r.kind = REPORT_WARNING;
+    std::snprintf(r.text, sizeof r.text, "%s", text.c_str());
     send(r);
 }
 

@@ -16,6 +16,8 @@ struct job_t {
 void job_progress(uint64_t done, uint64_t total, uint32_t rate);
 // ...or why it failed; the parent prints "vexa: INPUT: reason".
 void job_failed(const std::string &reason);
+// A warning that does not end the job, printed the same way.
+void job_warning(const std::string &text);
 
 // Runs `work` for each job in a child process of its own, at most `parallel` at a time; a
 // child's exit status is what `work` returns. With `progress` a line on stderr shows the

@@ -30,6 +30,7 @@ const char description_help[] =
     "  replay = <name>          external replay resource (none: the data holds the replay)\n"
     "  d0 = <number>            D0 when the replay is initialised\n"
     "  load = <number>          68000 load address (0x8000 when absent)\n"
+    "  memory = <number>        68000 memory in bytes, a power of two to 8 MB (512 KB when absent)\n"
     "  seconds = <number>       length in seconds, or\n"
     "  frames = <number>        length in replay calls\n"
     "  rate = <number>          replay calls per second (50 when absent)\n"

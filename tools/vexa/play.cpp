@@ -8,6 +8,7 @@
 #include "tools/vexa/stop_signal.h"
 #include "tools/vexa/terminal.h"
 #include "tools/vexa/text.h"
+#include "tools/vexa/tune_check.h"
 
 #include <SDL2/SDL.h>
 
@@ -36,6 +37,7 @@ struct playback_t {
     std::atomic<uint64_t> track_frames{0};   // frames of the current track handed out
     std::atomic<bool> ended{false};          // after the last track, or a failure
     std::string failure;                     // set before `ended`
+    tune_watch_t told;                       // warnings of cut tunes, one per track
 };
 
 void fill(void *userdata, Uint8 *stream, int len)
@@ -107,6 +109,12 @@ void run_keys(playback_t &pb, SDL_AudioDeviceID dev)
             change_track(pb, dev, -1);
         }
         SDL_LockAudioDevice(dev);
+        std::string warning = tune_watch_poll(pb.told, pb.session.plyr);
+        if (!warning.empty()) {
+            if (isatty(STDERR_FILENO))
+                std::fprintf(stderr, "\r\033[K");
+            report_failure(opt.file, warning);
+        }
         draw_status(pb, paused);
         SDL_UnlockAudioDevice(dev);
     }

@@ -7,6 +7,7 @@
 #include "tools/vexa/report.h"
 #include "tools/vexa/session.h"
 #include "tools/vexa/sound_file.h"
+#include "tools/vexa/tune_check.h"
 
 #include "files/vexa_msg.h"
 
@@ -159,7 +160,7 @@ void apply_fade(uint32_t *frames, size_t n, uint64_t at, uint64_t total, uint64_
     }
 }
 
-bool render_track(session_t &s, const job_t &job, sound_file_t &f, std::string &reason)
+bool render_track(session_t &s, const job_t &job, sound_file_t &f, silence_watch_t &sound, std::string &reason)
 {
     uint32_t length_ms = opt.length_ms ? opt.length_ms : session_track_ms(s);
     uint64_t total = uint64_t(length_ms) * s.rate / 1000;
@@ -183,6 +184,7 @@ bool render_track(session_t &s, const job_t &job, sound_file_t &f, std::string &
         size_t n = size_t(std::min<uint64_t>(CHUNK_FRAMES, total - done));
         if (!pull_frames(s, job.track, over, frames, n, reason))
             return false;
+        sound.add(frames, n);
         apply_fade(frames, n, done, total, fade);
         if (!sound_file_write(f, frames, n, reason))
             return false;
@@ -201,11 +203,24 @@ int render_job(const job_t &job)
     session_t s;
     sound_file_t f;
     std::string reason;
+    tune_watch_t told;
+    silence_watch_t sound;
     bool ok = session_open(s, opt.rate, reason) && session_load(s, job.input, reason) &&
-              session_start(s, job.track, reason) && render_track(s, job, f, reason);
+              session_start(s, job.track, reason);
+    std::string warning = ok ? tune_watch_poll(told, s.plyr) : "";
+    if (!warning.empty())
+        job_warning(warning);
+    ok = ok && render_track(s, job, f, sound, reason);
+    if (ok && !(warning = tune_watch_poll(told, s.plyr)).empty())
+        job_warning(warning);
     if (!ok) {
         sound_file_abort(f);
         job_failed(reason);
+    } else if (!sound.heard) {
+        // Written all the same: the user may want to look at it.
+        job_failed("track " + std::to_string(job.track) + ": the output is silent from start to end (" +
+                   job.output + " written)");
+        ok = false;
     }
     if (s.plyr)
         session_close(s);
