@@ -353,7 +353,10 @@ void fill_musics(const sndh_scan_t &s)
     for (int i = 0; i < disk->nb_musics; ++i) {
         music_t &m = disk->musics[i];
         m.time_ms = value_of(s.seconds, i) * 1000u;
-        m.frames = value_of(s.frames, i);
+        // A pass count under one second is a damaged tag (archive files carry counts of 1
+        // for tunes that play on): the TIME tag or the default length applies instead.
+        const uint32_t frames = value_of(s.frames, i);
+        m.frames = frames >= s.rate ? frames : 0;
         m.replay_hz = s.rate;
         m.hwflags = VEXA_HW_YM | VEXA_HW_STE;
         m.mem_size = VEXA_MEM_STE;

@@ -211,6 +211,10 @@ TEST_F(SndhImport, SubtuneTags)
          {20000, 0}, {1000, 0}, {"???", "???"}, {}, nullptr},
         {"FRMS before ## holds for all", "FRMS"s + be32(300) + "##02"s, 0, 50,
          {6000, 6000}, {300, 300}, {"???", "???"}, {}, nullptr},
+        // Under one second of passes is a damaged count: TIME, else the default, applies.
+        {"FRMS under a second is no length", "##02TIME"s + be16(0) + be16(30) + "FRMS"s + be32(1) + be32(49), 0,
+         50, {0, 30000}, {0, 1500}, {"???", "???"}, {}, nullptr},
+        {"FRMS of one second counts", "##01FRMS"s + be32(50), 0, 50, {1000}, {50}, {"???"}, {}, nullptr},
         // The frame count is the exact length: where both are given it wins over TIME's
         // whole seconds, as a container's frame count does.
         {"FRMS with TIME", "##02TIME"s + be16(10) + be16(30) + "FRMS"s + be32(0) + be32(1510), 0, 50,
