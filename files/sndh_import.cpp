@@ -355,8 +355,9 @@ void fill_musics(const sndh_scan_t &s)
         m.time_ms = value_of(s.seconds, i) * 1000u;
         // A pass count under one second is a damaged tag (archive files carry counts of 1
         // for tunes that play on): the TIME tag or the default length applies instead.
+        // (No rate tag: the loader's 50 Hz.)
         const uint32_t frames = value_of(s.frames, i);
-        m.frames = frames >= s.rate ? frames : 0;
+        m.frames = frames >= (s.rate ? s.rate : 50u) ? frames : 0;
         m.replay_hz = s.rate;
         m.hwflags = VEXA_HW_YM | VEXA_HW_STE;
         m.mem_size = VEXA_MEM_STE;
