@@ -1,5 +1,5 @@
 // The bus: I/O page tables, the chain of attached plug-ins and the public accessors.
-#include "cpu/core.h"
+#include "cpu/internal/core.h"
 
 namespace {
 

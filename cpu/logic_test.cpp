@@ -1,8 +1,8 @@
 // TST and TAS: the logic flags of an operand (X unchanged); TAS then sets the byte's
 // top bit.
-#include "cpu/arith_dest.h"
-#include "cpu/instantiate.h"
-#include "cpu/ops_logic.h"
+#include "cpu/internal/arith_dest.h"
+#include "cpu/internal/instantiate.h"
+#include "cpu/internal/ops_logic.h"
 
 template <int SZ, int MODE> void op_tst(int, int ry) {
     alu_flags_logic(align<SZ>(dest_get<SZ, MODE>(ry)));

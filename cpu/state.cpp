@@ -1,7 +1,7 @@
 // The emulator state: initialisation, reset, register image and memory blocks.
 #include <cstring>
 
-#include "cpu/core.h"
+#include "cpu/internal/core.h"
 
 korva_t korva;
 io_plugin_t *korva_int_source;

@@ -3,7 +3,7 @@
 #include "chips/mixer.h"
 #include "chips/paula.h"
 #include "chips/ym2149.h"
-#include "player/plyr_internal.h"
+#include "player/internal/plyr_internal.h"
 
 uint32_t plyr_chip_rate(int32_t hwflags)
 {

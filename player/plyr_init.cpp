@@ -7,7 +7,7 @@
 #include "chips/ym2149.h"
 #include "files/rsc.h"
 #include "files/vexa_msg.h"
-#include "player/plyr_internal.h"
+#include "player/internal/plyr_internal.h"
 
 namespace {
 

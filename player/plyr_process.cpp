@@ -6,8 +6,8 @@
 #include "chips/mixer.h"
 #include "chips/paula.h"
 #include "chips/ym2149.h"
-#include "player/counters.h"
-#include "player/plyr_internal.h"
+#include "player/internal/counters.h"
+#include "player/internal/plyr_internal.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "chips/ym2149.h"
 #include "files/istream.h"
 #include "files/vexa_msg.h"
-#include "player/counters.h"
-#include "player/plyr_internal.h"
-#include "player/sysarea.h"
+#include "player/internal/counters.h"
+#include "player/internal/plyr_internal.h"
+#include "player/internal/sysarea.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "chips/mixer.h"
 #include "chips/ym2149.h"
-#include "chips/ym_state.h"
+#include "chips/ym2149/ym_state.h"
 
 constexpr uint32_t YM_SELECT = 0xFFFF8800, YM_DATA = 0xFFFF8802;
 constexpr uint32_t YM_PASS_50HZ = 160256;

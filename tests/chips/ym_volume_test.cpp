@@ -6,8 +6,8 @@
 #include <array>
 
 #include "chips/ym2149.h"
-#include "chips/ym_state.h"
-#include "chips/ym_volume_table.h"
+#include "chips/ym2149/ym_state.h"
+#include "chips/ym2149/ym_volume_table.h"
 
 namespace {
 

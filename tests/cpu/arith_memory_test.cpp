@@ -3,7 +3,7 @@
 // predecrement and postincrement forms.
 #include "arith_case.h"
 #include "core_mock_chip.h"
-#include "cpu/alu.h"
+#include "cpu/internal/alu.h"
 
 namespace {
 

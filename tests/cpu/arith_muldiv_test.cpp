@@ -1,7 +1,7 @@
 // MULU, MULS, DIVU, DIVS: products, quotient and remainder packing, overflow and the
 // zero-divisor exception.
 #include "arith_case.h"
-#include "cpu/alu.h"
+#include "cpu/internal/alu.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Flag functions on size-aligned operands, and the condition tests.
 #include "core_fixture.h"
-#include "cpu/alu.h"
+#include "cpu/internal/alu.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The bus: RAM routing, mirrors and guard bytes, I/O pages and the plug-in chain.
 #include "core_fixture.h"
 #include "core_mock_chip.h"
-#include "cpu/core.h"
+#include "cpu/internal/core.h"
 
 using core_bus = cpu_fixture;
 using chip_a = mock_chip<0>;

@@ -1,12 +1,12 @@
 // The decode map: which opcodes are illegal, and where the second-level decodes lead.
 #include <gtest/gtest.h>
 
-#include "cpu/core.h"
-#include "cpu/ops_arith.h"
-#include "cpu/ops_flow.h"
-#include "cpu/ops_logic.h"
-#include "cpu/ops_move.h"
-#include "cpu/ops_shift.h"
+#include "cpu/internal/core.h"
+#include "cpu/internal/ops_arith.h"
+#include "cpu/internal/ops_flow.h"
+#include "cpu/internal/ops_logic.h"
+#include "cpu/internal/ops_move.h"
+#include "cpu/internal/ops_shift.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Effective addresses: every mode and mode-7 register at each size, through the tables.
 #include "core_fixture.h"
-#include "cpu/ea.h"
+#include "cpu/internal/ea.h"
 
 namespace {
 

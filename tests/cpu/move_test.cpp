@@ -3,7 +3,7 @@
 
 #include "core_fixture.h"
 #include "core_mock_chip.h"
-#include "cpu/alu.h"
+#include "cpu/internal/alu.h"
 
 namespace {
 

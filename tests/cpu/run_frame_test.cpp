@@ -2,7 +2,7 @@
 // and the bounds that keep a broken routine from hanging the caller.
 #include "core_fixture.h"
 #include "core_mock_chip.h"
-#include "cpu/core.h"
+#include "cpu/internal/core.h"
 #include "m68k_blob.h"
 
 M68K_BLOB(run_handler);

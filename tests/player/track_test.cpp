@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "player/sysarea.h"
-#include "player/sysarea_tos.h"
+#include "player/internal/sysarea.h"
+#include "player/internal/sysarea_tos.h"
 #include "tests/player/tunes.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "cpu/core.h"
+#include "cpu/internal/core.h"
 
 constexpr uint32_t SR_C = 0x01;
 constexpr uint32_t SR_V = 0x02;

@@ -1,7 +1,7 @@
 // YM-2149 tone generator: three square-wave gates, each flipping every `period` cycles on
 // the chip's grid. A gate that no one hears is not stepped: its flips are counted up in one
 // go when it is needed again.
-#include "chips/ym_state.h"
+#include "chips/ym2149/ym_state.h"
 
 namespace {
 

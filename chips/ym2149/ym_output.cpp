@@ -10,8 +10,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "chips/ym_blep_table.h"
-#include "chips/ym_state.h"
+#include "chips/ym2149/ym_blep_table.h"
+#include "chips/ym2149/ym_state.h"
 
 namespace {
 

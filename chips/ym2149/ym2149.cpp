@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "chips/ym_state.h"
-#include "chips/ym_steps.h"
-#include "chips/ym_volume_table.h"
+#include "chips/ym2149/ym_state.h"
+#include "chips/ym2149/ym_steps.h"
+#include "chips/ym2149/ym_volume_table.h"
 
 ym_t ym;
 

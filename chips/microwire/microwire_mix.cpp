@@ -1,7 +1,7 @@
 // Rendering of a pass: the DMA samples and the YM-2149's mono values of the mix buffer
 // combined through the LMC1992 gains into stereo mix frames.
 #include "chips/microwire.h"
-#include "chips/microwire_state.h"
+#include "chips/microwire/microwire_state.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // turned into a step of the output level. A change that falls past the room of the output
 // stage (a pass far longer than the mix buffer) is not made one by one: the generators are
 // brought to the end at once and the level steps there.
-#include "chips/ym_state.h"
-#include "chips/ym_steps.h"
+#include "chips/ym2149/ym_state.h"
+#include "chips/ym2149/ym_steps.h"
 
 void (*ym_change_hook)(int64_t cycle, int32_t level) = nullptr;
 

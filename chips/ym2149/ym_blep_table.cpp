@@ -3,7 +3,7 @@
 // tools/gen_ym_blep.py; regenerate with:
 //   python3 tools/gen_ym_blep.py > chips/ym_blep_table.cpp
 // Kaiser-windowed sinc, 24 taps, cut-off 0.405 of the output rate, beta 7.0.
-#include "chips/ym_blep_table.h"
+#include "chips/ym2149/ym_blep_table.h"
 
 static_assert(YM_BLEP_TAPS == 24 && YM_BLEP_PHASES == 64, "the table was made for another size");
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "chips/mfp_timer.h"
+#include "chips/mfp/mfp_timer.h"
 
 namespace {
 

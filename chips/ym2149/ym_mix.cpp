@@ -1,7 +1,7 @@
 // YM-2149 pass rendering: every change up to the end of the pass, then the pass's samples
 // into the mix buffer.
 #include "chips/ym2149.h"
-#include "chips/ym_state.h"
+#include "chips/ym2149/ym_state.h"
 
 int ym_mix(uint32_t cycles) {
     const int64_t end = ym.base + cycles;

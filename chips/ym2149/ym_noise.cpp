@@ -1,8 +1,8 @@
 // YM-2149 noise generator: a 17-bit shift register (feedback bit 0 XOR bit 3, entering at
 // bit 16) that advances every 2 x R6 chip steps (every step when R6 is 0); bit 0 opens or
 // closes the channels that take noise. Only the advances that change bit 0 are events.
-#include "chips/ym_state.h"
-#include "chips/ym_steps.h"
+#include "chips/ym2149/ym_state.h"
+#include "chips/ym2149/ym_steps.h"
 
 namespace {
 

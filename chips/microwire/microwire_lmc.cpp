@@ -1,6 +1,6 @@
 // The LMC1992 mixer commands. The input mixer selects the DMA and YM-2149 gains; the master
 // and channel volumes scale the output sides; bass and treble are kept but not filtered.
-#include "chips/microwire_state.h"
+#include "chips/microwire/microwire_state.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // that cycle, the generators are brought there, and then the register changes. So every
 // write of a pass is heard, however many there are, and a read returns the last value
 // written.
-#include "chips/ym_state.h"
-#include "chips/ym_steps.h"
+#include "chips/ym2149/ym_state.h"
+#include "chips/ym2149/ym_steps.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "chips/microwire_state.h"
+#include "chips/microwire/microwire_state.h"
 
 mw_t mw;
 

@@ -13,7 +13,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "chips/ym_state.h"
+#include "chips/ym2149/ym_state.h"
 
 namespace {
 

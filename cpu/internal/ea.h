@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "cpu/core.h"
+#include "cpu/internal/core.h"
 
 using ea_fn_t = uint32_t (*)(int n);
 

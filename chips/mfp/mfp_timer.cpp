@@ -1,6 +1,6 @@
 // Timer arithmetic of the MFP: counts are brought up to date only when they are read or the
 // mode changes, and the next event time is computed directly, so nothing runs per cycle.
-#include "chips/mfp_timer.h"
+#include "chips/mfp/mfp_timer.h"
 
 // MFP prescaler x 625 units per MFP tick.
 const uint32_t mfp_prescale_units[8] = {0, 2500, 6250, 10000, 31250, 40000, 62500, 125000};

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "chips/ym_state.h"
+#include "chips/ym2149/ym_state.h"
 
 constexpr int32_t YM_BLEP_ONE = 1 << 15;
 

@@ -7,8 +7,8 @@
 #pragma once
 #include <cstdint>
 
-#include "cpu/alu.h"
-#include "cpu/ea.h"
+#include "cpu/internal/alu.h"
+#include "cpu/internal/ea.h"
 
 // Applies f to the destination of size SZ in mode MODE, register n, and stores what
 // it returns. f receives and returns values at the size, unaligned.

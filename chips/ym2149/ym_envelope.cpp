@@ -1,7 +1,7 @@
 // YM-2149 envelope generator: ramps of 32 envelope steps, one step per R11/R12 period,
 // shaped by R13 (CONT, ATT, ALT, HOLD). Its level, 0 to 15, changes every second step, so
 // only those steps are events; any number of steps is counted up in one go.
-#include "chips/ym_state.h"
+#include "chips/ym2149/ym_state.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "chips/ym_state.h"
+#include "chips/ym2149/ym_state.h"
 
 constexpr int YM_LFSR_BITS = 17;
 constexpr uint64_t YM_LFSR_MASK = (uint64_t(1) << YM_LFSR_BITS) - 1;

@@ -13,7 +13,7 @@
 // equal channels, one at 15 plus one) in the order of their values; the rows are then
 // held exactly as knots, and between knots the table follows F stretched through them.
 // Symmetric in the three levels and non-decreasing in each; 0 at 0x000, 65535 at 0xFFF.
-#include "chips/ym_volume_table.h"
+#include "chips/ym2149/ym_volume_table.h"
 
 const uint16_t ym_volume_table[4096] = {
     0, 110, 230, 355, 582, 801, 1227, 1701, 2471, 3403, 5071, 6940, 10426, 14762, 23799, 36754,
