@@ -6,10 +6,11 @@
 
 #include "chips/mixer.h"
 #include "chips/paula.h"
+#include "cpu/machine.h"
 
 static void paula_mix_four_voices(benchmark::State &state)
 {
-    std::vector<uint8_t> mem(0x80000 + 3);
+    std::vector<uint8_t> mem(MEM68_SIZE + MEM68_GUARD);
     for (size_t i = 0; i < mem.size(); ++i)
         mem[i] = static_cast<uint8_t>((i * 37) ^ (i >> 7));
     paula_sampling_rate(44100);

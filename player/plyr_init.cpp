@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint32_t MEM68_SIZE = 0x80000;
 constexpr uint32_t DEFAULT_RATE = 44100;
 
 // The one instance; it exists only to refuse a second initialisation.

@@ -2,7 +2,7 @@
 // (tools/gen_ym_blep.py) at its exact time; the samples are the running sum of the
 // increments, through the output capacitor and the gain (ym_samples.cpp).
 //
-// The sample grid is kept exactly, in ticks of 1/rate cycle (a sample is YM_CPU_HZ ticks),
+// The sample grid is kept exactly, in ticks of 1/rate cycle (a sample is CPU_HZ ticks),
 // so the samples of a pass are cycles x rate / 8,000,000 with the fraction carried on; a
 // step is placed on it in 16.48 fixed point.
 #include <cstring>
@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int64_t TICKS = YM_CPU_HZ;   // ticks per output sample
+constexpr int64_t TICKS = CPU_HZ;   // ticks per output sample
 constexpr int POS_BITS = 48;           // fraction bits of a position in output samples
 constexpr int PHASE_BITS = 6;          // YM_BLEP_PHASES = 64
 constexpr int BLEND_BITS = 15;         // weight of the next phase's row

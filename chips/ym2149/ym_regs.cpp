@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint64_t STEPS_PER_SECOND = YM_CPU_HZ >> YM_STEP_SHIFT;   // 250,000
+constexpr uint64_t STEPS_PER_SECOND = uint64_t(CPU_HZ) >> YM_STEP_SHIFT;   // 250,000
 
 }  // namespace
 

@@ -2,13 +2,10 @@
 #pragma once
 #include <cstdint>
 
+#include "cpu/machine.h"
 #include "player/plyr.h"
 
 struct istream_t;
-
-constexpr uint32_t CPU_HZ = 8000000;          // cycles per second of the emulated machine
-constexpr uint32_t PASS_CYCLES_50HZ = 160256;  // a 50 Hz pass, a multiple of 32
-constexpr uint32_t MEM68_GUARD = 3;   // bytes past the 68000 memory that word and long accesses reach
 
 // Length of one pass of a music: 68000 cycles and output frames at the chips' rate.
 struct pass_geometry_t {

@@ -11,19 +11,20 @@
 
 #include "chips/mixer.h"
 #include "chips/paula.h"
+#include "cpu/machine.h"
 
 namespace {
 
 constexpr int EXACT_RATE = 357961;
 constexpr uint32_t ONE_BYTE = 10;    // period for one byte per frame at EXACT_RATE
 constexpr uint32_t HALF_BYTE = 20;
-constexpr uint32_t MEM_SIZE = 0x80000;
+constexpr uint32_t MEM_SIZE = MEM68_SIZE;
 
 constexpr uint32_t DMACON = 0x96, INTENA = 0x9A, INTREQ = 0x9C, ADKCON = 0x9E;
 
 class Paula : public testing::Test {
 protected:
-    std::vector<uint8_t> mem = std::vector<uint8_t>(MEM_SIZE + 3);   // 512 KB + guard bytes
+    std::vector<uint8_t> mem = std::vector<uint8_t>(MEM_SIZE + MEM68_GUARD);
     std::vector<uint32_t> out = std::vector<uint32_t>(MIX_BUFFER_FRAMES);
 
     void SetUp() override
@@ -410,8 +411,8 @@ TEST_F(Paula, LargeStepNearTheTopOfMemoryStaysInItsWindow)
 
 TEST(PaulaBus, CustomChipPageReachesThePlugIn)
 {
-    std::vector<uint8_t> ram(0x80000 + 3);
-    ASSERT_EQ(KORVA_init(ram.data(), 0x80000), 0);
+    std::vector<uint8_t> ram(MEM68_SIZE + MEM68_GUARD);
+    ASSERT_EQ(KORVA_init(ram.data(), MEM68_SIZE), 0);
     KORVA_ioplug(&paula_io);
     KORVA_reset();
     bus_write_long(0xDFF0A0, 0x00001000);   // AUD0LC

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "chips/shifter.h"
+#include "cpu/machine.h"
 
 namespace {
 
@@ -57,8 +58,8 @@ TEST_F(Shifter, WritesSplitIntoBytesAndOnlyRegistersKeepThem)
 
 TEST_F(Shifter, AnswersOnTheBusAndResetsWithTheProcessor)
 {
-    std::vector<uint8_t> ram(0x80000 + 3);
-    ASSERT_EQ(KORVA_init(ram.data(), 0x80000), 0);
+    std::vector<uint8_t> ram(MEM68_SIZE + MEM68_GUARD);
+    ASSERT_EQ(KORVA_init(ram.data(), MEM68_SIZE), 0);
     KORVA_ioplug(&shifter_io);
     bus_write_word(0xFF8260, 0x0100);
     EXPECT_EQ(bus_read_byte(0xFFFF8260), 0x01u);

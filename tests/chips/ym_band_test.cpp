@@ -35,9 +35,9 @@ protected:
         double t = 0;
         int k = 0;
         for (int p = 0; p < passes; ++p) {
-            for (; t < YM_PASS_50HZ; t += half, ++k) write(8, (k & 1) ? 0 : 15, uint32_t(std::ceil(t)));
-            t -= YM_PASS_50HZ;
-            const std::vector<int32_t> v = mix(YM_PASS_50HZ);
+            for (; t < PASS_CYCLES_50HZ; t += half, ++k) write(8, (k & 1) ? 0 : 15, uint32_t(std::ceil(t)));
+            t -= PASS_CYCLES_50HZ;
+            const std::vector<int32_t> v = mix(PASS_CYCLES_50HZ);
             out.insert(out.end(), v.begin(), v.end());
         }
         return out;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cpu/korva.h"
+#include "cpu/machine.h"
 #include "ym_fixture.h"
 
 namespace {
@@ -30,13 +31,13 @@ class YmBusTest : public YmTest {
 protected:
     void SetUp() override {
         YmTest::SetUp();
-        ASSERT_EQ(KORVA_init(memory_.data(), 0x80000), 0);
+        ASSERT_EQ(KORVA_init(memory_.data(), MEM68_SIZE), 0);
         KORVA_ioplug(&ym_io);
         KORVA_reset();   // resets the attached chip too
     }
     void TearDown() override { KORVA_shutdown(); }
 
-    std::vector<uint8_t> memory_ = std::vector<uint8_t>(0x80000 + 3);
+    std::vector<uint8_t> memory_ = std::vector<uint8_t>(MEM68_SIZE + MEM68_GUARD);
 };
 
 TEST_F(YmBusTest, SelectWriteAndReadBack) {
@@ -99,7 +100,7 @@ TEST_F(YmTest, EveryWriteOfAPassIsHeard) {
     constexpr int WRITES = 10000;
     for (int i = 0; i < WRITES; ++i) write(8, (i & 1) ? 0 : 15, uint32_t(16 * i));
     write(6, 9, 16 * WRITES);   // another register, after them all
-    const std::vector<ym_change_t> seen = changes(YM_PASS_50HZ);
+    const std::vector<ym_change_t> seen = changes(PASS_CYCLES_50HZ);
     ASSERT_EQ(seen.size(), size_t(WRITES));
     for (int i = 0; i < WRITES; ++i) {
         ASSERT_EQ(seen[i], (ym_change_t{16 * i, (i & 1) ? 0 : ym_level(0xF00)})) << i;

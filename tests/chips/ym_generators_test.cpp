@@ -115,7 +115,7 @@ TEST_F(YmTest, NoiseIsAMaximalSequence) {
     write(7, 0x37);
     write(8, 15);
     write(6, 0);   // one advance per step
-    const Changes seen = changes_of_passes(int(32 * (2 * CYCLE + 100) / YM_PASS_50HZ) + 1);
+    const Changes seen = changes_of_passes(int(32 * (2 * CYCLE + 100) / PASS_CYCLES_50HZ) + 1);
     std::map<int64_t, int32_t> at;
     for (const ym_change_t &c : seen) at[c.cycle] = c.level;
     size_t checked = 0;

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "chips/microwire.h"
+#include "cpu/machine.h"
 #include "ym_fixture.h"
 
 namespace {
 
 // Cycles per pass as the player computes them.
 uint32_t pass_cycles(uint32_t hz) {
-    const uint32_t c = hz == 50 ? YM_PASS_50HZ : 8000000 / hz;
+    const uint32_t c = hz == 50 ? PASS_CYCLES_50HZ : CPU_HZ / hz;
     return (c + 31) & ~31u;
 }
 
@@ -42,7 +43,7 @@ TEST_F(YmTest, LongPassIsBoundedToTheMixBuffer) {
     write(8, 0, 1900000);
     EXPECT_EQ(mix(2000000).size(), size_t(MIX_BUFFER_FRAMES));
     EXPECT_EQ(read(8), 0);
-    EXPECT_EQ(mix(YM_PASS_50HZ).size(), 884u);
+    EXPECT_EQ(mix(PASS_CYCLES_50HZ).size(), 884u);
     ym_sampling_rate(50000);
     EXPECT_EQ(mix(0xFFFFFFE0).size(), size_t(MIX_BUFFER_FRAMES));
     EXPECT_EQ(mix(320).size(), 2u);
@@ -78,7 +79,7 @@ TEST_F(YmTest, HeldLevelSettlesToZero) {
 // The output does not depend on how the time is cut into passes.
 TEST_F(YmTest, PassBoundariesLeaveNoMark) {
     std::vector<int32_t> runs[2];
-    const std::vector<uint32_t> cuts[2] = {{YM_PASS_50HZ, YM_PASS_50HZ, YM_PASS_50HZ, YM_PASS_50HZ},
+    const std::vector<uint32_t> cuts[2] = {{PASS_CYCLES_50HZ, PASS_CYCLES_50HZ, PASS_CYCLES_50HZ, PASS_CYCLES_50HZ},
                                            {100000, 37, 220475, 3000, 1000, 95987, 160256, 60269}};
     for (int r = 0; r < 2; ++r) {
         reset();
@@ -167,14 +168,14 @@ TEST_F(YmTest, ResetKeepsRateAndRestoresPowerOn) {
     write(8, 15);
     write(7, 0x30);
     ym_io.w_byte(YM_SELECT, 9, 0);
-    mix(YM_PASS_50HZ);
+    mix(PASS_CYCLES_50HZ);
     reset();
     EXPECT_EQ(ym_sampling_rate(0), 22050u);
     EXPECT_EQ(ym.select, 0);
     const uint8_t want[16] = {0, 0, 0, 0, 0, 0, 0, 0x3F, 0, 0, 0, 0, 0, 10, 0, 0};
     for (int r = 0; r < 16; ++r) EXPECT_EQ(ym.reg[r], want[r]) << "R" << r;
     EXPECT_EQ(ym.noise.bits & 0x1FFFF, 1u);
-    for (int32_t v : mix(YM_PASS_50HZ)) ASSERT_EQ(v, 0);
+    for (int32_t v : mix(PASS_CYCLES_50HZ)) ASSERT_EQ(v, 0);
 }
 
 }  // namespace

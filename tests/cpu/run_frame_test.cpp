@@ -3,6 +3,7 @@
 #include "core_fixture.h"
 #include "core_mock_chip.h"
 #include "cpu/internal/core.h"
+#include "cpu/machine.h"
 #include "m68k_blob.h"
 
 M68K_BLOB(run_handler);
@@ -61,10 +62,10 @@ TEST_F(run_frame, any_instruction_that_restores_a7_ends_the_routine) {
 }
 
 TEST_F(run_frame, chips_rebase_on_the_previous_frame_and_see_cycle_zero) {
-    korva.cycle = 160256;
+    korva.cycle = PASS_CYCLES_50HZ;
     // move.w #$1234,$ffff8800.w ; rts
     EXPECT_EQ(frame_with({0x31FC, 0x1234, 0x8800, RTS}, 500), 0);
-    EXPECT_EQ(chip::adjusted, std::vector<uint32_t>{160256});
+    EXPECT_EQ(chip::adjusted, std::vector<uint32_t>{PASS_CYCLES_50HZ});
     EXPECT_EQ(chip::log, (std::vector<mock_access>{{"ww", 0xFFFF8800, 0x1234, 0}}));
     EXPECT_EQ(korva.cycle, 500u);
 }
@@ -192,7 +193,7 @@ TEST_F(run_frame, routine_that_never_returns_is_cut_short) {
 TEST_F(run_frame, a_frame_may_execute_as_many_instructions_as_it_has_cycles) {
     EXPECT_EQ(korva_frame_limit(0), KORVA_RUN_LIMIT);   // an init routine, run once
     EXPECT_EQ(korva_frame_limit(1), 1u);
-    EXPECT_EQ(korva_frame_limit(160256), 160256u);
+    EXPECT_EQ(korva_frame_limit(PASS_CYCLES_50HZ), PASS_CYCLES_50HZ);
     EXPECT_EQ(korva_frame_limit(KORVA_RUN_LIMIT + 1), KORVA_RUN_LIMIT);
 }
 

@@ -15,6 +15,7 @@
 #include "chips/mixer.h"
 #include "chips/ym2149.h"
 #include "cpu/korva.h"
+#include "cpu/machine.h"
 #include "files/istream.h"
 #include "files/vexa_msg.h"
 #include "files/vexafile.h"
@@ -24,9 +25,9 @@ namespace {
 void *test_alloc(int32_t size) { return size < 0 ? nullptr : std::malloc(size_t(size)); }
 int32_t test_free(void *p) { std::free(p); return 0; }
 
-constexpr uint32_t MEMSIZE = 0x80000;
+constexpr uint32_t MEMSIZE = MEM68_SIZE;
 constexpr uint32_t LOAD = 0x10000;
-constexpr uint32_t PASS = 160256;   // cycles of a 50 Hz pass
+constexpr uint32_t PASS = PASS_CYCLES_50HZ;
 
 std::string fixture(const char *name)
 {
@@ -56,7 +57,7 @@ std::vector<std::string> cpu_errors()
 }
 
 struct RealTune : ::testing::TestWithParam<const char *> {
-    std::vector<uint8_t> memory = std::vector<uint8_t>(MEMSIZE + 3);
+    std::vector<uint8_t> memory = std::vector<uint8_t>(MEMSIZE + MEM68_GUARD);
 
     void SetUp() override
     {

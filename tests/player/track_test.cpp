@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "cpu/machine.h"
 #include "player/internal/sysarea.h"
 #include "player/internal/sysarea_tos.h"
 #include "tests/player/tunes.h"
@@ -107,8 +108,8 @@ TEST_F(TrackChange, MemoryIsClearedBetweenTracks)
 TEST_F(TrackChange, PassLength)
 {
     struct { uint32_t hz; int32_t hw; uint32_t cycles, frames; } cases[] = {
-        {50, VEXA_HW_PAULA, 160256, 883}, {60, VEXA_HW_PAULA, 133344, 735},
-        {200, VEXA_HW_PAULA, 40000, 220}, {50, VEXA_HW_YM, 160256, 883},
+        {50, VEXA_HW_PAULA, PASS_CYCLES_50HZ, 883}, {60, VEXA_HW_PAULA, 133344, 735},
+        {200, VEXA_HW_PAULA, 40000, 220}, {50, VEXA_HW_YM, PASS_CYCLES_50HZ, 883},
         {70, VEXA_HW_YM, 114304, 630},    {25, VEXA_HW_YM, 320000, 1764},
         {5, VEXA_HW_PAULA, 1600000, 8820},
     };
