@@ -18,7 +18,7 @@ static void paula_mix_four_voices(benchmark::State &state)
     const uint32_t periods[4] = {428, 214, 339, 170};
     for (uint32_t k = 0; k < 4; ++k) {
         const uint32_t b = 0xDFF0A0 + 16 * k;
-        paula_io.w_long(b, 0x10000 + k * 0x8000, 0);   // LC
+        KORVA_io_write_long(&paula_io, b, 0x10000 + k * 0x8000, 0);   // LC
         paula_io.w_word(b + 4, 0x2000, 0);             // LEN: 16 KB
         paula_io.w_word(b + 6, periods[k], 0);         // PER
         paula_io.w_word(b + 8, 48 + 4 * k, 0);         // VOL

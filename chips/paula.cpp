@@ -187,11 +187,6 @@ uint32_t paula_r_word(uint32_t addr, uint32_t)
     return image_word(off);
 }
 
-uint32_t paula_r_long(uint32_t addr, uint32_t cycle)
-{
-    return (paula_r_word(addr, cycle) << 16) | paula_r_word(addr + 2, cycle);
-}
-
 void paula_w_byte(uint32_t addr, uint32_t value, uint32_t)
 {
     paula.image[addr & 0xFFu] = static_cast<uint8_t>(value);
@@ -206,12 +201,6 @@ void paula_w_word(uint32_t addr, uint32_t value, uint32_t)
     for (const control_t &c : controls)
         if (c.write_at == off)
             c.write(value);
-}
-
-void paula_w_long(uint32_t addr, uint32_t value, uint32_t cycle)
-{
-    paula_w_word(addr, value >> 16, cycle);
-    paula_w_word(addr + 2, value & 0xFFFFu, cycle);
 }
 
 void paula_reset_slot(void)
@@ -285,8 +274,8 @@ void render_voice(int k, uint32_t *buffer, const uint8_t *mem, int count)
 
 io_plugin_t paula_io = {
     nullptr,         "AMIGA Paula",     0xFFDFF000u,          0xFFDFF0DFu,
-    paula_r_byte,    paula_r_word,      paula_r_long,         paula_w_byte,
-    paula_w_word,    paula_w_long,      KORVA_no_interrupt,   KORVA_no_next_int,
+    paula_r_byte,    paula_r_word,      nullptr,              paula_w_byte,
+    paula_w_word,    nullptr,           KORVA_no_interrupt,   KORVA_no_next_int,
     KORVA_no_adjust_cycle, paula_reset_slot,
 };
 

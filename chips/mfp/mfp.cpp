@@ -103,11 +103,6 @@ uint32_t mfp_r_word(uint32_t addr, uint32_t cycle)
     return mfp_r_byte(addr + 1, cycle);
 }
 
-uint32_t mfp_r_long(uint32_t addr, uint32_t cycle)
-{
-    return mfp_r_byte(addr + 1, cycle) << 16 | mfp_r_byte(addr + 3, cycle + 4);
-}
-
 void mfp_w_byte(uint32_t addr, uint32_t value, uint32_t cycle)
 {
     if (addr & 1)
@@ -117,12 +112,6 @@ void mfp_w_byte(uint32_t addr, uint32_t value, uint32_t cycle)
 void mfp_w_word(uint32_t addr, uint32_t value, uint32_t cycle)
 {
     mfp_w_byte(addr + 1, value, cycle);
-}
-
-void mfp_w_long(uint32_t addr, uint32_t value, uint32_t cycle)
-{
-    mfp_w_byte(addr + 1, value >> 16, cycle);
-    mfp_w_byte(addr + 3, value, cycle + 4);
 }
 
 // Consumes the current timer's event when it is due; a disabled or masked event is lost.
@@ -169,8 +158,8 @@ void mfp_reset_slot(void)
 
 io_plugin_t mfp_io = {
     nullptr, "MFP-68901", 0xFFFFFA00, 0xFFFFFA2F,
-    mfp_r_byte, mfp_r_word, mfp_r_long,
-    mfp_w_byte, mfp_w_word, mfp_w_long,
+    mfp_r_byte, mfp_r_word, nullptr,
+    mfp_w_byte, mfp_w_word, nullptr,
     mfp_interrupt, mfp_next_int, mfp_adjust_cycle, mfp_reset_slot,
 };
 

@@ -64,11 +64,6 @@ uint32_t mw_r_word(uint32_t addr, uint32_t cycle)
     return mw_r_byte(addr, cycle) << 8 | mw_r_byte(addr + 1, cycle);
 }
 
-uint32_t mw_r_long(uint32_t addr, uint32_t cycle)
-{
-    return mw_r_word(addr, cycle) << 16 | mw_r_word(addr + 2, cycle + 4);
-}
-
 void mw_w_byte(uint32_t addr, uint32_t value, uint32_t)
 {
     uint32_t o = addr & 0x3F;
@@ -90,12 +85,6 @@ void mw_w_word(uint32_t addr, uint32_t value, uint32_t cycle)
     mw_w_byte(addr + 1, value, cycle);
 }
 
-void mw_w_long(uint32_t addr, uint32_t value, uint32_t cycle)
-{
-    mw_w_word(addr, value >> 16, cycle);
-    mw_w_word(addr + 2, value, cycle);
-}
-
 void mw_reset_slot(void)
 {
     mw_reset();
@@ -105,8 +94,8 @@ void mw_reset_slot(void)
 
 io_plugin_t mw_io = {
     nullptr, "STE-MicroWire", 0xFFFF8900, 0xFFFF8925,
-    mw_r_byte, mw_r_word, mw_r_long,
-    mw_w_byte, mw_w_word, mw_w_long,
+    mw_r_byte, mw_r_word, nullptr,
+    mw_w_byte, mw_w_word, nullptr,
     KORVA_no_interrupt, KORVA_no_next_int, KORVA_no_adjust_cycle, mw_reset_slot,
 };
 

@@ -20,10 +20,6 @@ uint32_t r_byte(uint32_t addr, uint32_t) { return (addr & 3) == 0 ? read_registe
 
 uint32_t r_word(uint32_t addr, uint32_t) { return (addr & 3) == 0 ? read_register() << 8 : 0; }
 
-uint32_t r_long(uint32_t addr, uint32_t cycle) {
-    return r_word(addr, cycle) << 16 | r_word(addr + 2, cycle);
-}
-
 void w_byte(uint32_t addr, uint32_t value, uint32_t cycle) {
     if (is_data_port(addr)) {
         ym_write(ym.select, uint8_t(value), cycle);
@@ -32,14 +28,9 @@ void w_byte(uint32_t addr, uint32_t value, uint32_t cycle) {
     }
 }
 
-// Only the high byte of a word counts.
+// Only the high byte of a word counts. A long write to the select port, which the bus
+// splits into two words, selects (bits 24-31) and writes (bits 8-15) in one access.
 void w_word(uint32_t addr, uint32_t value, uint32_t cycle) { w_byte(addr, (value >> 8) & 0xFF, cycle); }
-
-// A long write to the select port selects (bits 24-31) and writes (bits 8-15) in one access.
-void w_long(uint32_t addr, uint32_t value, uint32_t cycle) {
-    w_word(addr, value >> 16, cycle);
-    w_word(addr + 2, value & 0xFFFF, cycle);
-}
 
 // A new pass starts `cycles` after the last one. When the last pass was not mixed (the chip
 // is attached but another chip makes the sound), the generators are brought here and the
@@ -76,8 +67,8 @@ void reset_generators(void) {
 
 io_plugin_t ym_io = {
     nullptr, "YM-2149", 0xFFFF8800, 0xFFFF88FF,
-    r_byte, r_word, r_long,
-    w_byte, w_word, w_long,
+    r_byte, r_word, nullptr,
+    w_byte, w_word, nullptr,
     KORVA_no_interrupt, KORVA_no_next_int, adjust_cycle, reset_slot,
 };
 

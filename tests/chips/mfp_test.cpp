@@ -45,7 +45,7 @@ TEST_F(MfpTest, StorageRegistersAndAccessWidths)
     wr(0xFFFFFA3F, 0xA5);          // undefined odd byte: storage
     wr(0xFFFFFA16, 0x99);          // even byte: ignored
     mfp_io.w_word(0xFFFFFA12, 0x1234, 0);  // odd byte of the word gets the low byte
-    mfp_io.w_long(0xFFFFFA06, 0x00210022, 0);
+    KORVA_io_write_long(&mfp_io, 0xFFFFFA06, 0x00210022, 0);
     EXPECT_EQ(rd(0xFFFFFA2F), 0x5Au);
     EXPECT_EQ(rd(0xFFFFFA3F), 0xA5u);
     EXPECT_EQ(rd(0xFFFFFA16), 0u);
@@ -54,7 +54,7 @@ TEST_F(MfpTest, StorageRegistersAndAccessWidths)
     EXPECT_EQ(mfp_io.r_word(0xFFFFFA12, 0), 0x34u);
     EXPECT_EQ(rd(IERA), 0x21u);
     EXPECT_EQ(rd(IERB), 0x22u);
-    EXPECT_EQ(mfp_io.r_long(0xFFFFFA06, 0), 0x00210022u);
+    EXPECT_EQ(KORVA_io_read_long(&mfp_io, 0xFFFFFA06, 0), 0x00210022u);
 }
 
 TEST_F(MfpTest, FirstEventDistance)
@@ -183,13 +183,15 @@ TEST_F(MfpTest, ModeChangesKeepTheCount)
     EXPECT_EQ(next(2000), 2313 - 2000);
 }
 
-TEST_F(MfpTest, LongReadTakesTheSecondRegisterFourCyclesLater)
+// The bus splits a long access into two word accesses at the access's own cycle stamp.
+TEST_F(MfpTest, LongReadTakesBothRegistersAtItsCycle)
 {
     wr(TADR, 7);
     wr(TBDR, 100);
     wr(TBCR, 1);
-    EXPECT_EQ(mfp_io.r_long(0xFFFFFA1E, 10), 7u << 16 | 99u);
-    mfp_io.w_long(0xFFFFFA1E, 0x00090008, 0);
+    EXPECT_EQ(KORVA_io_read_long(&mfp_io, 0xFFFFFA1E, 10), 7u << 16 | 100u);
+    EXPECT_EQ(KORVA_io_read_long(&mfp_io, 0xFFFFFA1E, 14), 7u << 16 | 99u);
+    KORVA_io_write_long(&mfp_io, 0xFFFFFA1E, 0x00090008, 0);
     EXPECT_EQ(rd(TADR), 9u);
 }
 

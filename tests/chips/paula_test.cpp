@@ -41,14 +41,14 @@ protected:
     static void voice(int k, uint32_t lc, uint32_t len, uint32_t per, uint32_t vol = 64)
     {
         const uint32_t b = 0xA0 + 16 * k;
-        paula_io.w_long(0xDFF000 + b, lc, 0);
+        KORVA_io_write_long(&paula_io, 0xDFF000 + b, lc, 0);
         w(b + 4, len);
         w(b + 6, per);
         w(b + 8, vol);
     }
     static void location(int k, uint32_t lc, uint32_t len)
     {
-        paula_io.w_long(0xDFF000 + 0xA0 + 16 * k, lc, 0);
+        KORVA_io_write_long(&paula_io, 0xDFF000 + 0xA0 + 16 * k, lc, 0);
         w(0xA0 + 16 * k + 4, len);
     }
     void put(uint32_t addr, std::initializer_list<int> bytes)
@@ -112,8 +112,8 @@ TEST_F(Paula, ControlRegistersFollowTheSetClearRule)
 
 TEST_F(Paula, LongAccessesAreTwoWordAccesses)
 {
-    paula_io.w_long(0xDFF000 + INTENA, 0xC0808085, 0);   // INTENA set 0x4080, INTREQ set 0x0085
-    EXPECT_EQ(paula_io.r_long(0xDFF01C, 0), 0x40800085u);
+    KORVA_io_write_long(&paula_io, 0xDFF000 + INTENA, 0xC0808085, 0);   // INTENA set 0x4080, INTREQ set 0x0085
+    EXPECT_EQ(KORVA_io_read_long(&paula_io, 0xDFF01C, 0), 0x40800085u);
     EXPECT_EQ(paula_io.r_word(0xDFF0FF, 0), 0x0000u);    // the low byte wraps within the page
 }
 

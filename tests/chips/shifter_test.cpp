@@ -15,7 +15,7 @@ protected:
 
 uint32_t rb(uint32_t a) { return shifter_io.r_byte(a, 0); }
 uint32_t rw(uint32_t a) { return shifter_io.r_word(a, 0); }
-uint32_t rl(uint32_t a) { return shifter_io.r_long(a, 0); }
+uint32_t rl(uint32_t a) { return KORVA_io_read_long(&shifter_io, a, 0); }
 
 } // namespace
 
@@ -45,7 +45,7 @@ TEST_F(Shifter, WritesSplitIntoBytesAndOnlyRegistersKeepThem)
     EXPECT_EQ(rb(0xFFFF8260), 0x01u);
     EXPECT_EQ(rb(0xFFFF8261), 0x00u);
 
-    shifter_io.w_long(0xFFFF8208, 0x1234ABCD, 0);    // sync mode takes 0xAB
+    KORVA_io_write_long(&shifter_io, 0xFFFF8208, 0x1234ABCD, 0);    // sync mode takes 0xAB
     EXPECT_EQ(rb(0xFFFF820A), 0xABu);
     EXPECT_EQ(rl(0xFFFF8208), 0x0000AB00u);
 

@@ -68,7 +68,7 @@ TEST_F(SteTest, ControlWriteLatchesTheFrame)
     wr(CONTROL, 0xFE);                     // stop: stores 2, latches afresh
     EXPECT_EQ(rd(CONTROL), 2u);
     EXPECT_EQ(counter(), 0x020000u);
-    EXPECT_EQ(mw_io.r_long(BASE + 0x08, 0), 0x00020000u);
+    EXPECT_EQ(KORVA_io_read_long(&mw_io, BASE + 0x08, 0), 0x00020000u);
 }
 
 TEST_F(SteTest, RegisterImage)
@@ -212,8 +212,8 @@ TEST_F(SteTest, MicroWireCommands)
 
 TEST_F(SteTest, MaskAsItStoodBeforeTheDataWrite)
 {
-    mw_io.w_long(BASE + 0x22, 0x040207FF, 0);  // transfers with the reset mask 0
-    EXPECT_EQ(mw_io.r_long(BASE + 0x22, 0), 0x040207FFu);
+    KORVA_io_write_long(&mw_io, BASE + 0x22, 0x040207FF, 0);  // transfers with the reset mask 0
+    EXPECT_EQ(KORVA_io_read_long(&mw_io, BASE + 0x22, 0), 0x040207FFu);
     EXPECT_EQ(mix(1, 1000)[0], 750u * 0x10001);
     mw_io.w_word(BASE + 0x22, 0x0402, 0);      // now with mask 0x07FF
     EXPECT_EQ(mix(1, 1000)[0], 0u);

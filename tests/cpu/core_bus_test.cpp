@@ -62,13 +62,43 @@ TEST_F(core_bus, unattached_pages_read_zero_and_drop_writes) {
 TEST_F(core_bus, empty_slots_take_the_default) {
     io_plugin_t &io = chip_a::plugin(0xFFFFFA00);
     io.r_word = nullptr;
+    io.r_long = nullptr;   // no word slot either: a long read gets the default too
+    io.w_word = nullptr;
     io.w_long = nullptr;
     KORVA_ioplug(&io);
     chip_a::answer = 0x55;
     EXPECT_EQ(bus_read_word(0xFFFFFA00), 0u);
+    EXPECT_EQ(bus_read_long(0xFFFFFA00), 0u);
+    bus_write_word(0xFFFFFA00, 1);
     bus_write_long(0xFFFFFA00, 1);
     EXPECT_EQ(bus_read_byte(0xFFFFFA01), 0x55u);
     EXPECT_EQ(chip_a::log, (std::vector<mock_access>{{"rb", 0xFFFFFA01, 0, 0}}));
+}
+
+// A chip with word slots only sees a long access as two word accesses at the same cycle
+// stamp, the high word first; the bus and a direct caller split it alike.
+TEST_F(core_bus, long_access_without_a_long_slot_is_two_words_at_one_stamp) {
+    io_plugin_t &io = chip_a::plugin(0xFFFF8800);
+    io.r_long = nullptr;
+    io.w_long = nullptr;
+    KORVA_ioplug(&io);
+    chip_a::answer = 0xABCD1234;   // a word read keeps the low 16 bits of each half
+    korva.cycle = 1000;
+    EXPECT_EQ(bus_read_long(0xFFFF88FE), 0x12341234u);
+    bus_write_long(0xFFFF8800, 0xCAFEBABE);
+    EXPECT_EQ(KORVA_io_read_long(&io, 0xFFFF8804, 7), 0x12341234u);
+    KORVA_io_write_long(&io, 0xFFFF8808, 0x01020304, 7);
+    const std::vector<mock_access> want = {
+        {"rw", 0xFFFF88FE, 0, 1000}, {"rw", 0xFFFF8900, 0, 1000},        // the same chip's page
+        {"ww", 0xFFFF8800, 0xCAFE, 1000}, {"ww", 0xFFFF8802, 0xBABE, 1000},
+        {"rw", 0xFFFF8804, 0, 7},    {"rw", 0xFFFF8806, 0, 7},
+        {"ww", 0xFFFF8808, 0x0102, 7}, {"ww", 0xFFFF880A, 0x0304, 7},
+    };
+    EXPECT_EQ(chip_a::log, want);
+
+    io.r_long = chip_a::rl;   // a chip's own long slot takes the access whole
+    EXPECT_EQ(KORVA_io_read_long(&io, 0xFFFF8804, 7), 0xABCD1234u);
+    EXPECT_EQ(chip_a::log.back(), (mock_access{"rl", 0xFFFF8804, 0, 7}));
 }
 
 TEST_F(core_bus, instruction_fetch_bypasses_io) {
