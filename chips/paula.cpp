@@ -32,7 +32,6 @@ constexpr int VOICES = 4;
 constexpr int FRAC_BITS = 13;
 constexpr uint32_t FRAC_ONE = 1u << FRAC_BITS;
 constexpr uint64_t CLOCK_FIX = 3579610ull << FRAC_BITS; // chip clock in 19.13
-constexpr int DEFAULT_RATE = 44100;
 
 // Multiplier per clamped volume 0..64 (not linear); applied as (sample * mult) >> 9.
 constexpr int32_t volume_table[65] = {
@@ -61,7 +60,7 @@ struct paula_t {
     uint8_t image[256];
     paula_voice_t voice[VOICES];
     uint32_t dmacon, intena, intreq, adkcon;   // 15 significant bits each
-    int rate;                                  // 0 until first set
+    uint32_t rate;                             // 0 until first set
     uint32_t step_base;                        // chip clock / rate, 19.13
 };
 
@@ -295,17 +294,17 @@ int paula_init(void)
 {
     paula_reset();
     if (paula.rate == 0)
-        paula_sampling_rate(DEFAULT_RATE);
+        paula_sampling_rate(CHIP_RATE_DEFAULT);
     return 0;
 }
 
-int paula_sampling_rate(int rate)
+uint32_t paula_sampling_rate(uint32_t rate)
 {
-    if (rate <= 0)
+    if (rate == 0)
         return paula.rate;
-    paula.rate = rate;
-    paula.step_base = static_cast<uint32_t>(CLOCK_FIX / static_cast<uint32_t>(rate));
-    return rate;
+    paula.rate = chip_rate_clamp(rate);
+    paula.step_base = static_cast<uint32_t>(CLOCK_FIX / paula.rate);
+    return paula.rate;
 }
 
 void paula_mix(uint32_t *buffer, const uint8_t *memory, int count)

@@ -15,7 +15,6 @@ uint32_t mw_frame_address(uint32_t offset)
 
 namespace {
 
-constexpr uint32_t DEFAULT_RATE = 44100;
 
 // Aligns the mask's run of ones under the device address and the command, then decodes
 // the 9 command bits that follow the LMC1992 address (binary 10).
@@ -112,13 +111,13 @@ int mw_init(void)
 {
     mw_reset();
     if (!mw.sampling_rate)
-        mw_sampling_rate(DEFAULT_RATE);
+        mw_sampling_rate(CHIP_RATE_DEFAULT);
     return 0;
 }
 
 uint32_t mw_sampling_rate(uint32_t rate)
 {
     if (rate)
-        mw.sampling_rate = rate;
+        mw.sampling_rate = chip_rate_clamp(rate);
     return mw.sampling_rate;
 }

@@ -86,7 +86,7 @@ int ym_reset(void) {
     ym.now = 0;
     ym.next_change = YM_UNKNOWN;
     reset_generators();
-    if (ym.rate == 0) ym.rate = 44100;   // no rate set yet
+    if (ym.rate == 0) ym.rate = CHIP_RATE_DEFAULT;   // no rate set yet
     for (int ch = 0; ch < 3; ++ch) ym_tone_update_high(ch);
     ym_mixing_update();
     ym.level = ym_level_now();
@@ -98,7 +98,7 @@ uint32_t ym_sampling_rate(uint32_t rate) {
     if (rate == 0) {
         return ym.rate;
     }
-    ym.rate = rate < YM_RATE_MIN ? YM_RATE_MIN : rate > YM_RATE_MAX ? YM_RATE_MAX : rate;
+    ym.rate = chip_rate_clamp(rate);
     for (int ch = 0; ch < 3; ++ch) ym_tone_update_high(ch);   // above the Nyquist frequency?
     ym_mixing_update_at(ym.now);
     ym.next_change = YM_UNKNOWN;

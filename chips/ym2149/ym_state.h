@@ -16,8 +16,6 @@
 constexpr int YM_STEP_SHIFT = 5;   // the generators step every 32 cycles (250 kHz)
 constexpr int64_t YM_STEP_CYCLES = 1 << YM_STEP_SHIFT;
 constexpr int YM_REG_LAST = 13;    // R14, R15 and above: dropped, read as 0
-constexpr uint32_t YM_RATE_MIN = 6000;
-constexpr uint32_t YM_RATE_MAX = 50000;
 constexpr int64_t YM_NEVER = INT64_MAX;
 constexpr int64_t YM_UNKNOWN = INT64_MIN;   // the next change must be worked out
 

@@ -246,8 +246,9 @@ TEST_F(SteTest, LmcVolumes)
 TEST_F(SteTest, SamplingRate)
 {
     EXPECT_EQ(mw_sampling_rate(0), 44100u);
-    EXPECT_EQ(mw_sampling_rate(96000), 96000u) << "stored without clamping";
-    EXPECT_EQ(mw_sampling_rate(0), 96000u);
+    EXPECT_EQ(mw_sampling_rate(96000), 50000u) << "clamped like every chip's rate";
+    EXPECT_EQ(mw_sampling_rate(0), 50000u);
+    EXPECT_EQ(mw_sampling_rate(1000), 6000u);
 }
 
 TEST_F(SteTest, SampleAddressesWrapAt512K)
