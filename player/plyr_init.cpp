@@ -1,12 +1,9 @@
 // The player instance: creation with the emulator and the chips, the output rate, shutdown.
 #include <cstring>
 
-#include "chips/mfp.h"
-#include "chips/microwire.h"
-#include "chips/paula.h"
-#include "chips/ym2149.h"
 #include "files/rsc.h"
 #include "files/vexa_msg.h"
+#include "player/internal/chips.h"
 #include "player/internal/plyr_internal.h"
 
 namespace {
@@ -17,26 +14,6 @@ constexpr uint32_t DEFAULT_RATE = 44100;
 plyr_t *current = nullptr;
 // The 68000 memory this unit allocated and handed to the emulator, released by shutdown.
 uint8_t *mem68_block = nullptr;
-
-struct chip_init_t {
-    int (*init)(void);
-    const char *failure;
-};
-
-const chip_init_t chip_inits[] = {
-    {ym_init, "Yamaha 2149 emulator init failed"},
-    {mw_init, "Microwire emulator init failed"},
-    {mfp_init, "MFP emulator init failed"},
-    {paula_init, "Paula emulator init failed"},
-};
-
-int init_chips()
-{
-    for (const chip_init_t &c : chip_inits)
-        if (c.init() < 0)
-            return VEXAerror_add("%s", c.failure);
-    return 0;
-}
 
 plyr_t *init_failed(plyr_t *plyr)
 {
@@ -121,7 +98,7 @@ int init_68k(plyr_t *plyr, uint32_t size)
         plyr->regs.a[7] = size - 4;
         plyr->regs.sr = 0x2000;
         debugmsg("init_68k() : chipset init\n");
-        r = init_chips();
+        r = plyr_chips_init();
     }
     if (r != 0) {
         debugmsg("init_68k() : Failed\n");
@@ -160,9 +137,7 @@ uint32_t plyr_sampling_rate(plyr_t *plyr, uint32_t rate)
 {
     uint32_t r;
     if (rate) {
-        r = ym_sampling_rate(rate);
-        paula_sampling_rate(int(r));
-        mw_sampling_rate(r);
+        r = plyr_chips_set_rate(rate);
         if (plyr) {
             plyr->sampling_rate = r;
             // The playing music's passes follow the new rate when they still fit.
@@ -172,7 +147,7 @@ uint32_t plyr_sampling_rate(plyr_t *plyr, uint32_t rate)
                 plyr->pass_frames = g.frames;
         }
     } else {
-        r = plyr ? plyr->sampling_rate : mw_sampling_rate(0);
+        r = plyr ? plyr->sampling_rate : plyr_chip_rate(0);
     }
     debugmsg("plyr_sampling_rate() : %u hz\n", r);
     return r;

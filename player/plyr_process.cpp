@@ -2,10 +2,7 @@
 // and rendered by the chips whenever the previous one is used up.
 #include <cstring>
 
-#include "chips/microwire.h"
 #include "chips/mixer.h"
-#include "chips/paula.h"
-#include "chips/ym2149.h"
 #include "player/internal/counters.h"
 #include "player/internal/plyr_internal.h"
 
@@ -18,25 +15,7 @@ int run_pass(plyr_t *p, int *status)
     counters_pass(p->mem68);
     plyr_run_report(p, KORVA_run_frame(p->pass_cycles));
     uint32_t *q = mix_buffer_get();
-    const int32_t hw = p->cur_music->hwflags;
-    int n;
-    if (hw & VEXA_HW_PAULA) {
-        n = int(p->pass_frames);
-        paula_mix(q, p->mem68, n);
-        mixer_blend_lr(q, q, n, p->amiga_blend, 0, 0);
-    } else {
-        if (hw & VEXA_HW_YM) {
-            n = ym_mix(p->pass_cycles);
-        } else {
-            // No chip made mono values this pass: the DMA sound plays over silence.
-            n = int(p->pass_frames);
-            std::memset(q, 0, size_t(n) * sizeof *q);
-        }
-        if (hw & VEXA_HW_STE)
-            mw_mix(q, p->mem68, n);
-        else
-            mixer_mono_to_stereo(q, q, n, 0);
-    }
+    const int n = plyr_chips_mix(p, q);
     if (++p->pass_count >= p->track_passes) {
         *status |= PLYR_END;
         int next = p->cur_track + 1;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "cpu/machine.h"
+#include "player/internal/chips.h"
 #include "player/plyr.h"
 
 struct istream_t;
@@ -14,8 +15,6 @@ struct pass_geometry_t {
     uint32_t frames;
 };
 
-// The rate set on the chip that renders music with these hardware flags.
-uint32_t plyr_chip_rate(int32_t hwflags);
 // Whether a music's pass can be rendered.
 enum pass_fit_t {
     PASS_FITS,
