@@ -1,7 +1,5 @@
 // Sample generation: frames handed out from the current pass, a new pass run on the 68000
 // and rendered by the chips whenever the previous one is used up.
-#include <cstring>
-
 #include "chips/mixer.h"
 #include "player/internal/counters.h"
 #include "player/internal/plyr_internal.h"
