@@ -57,7 +57,7 @@ void ym_env_sync(int64_t t) {
     ym_env_t *e = &ym.env;
     const int64_t n = ym_events_before(e->next, e->period, t);
     if (n == 0) return;
-    // Past 2^31 steps only the position within a cycle of two ramps matters.
+    // Past 2^30 steps only the position within a cycle of two ramps matters.
     ym_env_advance(uint32_t(n < (1 << 30) ? n : (n & (2 * RAMP - 1)) + 2 * RAMP));
     e->primed = false;
 }
