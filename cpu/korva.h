@@ -86,7 +86,6 @@ void KORVA_io_write_long(const io_plugin_t *io, uint32_t addr, uint32_t value, u
 // Set-up and state.
 int KORVA_init(uint8_t *buffer, uint32_t size);
 int KORVA_shutdown(void);
-int KORVA_debugmode(void);
 void KORVA_reset(void);
 void KORVA_set_registers(const reg68_t *r);
 void KORVA_get_registers(reg68_t *r);

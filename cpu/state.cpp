@@ -43,8 +43,6 @@ int KORVA_shutdown(void) {
     return 0;
 }
 
-int KORVA_debugmode(void) { return 0; }
-
 void KORVA_reset(void) {
     for (io_plugin_t *p = korva.iohead; p; p = p->next) p->reset();
     for (int i = 0; i < 8; ++i) korva.d[i] = 0;

@@ -80,8 +80,6 @@ int init_68k(plyr_t *plyr, uint32_t size)
     debugmsg("init_68k() : enter\n");
     if (!plyr)
         return -1;
-    if (!KORVA_debugmode())
-        debugmsg("init_68k() : fast mode detected\n");
     uint32_t alloc_size = size + MEM68_GUARD;
     debugmsg("init_68k() : alloc 68 memory (%dkb)\n", int(alloc_size >> 10));
     auto *mem = alloc_size <= INT32_MAX ? static_cast<uint8_t *>(VEXAalloc(int32_t(alloc_size))) : nullptr;

@@ -72,7 +72,6 @@ TEST_F(core_state, init_leaves_the_reset_state) {
     EXPECT_EQ(korva.memmsk, 0x7FFFFu);
     EXPECT_EQ(korva.nio, 0u);
     EXPECT_EQ(korva.iohead, nullptr);
-    EXPECT_EQ(KORVA_debugmode(), 0);
 }
 
 TEST_F(core_state, reset_resets_chips_and_registers_but_not_usp) {
