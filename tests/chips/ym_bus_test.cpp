@@ -27,10 +27,10 @@ uint32_t get(const Access &a) {
                                                              : bus_read_long(a.addr);
 }
 
-class YmBusTest : public YmTest {
+class YmBus : public Ym {
 protected:
     void SetUp() override {
-        YmTest::SetUp();
+        Ym::SetUp();
         ASSERT_EQ(KORVA_init(memory_.data(), MEM68_SIZE), 0);
         KORVA_ioplug(&ym_io);
         KORVA_reset();   // resets the attached chip too
@@ -40,7 +40,7 @@ protected:
     std::vector<uint8_t> memory_ = std::vector<uint8_t>(MEM68_SIZE + MEM68_GUARD);
 };
 
-TEST_F(YmBusTest, SelectWriteAndReadBack) {
+TEST_F(YmBus, SelectWriteAndReadBack) {
     const struct {
         const char *what;
         std::vector<Access> writes;
@@ -79,7 +79,7 @@ TEST_F(YmBusTest, SelectWriteAndReadBack) {
 
 // A write is heard from the cycle at which the bus made it, counted from the start of the
 // CPU's pass; the pass boundaries come from the CPU's rebase.
-TEST_F(YmBusTest, WritesTakeEffectAtTheBusCycle) {
+TEST_F(YmBus, WritesTakeEffectAtTheBusCycle) {
     ym_changes_seen.clear();
     korva.cycle = 100;
     bus_write_long(0xFFFF8800, 0x08000F00);   // R8 = 15: channel A open at full level
@@ -96,7 +96,7 @@ TEST_F(YmBusTest, WritesTakeEffectAtTheBusCycle) {
 }
 
 // However many writes a pass holds, each is heard at its own cycle and none is lost.
-TEST_F(YmTest, EveryWriteOfAPassIsHeard) {
+TEST_F(Ym, EveryWriteOfAPassIsHeard) {
     constexpr int WRITES = 10000;
     for (int i = 0; i < WRITES; ++i) write(8, (i & 1) ? 0 : 15, uint32_t(16 * i));
     write(6, 9, 16 * WRITES);   // another register, after them all

@@ -40,7 +40,7 @@ inline std::vector<ym_change_t> ym_merge_changes(const std::vector<ym_change_t> 
     return out;
 }
 
-class YmTest : public ::testing::Test {
+class Ym : public ::testing::Test {
 protected:
     void SetUp() override {
         ym_init();

@@ -17,7 +17,7 @@ uint32_t pass_cycles(uint32_t hz) {
     return (c + 31) & ~31u;
 }
 
-TEST_F(YmTest, FramesPerPassFollowTheExactTimeBase) {
+TEST_F(Ym, FramesPerPassFollowTheExactTimeBase) {
     for (uint32_t rate : {22050u, 44100u, 48000u}) {
         for (uint32_t hz : {50u, 59u, 70u, 200u}) {
             reset();
@@ -38,7 +38,7 @@ TEST_F(YmTest, FramesPerPassFollowTheExactTimeBase) {
 
 // A pass longer than the mix buffer fills it and drops the rest; every write is applied and
 // the next pass is whole again.
-TEST_F(YmTest, LongPassIsBoundedToTheMixBuffer) {
+TEST_F(Ym, LongPassIsBoundedToTheMixBuffer) {
     write(8, 15);
     write(8, 0, 1900000);
     EXPECT_EQ(mix(2000000).size(), size_t(MIX_BUFFER_FRAMES));
@@ -49,13 +49,13 @@ TEST_F(YmTest, LongPassIsBoundedToTheMixBuffer) {
     EXPECT_EQ(mix(320).size(), 2u);
 }
 
-TEST_F(YmTest, SilenceIsExactlyZero) {
+TEST_F(Ym, SilenceIsExactlyZero) {
     for (int32_t v : mix_passes(5)) ASSERT_EQ(v, 0);
 }
 
 // The output capacitor: a level held from silence shows at once and falls to exactly 0 with
 // a time constant of about 16 ms (10 Hz); so does its drop back to silence.
-TEST_F(YmTest, HeldLevelSettlesToZero) {
+TEST_F(Ym, HeldLevelSettlesToZero) {
     write(8, 15);
     write(9, 15);
     write(10, 15);
@@ -77,7 +77,7 @@ TEST_F(YmTest, HeldLevelSettlesToZero) {
 }
 
 // The output does not depend on how the time is cut into passes.
-TEST_F(YmTest, PassBoundariesLeaveNoMark) {
+TEST_F(Ym, PassBoundariesLeaveNoMark) {
     std::vector<int32_t> runs[2];
     const std::vector<uint32_t> cuts[2] = {{PASS_CYCLES_50HZ, PASS_CYCLES_50HZ, PASS_CYCLES_50HZ, PASS_CYCLES_50HZ},
                                            {100000, 37, 220475, 3000, 1000, 95987, 160256, 60269}};
@@ -106,7 +106,7 @@ TEST_F(YmTest, PassBoundariesLeaveNoMark) {
 
 // All three channels at full level, starting from silence, never reach the limits of the
 // 16-bit output, alone or with the STE mixer adding its loudest DMA samples on top.
-TEST_F(YmTest, FullLevelNeverClips) {
+TEST_F(Ym, FullLevelNeverClips) {
     const struct { const char *what; uint8_t mixer, a, b, c, env_period; } cases[] = {
         {"fixed levels", 0x3F, 0, 0, 0, 0},
         {"three tones in step", 0x38, 9, 9, 9, 0},
@@ -153,7 +153,7 @@ TEST_F(YmTest, FullLevelNeverClips) {
     }
 }
 
-TEST_F(YmTest, SamplingRateIsClamped) {
+TEST_F(Ym, SamplingRateIsClamped) {
     const struct { uint32_t ask, get; } cases[] = {
         {1, 6000},      {5999, 6000},   {6000, 6000},     {44100, 44100},
         {50000, 50000}, {50001, 50000}, {100000, 50000},  {0, 50000},
@@ -161,7 +161,7 @@ TEST_F(YmTest, SamplingRateIsClamped) {
     for (const auto &c : cases) EXPECT_EQ(ym_sampling_rate(c.ask), c.get) << c.ask;
 }
 
-TEST_F(YmTest, ResetKeepsRateAndRestoresPowerOn) {
+TEST_F(Ym, ResetKeepsRateAndRestoresPowerOn) {
     ym_sampling_rate(22050);
     write(0, 0x55);
     write(13, 4);

@@ -40,7 +40,7 @@ bool is_illegal(uint16_t w) {
 
 } // namespace
 
-TEST(decode_map, illegal_entries_are_exactly_those_of_the_map) {
+TEST(DecodeMap, illegal_entries_are_exactly_those_of_the_map) {
     for (uint32_t w = 0; w < 0x10000; ++w) {
         const korva_op_t h = korva_decode_resolve(uint16_t(w));
         ASSERT_NE(h, nullptr) << std::hex << w;
@@ -51,7 +51,7 @@ TEST(decode_map, illegal_entries_are_exactly_those_of_the_map) {
     }
 }
 
-TEST(decode_map, second_level_routes) {
+TEST(DecodeMap, second_level_routes) {
     struct {
         uint16_t opcode;
         korva_op_t want;

@@ -220,7 +220,7 @@ bool same(rgb_t a, rgb_t b) {
     return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
-class ProgramTest : public testing::Test {
+class Program : public testing::Test {
 protected:
     void SetUp() override {
         if (!xvfb.start())
@@ -266,7 +266,7 @@ protected:
     int failures = 0;
 };
 
-TEST_F(ProgramTest, LastFrameShowsEveryLayerInPlace) {
+TEST_F(Program, LastFrameShowsEveryLayerInPlace) {
     const expected_t e;
     const struct {
         int first, last, blue;
