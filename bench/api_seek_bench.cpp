@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_fixture.h"
+#include "tests/support/files.h"
 #include "vexa/vexa.h"
 
 namespace {
@@ -24,7 +24,7 @@ vexa_player *open_fixture(benchmark::State &state, const char *name)
         home = mkdtemp(tmpl) ? tmpl : "/tmp";
         setenv("VEXA_HOME", home.c_str(), 1);
     }
-    vexa_player *p = vexa_open_file(bench_fixture(name).c_str(), RATE);
+    vexa_player *p = vexa_open_file(support_fixture("sndh/" + std::string(name)).c_str(), RATE);
     if (!p)
         state.SkipWithError(vexa_last_error(nullptr));
     return p;

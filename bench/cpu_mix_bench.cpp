@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cpu/korva.h"
+#include "cpu/machine.h"
 #include "m68k_blob.h"
 
 M68K_BLOB(cpu_mix);
@@ -35,8 +36,8 @@ int64_t instructions_per_run() {
 }
 
 void cpu_arith_logic_branch_mix(benchmark::State &state) {
-    std::vector<uint8_t> mem(0x80000 + 3);
-    KORVA_init(mem.data(), 0x80000);
+    std::vector<uint8_t> mem(MEM68_SIZE + MEM68_GUARD);
+    KORVA_init(mem.data(), MEM68_SIZE);
     KORVA_memput(CODE, m68k_cpu_mix, m68k_cpu_mix_size);
     const int64_t per_run = instructions_per_run();
     for (auto _ : state) {

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "cpu/korva.h"
+#include "cpu/machine.h"
 #include "m68k_blob.h"
 
 M68K_BLOB(cpu_moves);
 
 static void cpu_data_movement(benchmark::State &state) {
-    std::vector<uint8_t> mem(0x80000 + 3);
-    KORVA_init(mem.data(), 0x80000);
+    std::vector<uint8_t> mem(MEM68_SIZE + MEM68_GUARD);
+    KORVA_init(mem.data(), MEM68_SIZE);
     KORVA_memput(0x1000, m68k_cpu_moves, m68k_cpu_moves_size);
     korva.a[0] = 0x10000;
     korva.a[1] = 0x20000;

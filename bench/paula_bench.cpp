@@ -6,10 +6,11 @@
 
 #include "chips/mixer.h"
 #include "chips/paula.h"
+#include "cpu/machine.h"
 
 static void paula_mix_four_voices(benchmark::State &state)
 {
-    std::vector<uint8_t> mem(0x80000 + 3);
+    std::vector<uint8_t> mem(MEM68_SIZE + MEM68_GUARD);
     for (size_t i = 0; i < mem.size(); ++i)
         mem[i] = static_cast<uint8_t>((i * 37) ^ (i >> 7));
     paula_sampling_rate(44100);
@@ -17,7 +18,7 @@ static void paula_mix_four_voices(benchmark::State &state)
     const uint32_t periods[4] = {428, 214, 339, 170};
     for (uint32_t k = 0; k < 4; ++k) {
         const uint32_t b = 0xDFF0A0 + 16 * k;
-        paula_io.w_long(b, 0x10000 + k * 0x8000, 0);   // LC
+        KORVA_io_write_long(&paula_io, b, 0x10000 + k * 0x8000, 0);   // LC
         paula_io.w_word(b + 4, 0x2000, 0);             // LEN: 16 KB
         paula_io.w_word(b + 6, periods[k], 0);         // PER
         paula_io.w_word(b + 8, 48 + 4 * k, 0);         // VOL

@@ -8,29 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "bench_fixture.h"
 #include "files/vexafile_write.h"
 #include "m68k_blob.h"
 #include "player/plyr.h"
+#include "tests/support/files.h"
 
 M68K_BLOB(paula_replay);
 
 namespace {
 
 constexpr uint32_t RATE = 44100;
-
-std::vector<uint8_t> read_file(const std::string &path)
-{
-    std::vector<uint8_t> b;
-    if (FILE *f = std::fopen(path.c_str(), "rb")) {
-        uint8_t buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-            b.insert(b.end(), buf, buf + n);
-        std::fclose(f);
-    }
-    return b;
-}
 
 // A player in a folder of its own (no configuration of the user's is read or written)
 // with one disk loaded; null when the disk does not load.
@@ -46,8 +33,8 @@ struct bench_player_t {
         folder = tmpl;
         plyr_init_t init{};
         init.sampling_rate = RATE;
-        init.alloc_hook = bench_alloc;
-        init.free_hook = bench_free;
+        init.alloc_hook = support_alloc;
+        init.free_hook = support_free;
         init.user_path = tmpl;
         init.shared_path = tmpl;
         p = plyr_init(&init);
@@ -86,7 +73,7 @@ std::vector<uint8_t> disk_of(const std::string &name)
 {
     if (name == "paula")
         return paula_disk();
-    return read_file(bench_fixture(name));
+    return support_read_file(support_fixture(std::string("sndh/") + name));
 }
 
 // Whole tune: from its start to the end of its length, 4096 frames per call. A call that

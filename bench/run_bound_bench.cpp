@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "cpu/korva.h"
+#include "cpu/machine.h"
 
 namespace {
 
 constexpr uint32_t CODE = 0x8000, STACK = 0x7FFF0;
 
 void cut_short_frame(benchmark::State &state, std::vector<uint8_t> loop, uint32_t frame) {
-    std::vector<uint8_t> mem(0x80000 + 3);
-    KORVA_init(mem.data(), 0x80000);
+    std::vector<uint8_t> mem(MEM68_SIZE + MEM68_GUARD);
+    KORVA_init(mem.data(), MEM68_SIZE);
     mem[0] = 0x4E, mem[1] = 0x73;   // RTE: the illegal-instruction vector holds 0
     KORVA_memput(CODE, loop.data(), uint32_t(loop.size()));
     for (auto _ : state) {
@@ -38,8 +39,8 @@ const std::vector<uint8_t> no_address_loop = {0x40, 0xC8, 0x60, 0xFC};   // move
 void run_bound_init_plain_loop(benchmark::State &state) { cut_short_frame(state, plain_loop, 0); }
 void run_bound_init_illegal_loop(benchmark::State &state) { cut_short_frame(state, illegal_loop, 0); }
 void run_bound_init_no_address_loop(benchmark::State &state) { cut_short_frame(state, no_address_loop, 0); }
-void run_bound_pass_plain_loop(benchmark::State &state) { cut_short_frame(state, plain_loop, 160256); }
-void run_bound_pass_illegal_loop(benchmark::State &state) { cut_short_frame(state, illegal_loop, 160256); }
+void run_bound_pass_plain_loop(benchmark::State &state) { cut_short_frame(state, plain_loop, PASS_CYCLES_50HZ); }
+void run_bound_pass_illegal_loop(benchmark::State &state) { cut_short_frame(state, illegal_loop, PASS_CYCLES_50HZ); }
 
 } // namespace
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_fixture.h"
+#include "tests/support/files.h"
 #include "player/plyr.h"
 
 namespace {
@@ -30,7 +30,7 @@ std::vector<uint8_t> file_of(const std::string &name)
     if (name == "tiny")
         return tiny_sndh();
     std::vector<uint8_t> b;
-    if (FILE *f = std::fopen(bench_fixture(name).c_str(), "rb")) {
+    if (FILE *f = std::fopen(support_fixture("sndh/" + std::string(name)).c_str(), "rb")) {
         uint8_t buf[4096];
         size_t n;
         while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
@@ -52,8 +52,8 @@ void BM_track_change(benchmark::State &state, const std::string &name)
     }
     plyr_init_t init{};
     init.sampling_rate = 44100;
-    init.alloc_hook = bench_alloc;
-    init.free_hook = bench_free;
+    init.alloc_hook = support_alloc;
+    init.free_hook = support_free;
     init.user_path = tmpl;
     init.shared_path = tmpl;
     plyr_t *p = plyr_init(&init);

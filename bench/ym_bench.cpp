@@ -5,10 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include "chips/ym2149.h"
+#include "cpu/machine.h"
 
 namespace {
 
-constexpr uint32_t PASS = 160256;
+constexpr uint32_t PASS = PASS_CYCLES_50HZ;
 
 void write(uint8_t reg, uint8_t value) {
     ym_io.w_byte(0xFFFF8800, reg, 0);

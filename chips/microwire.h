@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "chips/chip.h"
 #include "cpu/korva.h"
 
 // The bus plug-in "STE-MicroWire", 0xFFFF8900-0xFFFF8925 (64 register bytes repeating in the page).
@@ -12,7 +13,7 @@ extern io_plugin_t mw_io;
 
 int mw_init(void);
 int mw_reset(void);
-// 0 queries; any other rate is stored as given. Returns the rate now in use.
+// 0 queries the current rate; otherwise clamps to 6000..50000 Hz, sets and returns it.
 uint32_t mw_sampling_rate(uint32_t rate);
 // buffer holds `count` mono values (the YM-2149's pass, signed 32-bit); on return it holds
 // `count` stereo mix frames. memory is the base of the 68000 memory. count must not exceed

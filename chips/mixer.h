@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr int MIX_BUFFER_FRAMES = 10002;
+#include "cpu/machine.h"   // MIX_BUFFER_FRAMES
 
 uint32_t *mix_buffer_get(void);
 // Copies the low 16 bits of each source word into both halves of the frame.

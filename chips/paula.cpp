@@ -33,7 +33,6 @@ constexpr int VOICES = 4;
 constexpr int FRAC_BITS = 13;
 constexpr uint32_t FRAC_ONE = 1u << FRAC_BITS;
 constexpr uint64_t CLOCK_FIX = 3579610ull << FRAC_BITS; // chip clock in 19.13
-constexpr int DEFAULT_RATE = 44100;
 
 // Multiplier per clamped volume 0..64 (not linear); applied as (sample * mult) >> 9.
 constexpr int32_t volume_table[65] = {
@@ -62,7 +61,7 @@ struct paula_t {
     uint8_t image[256];
     paula_voice_t voice[VOICES];
     uint32_t dmacon, intena, intreq, adkcon;   // 15 significant bits each
-    int rate;                                  // 0 until first set
+    uint32_t rate;                             // 0 until first set
     uint32_t step_base;                        // chip clock / rate, 19.13
 };
 
@@ -188,11 +187,6 @@ uint32_t paula_r_word(uint32_t addr, uint32_t)
     return image_word(off);
 }
 
-uint32_t paula_r_long(uint32_t addr, uint32_t cycle)
-{
-    return (paula_r_word(addr, cycle) << 16) | paula_r_word(addr + 2, cycle);
-}
-
 void paula_w_byte(uint32_t addr, uint32_t value, uint32_t)
 {
     paula.image[addr & 0xFFu] = static_cast<uint8_t>(value);
@@ -207,12 +201,6 @@ void paula_w_word(uint32_t addr, uint32_t value, uint32_t)
     for (const control_t &c : controls)
         if (c.write_at == off)
             c.write(value);
-}
-
-void paula_w_long(uint32_t addr, uint32_t value, uint32_t cycle)
-{
-    paula_w_word(addr, value >> 16, cycle);
-    paula_w_word(addr + 2, value & 0xFFFFu, cycle);
 }
 
 void paula_reset_slot(void)
@@ -286,8 +274,8 @@ void render_voice(int k, uint32_t *buffer, const uint8_t *mem, int count)
 
 io_plugin_t paula_io = {
     nullptr,         "AMIGA Paula",     0xFFDFF000u,          0xFFDFF0DFu,
-    paula_r_byte,    paula_r_word,      paula_r_long,         paula_w_byte,
-    paula_w_word,    paula_w_long,      KORVA_no_interrupt,   KORVA_no_next_int,
+    paula_r_byte,    paula_r_word,      nullptr,              paula_w_byte,
+    paula_w_word,    nullptr,           KORVA_no_interrupt,   KORVA_no_next_int,
     KORVA_no_adjust_cycle, paula_reset_slot,
 };
 
@@ -307,17 +295,17 @@ int paula_init(void)
 {
     paula_reset();
     if (paula.rate == 0)
-        paula_sampling_rate(DEFAULT_RATE);
+        paula_sampling_rate(CHIP_RATE_DEFAULT);
     return 0;
 }
 
-int paula_sampling_rate(int rate)
+uint32_t paula_sampling_rate(uint32_t rate)
 {
-    if (rate <= 0)
+    if (rate == 0)
         return paula.rate;
-    paula.rate = rate;
-    paula.step_base = static_cast<uint32_t>(CLOCK_FIX / static_cast<uint32_t>(rate));
-    return rate;
+    paula.rate = chip_rate_clamp(rate);
+    paula.step_base = static_cast<uint32_t>(CLOCK_FIX / paula.rate);
+    return paula.rate;
 }
 
 void paula_mix(uint32_t *buffer, const uint8_t *memory, int count)

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "chips/chip.h"
 #include "cpu/korva.h"
 
 // "AMIGA Paula", 0xFFDFF000-0xFFDFF0DF; the chip decodes the low 8 bits of every address.
@@ -13,8 +14,8 @@ extern io_plugin_t paula_io;
 int paula_init(void);
 // Clears the register image and voices; DMACON 0x0200, INTENA 0x4000. Keeps the rate. Always 0.
 int paula_reset(void);
-// rate > 0 sets the output rate (not clamped) and returns it; 0 or less returns the current rate.
-int paula_sampling_rate(int rate);
+// 0 queries the current rate; otherwise clamps to 6000..50000 Hz, sets and returns it.
+uint32_t paula_sampling_rate(uint32_t rate);
 // Renders `count` stereo frames (voices 0 and 3 left, 1 and 2 right) into `buffer`, replacing its
 // contents. `memory` is the 68000 memory: 512 KB plus the 3 guard bytes that follow it.
 // A count of 0 or less, or no buffer, does nothing; no memory gives silence.

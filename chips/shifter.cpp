@@ -1,4 +1,4 @@
-// Shifter plug-in: two byte registers; words and longs are split into bytes.
+// Shifter plug-in: two byte registers; words are split into bytes (longs into words by the bus).
 #include "chips/shifter.h"
 
 #include <cstdint>
@@ -33,11 +33,6 @@ uint32_t shifter_r_word(uint32_t addr, uint32_t cycle)
     return (shifter_r_byte(addr, cycle) << 8) | shifter_r_byte(addr + 1, cycle);
 }
 
-uint32_t shifter_r_long(uint32_t addr, uint32_t cycle)
-{
-    return (shifter_r_word(addr, cycle) << 16) | shifter_r_word(addr + 2, cycle + 4);
-}
-
 void shifter_w_byte(uint32_t addr, uint32_t value, uint32_t)
 {
     if (uint8_t *reg = shifter_reg(addr))
@@ -50,12 +45,6 @@ void shifter_w_word(uint32_t addr, uint32_t value, uint32_t cycle)
     shifter_w_byte(addr + 1, value, cycle);
 }
 
-void shifter_w_long(uint32_t addr, uint32_t value, uint32_t cycle)
-{
-    shifter_w_word(addr, value >> 16, cycle);
-    shifter_w_word(addr + 2, value & 0xFFFFu, cycle + 4);
-}
-
 void shifter_reset(void)
 {
     shifter_sync = SHIFTER_SYNC_50HZ;
@@ -66,7 +55,7 @@ void shifter_reset(void)
 
 io_plugin_t shifter_io = {
     nullptr,         "Shifter",          0xFFFF8200u,          0xFFFF82FFu,
-    shifter_r_byte,  shifter_r_word,     shifter_r_long,       shifter_w_byte,
-    shifter_w_word,  shifter_w_long,     KORVA_no_interrupt,   KORVA_no_next_int,
+    shifter_r_byte,  shifter_r_word,     nullptr,              shifter_w_byte,
+    shifter_w_word,  nullptr,            KORVA_no_interrupt,   KORVA_no_next_int,
     KORVA_no_adjust_cycle, shifter_reset,
 };

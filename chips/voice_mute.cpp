@@ -3,8 +3,8 @@
 // again).
 #include "chips/voice_mute.h"
 
-#include "chips/ym_state.h"
-#include "chips/ym_steps.h"
+#include "chips/ym2149/ym_state.h"
+#include "chips/ym2149/ym_steps.h"
 
 uint32_t ym_muted = 0;
 uint32_t paula_muted = 0;

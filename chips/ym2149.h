@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "chips/chip.h"
 #include "cpu/korva.h"
 
 // The bus plug-in "YM-2149", 0xFFFF8800-0xFFFF88FF: select port (address bit 1 clear) and

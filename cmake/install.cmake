@@ -1,6 +1,6 @@
 # What `cmake --install` puts under the prefix besides the programs: the music library as one
-# static archive (lib/libvexa.a), its headers under include/vexa/ with their folders (they
-# include one another as "cpu/korva.h"), the C interface include/vexa/vexa.h, and
+# static archive (lib/libvexa.a), the faces of its rooms under include/vexa/ with their folders
+# (they include one another as "cpu/korva.h"), the C interface include/vexa/vexa.h, and
 # lib/pkgconfig/vexa.pc, so another program builds against it with
 # `pkg-config --cflags --libs vexa`. The Python module installs itself (python/).
 include(GNUInstallDirs)
@@ -16,9 +16,10 @@ add_library(vexa_archive STATIC ${vexa_objects})
 set_target_properties(vexa_archive PROPERTIES OUTPUT_NAME vexa LINKER_LANGUAGE CXX)
 install(TARGETS vexa_archive ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
+# Only the faces: the headers at a room's top level. Its sub-folders are its inside.
 foreach(dir files cpu chips player)
-  install(DIRECTORY ${CMAKE_SOURCE_DIR}/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vexa/${dir}
-          FILES_MATCHING PATTERN "*.h" PATTERN "*_internal.h" EXCLUDE)
+  file(GLOB faces CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  install(FILES ${faces} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vexa/${dir})
 endforeach()
 
 # The C interface, the place to start: include/vexa/vexa.h.

@@ -1,5 +1,5 @@
 // Division flag functions and the condition-test table.
-#include "cpu/alu.h"
+#include "cpu/internal/alu.h"
 
 // Flags of a division: N from bit 31 of q, Z and V as given, C = 0, X and bits 8 up
 // kept.

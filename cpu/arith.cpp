@@ -1,9 +1,9 @@
 // Addition, subtraction and negation: ADD, ADDA, ADDI, ADDQ, ADDX, SUB, SUBA, SUBI,
 // SUBQ, SUBX, NEG, NEGX. Each pair is one generic form with the operation as a
 // parameter; flags come from alu_add / alu_sub on operands aligned to bit 31.
-#include "cpu/arith_dest.h"
-#include "cpu/instantiate.h"
-#include "cpu/ops_arith.h"
+#include "cpu/internal/arith_dest.h"
+#include "cpu/internal/instantiate.h"
+#include "cpu/internal/ops_arith.h"
 
 namespace {
 

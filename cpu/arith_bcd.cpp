@@ -7,9 +7,9 @@
 // over several bytes tests the whole number. N and V, which the processor manual
 // leaves undefined, are the result's top bit and whether the correction turned that
 // bit on (addition) or off (subtraction).
-#include "cpu/arith_dest.h"
-#include "cpu/instantiate.h"
-#include "cpu/ops_arith.h"
+#include "cpu/internal/arith_dest.h"
+#include "cpu/internal/instantiate.h"
+#include "cpu/internal/ops_arith.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Comparisons: CMP, CMPA, CMPI, CMPM. Each subtracts the source from the destination
 // for the flags only: N, Z, V and C as alu_sub gives them, X unchanged, nothing
 // written.
-#include "cpu/arith_dest.h"
-#include "cpu/instantiate.h"
-#include "cpu/ops_arith.h"
+#include "cpu/internal/arith_dest.h"
+#include "cpu/internal/instantiate.h"
+#include "cpu/internal/ops_arith.h"
 
 // CMP <ea>,Drx; An is accepted as a source at every size.
 template <int SZ, int MODE> void op_cmp(int rx, int ry) {

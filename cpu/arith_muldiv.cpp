@@ -1,7 +1,7 @@
 // MULU, MULS, DIVU, DIVS: a word source (An's low word accepted) against Drx.
-#include "cpu/arith_dest.h"
-#include "cpu/instantiate.h"
-#include "cpu/ops_arith.h"
+#include "cpu/internal/arith_dest.h"
+#include "cpu/internal/instantiate.h"
+#include "cpu/internal/ops_arith.h"
 
 // The 32-bit product of the source word and Drx's low word replaces Drx.
 template <int MODE> void op_mulu(int rx, int ry) {

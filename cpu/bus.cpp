@@ -1,20 +1,39 @@
 // The bus: I/O page tables, the chain of attached plug-ins and the public accessors.
-#include "cpu/core.h"
+#include "cpu/internal/core.h"
 
 namespace {
 
 uint32_t io_default_read(uint32_t, uint32_t) { return 0; }
 void io_default_write(uint32_t, uint32_t, uint32_t) {}
 
-unsigned page_of(const io_plugin_t *io) { return (io->addr_lo >> 8) & 0xFF; }
+// A long access to a plug-in without a long slot: two word accesses to the same plug-in,
+// the high word at addr first, both at the access's cycle stamp.
+uint32_t split_read_long(io_read_t word, uint32_t addr, uint32_t cycle) {
+    return (word(addr, cycle) & 0xFFFF) << 16 | (word(addr + 2, cycle) & 0xFFFF);
+}
+
+void split_write_long(io_write_t word, uint32_t addr, uint32_t value, uint32_t cycle) {
+    word(addr, value >> 16, cycle);
+    word(addr + 2, value & 0xFFFF, cycle);
+}
+
+unsigned page_of(uint32_t addr) { return (addr >> 8) & 0xFF; }
+
+uint32_t page_read_long(uint32_t addr, uint32_t cycle) {
+    return split_read_long(io_read_word[page_of(addr)], addr, cycle);
+}
+
+void page_write_long(uint32_t addr, uint32_t value, uint32_t cycle) {
+    split_write_long(io_write_word[page_of(addr)], addr, value, cycle);
+}
 
 void page_set(unsigned p, const io_plugin_t *io) {
     io_read_byte[p] = io && io->r_byte ? io->r_byte : io_default_read;
     io_read_word[p] = io && io->r_word ? io->r_word : io_default_read;
-    io_read_long[p] = io && io->r_long ? io->r_long : io_default_read;
+    io_read_long[p] = io && io->r_long ? io->r_long : io && io->r_word ? page_read_long : io_default_read;
     io_write_byte[p] = io && io->w_byte ? io->w_byte : io_default_write;
     io_write_word[p] = io && io->w_word ? io->w_word : io_default_write;
-    io_write_long[p] = io && io->w_long ? io->w_long : io_default_write;
+    io_write_long[p] = io && io->w_long ? io->w_long : io && io->w_word ? page_write_long : io_default_write;
 }
 
 template <typename F> constexpr std::array<F, 256> page_defaults(F f) {
@@ -58,6 +77,16 @@ int_request_t *KORVA_no_interrupt(uint32_t) { return nullptr; }
 int32_t KORVA_no_next_int(uint32_t) { return (int32_t)KORVA_NO_INT; }
 void KORVA_no_adjust_cycle(uint32_t) {}
 
+uint32_t KORVA_io_read_long(const io_plugin_t *io, uint32_t addr, uint32_t cycle) {
+    if (io->r_long) return io->r_long(addr, cycle);
+    return io->r_word ? split_read_long(io->r_word, addr, cycle) : 0;
+}
+
+void KORVA_io_write_long(const io_plugin_t *io, uint32_t addr, uint32_t value, uint32_t cycle) {
+    if (io->w_long) io->w_long(addr, value, cycle);
+    else if (io->w_word) split_write_long(io->w_word, addr, value, cycle);
+}
+
 void KORVA_io_pages_reset(void) {
     for (unsigned p = 0; p < 256; ++p) page_set(p, nullptr);
 }
@@ -76,7 +105,7 @@ void KORVA_ioplug(io_plugin_t *io) {
     io->next = korva.iohead;
     korva.iohead = io;
     ++korva.nio;
-    page_set(page_of(io), io);
+    page_set(page_of(io->addr_lo), io);
 }
 
 int KORVA_ioplug_unplug(io_plugin_t *io) {
@@ -85,7 +114,7 @@ int KORVA_ioplug_unplug(io_plugin_t *io) {
         if (*link != io) continue;
         *link = io->next;
         --korva.nio;
-        page_set(page_of(io), nullptr);
+        page_set(page_of(io->addr_lo), nullptr);
         return 0;
     }
     return -1;

@@ -4,12 +4,12 @@
 // line 0xE (by rx AND 3). Everything is filled at build time.
 #include <utility>
 
-#include "cpu/core.h"
-#include "cpu/ops_arith.h"
-#include "cpu/ops_flow.h"
-#include "cpu/ops_logic.h"
-#include "cpu/ops_move.h"
-#include "cpu/ops_shift.h"
+#include "cpu/internal/core.h"
+#include "cpu/internal/ops_arith.h"
+#include "cpu/internal/ops_flow.h"
+#include "cpu/internal/ops_logic.h"
+#include "cpu/internal/ops_move.h"
+#include "cpu/internal/ops_shift.h"
 
 namespace {
 

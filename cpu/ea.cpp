@@ -1,5 +1,5 @@
 // Effective-address tables: the eight modes per size and the eight registers of mode 7.
-#include "cpu/ea.h"
+#include "cpu/internal/ea.h"
 
 uint32_t get_ea(int n) {
     korva_error_number("get_ea(%u)", uint32_t(n));

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cpu/core.h"
+#include "cpu/internal/core.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Exception entry and the exceptions raised by decoding itself.
-#include "cpu/alu.h"
+#include "cpu/internal/alu.h"
 
 // Builds the 6-byte frame on A7 (return pc, then sr), enters supervisor state with
 // the trace bit and bit 11 cleared, and jumps through the vector. The interrupt mask

@@ -1,9 +1,9 @@
 // Program flow: Bcc/BRA/BSR, DBcc, Scc, JMP, JSR, RTS, RTE and RTR. None of them
 // changes the condition codes, except RTE and RTR, which load them from the stack.
-#include "cpu/alu.h"
-#include "cpu/ea.h"
-#include "cpu/instantiate.h"
-#include "cpu/ops_flow.h"
+#include "cpu/internal/alu.h"
+#include "cpu/internal/ea.h"
+#include "cpu/internal/instantiate.h"
+#include "cpu/internal/ops_flow.h"
 
 // The displacement byte is DHI * 8 + ry; 0 selects a word displacement in the
 // extension word, which is consumed whether or not the branch is taken. Targets are

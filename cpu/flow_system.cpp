@@ -1,9 +1,9 @@
 // System control: TRAP, TRAPV, CHK, STOP, RESET, NOP, MOVE from/to SR, MOVE to CCR
 // and MOVE USP. Nothing checks the supervisor bit.
-#include "cpu/alu.h"
-#include "cpu/ea.h"
-#include "cpu/instantiate.h"
-#include "cpu/ops_flow.h"
+#include "cpu/internal/alu.h"
+#include "cpu/internal/ea.h"
+#include "cpu/internal/instantiate.h"
+#include "cpu/internal/ops_flow.h"
 
 namespace {
 

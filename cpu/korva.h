@@ -18,7 +18,10 @@ struct int_request_t {
     uint32_t level;
 };
 
-// Record by which a chip attaches itself to the bus. Owned by the chip.
+// Record by which a chip attaches itself to the bus. Owned by the chip. A null access slot
+// reads 0 and ignores writes, except a long one beside a word slot: the bus then makes
+// the long access two word accesses at the same cycle stamp, the high word at addr first
+// (a chip whose registers are bytes or words needs no long slot of its own).
 struct io_plugin_t {
     io_plugin_t *next;
     char name[32];
@@ -80,11 +83,13 @@ constexpr uint32_t korva_frame_limit(uint32_t frame)
 int_request_t *KORVA_no_interrupt(uint32_t cycle);
 int32_t KORVA_no_next_int(uint32_t cycle);
 void KORVA_no_adjust_cycle(uint32_t cycles);
+// A long access to the plug-in as the bus makes it, for callers that drive a chip directly.
+uint32_t KORVA_io_read_long(const io_plugin_t *io, uint32_t addr, uint32_t cycle);
+void KORVA_io_write_long(const io_plugin_t *io, uint32_t addr, uint32_t value, uint32_t cycle);
 
 // Set-up and state.
 int KORVA_init(uint8_t *buffer, uint32_t size);
 int KORVA_shutdown(void);
-int KORVA_debugmode(void);
 void KORVA_reset(void);
 void KORVA_set_registers(const reg68_t *r);
 void KORVA_get_registers(reg68_t *r);

@@ -1,9 +1,9 @@
 // Bitwise logic: AND, OR, EOR, NOT, their immediate forms and the forms on the
 // condition-code byte and the status register. Flags are the logic flags of the
 // result (alu_and / alu_or / alu_eor on values aligned to bit 31).
-#include "cpu/arith_dest.h"
-#include "cpu/instantiate.h"
-#include "cpu/ops_logic.h"
+#include "cpu/internal/arith_dest.h"
+#include "cpu/internal/instantiate.h"
+#include "cpu/internal/ops_logic.h"
 
 namespace {
 

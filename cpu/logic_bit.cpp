@@ -2,9 +2,9 @@
 // extension word (static) or from Drx (dynamic). A data register operand has 32 bits
 // (bit number modulo 32), a memory operand is one byte (modulo 8). Z is set when the
 // bit was 0; no other flag changes. BCHG, BCLR and BSET always write the operand back.
-#include "cpu/arith_dest.h"
-#include "cpu/instantiate.h"
-#include "cpu/ops_logic.h"
+#include "cpu/internal/arith_dest.h"
+#include "cpu/internal/instantiate.h"
+#include "cpu/internal/ops_logic.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // MOVE, MOVEA and MOVEQ.
-#include "cpu/alu.h"
-#include "cpu/ea.h"
-#include "cpu/instantiate.h"
-#include "cpu/ops_move.h"
+#include "cpu/internal/alu.h"
+#include "cpu/internal/ea.h"
+#include "cpu/internal/instantiate.h"
+#include "cpu/internal/ops_move.h"
 
 // The source (and its extension words) first, then the destination address.
 template <int SZ, int DMODE, int SMODE> void op_move(int rx, int ry) {

@@ -1,8 +1,8 @@
 // LEA, PEA, EXG, SWAP, EXT, CLR, LINK and UNLK.
-#include "cpu/alu.h"
-#include "cpu/ea.h"
-#include "cpu/instantiate.h"
-#include "cpu/ops_move.h"
+#include "cpu/internal/alu.h"
+#include "cpu/internal/ea.h"
+#include "cpu/internal/instantiate.h"
+#include "cpu/internal/ops_move.h"
 
 template <int MODE> void op_lea(int rx, int ry) { korva.a[rx] = ea_addr<4, MODE>(ry); }
 

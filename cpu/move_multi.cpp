@@ -1,7 +1,7 @@
 // MOVEM and MOVEP: several registers or bytes in one instruction.
-#include "cpu/ea.h"
-#include "cpu/instantiate.h"
-#include "cpu/ops_move.h"
+#include "cpu/internal/ea.h"
+#include "cpu/internal/instantiate.h"
+#include "cpu/internal/ops_move.h"
 
 namespace {
 

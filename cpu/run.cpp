@@ -1,5 +1,5 @@
 // Execution: single steps, runs to a stack level, and the frame with its interrupts.
-#include "cpu/core.h"
+#include "cpu/internal/core.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 // up to 63 is carried out in full without special cases for counts past the size.
 #include <cstdint>
 
-#include "cpu/alu.h"
-#include "cpu/ea.h"
-#include "cpu/instantiate.h"
-#include "cpu/ops_shift.h"
+#include "cpu/internal/alu.h"
+#include "cpu/internal/ea.h"
+#include "cpu/internal/instantiate.h"
+#include "cpu/internal/ops_shift.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The emulator state: initialisation, reset, register image and memory blocks.
 #include <cstring>
 
-#include "cpu/core.h"
+#include "cpu/internal/core.h"
 
 korva_t korva;
 io_plugin_t *korva_int_source;
@@ -40,8 +40,6 @@ int KORVA_shutdown(void) {
     state_clear();
     return 0;
 }
-
-int KORVA_debugmode(void) { return 0; }
 
 void KORVA_reset(void) {
     for (io_plugin_t *p = korva.iohead; p; p = p->next) p->reset();

@@ -5,7 +5,7 @@
 #include "files/sndh.h"
 #include "files/vexa_msg.h"
 #include "files/vexafile.h"
-#include "files/vexafile_scan.h"
+#include "files/internal/vexafile_scan.h"
 
 #include <cstdint>
 #include <cstring>

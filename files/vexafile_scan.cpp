@@ -1,5 +1,5 @@
 // Chunk scan: a flat sequence of "VX" + two-letter code + little-endian size + data chunks.
-#include "files/vexafile_scan.h"
+#include "files/internal/vexafile_scan.h"
 
 #include <cstddef>
 #include <cstring>

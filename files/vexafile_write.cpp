@@ -3,7 +3,7 @@
 #include "files/vexafile_write.h"
 #include "files/istream.h"
 #include "files/vexa_msg.h"
-#include "files/vexafile_scan.h"
+#include "files/internal/vexafile_scan.h"
 
 #include <cstring>
 

@@ -11,23 +11,24 @@
 #include "chips/shifter.h"
 #include "chips/ym2149.h"
 #include "cpu/korva.h"
+#include "cpu/machine.h"
 #include "fuzz/fuzz_common.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr uint32_t MEMORY = 0x80000;
+constexpr uint32_t MEMORY = MEM68_SIZE;
 constexpr uint32_t LOAD = 0x8000;
 constexpr uint32_t STACK = MEMORY - 16;
 constexpr int PASSES = 3;
 constexpr int STEPS = 10000;          // per pass, and again for the interrupts of a pass
 constexpr int HANDLER_STEPS = 2000;   // per interrupt
 constexpr int INTERRUPTS = 16;        // entered per pass at most
-constexpr uint32_t PASS_CYCLES = 160256;
+constexpr uint32_t PASS_CYCLES = PASS_CYCLES_50HZ;
 constexpr int PASS_FRAMES = 883;
 
-uint8_t memory[MEMORY + 3];   // the three guard bytes the bus relies on
+uint8_t memory[MEMORY + MEM68_GUARD];   // the guard bytes the bus relies on
 
 void machine_once()
 {

@@ -2,6 +2,7 @@
 // the other and a few passes rendered from each, so the input's 68000 code runs against the
 // chips under the emulator's run bound. A failure always leaves a message, and a track that
 // started keeps handing out frames whatever its code does.
+#include "cpu/machine.h"
 #include "fuzz/fuzz_common.h"
 #include "files/vexa_msg.h"
 #include "player/plyr.h"
@@ -41,7 +42,7 @@ plyr_t *start_player()
     return p;
 }
 
-std::vector<uint32_t> frames(PASSES * 10002);
+std::vector<uint32_t> frames(PASSES * MIX_BUFFER_FRAMES);
 
 // Starts the track and renders a few passes; false when its code met the run bound.
 bool play_track(plyr_t *p, int track)

@@ -1,6 +1,6 @@
 // fuzz_seeds DIR: writes the crafted seed inputs of every fuzz target into DIR/<target>/.
 // Containers come from the library's own writer, packed inputs from a small ICE packer
-// below, SNDH files from their tags; the real files are named in fuzz/seeds/*.list instead.
+// below (over the tests' ICE bit writer), SNDH files from their tags; the real files are named in fuzz/seeds/*.list instead.
 #include "files/config.h"
 #include "files/ice.h"
 #include "files/rsc.h"
@@ -8,6 +8,7 @@
 #include "files/vexafile_write.h"
 #include "fuzz/fuzz_common.h"
 #include "m68k_blob.h"
+#include "tests/support/ice_bits.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,64 +39,15 @@ void emit(const char *target, const char *name, const void *data, size_t size)
 void emit(const char *target, const char *name, const bytes &b) { emit(target, name, b.data(), b.size()); }
 void emit(const char *target, const char *name, const std::string &s) { emit(target, name, s.data(), s.size()); }
 
-void put_be32(bytes &b, uint32_t v)
-{
-    for (int i = 3; i >= 0; --i)
-        b.push_back(uint8_t(v >> (8 * i)));
-}
-
 // ---- ICE packer: greedy strings and literal runs, written in the depacker's reading order.
 
-struct ice_writer_t {
-    bytes seq;        // seq[0] is the block's last byte
-    size_t cur = 0;   // the byte taking bits
-    int used = 0;
-    int room = 7;     // the last byte keeps its lowest bit as the end marker
-
-    ice_writer_t() { seq.push_back(1); }
-    void bit(unsigned b)
-    {
-        if (used == room) {
-            seq.push_back(0);
-            cur = seq.size() - 1;
-            used = 0;
-            room = 8;
-        }
-        if (b)
-            seq[cur] |= uint8_t(0x80u >> used);
-        ++used;
-    }
-    void bits(uint32_t v, int n)
-    {
-        while (n-- > 0)
-            bit(v >> n & 1);
-    }
-};
-
-void literal_code(ice_writer_t &w, size_t n)
-{
-    if (n == 0) return w.bit(0);
-    if (n == 1) return w.bits(0b10, 2);
-    w.bits(0b11, 2);
-    if (n < 5) return w.bits(uint32_t(n - 2), 2);
-    w.bits(3, 2);
-    if (n < 8) return w.bits(uint32_t(n - 5), 2);
-    w.bits(3, 2);
-    if (n < 15) return w.bits(uint32_t(n - 8), 3);
-    w.bits(7, 3);
-    if (n < 270) return w.bits(uint32_t(n - 15), 8);
-    w.bits(255, 8);
-    w.bits(uint32_t(n - 270), 15);
-}
-
-void length_code(ice_writer_t &w, int len)
+ice_bits_t &length_code(ice_bits_t &w, int len)
 {
     if (len == 2) return w.bit(0);
     if (len == 3) return w.bits(0b10, 2);
-    if (len < 6) return w.bits(0b110, 3), w.bits(uint32_t(len - 4), 1);
-    if (len < 10) return w.bits(0b1110, 4), w.bits(uint32_t(len - 6), 2);
-    w.bits(0b1111, 4);
-    w.bits(uint32_t(len - 10), 10);
+    if (len < 6) return w.bits(0b110, 3).bits(uint32_t(len - 4), 1);
+    if (len < 10) return w.bits(0b1110, 4).bits(uint32_t(len - 6), 2);
+    return w.bits(0b1111, 4).bits(uint32_t(len - 10), 10);
 }
 
 // Whether a string of `len` bytes with distance `dist` has an offset code.
@@ -107,18 +59,17 @@ bool encodable(int len, int dist)
     return dist == 1 || (d >= 0 && d <= 4382);
 }
 
-void offset_code(ice_writer_t &w, int len, int dist)
+ice_bits_t &offset_code(ice_bits_t &w, int len, int dist)
 {
     int d = dist - len;
     if (len == 2) {
-        if (d <= 62) return w.bit(0), w.bits(uint32_t(d + 1), 6);
-        return w.bit(1), w.bits(uint32_t(d - 63), 9);
+        if (d <= 62) return w.bit(0).bits(uint32_t(d + 1), 6);
+        return w.bit(1).bits(uint32_t(d - 63), 9);
     }
-    if (dist == 1) return w.bits(0b10, 2), w.bits(0, 5);
-    if (d <= 30) return w.bits(0b10, 2), w.bits(uint32_t(d + 1), 5);
-    if (d <= 286) return w.bit(0), w.bits(uint32_t(d - 31), 8);
-    w.bits(0b11, 2);
-    w.bits(uint32_t(d - 287), 12);
+    if (dist == 1) return w.bits(0b10, 2).bits(0, 5);
+    if (d <= 30) return w.bits(0b10, 2).bits(uint32_t(d + 1), 5);
+    if (d <= 286) return w.bit(0).bits(uint32_t(d - 31), 8);
+    return w.bits(0b11, 2).bits(uint32_t(d - 287), 12);
 }
 
 // The longest string that ends just below `top` (bytes [top, n) are written), or 0.
@@ -144,16 +95,16 @@ int best_string(const bytes &data, size_t top, int *dist)
 // then comes from two bytes that follow it).
 bytes ice_pack(const bytes &data, bool plane = false)
 {
-    ice_writer_t w;
+    ice_bits_t w;
     size_t top = data.size();
     for (;;) {
         size_t lit = 0;
         int dist = 0;
         while (lit < top && lit < 33037 && best_string(data, top - lit, &dist) < 2)
             ++lit;
-        literal_code(w, lit);
+        ice_literal_code(w, lit);
         for (size_t i = 0; i < lit; ++i)
-            w.seq.push_back(data[top - 1 - i]);
+            w.lit(data[top - 1 - i]);
         top -= lit;
         if (top == 0)
             break;
@@ -168,14 +119,9 @@ bytes ice_pack(const bytes &data, bool plane = false)
         top -= size_t(len);
     }
     w.bit(plane);
-    if (plane) {
-        w.seq.push_back(0x5A);
-        w.seq.push_back(0xC3);
-    }
-    bytes b = {'I', 'C', 'E', '!'};
-    put_be32(b, uint32_t(w.seq.size() + 12));
-    put_be32(b, uint32_t(data.size()));
-    b.insert(b.end(), w.seq.rbegin(), w.seq.rend());
+    if (plane)
+        w.lit(0x5A).lit(0xC3);
+    bytes b = w.block(uint32_t(data.size()));
     // The depacker must give the data back (the plane pass regroups it, so only its result).
     bytes back(data.size());
     if (ice_depack(back.data(), b.data()) != 0 || (!plane && back != data)) {

@@ -1,6 +1,6 @@
 // System counters: a pass of a music at r Hz lasts 1/r s, so a counter of f Hz gains f/r
 // per pass, kept exactly as a whole number plus a remainder in r-ths.
-#include "player/counters.h"
+#include "player/internal/counters.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Error stack helpers of the player: the emulator's messages moved onto the library's
 // stack, and messages of a search whose failure is no failure taken back off it.
 #include "files/vexa_msg.h"
-#include "player/plyr_internal.h"
+#include "player/internal/plyr_internal.h"
 
 int plyr_move_cpu_error(const char *fallback)
 {

@@ -1,18 +1,6 @@
 // Length of a pass in 68000 cycles and output frames, and the limits a pass must keep.
-#include "chips/microwire.h"
 #include "chips/mixer.h"
-#include "chips/paula.h"
-#include "chips/ym2149.h"
-#include "player/plyr_internal.h"
-
-uint32_t plyr_chip_rate(int32_t hwflags)
-{
-    if (hwflags & VEXA_HW_PAULA)
-        return uint32_t(paula_sampling_rate(0));
-    if (hwflags & VEXA_HW_YM)
-        return ym_sampling_rate(0);
-    return mw_sampling_rate(0);
-}
+#include "player/internal/plyr_internal.h"
 
 pass_fit_t pass_geometry(const music_t *m, uint32_t rate, pass_geometry_t *g)
 {
@@ -48,7 +36,7 @@ uint32_t pass_next_cycles(plyr_t *p)
     return cycles;
 }
 
-uint32_t pass_next_frames(plyr_t *p, uint32_t cycles)
+uint32_t pass_next_frames(const plyr_t *p, uint32_t cycles)
 {
     return uint32_t(uint64_t(cycles) * p->sampling_rate / CPU_HZ);
 }

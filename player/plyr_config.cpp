@@ -1,6 +1,6 @@
 // The configuration bridge: the configuration file's values to and from instance fields.
 #include "files/config.h"
-#include "player/plyr_internal.h"
+#include "player/internal/plyr_internal.h"
 
 namespace {
 

@@ -1,17 +1,13 @@
 // The player instance: creation with the emulator and the chips, the output rate, shutdown.
 #include <cstring>
 
-#include "chips/mfp.h"
-#include "chips/microwire.h"
-#include "chips/paula.h"
-#include "chips/ym2149.h"
 #include "files/rsc.h"
 #include "files/vexa_msg.h"
-#include "player/plyr_internal.h"
+#include "player/internal/chips.h"
+#include "player/internal/plyr_internal.h"
 
 namespace {
 
-constexpr uint32_t MEM68_SIZE = VEXA_MEM_DEFAULT;
 constexpr uint32_t DEFAULT_RATE = 44100;
 
 // The one instance; it exists only to refuse a second initialisation.
@@ -22,26 +18,6 @@ uint8_t *mem68_block = nullptr;
 // The host's PLYR_INIT_KEEP_CONFIG: shutdown leaves the configuration file alone.
 bool keep_config = false;
 uint32_t mem68_room = 0;
-
-struct chip_init_t {
-    int (*init)(void);
-    const char *failure;
-};
-
-const chip_init_t chip_inits[] = {
-    {ym_init, "Yamaha 2149 emulator init failed"},
-    {mw_init, "Microwire emulator init failed"},
-    {mfp_init, "MFP emulator init failed"},
-    {paula_init, "Paula emulator init failed"},
-};
-
-int init_chips()
-{
-    for (const chip_init_t &c : chip_inits)
-        if (c.init() < 0)
-            return VEXAerror_add("%s", c.failure);
-    return 0;
-}
 
 plyr_t *init_failed(plyr_t *plyr)
 {
@@ -109,8 +85,6 @@ int init_68k(plyr_t *plyr, uint32_t size)
     debugmsg("init_68k() : enter\n");
     if (!plyr)
         return -1;
-    if (!KORVA_debugmode())
-        debugmsg("init_68k() : fast mode detected\n");
     uint32_t alloc_size = size + MEM68_GUARD;
     debugmsg("init_68k() : alloc 68 memory (%dkb)\n", int(alloc_size >> 10));
     auto *mem = alloc_size <= INT32_MAX ? static_cast<uint8_t *>(VEXAalloc(int32_t(alloc_size))) : nullptr;
@@ -128,7 +102,7 @@ int init_68k(plyr_t *plyr, uint32_t size)
         plyr->regs.a[7] = size - 4;
         plyr->regs.sr = 0x2000;
         debugmsg("init_68k() : chipset init\n");
-        r = init_chips();
+        r = plyr_chips_init();
     }
     if (r != 0) {
         debugmsg("init_68k() : Failed\n");
@@ -198,9 +172,7 @@ uint32_t plyr_sampling_rate(plyr_t *plyr, uint32_t rate)
 {
     uint32_t r;
     if (rate) {
-        r = ym_sampling_rate(rate);
-        paula_sampling_rate(int(r));
-        mw_sampling_rate(r);
+        r = plyr_chips_set_rate(rate);
         if (plyr) {
             plyr->sampling_rate = r;
             // The playing music's passes follow the new rate when they still fit.
@@ -210,7 +182,7 @@ uint32_t plyr_sampling_rate(plyr_t *plyr, uint32_t rate)
                 plyr->pass_frames = g.frames;
         }
     } else {
-        r = plyr ? plyr->sampling_rate : mw_sampling_rate(0);
+        r = plyr ? plyr->sampling_rate : plyr_chip_rate(0);
     }
     debugmsg("plyr_sampling_rate() : %u hz\n", r);
     return r;

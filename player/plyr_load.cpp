@@ -1,7 +1,7 @@
 // Disks and track requests: a disk is handed to the instance, requests only set next_track;
 // apply_change_track turns them into track changes at the next request for samples.
 #include "files/vexa_msg.h"
-#include "player/plyr_internal.h"
+#include "player/internal/plyr_internal.h"
 
 int plyr_load_mem(plyr_t *plyr, const void *data, int32_t size)
 {

@@ -1,14 +1,9 @@
 // Sample generation: frames handed out from the current pass, a new pass run on the 68000
 // and rendered by the chips whenever the previous one is used up.
-#include <cstring>
-
-#include "chips/microwire.h"
 #include "chips/mixer.h"
-#include "chips/paula.h"
-#include "chips/ym2149.h"
-#include "player/counters.h"
-#include "player/plyr_internal.h"
-#include "player/sysarea_tos.h"
+#include "player/internal/counters.h"
+#include "player/internal/plyr_internal.h"
+#include "player/internal/sysarea_tos.h"
 
 namespace {
 
@@ -21,25 +16,7 @@ int run_pass(plyr_t *p, int *status)
     plyr_run_report(p, KORVA_run_frame(cycles));
     sysarea_tos_trace(p->mem68);
     uint32_t *q = mix_buffer_get();
-    const int32_t hw = p->cur_music->hwflags;
-    int n;
-    if (hw & VEXA_HW_PAULA) {
-        n = int(pass_next_frames(p, cycles));
-        paula_mix(q, p->mem68, n);
-        mixer_blend_lr(q, q, n, p->amiga_blend, 0, 0);
-    } else {
-        if (hw & VEXA_HW_YM) {
-            n = ym_mix(cycles);
-        } else {
-            // No chip made mono values this pass: the DMA sound plays over silence.
-            n = int(pass_next_frames(p, cycles));
-            std::memset(q, 0, size_t(n) * sizeof *q);
-        }
-        if (hw & VEXA_HW_STE)
-            mw_mix(q, p->mem68, n);
-        else
-            mixer_mono_to_stereo(q, q, n, 0);
-    }
+    const int n = plyr_chips_mix(p, q, cycles);
     if (++p->pass_count >= p->track_passes) {
         *status |= PLYR_END;
         p->last_pass = 1;

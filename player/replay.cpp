@@ -7,7 +7,7 @@
 #include "files/rsc.h"
 #include "files/vexa_msg.h"
 #include "m68k_blob.h"
-#include "player/plyr_internal.h"
+#include "player/internal/plyr_internal.h"
 
 M68K_BLOB(sndh_ice);
 

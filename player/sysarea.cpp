@@ -1,10 +1,10 @@
 // The system area written at every track start: a table of constant blocks at fixed addresses
 // over zeroed memory, so that a new piece of the machine is one more entry.
-#include "player/sysarea.h"
+#include "player/internal/sysarea.h"
 
 #include <cstring>
 
-#include "player/sysarea_tos.h"
+#include "player/internal/sysarea_tos.h"
 
 namespace {
 

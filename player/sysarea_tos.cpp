@@ -2,7 +2,7 @@
 // an STE with YM-2149 and DMA sound, and the trap vectors to our GEMDOS, BIOS and XBIOS
 // routines (player/sys/tos_calls.s). The XBIOS entry serves Giaccess and Dosound itself and
 // hands the four functions of the routine at 0x600 on to it, so that routine stays as it is.
-#include "player/sysarea_tos.h"
+#include "player/internal/sysarea_tos.h"
 
 #include <cstring>
 

@@ -2,18 +2,13 @@
 // in memory, the pass length worked out and the music's init routine run.
 #include <cstring>
 
-#include "chips/mfp.h"
-#include "chips/microwire.h"
 #include "chips/mixer.h"
-#include "chips/paula.h"
-#include "chips/shifter.h"
-#include "chips/ym2149.h"
 #include "files/istream.h"
 #include "files/vexa_msg.h"
-#include "player/counters.h"
-#include "player/plyr_internal.h"
-#include "player/sysarea.h"
-#include "player/sysarea_tos.h"
+#include "player/internal/counters.h"
+#include "player/internal/plyr_internal.h"
+#include "player/internal/sysarea.h"
+#include "player/internal/sysarea_tos.h"
 
 namespace {
 
@@ -22,40 +17,9 @@ constexpr uint32_t REPLAY_INIT = 0;   // entry offsets in a replay
 constexpr uint32_t REPLAY_PLAY = 8;
 constexpr uint32_t REPLAY_SR = 0x2300;
 
-// The chips a hardware flag brings onto the bus, in order, and its interrupt source.
-struct hw_set_t {
-    int32_t flag;
-    const char *trace;
-    io_plugin_t *chips[3];
-    io_plugin_t *int_source;
-};
-
-const hw_set_t hw_sets[] = {
-    {VEXA_HW_PAULA, " -> Add Paula hardware\n", {&paula_io}, nullptr},
-    {VEXA_HW_YM, " -> Add YM hardware\n", {&shifter_io, &ym_io, &mfp_io}, &mfp_io},
-    {VEXA_HW_STE, " -> Add STE hardware\n", {&mw_io}, nullptr},
-};
-
 const char *shown(const char *s)
 {
     return s ? s : "";
-}
-
-void rebuild_bus(int32_t hwflags)
-{
-    KORVA_io_pages_reset();
-    KORVA_ioplug_unplug_all();
-    KORVA_set_interrupt_io(nullptr);
-    for (const hw_set_t &h : hw_sets) {
-        if (!(hwflags & h.flag))
-            continue;
-        debugmsg("%s", h.trace);
-        for (io_plugin_t *chip : h.chips)
-            if (chip)
-                KORVA_ioplug(chip);
-        if (h.int_source)
-            KORVA_set_interrupt_io(h.int_source);
-    }
 }
 
 // Places the named replay at *addr and moves *addr to the even address after it.
@@ -193,7 +157,7 @@ int apply_change_track(plyr_t *p)
 
     if (plyr_machine_memory(p, m->mem_size ? m->mem_size : VEXA_MEM_DEFAULT) != 0)
         return -1;
-    rebuild_bus(m->hwflags);
+    plyr_chips_plug(m->hwflags);
     KORVA_reset();
     sysarea_write(korva.mem, korva.memsize + MEM68_GUARD);
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "chips/lmc_tone.h"
+#include "chips/microwire/lmc_tone.h"
 #include "chips/microwire.h"
 
 namespace {

@@ -9,7 +9,7 @@ constexpr uint32_t GPIP = 0xFFFFFA01, IERA = 0xFFFFFA07, IERB = 0xFFFFFA09, IMRA
                    IMRB [[maybe_unused]] = 0xFFFFFA15, VR = 0xFFFFFA17, TACR = 0xFFFFFA19, TBCR = 0xFFFFFA1B,
                    TCDCR = 0xFFFFFA1D, TADR = 0xFFFFFA1F, TBDR = 0xFFFFFA21;
 
-struct MfpTest : testing::Test {
+struct Mfp : testing::Test {
     void SetUp() override { mfp_init(); }
     static uint32_t rd(uint32_t addr, uint32_t cycle = 0) { return mfp_io.r_byte(addr, cycle); }
     static void wr(uint32_t addr, uint32_t v, uint32_t cycle = 0) { mfp_io.w_byte(addr, v, cycle); }
@@ -25,7 +25,7 @@ struct MfpTest : testing::Test {
     }
 };
 
-TEST_F(MfpTest, ResetRestoresImageAndStopsTimers)
+TEST_F(Mfp, ResetRestoresImageAndStopsTimers)
 {
     start_a();
     wr(GPIP, 0x12);
@@ -39,13 +39,13 @@ TEST_F(MfpTest, ResetRestoresImageAndStopsTimers)
     EXPECT_EQ(next(0), int32_t(KORVA_NO_INT));
 }
 
-TEST_F(MfpTest, StorageRegistersAndAccessWidths)
+TEST_F(Mfp, StorageRegistersAndAccessWidths)
 {
     wr(0xFFFFFA2F, 0x5A);          // UDR: storage
     wr(0xFFFFFA3F, 0xA5);          // undefined odd byte: storage
     wr(0xFFFFFA16, 0x99);          // even byte: ignored
     mfp_io.w_word(0xFFFFFA12, 0x1234, 0);  // odd byte of the word gets the low byte
-    mfp_io.w_long(0xFFFFFA06, 0x00210022, 0);
+    KORVA_io_write_long(&mfp_io, 0xFFFFFA06, 0x00210022, 0);
     EXPECT_EQ(rd(0xFFFFFA2F), 0x5Au);
     EXPECT_EQ(rd(0xFFFFFA3F), 0xA5u);
     EXPECT_EQ(rd(0xFFFFFA16), 0u);
@@ -54,10 +54,10 @@ TEST_F(MfpTest, StorageRegistersAndAccessWidths)
     EXPECT_EQ(mfp_io.r_word(0xFFFFFA12, 0), 0x34u);
     EXPECT_EQ(rd(IERA), 0x21u);
     EXPECT_EQ(rd(IERB), 0x22u);
-    EXPECT_EQ(mfp_io.r_long(0xFFFFFA06, 0), 0x00210022u);
+    EXPECT_EQ(KORVA_io_read_long(&mfp_io, 0xFFFFFA06, 0), 0x00210022u);
 }
 
-TEST_F(MfpTest, FirstEventDistance)
+TEST_F(Mfp, FirstEventDistance)
 {
     struct { uint32_t control, data; int32_t next_int; } cases[] = {
         {0x01, 100, 1303},    // 250000 units: ceil(1302.08)
@@ -75,7 +75,7 @@ TEST_F(MfpTest, FirstEventDistance)
     }
 }
 
-TEST_F(MfpTest, EventDueOnlyAtItsCycleThenRepeatsByPeriod)
+TEST_F(Mfp, EventDueOnlyAtItsCycleThenRepeatsByPeriod)
 {
     start_a();
     EXPECT_EQ(irq(1302), nullptr);
@@ -88,7 +88,7 @@ TEST_F(MfpTest, EventDueOnlyAtItsCycleThenRepeatsByPeriod)
     EXPECT_EQ(irq(1303), nullptr);
 }
 
-TEST_F(MfpTest, DisabledOrMaskedEventsAreLost)
+TEST_F(Mfp, DisabledOrMaskedEventsAreLost)
 {
     struct { bool enabled, unmasked; } cases[] = {{true, false}, {false, true}, {false, false}};
     for (auto c : cases) {
@@ -99,7 +99,7 @@ TEST_F(MfpTest, DisabledOrMaskedEventsAreLost)
     }
 }
 
-TEST_F(MfpTest, VectorsPerTimerAndBase)
+TEST_F(Mfp, VectorsPerTimerAndBase)
 {
     struct { uint32_t control, mode, enable, bit, vr, vector; } cases[] = {
         {TACR, 0x01, IERA, 0x20, 0x40, 0x134}, {TBCR, 0x01, IERA, 0x01, 0x40, 0x120},
@@ -118,7 +118,7 @@ TEST_F(MfpTest, VectorsPerTimerAndBase)
     }
 }
 
-TEST_F(MfpTest, CounterReadsFollowTime)
+TEST_F(Mfp, CounterReadsFollowTime)
 {
     start_a();
     struct { uint32_t cycle, count; } reads[] = {
@@ -133,7 +133,7 @@ TEST_F(MfpTest, CounterReadsFollowTime)
     EXPECT_EQ(rd(TADR, 9000), 70u);
 }
 
-TEST_F(MfpTest, TieGoesToTheLaterTimer)
+TEST_F(Mfp, TieGoesToTheLaterTimer)
 {
     struct { uint32_t enable, bits, control, mode, first, second; } cases[] = {
         {IERA, 0x21, TACR, 0x01, 0x120, 0x134},  // A and B: B first
@@ -156,7 +156,7 @@ TEST_F(MfpTest, TieGoesToTheLaterTimer)
     }
 }
 
-TEST_F(MfpTest, DataWriteWhileRunningActsAfterTheScheduledEvent)
+TEST_F(Mfp, DataWriteWhileRunningActsAfterTheScheduledEvent)
 {
     wr(IERA, 0x01);
     wr(IMRA, 0x01);
@@ -168,7 +168,7 @@ TEST_F(MfpTest, DataWriteWhileRunningActsAfterTheScheduledEvent)
     EXPECT_EQ(next(1303), 1954 - 1303);  // 250000 + 50 x 2500 units
 }
 
-TEST_F(MfpTest, ModeChangesKeepTheCount)
+TEST_F(Mfp, ModeChangesKeepTheCount)
 {
     start_a();
     wr(TACR, 2, 1000);  // count 24 reached, then 6250 units a count from cycle 1000
@@ -183,17 +183,19 @@ TEST_F(MfpTest, ModeChangesKeepTheCount)
     EXPECT_EQ(next(2000), 2313 - 2000);
 }
 
-TEST_F(MfpTest, LongReadTakesTheSecondRegisterFourCyclesLater)
+// The bus splits a long access into two word accesses at the access's own cycle stamp.
+TEST_F(Mfp, LongReadTakesBothRegistersAtItsCycle)
 {
     wr(TADR, 7);
     wr(TBDR, 100);
     wr(TBCR, 1);
-    EXPECT_EQ(mfp_io.r_long(0xFFFFFA1E, 10), 7u << 16 | 99u);
-    mfp_io.w_long(0xFFFFFA1E, 0x00090008, 0);
+    EXPECT_EQ(KORVA_io_read_long(&mfp_io, 0xFFFFFA1E, 10), 7u << 16 | 100u);
+    EXPECT_EQ(KORVA_io_read_long(&mfp_io, 0xFFFFFA1E, 14), 7u << 16 | 99u);
+    KORVA_io_write_long(&mfp_io, 0xFFFFFA1E, 0x00090008, 0);
     EXPECT_EQ(rd(TADR), 9u);
 }
 
-TEST_F(MfpTest, RebaseMovesEventsAndCounts)
+TEST_F(Mfp, RebaseMovesEventsAndCounts)
 {
     start_a();
     mfp_io.adjust_cycle(0);

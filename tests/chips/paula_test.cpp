@@ -11,19 +11,22 @@
 
 #include "chips/mixer.h"
 #include "chips/paula.h"
+#include "cpu/machine.h"
 
 namespace {
 
-constexpr int EXACT_RATE = 357961;
-constexpr uint32_t ONE_BYTE = 10;    // period for one byte per frame at EXACT_RATE
-constexpr uint32_t HALF_BYTE = 20;
-constexpr uint32_t MEM_SIZE = 0x80000;
+// The one output rate in 6000..50000 Hz that divides the chip clock (3,579,610 Hz) exactly:
+// period 311 moves a voice one byte per frame, period 1 (and 0) 311 bytes.
+constexpr uint32_t EXACT_RATE = 11510;
+constexpr uint32_t ONE_BYTE = 311;
+constexpr uint32_t HALF_BYTE = 2 * ONE_BYTE;
+constexpr uint32_t MEM_SIZE = MEM68_SIZE;
 
 constexpr uint32_t DMACON = 0x96, INTENA = 0x9A, INTREQ = 0x9C, ADKCON = 0x9E;
 
 class Paula : public testing::Test {
 protected:
-    std::vector<uint8_t> mem = std::vector<uint8_t>(MEM_SIZE + 3);   // 512 KB + guard bytes
+    std::vector<uint8_t> mem = std::vector<uint8_t>(MEM_SIZE + MEM68_GUARD);
     std::vector<uint32_t> out = std::vector<uint32_t>(MIX_BUFFER_FRAMES);
 
     void SetUp() override
@@ -40,14 +43,14 @@ protected:
     static void voice(int k, uint32_t lc, uint32_t len, uint32_t per, uint32_t vol = 64)
     {
         const uint32_t b = 0xA0 + 16 * k;
-        paula_io.w_long(0xDFF000 + b, lc, 0);
+        KORVA_io_write_long(&paula_io, 0xDFF000 + b, lc, 0);
         w(b + 4, len);
         w(b + 6, per);
         w(b + 8, vol);
     }
     static void location(int k, uint32_t lc, uint32_t len)
     {
-        paula_io.w_long(0xDFF000 + 0xA0 + 16 * k, lc, 0);
+        KORVA_io_write_long(&paula_io, 0xDFF000 + 0xA0 + 16 * k, lc, 0);
         w(0xA0 + 16 * k + 4, len);
     }
     void put(uint32_t addr, std::initializer_list<int> bytes)
@@ -111,8 +114,8 @@ TEST_F(Paula, ControlRegistersFollowTheSetClearRule)
 
 TEST_F(Paula, LongAccessesAreTwoWordAccesses)
 {
-    paula_io.w_long(0xDFF000 + INTENA, 0xC0808085, 0);   // INTENA set 0x4080, INTREQ set 0x0085
-    EXPECT_EQ(paula_io.r_long(0xDFF01C, 0), 0x40800085u);
+    KORVA_io_write_long(&paula_io, 0xDFF000 + INTENA, 0xC0808085, 0);   // INTENA set 0x4080, INTREQ set 0x0085
+    EXPECT_EQ(KORVA_io_read_long(&paula_io, 0xDFF01C, 0), 0x40800085u);
     EXPECT_EQ(paula_io.r_word(0xDFF0FF, 0), 0x0000u);    // the low byte wraps within the page
 }
 
@@ -204,35 +207,37 @@ TEST_F(Paula, ZeroLengthPlays65536Words)
     fill(0x10000, 0x20000, 1);
     fill(0x30000, 16, 99);
     fill(0x40000, 16, 50);
-    voice(0, 0x10000, 0, 1);     // period 1: ten bytes per frame
+    voice(0, 0x10000, 0, 1);     // period 1: 311 bytes per frame
     w(DMACON, 0x8001);
     location(0, 0x40000, 1);
     int first_loop_frame = -1;
     for (int block = 0; block < 2 && first_loop_frame < 0; ++block) {
-        mix(10000);
-        for (int i = 0; i < 10000 && first_loop_frame < 0; ++i)
+        mix(300);
+        for (int i = 0; i < 300 && first_loop_frame < 0; ++i)
             if (left(i) != 128)
-                first_loop_frame = block * 10000 + i;
+                first_loop_frame = block * 300 + i;
     }
-    EXPECT_EQ(first_loop_frame, 13108);   // the first frame at or past byte 131072
-    EXPECT_EQ(left(first_loop_frame - 10000), 50 * 128);
+    EXPECT_EQ(first_loop_frame, 422);   // the first frame at or past byte 131072
+    EXPECT_EQ(left(first_loop_frame - 300), 50 * 128);
 }
 
 TEST_F(Paula, PeriodSetsTheStepAndZeroActsAsOne)
 {
-    for (uint32_t i = 0; i < 256; ++i)
+    for (uint32_t i = 0; i < 2048; ++i)
         mem[0x1000 + i] = static_cast<uint8_t>(i % 100);
     struct Case {
         uint32_t per;
         int bytes_per_frame;
-    } cases[] = {{0, 10}, {1, 10}, {2, 5}, {5, 2}, {ONE_BYTE, 1}};
+    } cases[] = {{0, 311}, {1, 311}, {ONE_BYTE, 1}};
     for (const Case &c : cases) {
         paula_reset();
-        voice(0, 0x1000, 128, c.per);
+        voice(0, 0x1000, 1024, c.per);
         w(DMACON, 0x8001);
         mix(5);
-        const int s = c.bytes_per_frame;
-        EXPECT_EQ(left_bytes(5), Bytes({0, s, 2 * s, 3 * s, 4 * s})) << "period " << c.per;
+        Bytes want;
+        for (int k = 0; k < 5; ++k)
+            want.push_back(k * c.bytes_per_frame % 100);
+        EXPECT_EQ(left_bytes(5), want) << "period " << c.per;
     }
 }
 
@@ -376,8 +381,8 @@ TEST_F(Paula, BeamCounterCountsByteReadsUntilTheNextBlock)
 
 TEST_F(Paula, StepAt44100Hz)
 {
-    EXPECT_EQ(paula_sampling_rate(44100), 44100);
-    EXPECT_EQ(paula_sampling_rate(0), 44100);
+    EXPECT_EQ(paula_sampling_rate(44100), 44100u);
+    EXPECT_EQ(paula_sampling_rate(0), 44100u);
     for (uint32_t i = 0; i < 0x20000; ++i)
         mem[i] = static_cast<uint8_t>(i);
     // After 8192 frames a voice has moved exactly `step` bytes (modulo its window), so the
@@ -410,8 +415,8 @@ TEST_F(Paula, LargeStepNearTheTopOfMemoryStaysInItsWindow)
 
 TEST(PaulaBus, CustomChipPageReachesThePlugIn)
 {
-    std::vector<uint8_t> ram(0x80000 + 3);
-    ASSERT_EQ(KORVA_init(ram.data(), 0x80000), 0);
+    std::vector<uint8_t> ram(MEM68_SIZE + MEM68_GUARD);
+    ASSERT_EQ(KORVA_init(ram.data(), MEM68_SIZE), 0);
     KORVA_ioplug(&paula_io);
     KORVA_reset();
     bus_write_long(0xDFF0A0, 0x00001000);   // AUD0LC

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "chips/shifter.h"
+#include "cpu/machine.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ protected:
 
 uint32_t rb(uint32_t a) { return shifter_io.r_byte(a, 0); }
 uint32_t rw(uint32_t a) { return shifter_io.r_word(a, 0); }
-uint32_t rl(uint32_t a) { return shifter_io.r_long(a, 0); }
+uint32_t rl(uint32_t a) { return KORVA_io_read_long(&shifter_io, a, 0); }
 
 } // namespace
 
@@ -44,7 +45,7 @@ TEST_F(Shifter, WritesSplitIntoBytesAndOnlyRegistersKeepThem)
     EXPECT_EQ(rb(0xFFFF8260), 0x01u);
     EXPECT_EQ(rb(0xFFFF8261), 0x00u);
 
-    shifter_io.w_long(0xFFFF8208, 0x1234ABCD, 0);    // sync mode takes 0xAB
+    KORVA_io_write_long(&shifter_io, 0xFFFF8208, 0x1234ABCD, 0);    // sync mode takes 0xAB
     EXPECT_EQ(rb(0xFFFF820A), 0xABu);
     EXPECT_EQ(rl(0xFFFF8208), 0x0000AB00u);
 
@@ -57,8 +58,8 @@ TEST_F(Shifter, WritesSplitIntoBytesAndOnlyRegistersKeepThem)
 
 TEST_F(Shifter, AnswersOnTheBusAndResetsWithTheProcessor)
 {
-    std::vector<uint8_t> ram(0x80000 + 3);
-    ASSERT_EQ(KORVA_init(ram.data(), 0x80000), 0);
+    std::vector<uint8_t> ram(MEM68_SIZE + MEM68_GUARD);
+    ASSERT_EQ(KORVA_init(ram.data(), MEM68_SIZE), 0);
     KORVA_ioplug(&shifter_io);
     bus_write_word(0xFF8260, 0x0100);
     EXPECT_EQ(bus_read_byte(0xFFFF8260), 0x01u);

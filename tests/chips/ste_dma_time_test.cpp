@@ -122,7 +122,7 @@ TEST_F(DmaTime, MicroWireShiftReadBack)
         }
         EXPECT_EQ(got, expect) << std::hex << "offset " << r.offset << " read " << std::dec << r.step;
     }
-    EXPECT_EQ(mw_io.r_long(BASE + 0x22, 0), 0x040207FFu) << "the transfer is over";
+    EXPECT_EQ(KORVA_io_read_long(&mw_io, BASE + 0x22, 0), 0x040207FFu) << "the transfer is over";
 }
 
 // A driver that waits for the transfer to show and then to end returns, and its command

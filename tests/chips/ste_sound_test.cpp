@@ -13,7 +13,7 @@ constexpr uint32_t BASE = 0xFFFF8900;
 constexpr uint32_t CONTROL = 0x01, START = 0x03, COUNTER = 0x09, END = 0x0F, MODE = 0x21;
 constexpr uint32_t MONO = 0x80;
 
-struct SteTest : testing::Test {
+struct Ste : testing::Test {
     std::vector<uint8_t> mem = std::vector<uint8_t>(0x80003);
     std::vector<uint32_t> buf;
 
@@ -55,7 +55,7 @@ struct SteTest : testing::Test {
     static int16_t right(uint32_t f) { return int16_t(f >> 16); }
 };
 
-TEST_F(SteTest, ControlWriteLatchesTheFrame)
+TEST_F(Ste, ControlWriteLatchesTheFrame)
 {
     address(START, 0x010000);
     address(END, 0x010100);
@@ -69,10 +69,10 @@ TEST_F(SteTest, ControlWriteLatchesTheFrame)
     wr(CONTROL, 0xFE);                     // stop: stores 2, latches afresh
     EXPECT_EQ(rd(CONTROL), 2u);
     EXPECT_EQ(counter(), 0x020000u);
-    EXPECT_EQ(mw_io.r_long(BASE + 0x08, 0), 0x00020000u);
+    EXPECT_EQ(KORVA_io_read_long(&mw_io, BASE + 0x08, 0), 0x00020000u);
 }
 
-TEST_F(SteTest, RegisterImage)
+TEST_F(Ste, RegisterImage)
 {
     struct { uint32_t offset, written, read; } cases[] = {
         {0x00, 0x12, 0x00}, {0x20, 0x12, 0x00},  // even bytes below the MicroWire: none
@@ -90,7 +90,7 @@ TEST_F(SteTest, RegisterImage)
     EXPECT_EQ(rd(0x30), 0x42u) << "bytes above the mask survive a reset";
 }
 
-TEST_F(SteTest, StepPerOutputFrame)
+TEST_F(Ste, StepPerOutputFrame)
 {
     struct { uint32_t mode, rate, bytes_per_256_frames; } cases[] = {
         {MONO | 3, 50066, 256},  // one byte per frame
@@ -110,7 +110,7 @@ TEST_F(SteTest, StepPerOutputFrame)
 
 // Over a second of output the DMA moves through exactly its rate's worth of bytes (one per
 // sample in mono, two in stereo), whatever the output rate: samples play at their pitch.
-TEST_F(SteTest, PitchAtAllFourRates)
+TEST_F(Ste, PitchAtAllFourRates)
 {
     const double base = 50066;
     for (uint32_t out_rate : {44100u, 48000u, 22050u}) {
@@ -129,7 +129,7 @@ TEST_F(SteTest, PitchAtAllFourRates)
     }
 }
 
-TEST_F(SteTest, SamplesThroughTheInputMixer)
+TEST_F(Ste, SamplesThroughTheInputMixer)
 {
     const int8_t samples[] = {64, -128, 1, 127};
     for (int i = 0; i < 4; i++)
@@ -150,7 +150,7 @@ TEST_F(SteTest, SamplesThroughTheInputMixer)
     EXPECT_EQ(right(stereo[1]), 8128 - 750);
 }
 
-TEST_F(SteTest, FrameEndWithAndWithoutLoop)
+TEST_F(Ste, FrameEndWithAndWithoutLoop)
 {
     for (int i = 0; i < 256; i++)
         mem[0x3000 + i] = 2;
@@ -178,7 +178,7 @@ TEST_F(SteTest, FrameEndWithAndWithoutLoop)
     EXPECT_EQ(rd(CONTROL), 0u);
 }
 
-TEST_F(SteTest, YmOnlyWhenNotPlaying)
+TEST_F(Ste, YmOnlyWhenNotPlaying)
 {
     struct { int32_t y, out; } cases[] = {{1000, 750}, {-1000, -750}, {0, 0}, {1, 0}, {-1, -1}};
     for (auto c : cases) {
@@ -189,7 +189,7 @@ TEST_F(SteTest, YmOnlyWhenNotPlaying)
     mix(0, 1000);  // nothing to do
 }
 
-TEST_F(SteTest, MicroWireCommands)
+TEST_F(Ste, MicroWireCommands)
 {
     mem[0x4000] = 64;
     mw_sampling_rate(50066);
@@ -212,18 +212,18 @@ TEST_F(SteTest, MicroWireCommands)
     }
 }
 
-TEST_F(SteTest, MaskAsItStoodBeforeTheDataWrite)
+TEST_F(Ste, MaskAsItStoodBeforeTheDataWrite)
 {
-    mw_io.w_long(BASE + 0x22, 0x040207FF, 0);  // transfers with the reset mask 0
+    KORVA_io_write_long(&mw_io, BASE + 0x22, 0x040207FF, 0);  // transfers with the reset mask 0
     // Read back during the transfer: data one shift step on, the mask two.
-    EXPECT_EQ(mw_io.r_long(BASE + 0x22, 0), 0x08041FFCu);
+    EXPECT_EQ(KORVA_io_read_long(&mw_io, BASE + 0x22, 0), 0x08041FFCu);
     EXPECT_EQ(mix(1, 1000)[0], 750u * 0x10001);
     mw_io.w_word(BASE + 0x22, 0x0402, 0);      // now with mask 0x07FF
     EXPECT_EQ(mix(1, 1000)[0], 0u);
 }
 
 // The master and channel volumes scale the output sides in 2 dB steps.
-TEST_F(SteTest, LmcVolumes)
+TEST_F(Ste, LmcVolumes)
 {
     struct { uint32_t command; double left_db, right_db; } cases[] = {
         {0x4C0 | 40, 0, 0},     // master at 0 dB: the default
@@ -244,14 +244,15 @@ TEST_F(SteTest, LmcVolumes)
     EXPECT_EQ(left(mix(1, 20000)[0]), 15000) << "reset restores 0 dB";
 }
 
-TEST_F(SteTest, SamplingRate)
+TEST_F(Ste, SamplingRate)
 {
     EXPECT_EQ(mw_sampling_rate(0), 44100u);
-    EXPECT_EQ(mw_sampling_rate(96000), 96000u) << "stored without clamping";
-    EXPECT_EQ(mw_sampling_rate(0), 96000u);
+    EXPECT_EQ(mw_sampling_rate(96000), 50000u) << "clamped like every chip's rate";
+    EXPECT_EQ(mw_sampling_rate(0), 50000u);
+    EXPECT_EQ(mw_sampling_rate(1000), 6000u);
 }
 
-TEST_F(SteTest, SampleAddressesWrapAt512K)
+TEST_F(Ste, SampleAddressesWrapAt512K)
 {
     mem[0x00010] = 100;
     mw_sampling_rate(50066);

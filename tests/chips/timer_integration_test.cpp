@@ -9,6 +9,7 @@
 #include "chips/mfp.h"
 #include "chips/ym2149.h"
 #include "cpu/korva.h"
+#include "cpu/machine.h"
 #include "m68k_blob.h"
 
 M68K_BLOB(mfp_timer_a);
@@ -16,7 +17,7 @@ M68K_BLOB(mfp_timer_a);
 namespace {
 
 constexpr uint32_t LOAD = 0x8000, PLAY = LOAD + 0x40;
-constexpr uint32_t PASS = 160256;           // a 50 Hz pass
+constexpr uint32_t PASS = PASS_CYCLES_50HZ;
 constexpr uint64_t PERIOD_UNITS = 250000;   // data 100 x prescaler 4 x 625 units
 constexpr uint64_t UNITS_PER_CYCLE = 192;
 
@@ -53,7 +54,7 @@ std::vector<uint8_t> memory(0x80003);
 
 TEST(TimerIntegration, HandlerWritesReachTheYmAtTheEventCycles)
 {
-    ASSERT_EQ(KORVA_init(memory.data(), 0x80000), 0);
+    ASSERT_EQ(KORVA_init(memory.data(), MEM68_SIZE), 0);
     ym_init();
     mfp_init();
     KORVA_ioplug(&ym_spy);

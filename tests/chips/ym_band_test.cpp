@@ -16,7 +16,7 @@ double square_fundamental(void) {
     return 4 / M_PI * ym_level(0xF00) / 2 * YM_OUTPUT_GAIN / 32768.0;
 }
 
-class YmBandTest : public YmTest {
+class YmBand : public Ym {
 protected:
     // Channel A at level 15 with its tone at `period`.
     static void tone(uint16_t period) {
@@ -35,9 +35,9 @@ protected:
         double t = 0;
         int k = 0;
         for (int p = 0; p < passes; ++p) {
-            for (; t < YM_PASS_50HZ; t += half, ++k) write(8, (k & 1) ? 0 : 15, uint32_t(std::ceil(t)));
-            t -= YM_PASS_50HZ;
-            const std::vector<int32_t> v = mix(YM_PASS_50HZ);
+            for (; t < PASS_CYCLES_50HZ; t += half, ++k) write(8, (k & 1) ? 0 : 15, uint32_t(std::ceil(t)));
+            t -= PASS_CYCLES_50HZ;
+            const std::vector<int32_t> v = mix(PASS_CYCLES_50HZ);
             out.insert(out.end(), v.begin(), v.end());
         }
         return out;
@@ -53,7 +53,7 @@ double left_db(const std::vector<int32_t> &v) {
 }
 
 // Tones whose square wave lies above half the output rate are heard as a steady average.
-TEST_F(YmBandTest, TonesAboveNyquistLeaveNothing) {
+TEST_F(YmBand, TonesAboveNyquistLeaveNothing) {
     const struct { uint32_t rate; uint16_t period; } cases[] = {
         {44100, 3}, {44100, 4}, {44100, 5}, {48000, 5}, {22050, 11}, {6000, 41},
     };
@@ -67,7 +67,7 @@ TEST_F(YmBandTest, TonesAboveNyquistLeaveNothing) {
 // A level toggled by writes faster than half the output rate leaves its average only. The
 // writes land on whole cycles: where the toggle's period is not a whole number of cycles
 // (the last case, a 307 kHz timer) their placement shows, still far below the tone.
-TEST_F(YmBandTest, LevelTogglesAboveNyquistLeaveNothing) {
+TEST_F(YmBand, LevelTogglesAboveNyquistLeaveNothing) {
     const struct { double half; double limit_db; } cases[] = {
         {180, -60}, {160, -60}, {128, -60}, {100, -60}, {40, -60}, {8e6 / 307200, -48},
     };
@@ -78,7 +78,7 @@ TEST_F(YmBandTest, LevelTogglesAboveNyquistLeaveNothing) {
 
 // Up to 15 kHz a square's fundamental keeps its level: the 440 Hz square's level is the
 // chip's, and the band is flat to within 0.5 dB.
-TEST_F(YmBandTest, FlatBandAndSquareLevel) {
+TEST_F(YmBand, FlatBandAndSquareLevel) {
     for (uint16_t period : {284, 100, 25, 12, 9}) {
         tone(period);
         const std::vector<int32_t> v = mix_passes(PASSES);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cpu/korva.h"
+#include "cpu/machine.h"
 #include "ym_fixture.h"
 
 namespace {
@@ -26,20 +27,20 @@ uint32_t get(const Access &a) {
                                                              : bus_read_long(a.addr);
 }
 
-class YmBusTest : public YmTest {
+class YmBus : public Ym {
 protected:
     void SetUp() override {
-        YmTest::SetUp();
-        ASSERT_EQ(KORVA_init(memory_.data(), 0x80000), 0);
+        Ym::SetUp();
+        ASSERT_EQ(KORVA_init(memory_.data(), MEM68_SIZE), 0);
         KORVA_ioplug(&ym_io);
         KORVA_reset();   // resets the attached chip too
     }
     void TearDown() override { KORVA_shutdown(); }
 
-    std::vector<uint8_t> memory_ = std::vector<uint8_t>(0x80000 + 3);
+    std::vector<uint8_t> memory_ = std::vector<uint8_t>(MEM68_SIZE + MEM68_GUARD);
 };
 
-TEST_F(YmBusTest, SelectWriteAndReadBack) {
+TEST_F(YmBus, SelectWriteAndReadBack) {
     const struct {
         const char *what;
         std::vector<Access> writes;
@@ -78,7 +79,7 @@ TEST_F(YmBusTest, SelectWriteAndReadBack) {
 
 // A write is heard from the cycle at which the bus made it, counted from the start of the
 // CPU's pass; the pass boundaries come from the CPU's rebase.
-TEST_F(YmBusTest, WritesTakeEffectAtTheBusCycle) {
+TEST_F(YmBus, WritesTakeEffectAtTheBusCycle) {
     ym_changes_seen.clear();
     korva.cycle = 100;
     bus_write_long(0xFFFF8800, 0x08000F00);   // R8 = 15: channel A open at full level
@@ -95,11 +96,11 @@ TEST_F(YmBusTest, WritesTakeEffectAtTheBusCycle) {
 }
 
 // However many writes a pass holds, each is heard at its own cycle and none is lost.
-TEST_F(YmTest, EveryWriteOfAPassIsHeard) {
+TEST_F(Ym, EveryWriteOfAPassIsHeard) {
     constexpr int WRITES = 10000;
     for (int i = 0; i < WRITES; ++i) write(8, (i & 1) ? 0 : 15, uint32_t(16 * i));
     write(6, 9, 16 * WRITES);   // another register, after them all
-    const std::vector<ym_change_t> seen = changes(YM_PASS_50HZ);
+    const std::vector<ym_change_t> seen = changes(PASS_CYCLES_50HZ);
     ASSERT_EQ(seen.size(), size_t(WRITES));
     for (int i = 0; i < WRITES; ++i) {
         ASSERT_EQ(seen[i], (ym_change_t{16 * i, (i & 1) ? 0 : ym_level(0xF00)})) << i;

@@ -11,10 +11,10 @@
 
 #include "chips/mixer.h"
 #include "chips/ym2149.h"
-#include "chips/ym_state.h"
+#include "chips/ym2149/ym_state.h"
+#include "cpu/machine.h"
 
 constexpr uint32_t YM_SELECT = 0xFFFF8800, YM_DATA = 0xFFFF8802;
-constexpr uint32_t YM_PASS_50HZ = 160256;
 constexpr int32_t YM_STEP = 32;   // cycles per chip step
 
 struct ym_change_t {
@@ -40,7 +40,7 @@ inline std::vector<ym_change_t> ym_merge_changes(const std::vector<ym_change_t> 
     return out;
 }
 
-class YmTest : public ::testing::Test {
+class Ym : public ::testing::Test {
 protected:
     void SetUp() override {
         ym_init();
@@ -73,7 +73,7 @@ protected:
         return {p, p + n};
     }
     // Output values of `passes` passes in a row.
-    static std::vector<int32_t> mix_passes(int passes, uint32_t cycles = YM_PASS_50HZ) {
+    static std::vector<int32_t> mix_passes(int passes, uint32_t cycles = PASS_CYCLES_50HZ) {
         std::vector<int32_t> all;
         for (int i = 0; i < passes; ++i) {
             const std::vector<int32_t> v = mix(cycles);
@@ -94,7 +94,7 @@ protected:
     static std::vector<ym_change_t> changes_of_passes(int passes) {
         std::vector<ym_change_t> all;
         for (int i = 0; i < passes; ++i) {
-            const std::vector<ym_change_t> c = changes(YM_PASS_50HZ);
+            const std::vector<ym_change_t> c = changes(PASS_CYCLES_50HZ);
             all.insert(all.end(), c.begin(), c.end());
         }
         return all;

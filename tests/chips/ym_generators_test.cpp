@@ -21,7 +21,7 @@ std::vector<int64_t> cycles_of(const Changes &c) {
     return out;
 }
 
-TEST_F(YmTest, WriteTakesEffectAtItsCycle) {
+TEST_F(Ym, WriteTakesEffectAtItsCycle) {
     for (uint32_t stamp : {0u, 31u, 32u, 100u, 127u, 5000u}) {
         reset();
         write(8, 15, stamp);   // R7 = 0x3F after reset: the channel is open, its level shows
@@ -29,7 +29,7 @@ TEST_F(YmTest, WriteTakesEffectAtItsCycle) {
     }
 }
 
-TEST_F(YmTest, StampsOutOfOrderOrPastThePassMoveNoTimeBackward) {
+TEST_F(Ym, StampsOutOfOrderOrPastThePassMoveNoTimeBackward) {
     write(8, 15, 320);
     write(8, 7, 100);      // before the last write: takes effect at once after it
     write(8, 15, 5000);    // beyond this pass of 640 cycles: heard at its time, in the next
@@ -42,7 +42,7 @@ TEST_F(YmTest, StampsOutOfOrderOrPastThePassMoveNoTimeBackward) {
 // Tone A alone: its gate starts closed and flips every half period, on the chip's grid;
 // only the low four bits of the coarse byte count. (Periods below 6 lie above the Nyquist
 // frequency at 44100 Hz and are heard as their average: see the band-limit tests.)
-TEST_F(YmTest, ToneHalfPeriodInSteps) {
+TEST_F(Ym, ToneHalfPeriodInSteps) {
     const struct { uint8_t fine, coarse; int half; } cases[] = {
         {6, 0, 6}, {0x10, 0xF0, 16}, {0x34, 0x12, 0x234}, {0xFF, 0xFF, 4095},
     };
@@ -61,7 +61,7 @@ TEST_F(YmTest, ToneHalfPeriodInSteps) {
 
 // The gate keeps its time across passes of any length and through period changes: a new
 // period counts from the last flip, or flips at the next step when that time has passed.
-TEST_F(YmTest, ToneKeepsTimeAcrossPassesAndPeriodWrites) {
+TEST_F(Ym, ToneKeepsTimeAcrossPassesAndPeriodWrites) {
     write(7, 0x3E);
     write(8, 15);
     write(0, 7);
@@ -94,7 +94,7 @@ Changes noise_model(int every, int steps) {
     return ym_merge_changes(raw, 0);
 }
 
-TEST_F(YmTest, NoiseSequenceAndRate) {
+TEST_F(Ym, NoiseSequenceAndRate) {
     const struct { uint8_t r6; int every; } cases[] = {
         {0, 1}, {1, 2}, {3, 6}, {31, 62}, {32, 1}, {0x43, 6},   // R6 has five bits
     };
@@ -110,12 +110,12 @@ TEST_F(YmTest, NoiseSequenceAndRate) {
 
 // The shift register runs through all 2^17 - 1 states: bit 0 repeats after 131071
 // advances, and as 131071 is prime, after no shorter run.
-TEST_F(YmTest, NoiseIsAMaximalSequence) {
+TEST_F(Ym, NoiseIsAMaximalSequence) {
     constexpr int64_t CYCLE = 131071;
     write(7, 0x37);
     write(8, 15);
     write(6, 0);   // one advance per step
-    const Changes seen = changes_of_passes(int(32 * (2 * CYCLE + 100) / YM_PASS_50HZ) + 1);
+    const Changes seen = changes_of_passes(int(32 * (2 * CYCLE + 100) / PASS_CYCLES_50HZ) + 1);
     std::map<int64_t, int32_t> at;
     for (const ym_change_t &c : seen) at[c.cycle] = c.level;
     size_t checked = 0;
@@ -163,7 +163,7 @@ Changes level_changes(const std::vector<int> &steps, int32_t before) {
     return out;
 }
 
-TEST_F(YmTest, EnvelopeShapesWalkAll32Steps) {
+TEST_F(Ym, EnvelopeShapesWalkAll32Steps) {
     const struct { uint8_t shape; Ramp r[4]; } cases[] = {
         {0, {FALL, LOW, LOW, LOW}},    {1, {FALL, LOW, LOW, LOW}},
         {2, {FALL, LOW, LOW, LOW}},    {3, {FALL, LOW, LOW, LOW}},
@@ -187,7 +187,7 @@ TEST_F(YmTest, EnvelopeShapesWalkAll32Steps) {
 
 // A saw at period 1000: a change every 32,000 cycles, 31 distinct levels (steps 0 and 1
 // alike), and the cycle repeating every 1,024,000 cycles: 2,000,000 / (256 x 1000) Hz.
-TEST_F(YmTest, SlowSawHasAStepPerPeriod) {
+TEST_F(Ym, SlowSawHasAStepPerPeriod) {
     write(11, 1000 & 0xFF);
     write(12, 1000 >> 8);
     write(13, 8);
@@ -210,7 +210,7 @@ TEST_F(YmTest, SlowSawHasAStepPerPeriod) {
 }
 
 // A fixed level n sounds as envelope step 2n + 1, alone and beside another channel.
-TEST_F(YmTest, FixedLevelIsEnvelopeStepTwiceItPlusOne) {
+TEST_F(Ym, FixedLevelIsEnvelopeStepTwiceItPlusOne) {
     for (uint8_t other : {0, 9}) {
         // The envelope rising at one step per 32 cycles, channel B at `other`.
         reset();
@@ -242,7 +242,7 @@ TEST_F(YmTest, FixedLevelIsEnvelopeStepTwiceItPlusOne) {
     }
 }
 
-TEST_F(YmTest, EnvelopeRestartsOnEveryShapeWrite) {
+TEST_F(Ym, EnvelopeRestartsOnEveryShapeWrite) {
     write(11, 3);   // three chip steps per envelope step
     write(13, 13);
     write(8, 0x10);
@@ -256,7 +256,7 @@ TEST_F(YmTest, EnvelopeRestartsOnEveryShapeWrite) {
 
 // A period written after the restart counts from the restart: the first step comes one
 // new period after it, or at once when that has passed.
-TEST_F(YmTest, EnvelopePeriodWrittenAfterTheRestart) {
+TEST_F(Ym, EnvelopePeriodWrittenAfterTheRestart) {
     const struct { uint32_t at; uint8_t period; int64_t second_step; } cases[] = {
         {0, 4, 32 * 8},      // step 1 at 4, step 2 at 8
         {32 * 2, 4, 32 * 8},
@@ -275,7 +275,7 @@ TEST_F(YmTest, EnvelopePeriodWrittenAfterTheRestart) {
 }
 
 // Bit 4 of a level register selects the envelope; otherwise only bits 0-3 count.
-TEST_F(YmTest, LevelRegisterForms) {
+TEST_F(Ym, LevelRegisterForms) {
     const struct { uint8_t r8; int32_t at_start, held; } cases[] = {
         {0x10, 0, top()},   // envelope: 0 at its start, then held at its top (shape 13)
         {0x1F, 0, top()},
@@ -300,7 +300,7 @@ TEST_F(YmTest, LevelRegisterForms) {
 
 // A generator that no channel hears does no work but keeps its time: once heard again its
 // changes fall where they would have fallen had it been heard all along.
-TEST_F(YmTest, UnheardGeneratorsKeepTheirTime) {
+TEST_F(Ym, UnheardGeneratorsKeepTheirTime) {
     const struct {
         const char *what;
         uint8_t mixer, period_reg, period;

@@ -6,17 +6,18 @@
 #include <vector>
 
 #include "chips/microwire.h"
+#include "cpu/machine.h"
 #include "ym_fixture.h"
 
 namespace {
 
 // Cycles per pass as the player computes them.
 uint32_t pass_cycles(uint32_t hz) {
-    const uint32_t c = hz == 50 ? YM_PASS_50HZ : 8000000 / hz;
+    const uint32_t c = hz == 50 ? PASS_CYCLES_50HZ : CPU_HZ / hz;
     return (c + 31) & ~31u;
 }
 
-TEST_F(YmTest, FramesPerPassFollowTheExactTimeBase) {
+TEST_F(Ym, FramesPerPassFollowTheExactTimeBase) {
     for (uint32_t rate : {22050u, 44100u, 48000u}) {
         for (uint32_t hz : {50u, 59u, 70u, 200u}) {
             reset();
@@ -37,24 +38,24 @@ TEST_F(YmTest, FramesPerPassFollowTheExactTimeBase) {
 
 // A pass longer than the mix buffer fills it and drops the rest; every write is applied and
 // the next pass is whole again.
-TEST_F(YmTest, LongPassIsBoundedToTheMixBuffer) {
+TEST_F(Ym, LongPassIsBoundedToTheMixBuffer) {
     write(8, 15);
     write(8, 0, 1900000);
     EXPECT_EQ(mix(2000000).size(), size_t(MIX_BUFFER_FRAMES));
     EXPECT_EQ(read(8), 0);
-    EXPECT_EQ(mix(YM_PASS_50HZ).size(), 884u);
+    EXPECT_EQ(mix(PASS_CYCLES_50HZ).size(), 884u);
     ym_sampling_rate(50000);
     EXPECT_EQ(mix(0xFFFFFFE0).size(), size_t(MIX_BUFFER_FRAMES));
     EXPECT_EQ(mix(320).size(), 2u);
 }
 
-TEST_F(YmTest, SilenceIsExactlyZero) {
+TEST_F(Ym, SilenceIsExactlyZero) {
     for (int32_t v : mix_passes(5)) ASSERT_EQ(v, 0);
 }
 
 // The output capacitor: a level held from silence shows at once and falls to exactly 0 with
 // a time constant of about 16 ms (10 Hz); so does its drop back to silence.
-TEST_F(YmTest, HeldLevelSettlesToZero) {
+TEST_F(Ym, HeldLevelSettlesToZero) {
     write(8, 15);
     write(9, 15);
     write(10, 15);
@@ -76,9 +77,9 @@ TEST_F(YmTest, HeldLevelSettlesToZero) {
 }
 
 // The output does not depend on how the time is cut into passes.
-TEST_F(YmTest, PassBoundariesLeaveNoMark) {
+TEST_F(Ym, PassBoundariesLeaveNoMark) {
     std::vector<int32_t> runs[2];
-    const std::vector<uint32_t> cuts[2] = {{YM_PASS_50HZ, YM_PASS_50HZ, YM_PASS_50HZ, YM_PASS_50HZ},
+    const std::vector<uint32_t> cuts[2] = {{PASS_CYCLES_50HZ, PASS_CYCLES_50HZ, PASS_CYCLES_50HZ, PASS_CYCLES_50HZ},
                                            {100000, 37, 220475, 3000, 1000, 95987, 160256, 60269}};
     for (int r = 0; r < 2; ++r) {
         reset();
@@ -105,7 +106,7 @@ TEST_F(YmTest, PassBoundariesLeaveNoMark) {
 
 // All three channels at full level, starting from silence, never reach the limits of the
 // 16-bit output, alone or with the STE mixer adding its loudest DMA samples on top.
-TEST_F(YmTest, FullLevelNeverClips) {
+TEST_F(Ym, FullLevelNeverClips) {
     const struct { const char *what; uint8_t mixer, a, b, c, env_period; } cases[] = {
         {"fixed levels", 0x3F, 0, 0, 0, 0},
         {"three tones in step", 0x38, 9, 9, 9, 0},
@@ -153,7 +154,7 @@ TEST_F(YmTest, FullLevelNeverClips) {
     }
 }
 
-TEST_F(YmTest, SamplingRateIsClamped) {
+TEST_F(Ym, SamplingRateIsClamped) {
     const struct { uint32_t ask, get; } cases[] = {
         {1, 6000},      {5999, 6000},   {6000, 6000},     {44100, 44100},
         {50000, 50000}, {50001, 50000}, {100000, 50000},  {0, 50000},
@@ -161,21 +162,21 @@ TEST_F(YmTest, SamplingRateIsClamped) {
     for (const auto &c : cases) EXPECT_EQ(ym_sampling_rate(c.ask), c.get) << c.ask;
 }
 
-TEST_F(YmTest, ResetKeepsRateAndRestoresPowerOn) {
+TEST_F(Ym, ResetKeepsRateAndRestoresPowerOn) {
     ym_sampling_rate(22050);
     write(0, 0x55);
     write(13, 4);
     write(8, 15);
     write(7, 0x30);
     ym_io.w_byte(YM_SELECT, 9, 0);
-    mix(YM_PASS_50HZ);
+    mix(PASS_CYCLES_50HZ);
     reset();
     EXPECT_EQ(ym_sampling_rate(0), 22050u);
     EXPECT_EQ(ym.select, 0);
     const uint8_t want[16] = {0, 0, 0, 0, 0, 0, 0, 0x3F, 0, 0, 0, 0, 0, 10, 0, 0};
     for (int r = 0; r < 16; ++r) EXPECT_EQ(ym.reg[r], want[r]) << "R" << r;
     EXPECT_EQ(ym.noise.bits & 0x1FFFF, 1u);
-    for (int32_t v : mix(YM_PASS_50HZ)) ASSERT_EQ(v, 0);
+    for (int32_t v : mix(PASS_CYCLES_50HZ)) ASSERT_EQ(v, 0);
 }
 
 }  // namespace

@@ -3,82 +3,42 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "chips/mfp.h"
 #include "chips/mixer.h"
-#include "chips/shifter.h"
 #include "chips/ym2149.h"
 #include "cpu/korva.h"
-#include "files/istream.h"
-#include "files/vexa_msg.h"
-#include "files/vexafile.h"
+#include "cpu/machine.h"
+#include "tests/support/files.h"
+#include "tests/support/tune.h"
 
 namespace {
 
-void *test_alloc(int32_t size) { return size < 0 ? nullptr : std::malloc(size_t(size)); }
-int32_t test_free(void *p) { std::free(p); return 0; }
-
-constexpr uint32_t MEMSIZE = 0x80000, LOAD = 0x10000, PASS = 160256;
+constexpr uint32_t PASS = PASS_CYCLES_50HZ;
 
 struct YmTune : ::testing::TestWithParam<const char *> {
-    std::vector<uint8_t> memory = std::vector<uint8_t>(MEMSIZE + 3);
+    std::vector<uint8_t> memory = std::vector<uint8_t>(MEM68_SIZE + MEM68_GUARD);
+    bool started = false;
 
     // Loads the fixture and runs its init routine; false when the fixture is absent.
     bool start(const char *name) {
-        const std::string path = std::string(TALVIK_SOURCE_DIR) + "/../shared/fixtures/sndh/" + name;
-        FILE *f = std::fopen(path.c_str(), "rb");
-        if (!f) return false;
-        std::fclose(f);
-        VEXAset_alloc(test_alloc);
-        VEXAset_free(test_free);
-        istream_t *is = istream_file_create(path.c_str(), ISTREAM_READ);
-        disk_t *disk = VEXAfile_load(is);
-        istream_destroy(is);
-        EXPECT_NE(disk, nullptr);
-        if (!disk) return false;
-        KORVA_init(memory.data(), MEMSIZE);
-        ym_init();
-        ym_sampling_rate(44100);
-        mfp_init();
-        KORVA_ioplug(&shifter_io);
-        KORVA_ioplug(&ym_io);
-        KORVA_ioplug(&mfp_io);
-        KORVA_set_interrupt_io(&mfp_io);
-        KORVA_reset();
-        KORVA_memput(LOAD, disk->musics[0].data, uint32_t(disk->musics[0].data_size));
-        VEXAfree(disk);
-        korva.mem[0] = 0x4E;   // RTE: unexpected exceptions return at once
-        korva.mem[1] = 0x73;
-        reg68_t regs{};
-        regs.d[0] = 1;
-        regs.a[7] = MEMSIZE - 16;
-        regs.sr = 0x2300;
-        regs.pc = LOAD;
-        KORVA_set_registers(&regs);
-        korva.cycle = 0;
-        KORVA_run_frame(0);
+        if (!support_file_exists(support_fixture(std::string("sndh/") + name))) return false;
+        support_tune_t t;
+        EXPECT_TRUE(support_tune_load(name, &t)) << "the fixture does not load";
+        support_chips_init(44100);
+        support_tune_start(t, memory.data());
+        started = true;
         return true;
     }
     // One pass of the play routine; its output values are added to `out`.
     static void play(std::vector<int32_t> *out) {
-        reg68_t regs;
-        KORVA_get_registers(&regs);
-        regs.pc = LOAD + 8;
-        regs.sr = 0x2300;
-        KORVA_set_registers(&regs);
-        KORVA_run_frame(PASS);
-        const int n = ym_mix(PASS);
+        const int n = support_tune_pass(PASS);
         const int32_t *v = reinterpret_cast<const int32_t *>(mix_buffer_get());
         out->insert(out->end(), v, v + n);
     }
     void TearDown() override {
-        KORVA_ioplug_unplug_all();
-        KORVA_set_interrupt_io(nullptr);
-        KORVA_shutdown();
+        if (started) support_tune_stop();
     }
 };
 

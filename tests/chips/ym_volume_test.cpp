@@ -7,14 +7,14 @@
 #include <array>
 
 #include "chips/ym2149.h"
-#include "chips/ym_state.h"
-#include "chips/ym_volume_table.h"
+#include "chips/ym2149/ym_state.h"
+#include "chips/ym2149/ym_volume_table.h"
 
 namespace {
 
 // The 4-bit table as it was before the DAC had 32 steps.
 const uint16_t TABLE_4BIT[4096] = {
-#include "chips/ym_volume_4bit.inc"
+#include "chips/ym2149/ym_volume_4bit.inc"
 };
 
 int at_steps(int a, int b, int c) { return ym_volume_table[a << 10 | b << 5 | c]; }

@@ -4,11 +4,11 @@
 
 namespace {
 
-using arith_flags = cpu_fixture;
+using ArithFlags = cpu_fixture;
 
 constexpr uint32_t A0 = 0x00012340;   // A0 where a case does not use it
 
-TEST_F(arith_flags, add_sub_neg_at_every_size) {
+TEST_F(ArithFlags, add_sub_neg_at_every_size) {
     run_reg_cases({
         // ADD <ea>,Dn
         {"ADD.B 7F+01 overflows; upper bytes kept", {0xD001}, {0x1234567F, 0xFFFFFF01, A0}, "XZC", {0x12345680, 0xFFFFFF01, A0}, "NV"},
@@ -35,7 +35,7 @@ TEST_F(arith_flags, add_sub_neg_at_every_size) {
 }
 
 // CMP, CMPA and CMPI set N, Z, V and C like SUB and leave X as it was.
-TEST_F(arith_flags, compares_keep_x) {
+TEST_F(ArithFlags, compares_keep_x) {
     run_reg_cases({
         {"CMP.B equal bytes, X set stays set", {0xB001}, {0x12345642, 0x99999942, A0}, "XNVC", {0x12345642, 0x99999942, A0}, "XZ"},
         {"CMP.B equal bytes, X clear stays clear", {0xB001}, {0x42, 0x42, A0}, "", {0x42, 0x42, A0}, "Z"},
@@ -53,7 +53,7 @@ TEST_F(arith_flags, compares_keep_x) {
 
 // ADDX, SUBX and NEGX: the extend bit goes in at the operand's lowest bit; a non-zero
 // result clears Z and a zero result leaves Z as it was.
-TEST_F(arith_flags, extended_forms_keep_z_for_zero) {
+TEST_F(ArithFlags, extended_forms_keep_z_for_zero) {
     run_reg_cases({
         {"ADDX.L FFFFFFFF+0+X with Z set", {0xD181}, {0xFFFFFFFF, 0, A0}, "XZ", {0, 0, A0}, "XZC"},
         {"ADDX.L FFFFFFFF+0+X with Z clear", {0xD181}, {0xFFFFFFFF, 0, A0}, "X", {0, 0, A0}, "XC"},
@@ -74,7 +74,7 @@ TEST_F(arith_flags, extended_forms_keep_z_for_zero) {
 }
 
 // Quick, address-register and immediate forms.
-TEST_F(arith_flags, quick_address_and_immediate_forms) {
+TEST_F(ArithFlags, quick_address_and_immediate_forms) {
     run_reg_cases({
         {"SUBQ.B #1 from 00", {0x5300}, {0x100, 0, A0}, "", {0x1FF, 0, A0}, "XNC"},
         {"ADDQ.B #8 (field 0) to 78", {0x5000}, {0x78, 0, A0}, "", {0x80, 0, A0}, "NV"},

@@ -3,15 +3,15 @@
 // predecrement and postincrement forms.
 #include "arith_case.h"
 #include "core_mock_chip.h"
-#include "cpu/alu.h"
+#include "cpu/internal/alu.h"
 
 namespace {
 
-using arith_memory = cpu_fixture;
+using ArithMemory = cpu_fixture;
 using chip = mock_chip<0>;
 constexpr uint32_t DATA = CASE_DATA;
 
-TEST_F(arith_memory, read_modify_write_forms) {
+TEST_F(ArithMemory, read_modify_write_forms) {
     run_mem_cases({
         {"ADD.W D1,(A0)", {0xD350},
          [] { A(0) = DATA; poke_w(DATA, 0x7FFF); D(1) = 0xFFFF0001; },
@@ -82,7 +82,7 @@ TEST_F(arith_memory, read_modify_write_forms) {
 // ADDX.B and SUBX.B -(Ary),-(Arx) predecrement like every other byte operand: A7
 // moves by 2, keeping the stack pointer even, whichever operand it is; other address
 // registers move by 1. The source byte is 0x05, the destination byte 0x30.
-TEST_F(arith_memory, extend_byte_forms_step_a7_by_two) {
+TEST_F(ArithMemory, extend_byte_forms_step_a7_by_two) {
     const struct {
         const char *what;
         uint16_t opcode;
@@ -119,7 +119,7 @@ TEST_F(arith_memory, extend_byte_forms_step_a7_by_two) {
 }
 
 // A chip register as the destination sees one read and one write at the same address.
-TEST_F(arith_memory, chip_register_is_read_once_and_written_once) {
+TEST_F(ArithMemory, chip_register_is_read_once_and_written_once) {
     KORVA_ioplug(&chip::plugin(0xFFFF8800));
     chip::answer = 0x0102;
     words(CODE, {0x5650});   // ADDQ.W #3,(A0)

@@ -7,7 +7,7 @@
 
 namespace {
 
-using arith_model = cpu_fixture;
+using ArithModel = cpu_fixture;
 
 enum kind_t { ADD, SUB, CMP, ADDX, SUBX, NEG, NEGX };
 
@@ -46,7 +46,7 @@ model_out model(kind_t k, int bits, uint32_t d0, uint32_t s, bool x_in, bool z_i
     return {kept, (xo ? 0x10u : 0) | (r >> (bits - 1) & 1 ? 0x08u : 0) | (z ? 0x04u : 0) | (v ? 0x02u : 0) | (c ? 0x01u : 0)};
 }
 
-TEST_F(arith_model, register_forms_at_every_size) {
+TEST_F(ArithModel, register_forms_at_every_size) {
     const uint32_t seeds[] = {0x5A3C96E1, 0x0F1E2D3C, 0xDEADBEEF, 0x13579BDF};
     for (int size = 0; size < 3; ++size) {
         const int bits = 8 << size;

@@ -1,15 +1,15 @@
 // MULU, MULS, DIVU, DIVS: products, quotient and remainder packing, overflow and the
 // zero-divisor exception.
 #include "arith_case.h"
-#include "cpu/alu.h"
+#include "cpu/internal/alu.h"
 
 namespace {
 
-using arith_muldiv = cpu_fixture;
+using ArithMulDiv = cpu_fixture;
 
 constexpr uint32_t A0 = 0x00012340;
 
-TEST_F(arith_muldiv, products_and_quotients) {
+TEST_F(ArithMulDiv, products_and_quotients) {
     run_reg_cases({
         {"MULU FFFF*FFFF, upper word of D0 ignored", {0xC0C1}, {0x1234FFFF, 0xFFFF, A0}, "", {0xFFFE0001, 0xFFFF, A0}, "N"},
         {"MULU by zero sets Z, keeps X", {0xC0C1}, {0x1234, 0xABCD0000, A0}, "XNVC", {0, 0xABCD0000, A0}, "XZ"},
@@ -34,7 +34,7 @@ TEST_F(arith_muldiv, products_and_quotients) {
 // Without overflow DIVU takes N from bit 15 of the 16-bit quotient and Z from the
 // quotient alone (a zero quotient with a remainder still sets Z); V and C are cleared
 // and X is kept.
-TEST_F(arith_muldiv, divu_flags_follow_the_16_bit_quotient) {
+TEST_F(ArithMulDiv, divu_flags_follow_the_16_bit_quotient) {
     run_reg_cases({
         {"quotient 0, no remainder", {0x80C1}, {0, 3, A0}, "NVC", {0, 3, A0}, "Z"},
         {"quotient 0, remainder 2", {0x80C1}, {2, 3, A0}, "XN", {0x00020000, 3, A0}, "XZ"},
@@ -51,7 +51,7 @@ TEST_F(arith_muldiv, divu_flags_follow_the_16_bit_quotient) {
 
 // A zero divisor enters vector 0x14 with the address after the whole instruction
 // (extension words included) and leaves the dividend as it was.
-TEST_F(arith_muldiv, zero_divisor_takes_the_exception) {
+TEST_F(ArithMulDiv, zero_divisor_takes_the_exception) {
     const struct {
         const char *what;
         std::initializer_list<uint16_t> code;

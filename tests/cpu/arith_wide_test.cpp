@@ -5,7 +5,7 @@
 
 namespace {
 
-using arith_wide = cpu_fixture;
+using ArithWide = cpu_fixture;
 
 __extension__ typedef unsigned __int128 u128;
 
@@ -56,7 +56,7 @@ uint64_t run64(std::initializer_list<uint16_t> code, uint64_t a, uint64_t b) {
     return get_pair(0);
 }
 
-TEST_F(arith_wide, register_pairs_64_bits) {
+TEST_F(ArithWide, register_pairs_64_bits) {
     for (uint64_t a : edge_values) {
         for (uint64_t b : edge_values) {
             SCOPED_TRACE(testing::Message() << std::hex << a << " and " << b);
@@ -90,7 +90,7 @@ u128 get128(uint32_t addr) {
 // MOVE #4,CCR (Z set, X clear), then the same -(An) instruction four times, RTS.
 std::vector<uint16_t> chain_of(uint16_t op) { return {0x44FC, 0x0004, op, op, op, op, 0x4E75}; }
 
-TEST_F(arith_wide, memory_chains_128_bits) {
+TEST_F(ArithWide, memory_chains_128_bits) {
     constexpr uint32_t SRC = 0x2000, DST = 0x2100;
     const u128 one = 1, ones = ~u128(0);
     const u128 values[] = {0, one, ones, ones >> 1, one << 127, (one << 64) - 1, one << 96,

@@ -7,7 +7,7 @@ M68K_BLOB(arith_bcd_counter);
 
 namespace {
 
-using bcd = cpu_fixture;
+using Bcd = cpu_fixture;
 
 constexpr uint32_t DATA = CASE_DATA;
 
@@ -26,7 +26,7 @@ void run_bcd(uint16_t op, uint32_t d0, uint32_t d1, bool x, bool z) {
 
 // Decimal digits and carry for every valid operand pair and extend bit; Z only ever
 // cleared; the rest of D0 kept.
-TEST_F(bcd, every_valid_operand_pair) {
+TEST_F(Bcd, every_valid_operand_pair) {
     const struct {
         const char *what;
         uint16_t op;
@@ -58,7 +58,7 @@ TEST_F(bcd, every_valid_operand_pair) {
     }
 }
 
-TEST_F(bcd, memory_and_address_forms) {
+TEST_F(Bcd, memory_and_address_forms) {
     run_mem_cases({
         {"ABCD -(A1),-(A0) reads both bytes and writes the destination", {0xC109},
          [] { A(0) = DATA + 1; A(1) = DATA + 0x11; poke_b(DATA, 0x19); poke_b(DATA + 0x10, 0x23); korva.sr = 0x2714; },
@@ -99,7 +99,7 @@ uint32_t pack8(uint32_t n) {
     return v;
 }
 
-TEST_F(bcd, counter_program_matches_the_host) {
+TEST_F(Bcd, counter_program_matches_the_host) {
     constexpr uint32_t PROGRAM = 0x1000, UP = 0x2000, DOWN = 0x2010;
     constexpr uint32_t WRAP = 100000000;
     const struct {

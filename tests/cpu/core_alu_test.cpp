@@ -1,6 +1,6 @@
 // Flag functions on size-aligned operands, and the condition tests.
 #include "core_fixture.h"
-#include "cpu/alu.h"
+#include "cpu/internal/alu.h"
 
 namespace {
 
@@ -58,9 +58,9 @@ const alu_case alu_cases[] = {
 
 } // namespace
 
-using core_alu = cpu_fixture;
+using CoreAlu = cpu_fixture;
 
-TEST_F(core_alu, results_and_condition_codes) {
+TEST_F(CoreAlu, results_and_condition_codes) {
     for (const alu_case &c : alu_cases) {
         SCOPED_TRACE(c.what);
         korva.sr = 0x27F0;
@@ -69,7 +69,7 @@ TEST_F(core_alu, results_and_condition_codes) {
     }
 }
 
-TEST_F(core_alu, zero_divisor_takes_vector_0x14_and_keeps_the_dividend) {
+TEST_F(CoreAlu, zero_divisor_takes_vector_0x14_and_keeps_the_dividend) {
     poke_long(0x14, 0x6000);
     korva.a[7] = 0x8000;
     korva.pc = 0x1234;
@@ -84,7 +84,7 @@ TEST_F(core_alu, zero_divisor_takes_vector_0x14_and_keeps_the_dividend) {
     }
 }
 
-TEST_F(core_alu, condition_tests) {
+TEST_F(CoreAlu, condition_tests) {
     // For each NZVC combination: bit i set when odd condition 2i+1 (F, LS, CS, EQ, VS,
     // MI, LT, LE) holds.
     struct {

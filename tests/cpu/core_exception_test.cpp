@@ -6,7 +6,7 @@ namespace {
 constexpr uint32_t HANDLER = 0x4000;
 constexpr uint32_t STACK = 0x8000;
 
-struct core_exception : cpu_fixture {
+struct CoreException : cpu_fixture {
     // Executes one opcode at CODE with every vector pointing at HANDLER + vector.
     void take(uint16_t opcode, uint32_t sr = 0x0300) {
         for (uint32_t v = 0; v < 0x100; v += 4) poke_long(v, HANDLER + v);
@@ -24,7 +24,7 @@ struct core_exception : cpu_fixture {
 
 } // namespace
 
-TEST_F(core_exception, trap_vectors) {
+TEST_F(CoreException, trap_vectors) {
     struct {
         uint16_t opcode;
         uint32_t vector;
@@ -39,7 +39,7 @@ TEST_F(core_exception, trap_vectors) {
 
 // Line A goes through vector 10 (0x28), line F through vector 11 (0x2C); both push
 // the address of the word after the opcode.
-TEST_F(core_exception, line_a_and_line_f_take_their_own_vectors) {
+TEST_F(CoreException, line_a_and_line_f_take_their_own_vectors) {
     struct {
         uint16_t opcode;
         uint32_t vector;
@@ -54,7 +54,7 @@ TEST_F(core_exception, line_a_and_line_f_take_their_own_vectors) {
 
 // With the vectors unset (0) and an RTE at address 0, a line A or line F opcode is
 // stepped over and the routine goes on with the next instruction.
-TEST_F(core_exception, unset_line_vectors_step_over_the_opcode) {
+TEST_F(CoreException, unset_line_vectors_step_over_the_opcode) {
     words(0, {0x4E73});   // rte
     // line F ; moveq #1,d0 ; line A ; addq.l #2,d0 ; line F (last) ; addq.l #4,d0 ; rts
     words(CODE, {0xF000, 0x7001, 0xA000, 0x5480, 0xFFFF, 0x5880, 0x4E75});
@@ -67,7 +67,7 @@ TEST_F(core_exception, unset_line_vectors_step_over_the_opcode) {
 
 // Entry sets the supervisor bit and clears the trace bit and bit 11; the interrupt
 // mask, bits 12 and 14 and the condition codes stay.
-TEST_F(core_exception, sr_after_entry_is_supervisor_with_the_mask_kept) {
+TEST_F(CoreException, sr_after_entry_is_supervisor_with_the_mask_kept) {
     struct {
         uint32_t before, after;
     } cases[] = {
@@ -86,7 +86,7 @@ TEST_F(core_exception, sr_after_entry_is_supervisor_with_the_mask_kept) {
 // Traps and errors leave the interrupt mask as it was; only the supervisor bit is set
 // (and CHK's N for a negative value, with Z, V and C cleared). D0.w = -1 and D1 = 0 make
 // CHK D1,D0 and DIVU D1,D0 trap; V set makes TRAPV trap.
-TEST_F(core_exception, traps_and_errors_keep_the_interrupt_mask) {
+TEST_F(CoreException, traps_and_errors_keep_the_interrupt_mask) {
     struct {
         const char *what;
         uint16_t opcode;
@@ -116,7 +116,7 @@ TEST_F(core_exception, traps_and_errors_keep_the_interrupt_mask) {
 }
 
 // Entries of the decode map that are illegal instructions, whatever the families do.
-TEST_F(core_exception, illegal_opcodes_report_their_pc_and_take_vector_0x10) {
+TEST_F(CoreException, illegal_opcodes_report_their_pc_and_take_vector_0x10) {
     const uint16_t illegal[] = {
         0x4AFA, 0x4AFB, 0x4AFC, 0x4AFD, 0x4AFE, 0x4AFF,   // TAS mode 7 registers 2-7, ILLEGAL
         0x4E74,                                           // between RTE and RTS
@@ -142,7 +142,7 @@ TEST_F(core_exception, illegal_opcodes_report_their_pc_and_take_vector_0x10) {
     }
 }
 
-TEST_F(core_exception, illegal_message_has_at_least_six_hex_digits) {
+TEST_F(CoreException, illegal_message_has_at_least_six_hex_digits) {
     words(0x7FF00, {0x4AFC});
     korva.pc = 0x7FF00;
     KORVA_step();

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "cpu/korva.h"
+#include "cpu/machine.h"
 
 struct cpu_fixture : ::testing::Test {
-    static constexpr uint32_t MEMSIZE = 0x80000;
+    static constexpr uint32_t MEMSIZE = MEM68_SIZE;
     static constexpr uint32_t CODE = 0x1000;   // where code goes by default
 
-    std::vector<uint8_t> buffer = std::vector<uint8_t>(MEMSIZE + 3);
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(MEMSIZE + MEM68_GUARD);
 
     void SetUp() override {
         ASSERT_EQ(KORVA_init(buffer.data(), MEMSIZE), 0);

@@ -3,9 +3,9 @@
 
 #include "core_fixture.h"
 
-using decode_all = cpu_fixture;
+using DecodeAll = cpu_fixture;
 
-TEST_F(decode_all, every_opcode_runs_on_zeroed_memory) {
+TEST_F(DecodeAll, every_opcode_runs_on_zeroed_memory) {
     reg68_t start{};
     start.a[7] = 0x7FFFC;
     start.pc = CODE;

@@ -1,12 +1,12 @@
 // The decode map: which opcodes are illegal, and where the second-level decodes lead.
 #include <gtest/gtest.h>
 
-#include "cpu/core.h"
-#include "cpu/ops_arith.h"
-#include "cpu/ops_flow.h"
-#include "cpu/ops_logic.h"
-#include "cpu/ops_move.h"
-#include "cpu/ops_shift.h"
+#include "cpu/internal/core.h"
+#include "cpu/internal/ops_arith.h"
+#include "cpu/internal/ops_flow.h"
+#include "cpu/internal/ops_logic.h"
+#include "cpu/internal/ops_move.h"
+#include "cpu/internal/ops_shift.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ bool is_illegal(uint16_t w) {
 
 } // namespace
 
-TEST(decode_map, illegal_entries_are_exactly_those_of_the_map) {
+TEST(DecodeMap, illegal_entries_are_exactly_those_of_the_map) {
     for (uint32_t w = 0; w < 0x10000; ++w) {
         const korva_op_t h = korva_decode_resolve(uint16_t(w));
         ASSERT_NE(h, nullptr) << std::hex << w;
@@ -51,7 +51,7 @@ TEST(decode_map, illegal_entries_are_exactly_those_of_the_map) {
     }
 }
 
-TEST(decode_map, second_level_routes) {
+TEST(DecodeMap, second_level_routes) {
     struct {
         uint16_t opcode;
         korva_op_t want;

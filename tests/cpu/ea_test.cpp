@@ -1,6 +1,6 @@
 // Effective addresses: every mode and mode-7 register at each size, through the tables.
 #include "core_fixture.h"
-#include "cpu/ea.h"
+#include "cpu/internal/ea.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ const ea_fn_t *const tables[] = {nullptr, ea_table_byte, ea_table_word, nullptr,
 
 } // namespace
 
-struct ea_test : cpu_fixture {
+struct Ea : cpu_fixture {
     void SetUp() override {
         cpu_fixture::SetUp();
         for (int n = 0; n < 8; ++n) korva.a[n] = 0x1000u * (n + 1);
@@ -55,7 +55,7 @@ struct ea_test : cpu_fixture {
     }
 };
 
-TEST_F(ea_test, addresses_by_mode_register_and_size) {
+TEST_F(Ea, addresses_by_mode_register_and_size) {
     for (const ea_case &c : ea_cases) {
         SCOPED_TRACE(c.what);
         SetUp();
@@ -68,7 +68,7 @@ TEST_F(ea_test, addresses_by_mode_register_and_size) {
     }
 }
 
-TEST_F(ea_test, modes_without_an_address_report_get_ea) {
+TEST_F(Ea, modes_without_an_address_report_get_ea) {
     struct {
         int mode, reg;
     } cases[] = {{0, 3}, {1, 5}, {7, 5}, {7, 6}, {7, 7}};

@@ -23,7 +23,7 @@ bool condition(int cc, uint32_t ccr) {
 
 constexpr uint32_t SR_HIGH = 0x2700;
 
-struct flow_branch : cpu_fixture {
+struct FlowBranch : cpu_fixture {
     static void step_at(uint32_t addr, std::initializer_list<uint16_t> code) {
         words(addr, code);
         korva.pc = addr;
@@ -33,7 +33,7 @@ struct flow_branch : cpu_fixture {
 
 } // namespace
 
-TEST_F(flow_branch, bcc_follows_its_condition_and_keeps_the_flags) {
+TEST_F(FlowBranch, bcc_follows_its_condition_and_keeps_the_flags) {
     for (int cc = 0; cc < 16; ++cc)
         for (uint32_t ccr = 0; ccr < 32; ++ccr) {
             SCOPED_TRACE("cc " + std::to_string(cc) + " ccr " + std::to_string(ccr));
@@ -47,7 +47,7 @@ TEST_F(flow_branch, bcc_follows_its_condition_and_keeps_the_flags) {
         }
 }
 
-TEST_F(flow_branch, displacement_forms) {
+TEST_F(FlowBranch, displacement_forms) {
     struct {
         const char *what;
         uint32_t at;
@@ -83,7 +83,7 @@ TEST_F(flow_branch, displacement_forms) {
     }
 }
 
-TEST_F(flow_branch, dbcc_decrements_only_when_its_condition_fails) {
+TEST_F(FlowBranch, dbcc_decrements_only_when_its_condition_fails) {
     for (int cc = 0; cc < 16; ++cc)
         for (uint32_t ccr = 0; ccr < 32; ++ccr)
             for (uint32_t count : {5u, 0u}) {
@@ -106,7 +106,7 @@ TEST_F(flow_branch, dbcc_decrements_only_when_its_condition_fails) {
             }
 }
 
-TEST_F(flow_branch, dbf_loop_runs_its_body_count_plus_one_times) {
+TEST_F(FlowBranch, dbf_loop_runs_its_body_count_plus_one_times) {
     // move.w #2,d0 ; loop: lea 1(a1),a1 ; dbf d0,loop ; rts
     words(CODE, {0x303C, 0x0002, 0x43E9, 0x0001, 0x51C8, 0xFFFA, 0x4E75});
     korva.a[1] = 0;
@@ -116,7 +116,7 @@ TEST_F(flow_branch, dbf_loop_runs_its_body_count_plus_one_times) {
     EXPECT_EQ(korva.d[0], 0xABCDFFFFu);
 }
 
-TEST_F(flow_branch, scc_sets_a_byte_from_its_condition) {
+TEST_F(FlowBranch, scc_sets_a_byte_from_its_condition) {
     for (int cc = 0; cc < 16; ++cc)
         for (uint32_t ccr = 0; ccr < 32; ++ccr) {
             SCOPED_TRACE("cc " + std::to_string(cc) + " ccr " + std::to_string(ccr));
@@ -129,7 +129,7 @@ TEST_F(flow_branch, scc_sets_a_byte_from_its_condition) {
         }
 }
 
-TEST_F(flow_branch, scc_writes_memory_without_reading_it) {
+TEST_F(FlowBranch, scc_writes_memory_without_reading_it) {
     using chip = mock_chip<3>;
     KORVA_ioplug(&chip::plugin(0xFFFF8800));
     for (uint32_t ccr : {0u, 4u}) {

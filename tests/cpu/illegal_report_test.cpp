@@ -4,7 +4,7 @@
 
 namespace {
 
-struct illegal_report : cpu_fixture {
+struct IllegalReport : cpu_fixture {
     // Executes ILLEGAL at addr (the vector at 0x10 holds 0, where an RTE stands).
     static void illegal_at(uint32_t addr) {
         words(addr, {0x4AFC});
@@ -13,7 +13,7 @@ struct illegal_report : cpu_fixture {
     }
 };
 
-TEST_F(illegal_report, keeps_its_place_among_other_messages_when_the_stack_wraps) {
+TEST_F(IllegalReport, keeps_its_place_among_other_messages_when_the_stack_wraps) {
     words(0, {0x4E73});
     korva.a[7] = 0x7FF00;
     KORVA_error_add("first");
@@ -26,7 +26,7 @@ TEST_F(illegal_report, keeps_its_place_among_other_messages_when_the_stack_wraps
     EXPECT_EQ(KORVA_error_get(), nullptr);
 }
 
-TEST_F(illegal_report, popped_text_can_be_pushed_again) {
+TEST_F(IllegalReport, popped_text_can_be_pushed_again) {
     words(0, {0x4E73});
     korva.a[7] = 0x7FF00;
     illegal_at(0x2000);

@@ -5,13 +5,13 @@
 
 namespace {
 
-using logic_bits = cpu_fixture;
+using LogicBits = cpu_fixture;
 using chip = mock_chip<0>;
 
 constexpr uint32_t A0 = 0x00012340;
 constexpr uint32_t DATA = CASE_DATA;
 
-TEST_F(logic_bits, on_a_data_register) {
+TEST_F(LogicBits, on_a_data_register) {
     run_reg_cases({
         {"BTST #33,D0 tests bit 1 (set)", {0x0800, 0x0021}, {0x00000002, 0, A0}, "XNVC", {0x00000002, 0, A0}, "XNVC"},
         {"BTST #33,D0 tests bit 1 (clear)", {0x0800, 0x0021}, {0xFFFFFFFD, 0, A0}, "", {0xFFFFFFFD, 0, A0}, "Z"},
@@ -24,7 +24,7 @@ TEST_F(logic_bits, on_a_data_register) {
     });
 }
 
-TEST_F(logic_bits, on_a_memory_byte) {
+TEST_F(LogicBits, on_a_memory_byte) {
     run_mem_cases({
         {"BTST #9,(A0) tests bit 1", {0x0810, 0x0009},
          [] { A(0) = DATA; poke_b(DATA, 0x02); korva.sr = 0x2704; },
@@ -49,7 +49,7 @@ TEST_F(logic_bits, on_a_memory_byte) {
 
 // Mode 1 of the static form has no address: the error is reported and the access goes
 // to the unattached I/O page 0xFF (reads 0).
-TEST_F(logic_bits, static_form_with_mode_1_meets_the_address_error) {
+TEST_F(LogicBits, static_form_with_mode_1_meets_the_address_error) {
     korva.sr = 0x2700;
     step({0x0808, 0x0001});   // BTST #1 with mode 1
     EXPECT_EQ(korva.sr & 0xFF, 0x04u);
@@ -58,7 +58,7 @@ TEST_F(logic_bits, static_form_with_mode_1_meets_the_address_error) {
 }
 
 // BSET on a chip register writes the byte back even when the bit was already set.
-TEST_F(logic_bits, changing_forms_always_write_back) {
+TEST_F(LogicBits, changing_forms_always_write_back) {
     KORVA_ioplug(&chip::plugin(0xFFFF8800));
     chip::answer = 0x01;
     korva.a[0] = 0xFFFF8801;

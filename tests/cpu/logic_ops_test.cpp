@@ -4,12 +4,12 @@
 
 namespace {
 
-using logic_ops = cpu_fixture;
+using LogicOps = cpu_fixture;
 
 constexpr uint32_t A0 = 0x00012340;
 constexpr uint32_t DATA = CASE_DATA;
 
-TEST_F(logic_ops, register_forms) {
+TEST_F(LogicOps, register_forms) {
     run_reg_cases({
         {"ANDI.B #0F of 123456F0", {0x0200, 0x000F}, {0x123456F0, 0, A0}, "XNVC", {0x12345600, 0, A0}, "XZ"},
         {"ANDI.W takes its word", {0x0240, 0x00FF}, {0xAAAA1234, 0, A0}, "", {0xAAAA0034, 0, A0}, ""},
@@ -37,7 +37,7 @@ TEST_F(logic_ops, register_forms) {
     });
 }
 
-TEST_F(logic_ops, memory_forms) {
+TEST_F(LogicOps, memory_forms) {
     run_mem_cases({
         {"AND.B D1,(A0)", {0xC310},
          [] { A(0) = DATA; poke_b(DATA, 0xF0); D(1) = 0x0F; },

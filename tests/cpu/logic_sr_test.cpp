@@ -5,10 +5,10 @@
 
 namespace {
 
-using logic_sr = cpu_fixture;
+using LogicSr = cpu_fixture;
 using chip = mock_chip<0>;
 
-TEST_F(logic_sr, condition_codes_and_status_register) {
+TEST_F(LogicSr, condition_codes_and_status_register) {
     const struct {
         const char *what;
         std::initializer_list<uint16_t> code;
@@ -35,7 +35,7 @@ TEST_F(logic_sr, condition_codes_and_status_register) {
 }
 
 // The mask the routine leaves is undone before the frame's interrupts: the caller's decides.
-TEST_F(logic_sr, mask_set_by_the_routine_is_undone_before_the_interrupts) {
+TEST_F(LogicSr, mask_set_by_the_routine_is_undone_before_the_interrupts) {
     constexpr uint32_t HANDLER = 0x3000;
     const struct {
         const char *what;

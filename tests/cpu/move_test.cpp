@@ -3,7 +3,7 @@
 
 #include "core_fixture.h"
 #include "core_mock_chip.h"
-#include "cpu/alu.h"
+#include "cpu/internal/alu.h"
 
 namespace {
 
@@ -218,14 +218,14 @@ const std::vector<move_case> &move_cases() {
 
 } // namespace
 
-struct move_test : cpu_fixture {
+struct Move : cpu_fixture {
     void SetUp() override {
         cpu_fixture::SetUp();
         fx = this;
     }
 };
 
-TEST_F(move_test, single_instructions) {
+TEST_F(Move, single_instructions) {
     for (const move_case &c : move_cases()) {
         SCOPED_TRACE(c.what);
         SetUp();
@@ -243,7 +243,7 @@ TEST_F(move_test, single_instructions) {
     }
 }
 
-TEST_F(move_test, link_then_unlk_restores_both_registers) {
+TEST_F(Move, link_then_unlk_restores_both_registers) {
     korva.a[7] = STACK;
     korva.a[6] = 0xA6A6;
     words(CODE, {0x4E56, 0xFFF8, 0x4E5E});

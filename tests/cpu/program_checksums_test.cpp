@@ -67,11 +67,11 @@ std::vector<uint8_t> pseudo_random(uint32_t seed, size_t n) {
 
 std::vector<uint8_t> text(const std::string &s) { return {s.begin(), s.end()}; }
 
-using program_checksums = cpu_fixture;
+using ProgramChecksums = cpu_fixture;
 
 } // namespace
 
-TEST_F(program_checksums, match_the_host) {
+TEST_F(ProgramChecksums, match_the_host) {
     std::vector<uint8_t> ramp(256);
     for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = uint8_t(i);
     const struct {

@@ -13,11 +13,11 @@ uint16_t shift_mem_op(int kind_field, bool left, int mode, int reg) {
     return uint16_t(0xE0C0 | (kind_field & 7) << 9 | left << 8 | mode << 3 | reg);
 }
 
-using shift_mem = cpu_fixture;
+using ShiftMem = cpu_fixture;
 
 } // namespace
 
-TEST_F(shift_mem, every_kind_shifts_one_bit_like_the_step_model) {
+TEST_F(ShiftMem, every_kind_shifts_one_bit_like_the_step_model) {
     const uint16_t operands[] = {0x0000, 0x0001, 0x8000, 0x4000, 0xC001, 0xFFFF, 0x5AA5};
     const shift_kind kinds[] = {K_AS, K_LS, K_ROX, K_RO};
     for (shift_kind kind : kinds)
@@ -42,7 +42,7 @@ TEST_F(shift_mem, every_kind_shifts_one_bit_like_the_step_model) {
                     }
 }
 
-TEST_F(shift_mem, documented_cases_and_addressing_modes) {
+TEST_F(ShiftMem, documented_cases_and_addressing_modes) {
     struct {
         const char *what;
         std::initializer_list<uint16_t> code;
@@ -71,7 +71,7 @@ TEST_F(shift_mem, documented_cases_and_addressing_modes) {
     }
 }
 
-TEST_F(shift_mem, data_register_mode_has_no_address) {
+TEST_F(ShiftMem, data_register_mode_has_no_address) {
     korva.d[0] = 0x8001;
     step({0xE2C0});   // lsr.w d0 as a memory form
     EXPECT_EQ(korva.d[0], 0x8001u);

@@ -16,7 +16,7 @@ uint16_t shift_op(shift_kind kind, bool left, int bits, bool regcount, int x, in
 
 uint32_t size_mask(int bits) { return bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1; }
 
-struct shift_reg : cpu_fixture {
+struct ShiftReg : cpu_fixture {
     // Runs the shift of D0 with the count `imm` (1-8) or, when imm is 0, D1 = d1.
     // sr starts with the high byte 0x27, bits 5-7 set and the C, V, Z, N noise that
     // every shift must replace.
@@ -69,7 +69,7 @@ const anchor anchors[] = {
 
 } // namespace
 
-TEST_F(shift_reg, documented_edge_cases) {
+TEST_F(ShiftReg, documented_edge_cases) {
     for (const anchor &a : anchors) {
         SCOPED_TRACE(std::string(shift_name(a.kind, a.left)) + "." + std::to_string(a.bits) +
                      (a.imm ? " #" + std::to_string(a.imm) : " D1=" + std::to_string(a.d1)) +
@@ -82,7 +82,7 @@ TEST_F(shift_reg, documented_edge_cases) {
     }
 }
 
-TEST_F(shift_reg, every_kind_and_size_matches_the_step_model) {
+TEST_F(ShiftReg, every_kind_and_size_matches_the_step_model) {
     const uint32_t operands[] = {0x00000000, 0xFFFFFFFF, 0x00000001, 0x87654381,
                                  0x4C3BAA19, 0xC0C0C0C0, 0x40404040};
     const shift_kind kinds[] = {K_AS, K_LS, K_ROX, K_RO};

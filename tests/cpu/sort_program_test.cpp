@@ -63,11 +63,11 @@ std::vector<int16_t> ramp(int from, int step, size_t n) {
     return t;
 }
 
-using sort_program = cpu_fixture;
+using SortProgram = cpu_fixture;
 
 } // namespace
 
-TEST_F(sort_program, matches_the_host) {
+TEST_F(SortProgram, matches_the_host) {
     struct {
         const char *what;
         std::vector<int16_t> given;   // empty: filled by the program from the seed

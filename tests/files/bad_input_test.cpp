@@ -196,7 +196,7 @@ TEST_F(BadInput, AbsurdSizesAreRefusedBeforeAllocating)
 // strings of 1033 bytes that repeat it, each in 22 bits.
 TEST_F(BadInput, DensestPackedDataStillLoads)
 {
-    fx::ice_stream s;
+    ice_bits_t s;
     s.bits(0b10, 2).lit('x');
     constexpr int strings = 40;
     for (int i = 0; i < strings; ++i) {

@@ -5,6 +5,8 @@
 #include "files/vexa_msg.h"
 #include "files/vexafile.h"
 #include "tests/files/msg_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/ice_bits.h"
 
 #include <gtest/gtest.h>
 
@@ -135,77 +137,11 @@ struct chunks {
     }
 };
 
-// Builds the packed data of an ICE block in the order the depacker reads it: bits and
-// literal bytes are laid out backwards from the block's end, sharing one position.
-struct ice_stream {
-    bytes seq;        // bytes in reading order: seq[0] is the block's last byte
-    size_t cur = 0;   // the byte taking bits
-    int used = 0;     // bits already in it
-    int room;         // bits it holds
-
-    // `first_bits` bits (0 to 7) go into the block's last byte, above its end marker.
-    explicit ice_stream(int first_bits = 7) : room(first_bits)
-    {
-        seq.push_back(uint8_t(1u << (7 - first_bits)));
-    }
-    ice_stream &bit(unsigned b)
-    {
-        if (used == room) {
-            seq.push_back(0);
-            cur = seq.size() - 1;
-            used = 0;
-            room = 8;
-        }
-        if (b)
-            seq[cur] |= uint8_t(1u << (7 - used));
-        ++used;
-        return *this;
-    }
-    ice_stream &bits(uint32_t v, int n)
-    {
-        while (n-- > 0)
-            bit(v >> n & 1);
-        return *this;
-    }
-    ice_stream &lit(uint8_t b)
-    {
-        seq.push_back(b);
-        return *this;
-    }
-    // The whole block with its header.
-    bytes block(uint32_t unpacked) const
-    {
-        bytes b = {'I', 'C', 'E', '!'};
-        put_be32(b, uint32_t(seq.size() + 12));
-        put_be32(b, unpacked);
-        b.insert(b.end(), seq.rbegin(), seq.rend());
-        return b;
-    }
-};
-
-// The literal prefix of a run of n bytes (1 to 33037).
-inline void literal_prefix(ice_stream &s, size_t n)
-{
-    if (n == 1) {
-        s.bits(0b10, 2);
-        return;
-    }
-    s.bits(0b11, 2);
-    if (n < 5) s.bits(uint32_t(n - 2), 2);
-    else if (n < 8) s.bits(3, 2).bits(uint32_t(n - 5), 2);
-    else if (n < 15) s.bits(3, 2).bits(3, 2).bits(uint32_t(n - 8), 3);
-    else if (n < 270) s.bits(3, 2).bits(3, 2).bits(7, 3).bits(uint32_t(n - 15), 8);
-    else s.bits(3, 2).bits(3, 2).bits(7, 3).bits(255, 8).bits(uint32_t(n - 270), 15);
-}
-
 // A block holding `data` (up to 33037 bytes) as one literal run, without plane pass.
 inline bytes ice_store(const bytes &data)
 {
-    ice_stream s;
-    if (data.empty())
-        s.bit(0);
-    else
-        literal_prefix(s, data.size());
+    ice_bits_t s;
+    ice_literal_code(s, data.size());
     for (size_t i = data.size(); i-- > 0;)
         s.lit(data[i]);
     s.bit(0);
@@ -226,16 +162,7 @@ inline disk_t *load_bytes(const bytes &in, std::string *name = nullptr)
 // A file of ../shared/fixtures/; empty when absent.
 inline bytes read_fixture(const std::string &name)
 {
-    std::string path = std::string(TALVIK_SOURCE_DIR) + "/../shared/fixtures/" + name;
-    bytes b;
-    if (FILE *f = std::fopen(path.c_str(), "rb")) {
-        uint8_t buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-            b.insert(b.end(), buf, buf + n);
-        std::fclose(f);
-    }
-    return b;
+    return support_read_file(support_fixture(name));
 }
 
 }   // namespace fx

@@ -12,7 +12,7 @@ namespace {
 using fx::bytes;
 
 // Appends a bit string written as text ("10 0110"); spaces are ignored.
-fx::ice_stream &code(fx::ice_stream &s, const char *text)
+ice_bits_t &code(ice_bits_t &s, const char *text)
 {
     for (const char *c = text; *c; ++c)
         if (*c != ' ')
@@ -65,7 +65,7 @@ TEST(IceHeader, SizeAndIdentifier)
 TEST(IceDepack, LiteralRuns)
 {
     // The end marker alone in the last byte (0x80): the first bit is bit 7 of the byte before.
-    fx::ice_stream marker(0);
+    ice_bits_t marker(0);
     code(marker, "10").lit('A');
     code(marker, "0");
     bytes block = marker.block(1);
@@ -73,7 +73,7 @@ TEST(IceDepack, LiteralRuns)
     EXPECT_EQ(depack(block), text_bytes("A"));
 
     // Prefix 1,0: exactly one packed byte.
-    fx::ice_stream one;
+    ice_bits_t one;
     code(one, "10").lit('Z');
     code(one, "0");
     EXPECT_EQ(depack(one.block(1)), text_bytes("Z"));
@@ -83,7 +83,7 @@ TEST(IceDepack, LiteralRuns)
     bytes data(270);
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = uint8_t(i * 7 + 1);
-    fx::ice_stream run;
+    ice_bits_t run;
     code(run, "11 11 11 111 11111111 000000000000000");
     for (size_t i = data.size(); i-- > 0;)
         run.lit(data[i]);
@@ -130,8 +130,8 @@ TEST(IceDepack, StringLengthsAndOffsets)
         bytes expect(size_t(c.length) + tail);
         for (size_t i = 0; i < tail; ++i)
             expect[size_t(c.length) + i] = uint8_t(0x40 + i * 3 + (i >> 8));
-        fx::ice_stream s;
-        fx::literal_prefix(s, tail);
+        ice_bits_t s;
+        ice_literal_code(s, tail);
         for (size_t i = expect.size(); i-- > size_t(c.length);)
             s.lit(expect[i]);
         code(s, c.length_code);
@@ -150,7 +150,7 @@ TEST(IceDepack, StringLengthsAndOffsets)
 // 0 leads straight to the end test, which finds the output full.
 TEST(IceDepack, LiteralPrefixZeroEndsAtTheStart)
 {
-    fx::ice_stream s;
+    ice_bits_t s;
     code(s, "10").lit('A');
     code(s, "0 0 000000 0 0");
     EXPECT_EQ(depack(s.block(3)), text_bytes("AAA"));
@@ -167,7 +167,7 @@ TEST(IceDepack, PlanePassRegroupsTheWholeOutput)
     bytes regrouped = {1, 2, 3,
                        0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00,
                        0x00, 0x0F, 0x00, 0x0F, 0x00, 0x0F, 0x00, 0x0F};
-    fx::ice_stream s;
+    ice_bits_t s;
     code(s, "11 11 11 111 00000100");   // a run of 15 + 4 bytes
     for (size_t i = data.size(); i-- > 0;)
         s.lit(data[i]);
@@ -176,7 +176,7 @@ TEST(IceDepack, PlanePassRegroupsTheWholeOutput)
     EXPECT_EQ(depack(s.block(19), &rc), regrouped);
     EXPECT_EQ(rc, 0);
 
-    fx::ice_stream flat;
+    ice_bits_t flat;
     code(flat, "11 11 11 111 00000100");
     for (size_t i = data.size(); i-- > 0;)
         flat.lit(data[i]);
@@ -201,7 +201,7 @@ TEST(IceDepack, DamagedDataStaysInsideItsBuffers)
         {"bits beyond the block start", 60000, "10", 1, ""},
     };
     for (const auto &c : cases) {
-        fx::ice_stream s;
+        ice_bits_t s;
         code(s, c.before);
         for (int i = 0; i < c.literals; ++i)
             s.lit(uint8_t('a' + i));

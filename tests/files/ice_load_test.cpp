@@ -143,6 +143,7 @@ TEST_F(IceLoad, ContainerLoaderUnpacks)
 
     // Damaged packed data fails the load with the depacker's message first.
     bytes damaged = once;
+    ASSERT_FALSE(damaged.empty());
     damaged.back() = 0x01;
     EXPECT_EQ(VEXAfile_load_memory(damaged.data(), int32_t(damaged.size())), nullptr);
     std::vector<std::string> errors = fx::take_errors();

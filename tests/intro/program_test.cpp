@@ -223,7 +223,7 @@ bool same(rgb_t a, rgb_t b) {
     return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
-class ProgramTest : public testing::Test {
+class Program : public testing::Test {
 protected:
     void SetUp() override {
         if (!xvfb.start())
@@ -292,12 +292,12 @@ protected:
 };
 
 // The intro plays at its own rate and has no settings to write back.
-TEST_F(ProgramTest, TheUsersConfigurationIsLeftAsItWas) {
+TEST_F(Program, TheUsersConfigurationIsLeftAsItWas) {
     EXPECT_EQ(config_after, user_config);
     EXPECT_EQ(home_entries, 1) << "a file was added to the user folder";
 }
 
-TEST_F(ProgramTest, LastFrameShowsEveryLayerInPlace) {
+TEST_F(Program, LastFrameShowsEveryLayerInPlace) {
     const expected_t e;
     const struct {
         int first, last, blue;

@@ -44,7 +44,7 @@ const archive_case_t archive_cases[] = {
 
 std::vector<uint8_t> archive_fixture(const std::string &name)
 {
-    return pfx::read_file(std::string(TALVIK_SOURCE_DIR) + "/../shared/fixtures/sndh-archive/" + name);
+    return support_read_file(std::string(TALVIK_SOURCE_DIR) + "/../shared/fixtures/sndh-archive/" + name);
 }
 
 std::string joined(const std::vector<std::string> &v)

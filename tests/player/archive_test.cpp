@@ -76,7 +76,7 @@ struct Archive : pfx::PlayerTest, ::testing::WithParamInterface<archive_case_t> 
 TEST_P(Archive, PlaysOnTheMachineItWasWrittenFor)
 {
     const archive_case_t &c = GetParam();
-    std::vector<uint8_t> file = pfx::read_file(archive_file(c.file));
+    std::vector<uint8_t> file = support_read_file(archive_file(c.file));
     if (file.empty())
         GTEST_SKIP() << "no archive fixtures";
     ASSERT_NE(start(RATE), nullptr);

@@ -29,7 +29,7 @@ TEST_F(Init, ZeroRateWithoutConfigurationGivesTheDefaults)
     EXPECT_EQ(p->regs.a[7], 0x80000u - 4);
     EXPECT_EQ(p->regs.sr, 0x2000u);
     EXPECT_EQ(pfx::take_errors(), std::vector<std::string>{}) << "a missing file is no failure";
-    for (const char *line : {"plyr_init(): enter\n", "init_68k() : fast mode detected\n",
+    for (const char *line : {"plyr_init(): enter\n",
                              "init_68k() : alloc 68 memory (512kb)\n", "init_68k() : chipset init\n",
                              "init_68k() : Success\n", "plyr_sampling_rate() : 44100 hz\n",
                              "plyr_init(): Success\n"})

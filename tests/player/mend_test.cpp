@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "chips/mixer.h"
+#include "cpu/machine.h"
 #include "tests/player/tunes.h"
 
 M68K_BLOB(bad_init_loops);
@@ -32,7 +33,7 @@ TEST_F(Rate, PassesFollowTheRateSetOnTheChips)
             EXPECT_GE(p->pass_count, 50u) << rate << " Hz, track " << track;
             EXPECT_LE(p->pass_count, 51u) << rate << " Hz, track " << track;
             if (track != 3) {
-                EXPECT_EQ(p->pass_frames, uint32_t(uint64_t(160256) * rate / 8000000));
+                EXPECT_EQ(p->pass_frames, uint32_t(uint64_t(PASS_CYCLES_50HZ) * rate / CPU_HZ));
             }
         }
         plyr_shutdown(p);

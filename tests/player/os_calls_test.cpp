@@ -8,8 +8,8 @@
 #include <numbers>
 
 #include "m68k_blob.h"
-#include "player/sysarea.h"
-#include "player/sysarea_tos.h"
+#include "player/internal/sysarea.h"
+#include "player/internal/sysarea_tos.h"
 #include "tests/player/player_fixture.h"
 
 M68K_BLOB(os_calls);

@@ -19,6 +19,7 @@
 #include "files/vexafile_write.h"
 #include "player/plyr.h"
 #include "tests/files/msg_fixture.h"
+#include "tests/support/files.h"
 
 namespace pfx {
 
@@ -57,12 +58,6 @@ inline void drain_cpu_errors()
 {
     while (KORVA_error_get()) {
     }
-}
-
-inline std::vector<uint8_t> read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 // A music of a test container: the program, its hardware, rate and length.
@@ -202,7 +197,7 @@ struct PlayerTest : ::testing::Test {
 // A file of ../shared/fixtures/sndh/; empty when absent.
 inline std::vector<uint8_t> sndh_fixture(const std::string &name)
 {
-    return read_file(std::string(TALVIK_SOURCE_DIR) + "/../shared/fixtures/sndh/" + name);
+    return support_read_file(support_fixture("sndh/" + name));
 }
 
 }  // namespace pfx

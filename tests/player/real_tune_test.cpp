@@ -1,6 +1,6 @@
 // Real SNDH tunes on the emulated machine: each fixture is unpacked, its init routine run
-// with D0 = 1 and its play routine run for a few seconds of passes with the YM-2149 and the
-// MFP attached. Real replay code exercises a broad mix of instructions; a tune must run
+// with D0 = 1 and its play routine run for a few seconds of passes with the ST's chips
+// attached. Real replay code exercises a broad mix of instructions; a tune must run
 // without illegal instructions, without hitting the run bounds, and make sound.
 #include <gtest/gtest.h>
 
@@ -11,27 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "chips/mfp.h"
 #include "chips/mixer.h"
 #include "chips/ym2149.h"
 #include "cpu/korva.h"
-#include "files/istream.h"
-#include "files/vexa_msg.h"
-#include "files/vexafile.h"
+#include "cpu/machine.h"
+#include "tests/support/files.h"
+#include "tests/support/tune.h"
 
 namespace {
 
-void *test_alloc(int32_t size) { return size < 0 ? nullptr : std::malloc(size_t(size)); }
-int32_t test_free(void *p) { std::free(p); return 0; }
-
-constexpr uint32_t MEMSIZE = 0x80000;
-constexpr uint32_t LOAD = 0x10000;
-constexpr uint32_t PASS = 160256;   // cycles of a 50 Hz pass
-
-std::string fixture(const char *name)
-{
-    return std::string(TALVIK_SOURCE_DIR) + "/../shared/fixtures/sndh/" + name;
-}
+constexpr uint32_t PASS = PASS_CYCLES_50HZ;
 
 // The YM-2149's tone, noise, mixer and level registers as the 68000 reads them back.
 using ym_state = std::array<uint8_t, 11>;
@@ -56,65 +45,32 @@ std::vector<std::string> cpu_errors()
 }
 
 struct RealTune : ::testing::TestWithParam<const char *> {
-    std::vector<uint8_t> memory = std::vector<uint8_t>(MEMSIZE + 3);
+    std::vector<uint8_t> memory = std::vector<uint8_t>(MEM68_SIZE + MEM68_GUARD);
+    bool started = false;
 
-    void SetUp() override
-    {
-        VEXAset_alloc(test_alloc);
-        VEXAset_free(test_free);
-        ASSERT_EQ(KORVA_init(memory.data(), MEMSIZE), 0);
-        ym_init();
-        mfp_init();
-        KORVA_ioplug(&ym_io);
-        KORVA_ioplug(&mfp_io);
-        KORVA_set_interrupt_io(&mfp_io);
-        KORVA_reset();
-        cpu_errors();
-    }
     void TearDown() override
     {
-        KORVA_ioplug_unplug_all();
-        KORVA_set_interrupt_io(nullptr);
-        KORVA_shutdown();
+        if (started)
+            support_tune_stop();
     }
 };
 
 TEST_P(RealTune, RunsAndMakesSound)
 {
-    std::string path = fixture(GetParam());
-    if (FILE *f = std::fopen(path.c_str(), "rb"))
-        std::fclose(f);
-    else
+    std::string path = support_fixture(std::string("sndh/") + GetParam());
+    if (!support_file_exists(path))
         GTEST_SKIP() << "no fixture " << path;
-
-    istream_t *is = istream_file_create(path.c_str(), ISTREAM_READ);
-    disk_t *disk = VEXAfile_load(is);
-    istream_destroy(is);
-    ASSERT_NE(disk, nullptr);
-    const music_t &m = disk->musics[0];
-    ASSERT_EQ(KORVA_memput(LOAD, m.data, uint32_t(m.data_size)), 0);
-    VEXAfree(disk);
-
-    // Unexpected exceptions return at once through an RTE at address 0.
-    korva.mem[0] = 0x4E;
-    korva.mem[1] = 0x73;
-
-    reg68_t regs{};
-    regs.d[0] = 1;            // first subtune
-    regs.a[7] = MEMSIZE - 16;
-    regs.sr = 0x2300;
-    regs.pc = LOAD;           // init: the first BRA of the header
-    KORVA_set_registers(&regs);
-    korva.cycle = 0;
-    ASSERT_EQ(KORVA_run_frame(0), 0);
+    support_tune_t t;
+    ASSERT_TRUE(support_tune_load(GetParam(), &t));
+    support_chips_init(44100);
+    cpu_errors();
+    started = true;
+    ASSERT_EQ(support_tune_start(t, memory.data()), 0);
 
     uint32_t *mix = mix_buffer_get();
     int32_t lo = INT32_MAX, hi = INT32_MIN;
     std::set<ym_state> states;
     for (int pass = 0; pass < 150; ++pass) {
-        KORVA_get_registers(&regs);
-        regs.pc = LOAD + 8;   // play: the third BRA
-        KORVA_set_registers(&regs);
         ASSERT_EQ(KORVA_run_frame(PASS), 0) << "pass " << pass;
         states.insert(ym_registers());
         int n = ym_mix(PASS);

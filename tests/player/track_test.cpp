@@ -5,8 +5,9 @@
 
 #include <cstring>
 
-#include "player/sysarea.h"
-#include "player/sysarea_tos.h"
+#include "cpu/machine.h"
+#include "player/internal/sysarea.h"
+#include "player/internal/sysarea_tos.h"
 #include "tests/player/tunes.h"
 
 namespace {

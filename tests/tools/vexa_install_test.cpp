@@ -83,7 +83,10 @@ TEST_F(VexaInstall, StagedPrefixBuildsAHostWithPkgConfig)
     for (size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1)
         includes += "#include \"" + log.substr(at + 2, end - at - 2) + "\"\n";
     EXPECT_NE(includes.find("\"player/plyr.h\""), std::string::npos) << includes;
-    EXPECT_EQ(includes.find("_internal.h"), std::string::npos) << "only the public headers";
+    // Only the rooms' faces: no header from a room's inside, and no folder besides the rooms.
+    ASSERT_EQ(shell("cd " + q(stage + "/include/vexa") + " && find . -mindepth 2 -type d | sort", log), 0);
+    EXPECT_EQ(log, "") << "folders inside a room";
+    EXPECT_EQ(includes.find("internal"), std::string::npos) << includes;
     vx::spill(path("host.cpp"), host_program(includes));
     std::string build = "PKG_CONFIG_PATH=" + q(pc_dir) + " && export PKG_CONFIG_PATH && " + q(TALVIK_CXX) +
                         " -std=c++20 -Wall -Wextra -Werror " TALVIK_SANITIZE_FLAGS " host.cpp -o host "

@@ -11,26 +11,7 @@
         rts                     | 8: play
         nop
 
-        .macro  lookup id, slot
-        move.l  #\id,d0
-        bsr     cookie
-        move.l  d1,(\slot).w
-        .endm
-
-        .macro  dma_address reg_hi, label
-        lea     \label(pc),a1
-        move.l  a1,d0
-        move.b  d0,\reg_hi+4
-        lsr.l   #8,d0
-        move.b  d0,\reg_hi+2
-        lsr.l   #8,d0
-        move.b  d0,\reg_hi
-        .endm
-
-        .macro  ym reg, value
-        move.b  #\reg,0xffff8800
-        move.b  #\value,0xffff8802
-        .endm
+        .include "test_macros.inc"
 
 init:   lookup  0x5F534E44, 0x1000      | "_SND"
         lookup  0x5F4D4348, 0x1004      | "_MCH"
@@ -54,24 +35,7 @@ init:   lookup  0x5F534E44, 0x1000      | "_SND"
 no_dma: clr.l   (0x5A0).w
         rts
 
-| D0 = cookie id; D1 = its value, or -1 when the jar holds no such cookie (or there is no
-| jar). Id 0 finds the closing entry, whose value is the number of slots.
-cookie: movea.l (0x5A0).w,a0
-        moveq   #-1,d1
-        move.l  a0,d2
-        beq     cookie_done
-cookie_next:
-        move.l  (a0)+,d2
-        move.l  (a0)+,d3
-        cmp.l   d0,d2
-        beq     cookie_found
-        tst.l   d2
-        bne     cookie_next
-        rts
-cookie_found:
-        move.l  d3,d1
-cookie_done:
-        rts
+        cookie_routine
 
         .even
 wave:   .byte   64,64,64,64,64,64,64,64,-64,-64,-64,-64,-64,-64,-64,-64

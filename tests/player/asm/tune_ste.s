@@ -6,15 +6,7 @@
         nop
         bra.w   play            | 8: play
 
-        .macro  dma_address reg_hi, label
-        lea     \label(pc),a1
-        move.l  a1,d0
-        move.b  d0,\reg_hi+4
-        lsr.l   #8,d0
-        move.b  d0,\reg_hi+2
-        lsr.l   #8,d0
-        move.b  d0,\reg_hi
-        .endm
+        .include "test_macros.inc"
 
 init:   dma_address 0xffff8903, wave        | frame start
         dma_address 0xffff890f, wave_end    | frame end

@@ -1,0 +1,253 @@
+// The MFP-68901 plug-in: register image on the odd bytes of page 0xFA, the four timers and
+// the interrupt request of the timer whose event is next.
+#include "chips/mfp.h"
+
+#include <cstring>
+
+#include "chips/mfp/mfp_timer.h"
+#include "chips/microwire.h"
+
+namespace {
+
+// Register indexes: the odd offset shifted right by one.
+enum : uint32_t {
+    MFP_GPIP = 0x00,
+    MFP_IERA = 0x03,
+    MFP_IERB = 0x04,
+    MFP_IMRA = 0x09,
+    MFP_IMRB = 0x0A,
+    MFP_VR = 0x0B,
+    MFP_TACR = 0x0C,
+    MFP_TBCR = 0x0D,
+    MFP_TCDCR = 0x0E,
+    MFP_TADR = 0x0F,  // TADR to TDDR: 0x0F-0x12
+    MFP_TDDR = 0x12,
+};
+
+enum { TIMER_A, TIMER_B, TIMER_C, TIMER_D, TIMER_COUNT };
+
+struct mfp_t {
+    uint8_t image[32];
+    mfp_timer_t timer[TIMER_COUNT];
+    mfp_timer_t *current; // timer in delay mode with the earliest event, or null
+    bool a_pending;       // timer A's event count ran out at cycle a_due, not yet delivered
+    uint32_t a_due;
+    int_request_t request;
+};
+
+mfp_t mfp;
+
+// Interrupt channel x 4, level, enable/mask bit and bank of timers A, B, C, D.
+struct timer_wiring_t {
+    uint32_t channel_offset, level, bit, bank;
+};
+const timer_wiring_t timer_wiring[TIMER_COUNT] = {
+    {0x34, 6, 0x20, 0}, {0x20, 6, 0x01, 0}, {0x14, 6, 0x20, 1}, {0x10, 6, 0x10, 1}};
+
+uint32_t units_at(uint32_t cycle)
+{
+    return cycle * MFP_UNITS_PER_CYCLE;
+}
+
+// Earliest event wins; on a tie the later timer in the order A, B, C, D.
+void find_current(void)
+{
+    mfp.current = nullptr;
+    for (mfp_timer_t &t : mfp.timer)
+        if (t.prescale != 0 && (!mfp.current || t.next_event <= mfp.current->next_event))
+            mfp.current = &t;
+}
+
+// Timer A's control: 8 counts events on its input (the STE's DMA frame ends); the pulse
+// width modes 9-15 run as the delay modes of their low three bits.
+uint32_t timer_a_mode(uint32_t value)
+{
+    return (value & 0x0F) == MFP_EVENT_COUNT ? MFP_EVENT_COUNT : value & 7;
+}
+
+bool counting_events(void)
+{
+    return mfp.timer[TIMER_A].mode == MFP_EVENT_COUNT;
+}
+
+void write_control(uint32_t index, uint32_t value, uint32_t cycle)
+{
+    uint32_t when = units_at(cycle);
+    if (index == MFP_TACR) {
+        mfp_timer_set_mode(&mfp.timer[TIMER_A], timer_a_mode(value), when);
+        if (!counting_events())
+            mfp.a_pending = false;
+    } else if (index == MFP_TBCR) {
+        mfp_timer_set_mode(&mfp.timer[TIMER_B], value & 7, when);
+    } else {
+        mfp_timer_set_mode(&mfp.timer[TIMER_C], (value >> 4) & 7, when);
+        mfp_timer_set_mode(&mfp.timer[TIMER_D], value & 7, when);
+    }
+    find_current();
+}
+
+void write_register(uint32_t index, uint32_t value, uint32_t cycle)
+{
+    if (index >= MFP_TACR && index <= MFP_TCDCR) {
+        mfp.image[index] = uint8_t(value);
+        write_control(index, value, cycle);
+    } else if (index >= MFP_TADR && index <= MFP_TDDR) {
+        mfp_timer_t *t = &mfp.timer[index - MFP_TADR];
+        mfp_timer_set_data(t, value);
+        if (t->mode == 0)
+            mfp.image[index] = uint8_t(value);
+    } else {
+        mfp.image[index] = uint8_t(value);
+    }
+}
+
+// GPIP bit 7 is the monitor line XOR "DMA sound active" on the STE.
+uint32_t read_register(uint32_t index, uint32_t cycle)
+{
+    if (index == MFP_TADR && counting_events())
+        mw_dma_sync(cycle);
+    if (index >= MFP_TADR && index <= MFP_TDDR)
+        return mfp_timer_read_count(&mfp.timer[index - MFP_TADR], units_at(cycle));
+    if (index == MFP_GPIP) {
+        mw_dma_sync(cycle);
+        return mfp.image[index] ^ (mw_dma_playing() ? 0x80u : 0u);
+    }
+    return mfp.image[index];
+}
+
+uint32_t mfp_r_byte(uint32_t addr, uint32_t cycle)
+{
+    if (!(addr & 1))
+        return 0;
+    return read_register((addr >> 1) & 31, cycle) & 0xFF;
+}
+
+uint32_t mfp_r_word(uint32_t addr, uint32_t cycle)
+{
+    return mfp_r_byte(addr + 1, cycle);
+}
+
+void mfp_w_byte(uint32_t addr, uint32_t value, uint32_t cycle)
+{
+    if (addr & 1)
+        write_register((addr >> 1) & 31, value & 0xFF, cycle);
+}
+
+void mfp_w_word(uint32_t addr, uint32_t value, uint32_t cycle)
+{
+    mfp_w_byte(addr + 1, value, cycle);
+}
+
+// A disabled or masked event is lost.
+int_request_t *request_for(const mfp_timer_t *t)
+{
+    uint32_t ier = mfp.image[t->bank ? MFP_IERB : MFP_IERA];
+    uint32_t imr = mfp.image[t->bank ? MFP_IMRB : MFP_IMRA];
+    if (!(ier & imr & t->bit))
+        return nullptr;
+    mfp.request.vector = (mfp.image[MFP_VR] & 0xF0u) * 4 + t->channel_offset;
+    mfp.request.level = t->level;
+    return &mfp.request;
+}
+
+// Consumes the event that is due: the current delay timer's, else timer A's count run out.
+// The DMA is brought to the cycle first, so that the frame ends before it are counted and
+// what the handler writes into the playing frame is heard from here on.
+int_request_t *mfp_interrupt(uint32_t cycle)
+{
+    mw_dma_sync(cycle);
+    mfp_timer_t *t = mfp.current;
+    if (!t || int64_t(units_at(cycle)) < t->next_event) {
+        if (!mfp.a_pending || mfp.a_due > cycle)
+            return nullptr;
+        mfp.a_pending = false;
+        return request_for(&mfp.timer[TIMER_A]);
+    }
+    t->next_event = int32_t(uint32_t(t->next_event) + t->period);
+    find_current();
+    return request_for(t);
+}
+
+// Cycle of timer A's next interrupt in event count mode, -1 for none: the frame end at
+// which its count runs out, as the DMA announces it.
+int64_t timer_a_event_due(void)
+{
+    if (!counting_events())
+        return -1;
+    if (mfp.a_pending)
+        return mfp.a_due;
+    return mw_dma_frame_end_cycle(uint32_t(mfp.timer[TIMER_A].count));
+}
+
+// CPU cycles from `cycle` to the next event, rounded up to a whole cycle.
+int32_t mfp_next_int(uint32_t cycle)
+{
+    int64_t due = INT64_MAX;
+    if (mfp.current)
+        due = (int64_t(mfp.current->next_event) + MFP_UNITS_PER_CYCLE - 1) / MFP_UNITS_PER_CYCLE;
+    if (counting_events()) {
+        mw_dma_sync(cycle);
+        const int64_t a = timer_a_event_due();
+        if (a >= 0 && a < due)
+            due = a;
+    }
+    if (due == INT64_MAX)
+        return int32_t(KORVA_NO_INT);
+    return int32_t(due - int64_t(cycle));
+}
+
+void mfp_adjust_cycle(uint32_t cycles)
+{
+    if (cycles == 0)
+        return;
+    for (mfp_timer_t &t : mfp.timer)
+        mfp_timer_rebase(&t, units_at(cycles));
+    find_current();
+    mfp.a_due = mfp.a_due > cycles ? mfp.a_due - cycles : 0;
+}
+
+void mfp_reset_slot(void)
+{
+    mfp_reset();
+}
+
+} // namespace
+
+io_plugin_t mfp_io = {
+    nullptr, "MFP-68901", 0xFFFFFA00, 0xFFFFFA2F,
+    mfp_r_byte, mfp_r_word, nullptr,
+    mfp_w_byte, mfp_w_word, nullptr,
+    mfp_interrupt, mfp_next_int, mfp_adjust_cycle, mfp_reset_slot,
+};
+
+int mfp_reset(void)
+{
+    std::memset(mfp.image, 0, sizeof mfp.image);
+    mfp.image[MFP_GPIP] = 0x80;
+    mfp.image[MFP_VR] = 0x40;
+    for (int i = 0; i < TIMER_COUNT; i++) {
+        mfp_timer_t &t = mfp.timer[i];
+        t.channel_offset = timer_wiring[i].channel_offset;
+        t.level = timer_wiring[i].level;
+        t.bit = timer_wiring[i].bit;
+        t.bank = timer_wiring[i].bank;
+        mfp_timer_clear(&t);
+    }
+    mfp.current = nullptr;
+    mfp.a_pending = false;
+    mfp.a_due = 0;
+    return 0;
+}
+
+void mfp_dma_frame_end(uint32_t cycle)
+{
+    if (!counting_events() || !mfp_timer_count_event(&mfp.timer[TIMER_A]) || mfp.a_pending)
+        return;
+    mfp.a_pending = true;
+    mfp.a_due = cycle;
+}
+
+int mfp_init(void)
+{
+    return mfp_reset();
+}

@@ -1,0 +1,295 @@
+// The DMA sound channel in time. The chip is brought up to each access's cycle stamp (and
+// to each interrupt the MFP delivers) before the access takes effect, so that what a
+// program writes into the playing frame or its registers is heard from that moment on.
+// Output frames are rendered as their time passes into the pair buffer; mw_mix renders
+// the rest of the pass and mixes it with the YM-2149. Frame ends fall where the byte
+// position reaches the frame end; each one pulses the MFP's timer A input and, with the
+// loop bit, reloads the frame from the start and end registers (double-buffered).
+#include <cstring>
+
+#include "chips/mfp.h"
+#include "chips/microwire.h"
+#include "chips/microwire/microwire_state.h"
+#include "cpu/korva.h"
+
+namespace {
+
+__extension__ typedef unsigned __int128 mw_u128;
+
+constexpr uint32_t BASE_RATE = 50066;  // mode 3; modes 2, 1, 0 halve it in turn
+constexpr uint32_t DEFAULT_RATE = 44100;
+
+mw_dma_t &d = mw.dma;
+
+uint32_t out_rate(void)
+{
+    return mw.sampling_rate ? mw.sampling_rate : DEFAULT_RATE;
+}
+
+bool playing(void)
+{
+    return mw.image[MW_CONTROL] & MW_PLAY;
+}
+
+uint64_t reg_address(uint32_t offset)
+{
+    return uint64_t(mw_frame_address(offset)) << MW_FRAC_BITS;
+}
+
+// Bytes per output frame: one per sample in mono, a pair in stereo, at the base rate
+// halved (3 - mode) times; the halving is kept in the fraction, not rounded away.
+uint64_t step_for_mode(void)
+{
+    uint32_t mode = mw.image[MW_MODE];
+    const uint64_t bytes = (uint64_t(BASE_RATE) << (MW_FRAC_BITS + ((mode & MW_MONO) ? 0 : 1))) >> (3 - (mode & 3));
+    return bytes / out_rate();
+}
+
+// Bytes moved from `base` to tick t (t >= base). A whole output frame moves exactly `step`.
+uint64_t moved(int64_t t)
+{
+    const int64_t dt = t - d.base;
+    if (dt == MW_CPU_HZ)
+        return d.step;
+    if (dt <= 0)
+        return 0;
+    return uint64_t(mw_u128(d.step) * uint64_t(dt) / MW_CPU_HZ);
+}
+
+// The tick at which the position has moved `bytes` past `counter`.
+int64_t tick_after(mw_u128 bytes)
+{
+    if (!d.step)
+        return INT64_MAX;
+    return d.base + int64_t((bytes * MW_CPU_HZ + d.step - 1) / d.step);
+}
+
+uint32_t cycle_of(int64_t t)
+{
+    const int64_t rate = out_rate();
+    return t <= 0 ? 0 : uint32_t((t + rate - 1) / rate);
+}
+
+// Play bit clear: the counter rests at the frame start.
+void latch_registers(void)
+{
+    d.counter = reg_address(MW_START);
+    d.end = reg_address(MW_END);
+    d.base = d.now;
+}
+
+void stop(void)
+{
+    mw.image[MW_CONTROL] &= ~MW_PLAY;
+    latch_registers();
+}
+
+// A frame end at tick t: the MFP hears it; the frame reloads or playback stops. A frame
+// that would be empty or reversed stops playback rather than loop for ever.
+void frame_end(int64_t t)
+{
+    mfp_dma_frame_end(cycle_of(t));
+    const uint64_t start = reg_address(MW_START), end = reg_address(MW_END);
+    if (!(mw.image[MW_CONTROL] & MW_LOOP) || end <= start) {
+        stop();
+        return;
+    }
+    d.counter = d.counter - d.end + start;
+    d.end = end;
+}
+
+// Every frame end up to tick t, however many (a frame shorter than one output frame
+// ends several times in one).
+void frame_ends_to(int64_t t)
+{
+    while (playing() && d.counter + moved(t) >= d.end) {
+        const int64_t at = d.counter >= d.end ? d.base : tick_after(d.end - d.counter);
+        frame_end(at < d.base ? d.base : at);
+    }
+}
+
+int8_t sample_at(const uint8_t *memory, uint32_t addr)
+{
+    return memory ? int8_t(memory[addr & korva.memmsk]) : 0;  // addresses wrap like RAM accesses
+}
+
+// The output frame at tick `d.next`.
+void render_one(const uint8_t *memory)
+{
+    const int64_t t = d.next;
+    d.next += MW_CPU_HZ;
+    frame_ends_to(t);
+    if (!playing()) {
+        d.pairs[d.done++] = {0, 0};
+        return;
+    }
+    d.counter += moved(t);
+    d.base = t;
+    if (!d.heard) {
+        std::memset(d.pairs, 0, size_t(d.done) * sizeof d.pairs[0]);  // the silence before
+        d.heard = true;
+    }
+    uint32_t a = uint32_t(d.counter >> MW_FRAC_BITS);
+    if (mw.image[MW_MODE] & MW_MONO) {
+        const int8_t s = sample_at(memory, a);
+        d.pairs[d.done++] = {s, s};
+    } else {
+        a &= ~1u;
+        d.pairs[d.done++] = {sample_at(memory, a), sample_at(memory, a + 1)};
+    }
+}
+
+// Frames while the DMA is stopped, up to `count` frames of the pass: silence, written
+// out only when the pass has DMA sound in it.
+void skip_silent(int count)
+{
+    if (count <= d.done)
+        return;
+    if (d.heard)
+        std::memset(d.pairs + d.done, 0, size_t(count - d.done) * sizeof d.pairs[0]);
+    d.next += int64_t(count - d.done) * MW_CPU_HZ;
+    d.done = count;
+}
+
+void advance_now(int64_t t)
+{
+    if (t > d.now)
+        d.now = t;
+}
+
+} // namespace
+
+void mw_dma_reset(void)
+{
+    d.counter = d.end = 0;
+    d.base = d.now = d.next = 0;
+    d.done = 0;
+    d.heard = false;
+    d.step = step_for_mode();
+}
+
+void mw_dma_run_to(int64_t t, const uint8_t *memory)
+{
+    if (t <= d.now)
+        return;
+    // A frame that falls on t itself hears what happens at t.
+    if (!playing() && d.next < t) {
+        const int64_t frames = (t - d.next + MW_CPU_HZ - 1) / MW_CPU_HZ;
+        skip_silent(int(frames < MIX_BUFFER_FRAMES - d.done ? d.done + frames : MIX_BUFFER_FRAMES));
+    }
+    while (d.next < t && d.done < MIX_BUFFER_FRAMES)
+        render_one(memory);
+    if (d.next < t)
+        t = d.next;  // the pairs are full: the rest waits for the mix
+    frame_ends_to(t);
+    advance_now(t);
+}
+
+void mw_dma_render_frames(int count, const uint8_t *memory)
+{
+    if (count > MIX_BUFFER_FRAMES)
+        count = MIX_BUFFER_FRAMES;
+    if (!playing())
+        skip_silent(count);
+    while (d.done < count)
+        render_one(memory);
+    frame_ends_to(d.next);  // the frames span up to the next one
+    advance_now(d.next);
+}
+
+void mw_dma_consume(int count)
+{
+    const int extra = d.done - count;
+    if (extra > 0) {
+        std::memmove(d.pairs, d.pairs + count, size_t(extra) * sizeof d.pairs[0]);
+        d.done = extra;
+    } else {
+        d.done = 0;
+        d.heard = false;
+    }
+}
+
+int64_t mw_dma_tick(uint32_t cycle)
+{
+    const int64_t t = int64_t(cycle) * out_rate();
+    return t > d.now ? t : d.now;
+}
+
+// Only a 0 to 1 change of the play bit starts the frame; a write that leaves the play bit
+// clear rests the counter at the start registers.
+void mw_dma_control(uint32_t value, int64_t t)
+{
+    mw_dma_run_to(t, korva.mem);
+    const bool was = playing();
+    mw.image[MW_CONTROL] = uint8_t(value & 3);
+    if (was && playing())
+        return;
+    latch_registers();
+    if (playing() && d.end <= d.counter)
+        stop();  // an empty frame ends at once
+}
+
+void mw_dma_rate_changed(void)
+{
+    if (playing())
+        d.counter += moved(d.now);
+    d.base = d.now;
+    d.step = step_for_mode();
+}
+
+uint64_t mw_dma_position(void)
+{
+    return playing() ? d.counter + moved(d.now) : d.counter;
+}
+
+// While stopped the DMA has nothing to make before its next access: the silent frames
+// are made then, which keeps the MFP's interrupts cheap for tunes without DMA sound.
+void mw_dma_sync(uint32_t cycle)
+{
+    if (playing() && mw_on_bus())
+        mw_dma_run_to(int64_t(cycle) * out_rate(), korva.mem);
+}
+
+bool mw_dma_playing(void)
+{
+    return mw_on_bus() && playing();
+}
+
+int64_t mw_dma_frame_end_cycle(uint32_t n)
+{
+    if (!mw_on_bus() || !playing() || n == 0)
+        return -1;
+    mw_u128 bytes = d.end > d.counter ? d.end - d.counter : 0;
+    if (n > 1) {
+        const uint64_t start = reg_address(MW_START), end = reg_address(MW_END);
+        if (!(mw.image[MW_CONTROL] & MW_LOOP) || end <= start)
+            return -1;
+        bytes += mw_u128(end - start) * (n - 1);
+    }
+    const int64_t t = tick_after(bytes);
+    return t == INT64_MAX ? -1 : int64_t(cycle_of(t));
+}
+
+void mw_dma_rebase(uint32_t cycles)
+{
+    if (cycles == 0) {
+        // A run of no length (the init routine) or the first pass after it: time starts
+        // afresh; what was rendered meanwhile is not heard.
+        if (playing())
+            d.counter += moved(d.now);
+        d.base = d.now = d.next = 0;
+        d.done = 0;
+        d.heard = false;
+        return;
+    }
+    const int64_t shift = int64_t(cycles) * out_rate();
+    d.base -= shift;
+    d.now -= shift;
+    d.next -= shift;
+}
+
+void mw_dma_reset_clock(void)
+{
+    mw_dma_rebase(0);
+    d.step = step_for_mode();
+}

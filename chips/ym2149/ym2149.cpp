@@ -1,0 +1,101 @@
+// YM-2149 plug-in: bus slots, initialisation, reset and sampling rate.
+#include "chips/ym2149.h"
+
+#include <cstring>
+
+#include "chips/ym2149/ym_state.h"
+#include "chips/ym2149/ym_steps.h"
+
+ym_t ym;
+
+namespace {
+
+// Only address bit 1 selects the port; reads answer on addresses with bits 0 and 1 clear.
+bool is_data_port(uint32_t addr) { return (addr & 2) != 0; }
+
+uint32_t read_register(void) { return ym.select <= YM_REG_LAST ? ym.reg[ym.select] : 0; }
+
+uint32_t r_byte(uint32_t addr, uint32_t) { return (addr & 3) == 0 ? read_register() : 0; }
+
+uint32_t r_word(uint32_t addr, uint32_t) { return (addr & 3) == 0 ? read_register() << 8 : 0; }
+
+void w_byte(uint32_t addr, uint32_t value, uint32_t cycle) {
+    if (is_data_port(addr)) {
+        ym_write(ym.select, uint8_t(value), cycle);
+    } else {
+        ym.select = uint8_t(value);
+    }
+}
+
+// Only the high byte of a word counts. A long write to the select port, which the bus
+// splits into two words, selects (bits 24-31) and writes (bits 8-15) in one access.
+void w_word(uint32_t addr, uint32_t value, uint32_t cycle) { w_byte(addr, (value >> 8) & 0xFF, cycle); }
+
+// A new pass starts `cycles` after the last one. When the last pass was not mixed (the chip
+// is attached but another chip makes the sound), the generators are brought here and the
+// output starts afresh, so that nothing waits for a mix that never comes.
+void adjust_cycle(uint32_t cycles) {
+    ym.base += cycles;
+    if (ym.out.clock >= ym.base) return;
+    if (ym.now < ym.base) {
+        ym_sync_all(ym.base);
+        ym.now = ym.base;
+        ym.level = ym_level_now();
+        ym.next_change = YM_UNKNOWN;
+    }
+    ym_out_restart(ym.base);
+}
+
+void reset_slot(void) { ym_reset(); }
+
+void reset_generators(void) {
+    for (ym_tone_t &g : ym.tone) g = {YM_STEP_CYCLES, uint32_t(YM_STEP_CYCLES), false};
+    ym.gates = 0;
+    // The shift register first advances on the last step of its first period.
+    ym.noise = {0, uint32_t(YM_STEP_CYCLES), YM_LFSR_BITS, 1};
+    ym.env.period = YM_STEP_CYCLES;
+    ym_env_restart(10, 0);
+}
+
+}  // namespace
+
+io_plugin_t ym_io = {
+    nullptr, "YM-2149", 0xFFFF8800, 0xFFFF88FF,
+    r_byte, r_word, nullptr,
+    w_byte, w_word, nullptr,
+    KORVA_no_interrupt, KORVA_no_next_int, adjust_cycle, reset_slot,
+};
+
+int ym_init(void) {
+    ym_reset();   // sets 44100 Hz if no rate was set yet
+    return 0;
+}
+
+int ym_reset(void) {
+    std::memset(ym.reg, 0, sizeof ym.reg);
+    ym.reg[7] = 0x3F;
+    ym.select = 0;
+    ym.base = 0;
+    ym.now = 0;
+    ym.next_change = YM_UNKNOWN;
+    reset_generators();
+    if (ym.rate == 0) ym.rate = CHIP_RATE_DEFAULT;   // no rate set yet
+    for (int ch = 0; ch < 3; ++ch) ym_tone_update_high(ch);
+    ym_mixing_update();
+    ym.level = ym_level_now();
+    ym_out_reset();
+    return 0;
+}
+
+uint32_t ym_sampling_rate(uint32_t rate) {
+    if (rate == 0) {
+        return ym.rate;
+    }
+    ym.rate = chip_rate_clamp(rate);
+    for (int ch = 0; ch < 3; ++ch) ym_tone_update_high(ch);   // above the Nyquist frequency?
+    ym_mixing_update_at(ym.now);
+    ym.next_change = YM_UNKNOWN;
+    ym_set_level(ym.now, ym_level_now());
+    ym_out_restart(ym.now);
+    return ym.rate;
+}

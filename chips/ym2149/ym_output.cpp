@@ -1,0 +1,131 @@
+// YM-2149 output stage. Each step of the level adds the increments of a band-limited step
+// (tools/gen_ym_blep.py) at its exact time; the samples are the running sum of the
+// increments, through the output capacitor and the gain (ym_samples.cpp).
+//
+// The sample grid is kept exactly, in ticks of 1/rate cycle (a sample is CPU_HZ ticks),
+// so the samples of a pass are cycles x rate / 8,000,000 with the fraction carried on; a
+// step is placed on it in 16.48 fixed point.
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "chips/ym2149/ym_blep_table.h"
+#include "chips/ym2149/ym_state.h"
+
+namespace {
+
+constexpr int64_t TICKS = CPU_HZ;   // ticks per output sample
+constexpr int POS_BITS = 48;           // fraction bits of a position in output samples
+constexpr int PHASE_BITS = 6;          // YM_BLEP_PHASES = 64
+constexpr int BLEND_BITS = 15;         // weight of the next phase's row
+static_assert(YM_BLEP_PHASES == 1 << PHASE_BITS && YM_BLEP_TAPS % 4 == 0);
+constexpr int LAST_START = YM_OUT_SIZE - YM_BLEP_TAPS - 1;   // room for a step's taps
+
+// The high-pass coefficient is 2 pi x 10 Hz / rate, here times 2^16.
+constexpr int64_t HP_COEF_X_RATE = 4117618;
+
+ym_out_t &out = ym.out;
+
+// After the sample grid has moved: where the room ends, and the grid in 16.48 positions.
+// Within the room (under 2^24 cycles) the rounded rate is out by less than 2^-24 sample.
+void update_grid(void) {
+    out.limit = out.clock + (int64_t(out.frac) + LAST_START * TICKS) / ym.rate;
+    out.step48 = int64_t((uint64_t(ym.rate) << POS_BITS) / uint64_t(TICKS));
+    out.frac48 = int64_t((uint64_t(out.frac) << POS_BITS) / uint64_t(TICKS));
+}
+
+void clear_acc(void) {
+    std::memset(out.acc, 0, sizeof(uint32_t) * size_t(out.hi));
+    out.hi = 0;
+}
+
+// acc[k] += d0 x row[k][0] + d1 x row[k][1] for every tap. The table pairs the two rows
+// per tap, so with SSE2 one multiply-add makes four taps from 16-bit pairs. |delta| stays
+// below 32768, so d0 and d1 fit 16 bits and neither a product pair nor its sum overflows.
+void add_blend(uint32_t *acc, const int16_t (*row)[2], int32_t d0, int32_t d1) {
+#if defined(__SSE2__)
+    const __m128i w = _mm_set1_epi32(int32_t(uint32_t(uint16_t(d0)) | uint32_t(uint16_t(d1)) << 16));
+    const __m128i *r = reinterpret_cast<const __m128i *>(row);
+    __m128i *a = reinterpret_cast<__m128i *>(acc);
+    for (int k = 0; k < YM_BLEP_TAPS / 4; ++k) {
+        const __m128i sum = _mm_madd_epi16(_mm_loadu_si128(r + k), w);
+        _mm_storeu_si128(a + k, _mm_add_epi32(_mm_loadu_si128(a + k), sum));
+    }
+#else
+    for (int k = 0; k < YM_BLEP_TAPS; ++k) acc[k] += uint32_t(d0 * row[k][0] + d1 * row[k][1]);
+#endif
+}
+
+// Moves the samples after the first n to the front.
+void drop_front(int64_t n) {
+    if (n >= out.hi) {
+        clear_acc();
+        return;
+    }
+    const int k = int(n), left = out.hi - k;
+    std::memmove(out.acc, out.acc + k, sizeof(uint32_t) * size_t(left));
+    const int from = left > k ? left : k;
+    std::memset(out.acc + from, 0, sizeof(uint32_t) * size_t(out.hi - from));
+    out.hi = left;
+}
+
+}  // namespace
+
+void ym_out_reset(void) {
+    std::memset(out.acc, 0, sizeof out.acc);
+    out.hi = 0;
+    out.hp_from = out.hp_to = 0;
+    out.hp_block = 0;
+    out.hp_pos = 0;
+    ym_out_restart(0);
+}
+
+// A new sample grid from cycle t on, at the rate now set; steps on their way settle at once.
+void ym_out_restart(int64_t t) {
+    clear_acc();
+    out.sum = uint32_t(ym.level) * YM_BLEP_ONE;
+    out.clock = t;
+    out.frac = 0;
+    out.hp_coef = int32_t(HP_COEF_X_RATE / ym.rate);
+    update_grid();
+}
+
+// A change first reaches the sample at or after it; the phase d in [0, 1) from the change
+// to that sample picks two neighbouring rows, blended by the rest of d. A change lies at
+// most one sample before sample 0 and at most at `limit`; j is held to that room.
+void ym_out_step(int64_t t, int32_t delta) {
+    constexpr int64_t ONE48 = int64_t(1) << POS_BITS;
+    const int64_t pos = (t - out.clock) * out.step48 - out.frac48;
+    int64_t j = (pos + ONE48 - 1) >> POS_BITS;
+    j = j < 0 ? 0 : j > LAST_START ? LAST_START : j;
+    const int64_t v = ((j << POS_BITS) - pos) >> (POS_BITS - PHASE_BITS - BLEND_BITS);
+    const int16_t(*row)[2] = ym_blep_table[v >> BLEND_BITS & (YM_BLEP_PHASES - 1)];
+    const int32_t blend = int32_t(v & ((1 << BLEND_BITS) - 1));
+    const int32_t d1 = (delta * blend) >> BLEND_BITS, d0 = delta - d1;
+    add_blend(out.acc + j, row, d0, d1);
+    const int end = int(j) + YM_BLEP_TAPS;
+    if (end > out.hi) out.hi = end;
+}
+
+void ym_out_fold(int32_t delta) {
+    const int at = LAST_START;
+    out.acc[at] += uint32_t(delta) * YM_BLEP_ONE;
+    if (at + 1 > out.hi) out.hi = at + 1;
+}
+
+// The samples before cycle `end`, at most a mix buffer of them; the others are dropped.
+int ym_out_emit(int64_t end, int32_t *dst) {
+    const int64_t ticks = (end - out.clock) * ym.rate - out.frac;
+    const int64_t n = ticks > 0 ? (ticks + TICKS - 1) / TICKS : 0;
+    const int k = int(n < MIX_BUFFER_FRAMES ? n : MIX_BUFFER_FRAMES);
+    // Samples past the mix buffer are dropped; the stage holds nothing beyond its size.
+    const int taken = int(n < YM_OUT_SIZE ? n : YM_OUT_SIZE);
+    ym_out_samples(out.acc, taken, dst, k);
+    drop_front(n);
+    const int64_t total = int64_t(out.frac) + n * TICKS;
+    out.clock += total / ym.rate;
+    out.frac = uint32_t(total % ym.rate);
+    update_grid();
+    return k;
+}

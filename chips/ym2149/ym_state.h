@@ -1,0 +1,184 @@
+// Internal state of the YM-2149 emulation, shared by its units: registers and writes,
+// the three generators, the event loop and the band-limited output stage. One process-wide
+// instance, `ym`.
+//
+// Time is counted in CPU cycles from the last reset (64-bit, never rebased); the pass that
+// the CPU is running starts at `ym.base`. The generators change on the chip's 32-cycle
+// grid; register writes take effect at their own cycle. Every change of the output level
+// adds a band-limited step to the output, so the work follows the number of changes, and a
+// generator that no channel hears is only brought up to date when it is heard again.
+#pragma once
+#include <cstdint>
+
+#include "chips/mixer.h"
+#include "chips/ym2149/ym_volume_table.h"
+#include "cpu/machine.h"
+
+constexpr int YM_STEP_SHIFT = 5;   // the generators step every 32 cycles (250 kHz)
+constexpr int64_t YM_STEP_CYCLES = 1 << YM_STEP_SHIFT;
+constexpr int YM_REG_LAST = 13;    // R14, R15 and above: dropped, read as 0
+constexpr int64_t YM_NEVER = INT64_MAX;
+constexpr int64_t YM_UNKNOWN = INT64_MIN;   // the next change must be worked out
+
+// Channel words of three 5-bit DAC steps: A in bits 10-14, B in 5-9, C in 0-4. A fixed
+// 4-bit level n sits on step 2n + 1; the envelope walks all 32 steps.
+constexpr int YM_CHAN_BITS = 5;
+constexpr uint32_t YM_CHAN_A = 0x7C00, YM_CHAN_B = 0x03E0, YM_CHAN_C = 0x001F;
+constexpr uint32_t YM_CHAN[3] = {YM_CHAN_A, YM_CHAN_B, YM_CHAN_C};
+constexpr uint32_t YM_CHAN_ALL = YM_CHAN_A | YM_CHAN_B | YM_CHAN_C;
+constexpr uint32_t YM_CHAN_EACH = 0x0421;   // one step on every channel
+// Channel bits (A in bit 0) spread to channel words.
+constexpr uint32_t YM_SPREAD[8] = {0,         YM_CHAN_A,             YM_CHAN_B,             YM_CHAN_A | YM_CHAN_B,
+                                   YM_CHAN_C, YM_CHAN_A | YM_CHAN_C, YM_CHAN_B | YM_CHAN_C, YM_CHAN_ALL};
+// The DAC step of a fixed 4-bit level.
+constexpr uint32_t ym_fixed_step(uint32_t level) { return (level & 0x0F) << 1 | 1; }
+
+// Output samples the stage can hold: a whole mix buffer plus the tail of the last steps.
+constexpr int YM_BLEP_TAPS = 24;
+constexpr int YM_BLEP_PHASES = 64;
+constexpr int YM_OUT_SIZE = MIX_BUFFER_FRAMES + 2 * YM_BLEP_TAPS;
+
+// Output gain, x 2^15. The level reaches 32767 with all three channels at 15; band-limited,
+// a full-level square swings up to 4/pi of its half swing about its middle, and from
+// silence the high-pass lets all of that through at first: 32767 x 1.137 x 0.86 stays
+// below 32767, and three quarters of it plus the STE's loudest DMA sample does too. Only
+// patterns that follow the kernel's own sign changes could go further; those saturate
+// rather than wrap.
+constexpr int32_t YM_OUTPUT_GAIN = 28180;   // 0.86
+struct ym_tone_t {
+    int64_t next;      // cycle of the gate's next flip
+    uint32_t period;   // half a square wave, in cycles
+    bool high;         // the square wave lies above half the output rate
+};
+
+// The noise's 17-bit shift register in the low bits of `bits`, with the bits it will take
+// in next above them: bit i is the register's bit 0 after i advances, for i below `known`
+// (at least 17).
+struct ym_noise_t {
+    int64_t next;      // cycle of the shift register's next advance
+    uint32_t period;   // cycles between advances
+    int known;
+    uint64_t bits;
+};
+
+struct ym_env_t {
+    int64_t next;      // cycle of the next envelope step
+    uint32_t period;   // cycles per envelope step
+    uint32_t pos;      // envelope steps since the restart, 32 per ramp: one DAC step each
+    uint32_t inc;      // 1, or 0 once held
+    uint32_t mask;     // 31, or 0 once a single-shot shape has ended
+    uint32_t invert;   // 31 or 0: falling or rising ramp
+};
+
+// What the registers make of the generators, worked out at every write.
+struct ym_mixing_t {
+    uint32_t tone_off;    // channels (as a channel word) whose tone is disabled (gate held open)
+    uint32_t noise_off;   // channels whose noise is disabled
+    uint32_t env_sel;     // channels that follow the envelope
+    uint32_t fixed;       // DAC steps of the fixed levels of the other channels
+    uint32_t averaged;    // channels whose tone lies above half the output rate
+    uint32_t tone_heard;   // bit c: channel c's gate flips are heard
+    bool noise_heard;
+    bool env_heard;
+};
+
+// The band-limited output stage. Sample i of `acc` is the running sum's increment at output
+// sample i of the pass being made; sample 0 sits at cycle `clock` + `frac` / rate.
+struct ym_out_t {
+    int64_t clock;
+    uint32_t frac;      // below the rate
+    int64_t limit;      // last cycle whose step still fits into `acc`
+    int64_t step48;     // output samples per cycle, x 2^48
+    int64_t frac48;     // frac / rate cycles in output samples, x 2^48
+    int hi;             // acc entries from here on are 0
+    uint32_t sum;       // running sum before acc[0]: the level x 32768 (modulo 2^32)
+    // The high-pass filter's slow mean, in sum units x 2^16: a straight line across each
+    // block of output samples, from `hp_from` to `hp_to`; `hp_pos` samples of the block are
+    // done and `hp_block` is the sum of their quarters.
+    int64_t hp_from, hp_to;
+    int32_t hp_block;
+    int hp_pos;
+    int32_t hp_coef;    // the filter's coefficient per sample, x 2^16
+    uint32_t acc[YM_OUT_SIZE];
+};
+
+struct ym_t {
+    uint8_t reg[16];
+    uint8_t select;
+    int64_t base;    // cycle at which the CPU's current pass started
+    int64_t now;     // cycle up to which every change has been made
+    int64_t next_change;   // cycle of the next heard change, or YM_UNKNOWN
+    ym_tone_t tone[3];
+    uint32_t gates;  // channel word of the square-wave gates, 0 or 31 per channel
+    ym_noise_t noise;
+    ym_env_t env;
+    ym_mixing_t mixing;
+    int32_t level;   // output level now, 0 to 32767
+    uint32_t rate;
+    ym_out_t out;
+};
+
+extern ym_t ym;
+
+// Output level of a channel word: half the table, 0 to 32767, so that a step of the level
+// fits 16 bits.
+inline int32_t ym_volume(uint32_t word) { return ym_volume_table[word] >> 1; }
+
+// Tests may watch every change of the output level: cycle and new level.
+extern void (*ym_change_hook)(int64_t cycle, int32_t level);
+
+// Generators. `sync` applies every change before cycle t (chips/ym_steps.h has what the
+// event loop does per change).
+void ym_tone_sync(int ch, int64_t t);
+void ym_tone_set_period(int ch, int64_t t);
+void ym_tone_update_high(int ch);   // after a change of the period or the output rate
+void ym_noise_sync(int64_t t);
+void ym_noise_set_period(int64_t t);
+void ym_env_sync(int64_t t);
+void ym_env_set_period(int64_t t);
+void ym_env_restart(uint8_t shape, int64_t t);
+void ym_env_advance(uint32_t steps);
+
+// The first cycle of the 32-cycle grid at or after t.
+inline int64_t ym_grid_ceil(int64_t t) { return (t + YM_STEP_CYCLES - 1) & ~(YM_STEP_CYCLES - 1); }
+
+// The events of a generator, due at `next` and then every `period` cycles, that fall before
+// cycle t: their number, with `next` moved past them.
+inline int64_t ym_events_before(int64_t &next, uint32_t period, int64_t t) {
+    if (next >= t) return 0;
+    const int64_t n = (t - 1 - next) / period + 1;
+    next += n * period;
+    return n;
+}
+
+// A new period written at cycle t: the counter runs on, so the next event comes one new
+// period after the last one, or at the first step from t on when that has already passed.
+inline void ym_retime(int64_t &next, uint32_t &period, uint32_t new_period, int64_t t) {
+    const int64_t later = next - period + new_period;
+    const int64_t first = ym_grid_ceil(t);
+    next = later > first ? later : first;
+    period = new_period;
+}
+
+// Register side: the mixing worked out from the registers, and the output level they give.
+void ym_mixing_update(void);
+void ym_mixing_update_at(int64_t t);   // and the generators heard from t on brought there
+int32_t ym_level_averaged(uint32_t noise_word);   // when a channel is heard as its average
+void ym_write(uint8_t reg, uint8_t value, uint32_t cycle);
+
+// Makes every change before cycle `end`.
+void ym_run(int64_t end);
+// The output level becomes `level` at cycle t.
+void ym_set_level(int64_t t, int32_t level);
+// Brings every generator to cycle t without making the changes on the way.
+void ym_sync_all(int64_t t);
+
+// Output stage.
+void ym_out_reset(void);
+void ym_out_restart(int64_t t);               // a new sample grid from cycle t on
+void ym_out_step(int64_t t, int32_t delta);   // a step of the level at cycle t
+void ym_out_fold(int32_t delta);              // a step past the room of the stage
+int ym_out_emit(int64_t end, int32_t *dst);   // the samples before cycle end; their count
+// `count` samples' increments from acc (which are cleared) through the running sum, the
+// high-pass and the gain; the first `emit` output values go to dst.
+void ym_out_samples(uint32_t *acc, int count, int32_t *dst, int emit);

@@ -1,0 +1,78 @@
+// Effective addresses and operand access.
+//
+// ea_addr<SZ, MODE>(n) is the address of the operand of size SZ (1, 2, 4 bytes) in
+// addressing mode MODE (0-7) with register n, consuming extension words as it goes.
+// Handlers that know their mode at build time call it directly; code that has the
+// mode only at run time uses ea_byte/ea_word/ea_long(mode, n), which go through the
+// tables. Modes 0 and 1 (and mode 7 with register 5-7) have no address: they push
+// "get_ea(%d)" on the error stack and give 0xFFFFFFFF, an unattached I/O page.
+#pragma once
+#include <cstdint>
+
+#include "cpu/internal/core.h"
+
+using ea_fn_t = uint32_t (*)(int n);
+
+// Error entry: "get_ea(%d)" with the register number, address 0xFFFFFFFF.
+uint32_t get_ea(int n);
+
+// Brief extension word: base + sign-extended low byte + index register
+// ((ext >> 12) & 15 over D0-D7, A0-A7; whole register when bit 11 is set, else its
+// low word sign-extended).
+inline uint32_t ea_indexed(uint32_t base) {
+    const uint32_t ext = fetch_word();
+    const unsigned r = (ext >> 12) & 15;
+    uint32_t x = r < 8 ? korva.d[r] : korva.a[r & 7];
+    if (!(ext & 0x800)) x = sext<2>(x);
+    return base + sext<1>(ext) + x;
+}
+
+// (An)+ / -(An) step: a byte moves A7 by 2 to keep the stack word-aligned.
+template <int SZ> inline uint32_t ea_step(int n) { return SZ == 1 && n == 7 ? 2 : SZ; }
+
+template <int SZ> uint32_t ea_mode7(int n);   // mode 7 by register, see ea.cpp
+
+template <int SZ, int MODE> inline uint32_t ea_addr(int n) {
+    static_assert(SZ == 1 || SZ == 2 || SZ == 4);
+    static_assert(MODE >= 0 && MODE <= 7);
+    if constexpr (MODE <= 1) {
+        return get_ea(n);
+    } else if constexpr (MODE == 2) {
+        return korva.a[n];
+    } else if constexpr (MODE == 3) {
+        const uint32_t a = korva.a[n];
+        korva.a[n] = a + ea_step<SZ>(n);
+        return a;
+    } else if constexpr (MODE == 4) {
+        return korva.a[n] -= ea_step<SZ>(n);
+    } else if constexpr (MODE == 5) {
+        const uint32_t base = korva.a[n];
+        return base + fetch_word();
+    } else if constexpr (MODE == 6) {
+        return ea_indexed(korva.a[n]);
+    } else {
+        return ea_mode7<SZ>(n);
+    }
+}
+
+// Run-time mode: the tables of the three sizes, indexed by mode (mode 7 by register).
+extern const ea_fn_t ea_table_byte[8];
+extern const ea_fn_t ea_table_word[8];
+extern const ea_fn_t ea_table_long[8];
+extern const ea_fn_t ea_mode7_byte[8];
+extern const ea_fn_t ea_mode7_word[8];
+extern const ea_fn_t ea_mode7_long[8];
+
+inline uint32_t ea_byte(int mode, int n) { return ea_table_byte[mode & 7](n); }
+inline uint32_t ea_word(int mode, int n) { return ea_table_word[mode & 7](n); }
+inline uint32_t ea_long(int mode, int n) { return ea_table_long[mode & 7](n); }
+
+// ---- operands ----
+
+// The source operand at size SZ, zero-extended: mode 0 Dn, mode 1 An (its low bytes,
+// accepted at every size), other modes a bus read at ea_addr.
+template <int SZ, int MODE> inline uint32_t operand_get(int n) {
+    if constexpr (MODE == 0) return korva.d[n] & sz_mask<SZ>;
+    else if constexpr (MODE == 1) return korva.a[n] & sz_mask<SZ>;
+    else return bus_get<SZ>(ea_addr<SZ, MODE>(n));
+}

@@ -1,0 +1,21 @@
+// TST and TAS: the logic flags of an operand (X unchanged); TAS then sets the byte's
+// top bit.
+#include "cpu/internal/arith_dest.h"
+#include "cpu/internal/instantiate.h"
+#include "cpu/internal/ops_logic.h"
+
+template <int SZ, int MODE> void op_tst(int, int ry) {
+    alu_flags_logic(align<SZ>(dest_get<SZ, MODE>(ry)));
+}
+
+// Flags from the byte as it was, then the byte with bit 7 set: a plain read and a
+// plain write (the bus has no indivisible cycle).
+template <int MODE> void op_tas(int, int ry) {
+    dest_update<1, MODE>(ry, [](uint32_t d) {
+        alu_flags_logic(align<1>(d));
+        return d | 0x80;
+    });
+}
+
+KORVA_INST_BWL_MODES(op_tst)
+KORVA_INST_MODE_ONLY(op_tas)
