@@ -18,3 +18,5 @@ uint32_t mw_sampling_rate(uint32_t rate);
 // `count` stereo mix frames. memory is the base of the 68000 memory. count must not exceed
 // the mix buffer's capacity; 0 or less does nothing.
 void mw_mix(uint32_t *buffer, const uint8_t *memory, int count);
+// Whether the DMA sound is heard (by default); muted, it still plays on, silently.
+extern bool mw_dma_heard;

@@ -3,6 +3,8 @@
 #include "chips/microwire.h"
 #include "chips/microwire_state.h"
 
+bool mw_dma_heard = true;
+
 namespace {
 
 constexpr uint32_t BASE_RATE = 50066;  // mode 3; modes 2, 1, 0 halve it in turn
@@ -10,7 +12,7 @@ constexpr uint32_t BASE_RATE = 50066;  // mode 3; modes 2, 1, 0 halve it in turn
 // One side: input mixer sum at 1/1024, then the LMC1992 volume at 1/2^24; low 16 bits.
 uint32_t side(int32_t sample, int32_t y, int32_t volume)
 {
-    int64_t v = (int64_t(sample) * mw.dma_gain + int64_t(y) * mw.ym_gain) >> 10;
+    int64_t v = (int64_t(sample) * (mw_dma_heard ? mw.dma_gain : 0) + int64_t(y) * mw.ym_gain) >> 10;
     return uint32_t((v * volume) >> 24) & 0xFFFF;
 }
 

@@ -234,7 +234,7 @@ void render_voice(int k, uint32_t *buffer, const uint8_t *mem, int count)
 {
     uint8_t *regs = voice_regs(k);
     const uint32_t vol = regs[AUD_VOL] & 0x7Fu;
-    const int32_t mult = volume_table[vol > 64 ? 64 : vol];
+    const int32_t mult = (paula_voice_mask >> k & 1) ? volume_table[vol > 64 ? 64 : vol] : 0;
     const uint32_t per = voice_word(k, AUD_PER);
     const uint32_t step = paula.step_base / (per ? per : 1);
 
@@ -282,6 +282,8 @@ void render_voice(int k, uint32_t *buffer, const uint8_t *mem, int count)
 }
 
 } // namespace
+
+uint32_t paula_voice_mask = 0xF;
 
 io_plugin_t paula_io = {
     nullptr,         "AMIGA Paula",     0xFFDFF000u,          0xFFDFF0DFu,

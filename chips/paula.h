@@ -19,3 +19,5 @@ int paula_sampling_rate(int rate);
 // contents. `memory` is the 68000 memory: 512 KB plus the 3 guard bytes that follow it.
 // A count of 0 or less, or no buffer, does nothing; no memory gives silence.
 void paula_mix(uint32_t *buffer, const uint8_t *memory, int count);
+// Voices heard: bit k voice k (all by default); a muted voice still plays on, silently.
+extern uint32_t paula_voice_mask;

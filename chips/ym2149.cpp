@@ -74,6 +74,8 @@ void reset_generators(void) {
 
 }  // namespace
 
+uint32_t ym_voice_mask = 7;
+
 io_plugin_t ym_io = {
     nullptr, "YM-2149", 0xFFFF8800, 0xFFFF88FF,
     r_byte, r_word, r_long,

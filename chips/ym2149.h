@@ -22,3 +22,6 @@ uint32_t ym_sampling_rate(uint32_t rate);
 // consecutive passes cycles x rate / 8,000,000, the fraction carried on, at most a mix
 // buffer.
 int ym_mix(uint32_t cycles);
+// Channels heard: bit 0 A, 1 B, 2 C (all by default). A muted channel counts as volume 0
+// from the next write to the mixer or a volume register.
+extern uint32_t ym_voice_mask;

@@ -2,6 +2,7 @@
 // that cycle, the generators are brought there, and then the register changes. So every
 // write of a pass is heard, however many there are, and a read returns the last value
 // written.
+#include "chips/ym2149.h"
 #include "chips/ym_state.h"
 #include "chips/ym_steps.h"
 
@@ -23,7 +24,7 @@ void ym_mixing_update(void) {
     const uint32_t tones = ~r7 & 7, noises = (~r7 >> 3) & 7;
     uint32_t env = 0, audible = 0, fixed = 0, high = 0;
     for (int ch = 0; ch < 3; ++ch) {
-        const uint32_t level = ym.reg[8 + ch], bit = 1u << ch;
+        const uint32_t bit = 1u << ch, level = (ym_voice_mask & bit) ? ym.reg[8 + ch] : 0;
         if (level & 0x10) {
             env |= bit;
         } else {

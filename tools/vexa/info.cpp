@@ -1,10 +1,14 @@
-// vexa info: what a music file holds: the disk name (and year), and per track its names,
-// replay rate, hardware (and the SNDH feature letters) and length, as text for people or
-// as one JSON object per file for scripts.
+// vexa info: what a music file holds: the disk name (and year, ripper and converter), and
+// per track its names, replay rate, hardware (and the SNDH feature letters) and length with
+// where it came from (a tag, the song end the library finds, or the default), as text for
+// people or as one JSON object per file for scripts.
 #include "tools/vexa/command.h"
 #include "tools/vexa/duration.h"
 #include "tools/vexa/music_file.h"
 #include "tools/vexa/report.h"
+#include "tools/vexa/session.h"
+#include "tools/vexa/sndh_text.h"
+#include "tools/vexa/song_length.h"
 #include "tools/vexa/text.h"
 
 #include "files/vexa_msg.h"
@@ -18,6 +22,7 @@ namespace {
 struct info_options_t {
     std::vector<std::string> files;
     bool json = false;
+    bool scan = false;
 };
 info_options_t opt;
 
@@ -28,15 +33,64 @@ struct hardware_name_t {
 constexpr hardware_name_t hardware_names[] = {
     {VEXA_HW_YM, "YM"}, {VEXA_HW_STE, "STE"}, {VEXA_HW_PAULA, "Paula"}};
 
-// A music without a length of its own plays for the configured default time.
-bool has_length(const music_t &m)
+// The lengths of a file's tracks, searched for where no tag gives one (or with --scan) by
+// one player kept for the whole run.
+session_t session;
+bool session_ready = false;
+
+bool find_lengths(const std::string &path, const disk_t &d, std::vector<song_length_t> &out, std::string &reason)
 {
-    return m.frames != 0;
+    out.assign(size_t(d.nb_musics), song_length_t{});
+    bool search = opt.scan;
+    for (int i = 0; i < d.nb_musics && !search; ++i)
+        search = d.musics[i].frames == 0;
+    if (!search) {
+        for (int i = 0; i < d.nb_musics; ++i)
+            out[size_t(i)].ms = d.musics[i].time_ms, out[size_t(i)].source = "tag";
+        return true;
+    }
+    if (!session_ready && !session_open(session, 0, reason))
+        return false;
+    session_ready = true;
+    if (!session_load(session, path, reason))
+        return false;
+    for (int i = 0; i < d.nb_musics; ++i)
+        if (!session_start(session, i + 1, reason) || !song_length_find(session, opt.scan, out[size_t(i)], reason))
+            return false;
+    return true;
 }
 
-std::string length_text(const music_t &m)
+std::string length_text(const song_length_t &l)
 {
-    return has_length(m) ? format_mss(m.time_ms) : "unknown";
+    return format_mss(l.ms) + " (" + song_length_source_text(l.source) + ")";
+}
+
+std::string found_text(const plyr_song_end_t &f)
+{
+    switch (f.method) {
+    case PLYR_SONG_END_LOOP:
+    case PLYR_SONG_END_REPEAT:
+        return format_mss(f.length_ms) + " (" + (f.method == PLYR_SONG_END_LOOP ? "loop" : "repeat") + " from " +
+               format_mss(f.loop_start_ms) + ", every " + format_mss(f.loop_ms) + ")";
+    case PLYR_SONG_END_SILENCE:
+        return format_mss(f.length_ms) + " (silence)";
+    default:
+        return "none";
+    }
+}
+
+std::string found_json(const song_length_t &l)
+{
+    const plyr_song_end_t &f = l.found;
+    bool loop = f.method == PLYR_SONG_END_LOOP || f.method == PLYR_SONG_END_REPEAT;
+    const char *how = f.method == PLYR_SONG_END_LOOP     ? "loop"
+                      : f.method == PLYR_SONG_END_REPEAT  ? "repeat"
+                      : f.method == PLYR_SONG_END_SILENCE ? "silence"
+                                                          : nullptr;
+    return ",\"found_length_ms\":" + (how ? std::to_string(f.length_ms) : "null") +
+           ",\"found_source\":" + json_quote(how) +
+           ",\"loop_start_ms\":" + (loop ? std::to_string(f.loop_start_ms) : "null") +
+           ",\"loop_ms\":" + (loop ? std::to_string(f.loop_ms) : "null");
 }
 
 std::string hardware_text(const music_t &m)
@@ -57,12 +111,17 @@ std::string hardware_json(const music_t &m)
     return out + "]";
 }
 
-void print_text(const std::string &path, const disk_t &d)
+void print_text(const std::string &path, const disk_t &d, const std::vector<song_length_t> &lengths)
 {
+    const sndh_text_t sndh = d.nb_musics ? sndh_text_of(d.musics[0]) : sndh_text_t{};
     std::printf("%s\n", text_for_terminal(path.c_str()).c_str());
     std::printf("  disk:       %s\n", text_for_terminal(d.name).c_str());
     if (d.year)
         std::printf("  year:       %s\n", text_for_terminal(d.year).c_str());
+    if (!sndh.ripper.empty())
+        std::printf("  ripper:     %s\n", text_for_terminal(sndh.ripper.c_str()).c_str());
+    if (!sndh.converter.empty())
+        std::printf("  converter:  %s\n", text_for_terminal(sndh.converter.c_str()).c_str());
     std::printf("  tracks:     %d (default %d)\n", d.nb_musics, d.default_music + 1);
     for (int i = 0; i < d.nb_musics; ++i) {
         const music_t &m = d.musics[i];
@@ -73,14 +132,19 @@ void print_text(const std::string &path, const disk_t &d)
         std::printf("    hardware: %s\n", hardware_text(m).c_str());
         if (m.features)
             std::printf("    features: %s\n", text_for_terminal(m.features).c_str());
-        std::printf("    length:   %s\n", length_text(m).c_str());
+        std::printf("    length:   %s\n", length_text(lengths[size_t(i)]).c_str());
+        if (opt.scan)
+            std::printf("    found:    %s\n", found_text(lengths[size_t(i)].found).c_str());
     }
 }
 
-void print_json(const std::string &path, const disk_t &d)
+void print_json(const std::string &path, const disk_t &d, const std::vector<song_length_t> &lengths)
 {
+    const sndh_text_t sndh = d.nb_musics ? sndh_text_of(d.musics[0]) : sndh_text_t{};
     std::string out = "{\"file\":" + json_quote(path.c_str()) + ",\"disk\":" + json_quote(d.name) +
-                      ",\"year\":" + json_quote(d.year) + ",\"default_track\":" + std::to_string(d.default_music + 1) + ",\"tracks\":[";
+                      ",\"year\":" + json_quote(d.year) +
+                      ",\"ripper\":" + (sndh.ripper.empty() ? "null" : json_quote(sndh.ripper.c_str())) +
+                      ",\"converter\":" + (sndh.converter.empty() ? "null" : json_quote(sndh.converter.c_str())) + ",\"default_track\":" + std::to_string(d.default_music + 1) + ",\"tracks\":[";
     for (int i = 0; i < d.nb_musics; ++i) {
         const music_t &m = d.musics[i];
         out += i ? "," : "";
@@ -88,8 +152,10 @@ void print_json(const std::string &path, const disk_t &d)
                ",\"author\":" + json_quote(m.author) + ",\"composer\":" + json_quote(m.composer) +
                ",\"rate\":" + std::to_string(m.replay_hz) + ",\"hardware\":" + hardware_json(m) +
                ",\"features\":" + json_quote(m.features) +
-               ",\"length\":" + json_quote(length_text(m).c_str()) +
-               ",\"length_ms\":" + (has_length(m) ? std::to_string(m.time_ms) : "null") + "}";
+               ",\"length\":" + json_quote(format_mss(lengths[size_t(i)].ms).c_str()) +
+               ",\"length_ms\":" + std::to_string(lengths[size_t(i)].ms) +
+               ",\"length_source\":" + json_quote(lengths[size_t(i)].source) +
+               (opt.scan ? found_json(lengths[size_t(i)]) : "") + "}";
     }
     std::printf("%s]}\n", out.c_str());
 }
@@ -98,6 +164,8 @@ void setup(CLI::App &app)
 {
     app.add_option("files", opt.files, "music files")->required()->type_name("FILE");
     app.add_flag("--json", opt.json, "one JSON object per file, on one line each");
+    app.add_flag("--scan", opt.scan,
+                 "search every track's song end (loop, repeat or silence), also where a tag gives the length");
 }
 
 int run()
@@ -112,15 +180,24 @@ int run()
             status = report_failure(path, reason);
             continue;
         }
+        std::vector<song_length_t> lengths;
+        if (!find_lengths(path, *d, lengths, reason)) {
+            VEXAfree(d);
+            std::fflush(stdout);
+            status = report_failure(path, reason);
+            continue;
+        }
         if (opt.json) {
-            print_json(path, *d);
+            print_json(path, *d, lengths);
         } else {
             std::printf("%s", first ? "" : "\n");
-            print_text(path, *d);
+            print_text(path, *d, lengths);
         }
         first = false;
         VEXAfree(d);
     }
+    if (session_ready)
+        session_close(session);
     return status;
 }
 
