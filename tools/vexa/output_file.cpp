@@ -15,6 +15,7 @@ namespace {
 
 // The temporary file in progress, for the signal handler (which may only call unlink).
 char pending[PATH_MAX];
+void (*created_hook)(const char *) = nullptr;
 
 void remove_pending_and_end(int sig)
 {
@@ -69,6 +70,8 @@ bool output_begin(output_file_t &out, const std::string &final, std::string &rea
     usual_permissions(fd);
     out = {fd, name, final};
     set_pending(name);
+    if (created_hook)
+        created_hook(name.c_str());
     return true;
 }
 
@@ -117,6 +120,11 @@ void output_abort(output_file_t &out)
         unlink(out.temp.c_str());
     out.temp.clear();
     set_pending("");
+}
+
+void output_on_create(void (*hook)(const char *temp))
+{
+    created_hook = hook;
 }
 
 void output_guard_signals()

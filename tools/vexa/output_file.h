@@ -18,6 +18,9 @@ bool output_write(output_file_t &out, const void *bytes, size_t n, std::string &
 bool output_commit(output_file_t &out, std::string &reason);
 // Closes and removes the temporary file (nothing when none is open).
 void output_abort(output_file_t &out);
+// Called with each temporary file's name as soon as it exists (a process that watches this
+// one removes it when this one is killed before it could).
+void output_on_create(void (*hook)(const char *temp));
 // SIGINT, SIGTERM and SIGHUP remove the temporary file in progress, then end the process
 // by the same signal.
 void output_guard_signals();
