@@ -22,7 +22,10 @@ struct plyr_song_end_t {
 };
 
 // Plays `track` (1-based, 0: the disk's default) from its start for up to `max_ms`
-// (0: 15 minutes) without output and fills `out`. The player is left at the start of that
+// (0: 15 minutes) without output and fills `out`. A loop is the first pass whose machine
+// state equals an earlier pass's; a repeat needs the writes of at least 20 s to come again
+// whole; silence counts after sound was heard. A state back within 2 s of the start is a
+// steady sound, no song end. The player is left at the start of that
 // track, as after plyr_play. 0, or -1 when the track cannot start.
 int plyr_song_end(plyr_t *plyr, int track, uint32_t max_ms, plyr_song_end_t *out);
 

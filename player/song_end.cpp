@@ -26,6 +26,9 @@ constexpr int SILENCE_LEVEL = 16;           // a sample this close to 0 is silen
 constexpr uint32_t REPEAT_MIN_MS = 20000;   // shorter repeats are bars and patterns, not the song
 constexpr uint32_t REPEAT_WINDOW_MS = 10000;
 constexpr uint64_t WINDOW_BASE = 0x100000001B3ull;
+// A state that comes back this soon after the start is a steady sound (a held tone, a
+// replay that only idles), not a song with an end.
+constexpr uint32_t STEADY_MS = 2000;
 
 uint32_t frames[MIX_BUFFER_FRAMES];
 
@@ -146,7 +149,7 @@ bool probe(search_t &s)
         return false;
     song_state_copy(s.initial);
     uint32_t n = ms_passes(s, PROBE_MS);
-    for (uint32_t i = 1; i <= n; ++i) {
+    for (uint32_t i = 1; i <= n && !s.p->run_faults; ++i) {
         if (!run_passes(s, 1))
             return false;
         if ((i & (i - 1)) == 0 || i % 25 == 0 || i == n)
@@ -179,7 +182,27 @@ bool same_state(search_t &s, uint32_t p, uint32_t q, bool &failed)
 struct repeat_t {
     uint32_t start = 0, period = 0;
     bool confirmed = false;
+    uint32_t pattern = 0;   // a shorter period the writes were seen to have: its multiples are no song
 };
+
+// Whether writes[from, to) repeat with `period`.
+bool repeats(const search_t &s, uint32_t from, uint32_t to, uint32_t period)
+{
+    for (uint32_t j = from; j + period < to; ++j)
+        if (s.writes[j] != s.writes[j + period])
+            return false;
+    return true;
+}
+
+// The shortest period below `min` that divides `period` and that writes[from, to) repeat
+// with, or 0: then a match at `period` is only a pattern played over and over.
+uint32_t pattern_in(const search_t &s, uint32_t from, uint32_t to, uint32_t period, uint32_t min)
+{
+    for (uint32_t d = 1; d < min && d < period; ++d)
+        if (period % d == 0 && repeats(s, from, to, d))
+            return d;
+    return 0;
+}
 
 // Pass q's writes are in: follows the repeat in flight or looks for a new one.
 void follow_repeat(search_t &s, repeat_t &r, uint32_t q, uint64_t &window, uint64_t base_w)
@@ -193,7 +216,7 @@ void follow_repeat(search_t &s, repeat_t &r, uint32_t q, uint64_t &window, uint6
         return;
     if (r.period) {
         if (s.writes[i] != s.writes[i - r.period])
-            r = {};
+            r = {0, 0, false, r.pattern};
         else if (i >= r.start + 2 * r.period - 1)
             r.confirmed = true;
         return;
@@ -206,12 +229,17 @@ void follow_repeat(search_t &s, repeat_t &r, uint32_t q, uint64_t &window, uint6
         return;
     }
     uint32_t period = q - end;
-    if (period < min || std::memcmp(s.writes + end - w, s.writes + q - w, w * sizeof *s.writes) != 0)
+    if (period < min || (r.pattern && period % r.pattern == 0) ||
+        std::memcmp(s.writes + end - w, s.writes + q - w, w * sizeof *s.writes) != 0)
         return;
     uint32_t x = end - w;
     while (x > 0 && s.writes[x - 1] == s.writes[x - 1 + period])
         --x;
-    r = {x, period, i >= x + 2 * period - 1};
+    if (uint32_t d = pattern_in(s, x, q, period, min)) {
+        r.pattern = d;
+        return;
+    }
+    r = {x, period, i >= x + 2 * period - 1, 0};
 }
 
 void found(search_t &s, plyr_song_end_t &out, int32_t method, uint32_t start, uint32_t period)
@@ -243,6 +271,10 @@ bool search(search_t &s, plyr_song_end_t &out, bool last_attempt, bool &failed)
         bool loud;
         if ((failed = !run_pass(s, loud)))
             return true;
+        // A replay that the emulator's run bound cuts short takes that bound for every pass
+        // and plays nothing a search could measure.
+        if (s.p->run_faults)
+            return true;
         s.writes[q - 1] = song_watch_pass_writes();
         if (loud)
             heard = true, quiet_from = UINT32_MAX;
@@ -266,7 +298,8 @@ bool search(search_t &s, plyr_song_end_t &out, bool last_attempt, bool &failed)
             continue;
         }
         if (same_state(s, p, q, failed)) {
-            found(s, out, PLYR_SONG_END_LOOP, p, q - p);
+            if (q >= ms_passes(s, STEADY_MS))
+                found(s, out, PLYR_SONG_END_LOOP, p, q - p);
             return true;
         }
         return failed;
@@ -328,7 +361,7 @@ int plyr_song_end(plyr_t *plyr, int track, uint32_t max_ms, plyr_song_end_t *out
     if (!ok)
         VEXAerror_add("plyr_song_end : out of memory");
     bool failed = !ok || !probe(s);
-    for (int attempt = 0; !failed && attempt <= MAX_ATTEMPTS; ++attempt)
+    for (int attempt = 0; !failed && !plyr->run_faults && attempt <= MAX_ATTEMPTS; ++attempt)
         if (search(s, *out, attempt == MAX_ATTEMPTS, failed))
             break;
     out->passes = s.passes_run;

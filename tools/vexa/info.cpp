@@ -38,6 +38,7 @@ constexpr hardware_name_t hardware_names[] = {
 session_t session;
 bool session_ready = false;
 
+// False with `reason` only when no player can start at all.
 bool find_lengths(const std::string &path, const disk_t &d, std::vector<song_length_t> &out, std::string &reason)
 {
     out.assign(size_t(d.nb_musics), song_length_t{});
@@ -52,11 +53,19 @@ bool find_lengths(const std::string &path, const disk_t &d, std::vector<song_len
     if (!session_ready && !session_open(session, 0, reason))
         return false;
     session_ready = true;
-    if (!session_load(session, path, reason))
-        return false;
-    for (int i = 0; i < d.nb_musics; ++i)
-        if (!session_start(session, i + 1, reason) || !song_length_find(session, opt.scan, out[size_t(i)], reason))
-            return false;
+    const bool loaded = session_load(session, path, reason);
+    // A track that cannot be played shows what it would play for, the default time; render
+    // and play say what fails.
+    for (int i = 0; i < d.nb_musics; ++i) {
+        song_length_t &l = out[size_t(i)];
+        std::string why;
+        if (!loaded || !session_start(session, i + 1, why) || !song_length_find(session, opt.scan, l, why)) {
+            const music_t &m = d.musics[i];
+            l = {};
+            l.ms = m.frames ? m.time_ms : session.plyr->default_time_ms;
+            l.source = m.frames ? "tag" : "default";
+        }
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
-// Output files written under a temporary name next to the final one and renamed into place
-// once complete, so the final name never holds a partial file. One output at a time per
+// Output files written under a temporary name next to the final one (or without a name until
+// complete, where the file system allows) and renamed into place once complete, so the final
+// name never holds a partial file. One output at a time per
 // process; after output_guard_signals a termination signal removes the temporary file.
 #pragma once
 #include <cstddef>
@@ -7,8 +8,9 @@
 
 struct output_file_t {
     int fd = -1;
-    std::string temp;
+    std::string temp;        // its temporary name; empty while it has none
     std::string final;
+    bool unnamed = false;    // made without a name: it gets the temporary one at the commit
 };
 
 // Creates the temporary file: false with `reason` when it cannot be made.

@@ -356,12 +356,6 @@ int run()
         return report_usage("render", "-o - writes one output: give one file and one track");
     if (!opt.output.empty() && !to_stdout() && !folder_output() && !sound_format_of(opt.output))
         return report_usage("render", "'" + opt.output + "': no sound format for this name (.wav, .flac or .ogg)");
-    if (folder_output() && !is_folder(opt.output)) {
-        std::error_code error;
-        std::filesystem::create_directories(opt.output, error);
-        if (error)
-            return report_failure(opt.output, "cannot create the folder: " + error.message());
-    }
     std::vector<job_t> jobs;
     int status = EXIT_DONE;
     for (const std::string &input : opt.files)
@@ -373,6 +367,12 @@ int run()
             return report_usage("render", "two outputs would be named '" + j.output + "'");
     if (jobs.empty())
         return status;
+    if (folder_output() && !is_folder(opt.output)) {
+        std::error_code error;
+        std::filesystem::create_directories(opt.output, error);
+        if (error)
+            return report_failure(opt.output, "cannot create the folder: " + error.message());
+    }
     int parallel = std::min(opt.jobs, int(jobs.size()));
     int rendered = jobs_run(jobs, parallel, isatty(STDERR_FILENO) && !to_stdout(), render_job);
     return std::max(status, rendered);

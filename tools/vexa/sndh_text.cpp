@@ -16,6 +16,12 @@ std::string text_at(const uint8_t *data, int32_t at, int32_t size)
     return out;
 }
 
+std::string trimmed(const std::string &t)
+{
+    size_t end = t.find_last_not_of(' ');
+    return end == std::string::npos ? "" : t.substr(0, end + 1);
+}
+
 }   // namespace
 
 sndh_text_t sndh_text_of(const music_t &m)
@@ -36,5 +42,7 @@ sndh_text_t sndh_text_of(const music_t &m)
             i += 3 + int32_t(into->size());
         }
     }
+    t.ripper = trimmed(t.ripper);
+    t.converter = trimmed(t.converter);
     return t;
 }
