@@ -1,13 +1,10 @@
-// Position and length of the current track, and the voices heard. A seek runs the passes
+// Position and length of the current track. A seek runs the passes
 // in between exactly as playing does, the chips included, and only drops their frames: the
 // chips' generators, filters and sample positions advance with the sound they make, so
 // skipping their rendering would leave them elsewhere than playing would.
 #include "player/plyr_song.h"
 
-#include "chips/microwire.h"
 #include "chips/mixer.h"
-#include "chips/paula.h"
-#include "chips/ym2149.h"
 #include "files/vexa_msg.h"
 
 namespace {
@@ -58,14 +55,4 @@ int plyr_seek(plyr_t *plyr, uint64_t *at_frame, uint64_t to_frame)
             break;   // the track ends here; the next call starts the next one
     }
     return 0;
-}
-
-int32_t plyr_voice_mask(int32_t mask)
-{
-    if (mask >= 0) {
-        ym_voice_mask = uint32_t(mask) & 7;
-        mw_dma_heard = (mask >> 3) & 1;
-        paula_voice_mask = (uint32_t(mask) >> 4) & 0xF;
-    }
-    return int32_t(ym_voice_mask | uint32_t(mw_dma_heard) << 3 | paula_voice_mask << 4);
 }

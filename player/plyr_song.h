@@ -1,4 +1,4 @@
-// Where a track ends and where in it the player is: the search for a tune's song end
+// Where a track ends and where in it the player is, and a disk given back: the search for a tune's song end
 // (its loop, a repeat of its chip writes, or its silence), an exact seek, a track length set
 // by the host, and the voices the host mutes. Plain C-callable functions over the one
 // player instance; failures return -1 after a message on the library's error stack.
@@ -29,6 +29,10 @@ struct plyr_song_end_t {
 // track, as after plyr_play. 0, or -1 when the track cannot start.
 int plyr_song_end(plyr_t *plyr, int track, uint32_t max_ms, plyr_song_end_t *out);
 
+// Stops playing and releases the loaded disk, so that plyr_load_mem or plyr_load_disk can
+// load another. 0, or -1 without a player.
+int plyr_unload_disk(plyr_t *plyr);
+
 // Sets the current track's length: it ends (PLYR_END) after the passes that cover `ms`;
 // UINT32_MAX plays it without end. 0, or -1 without a track.
 int plyr_track_length(plyr_t *plyr, uint32_t ms);
@@ -40,7 +44,12 @@ int plyr_track_length(plyr_t *plyr, uint32_t ms);
 // again).
 int plyr_seek(plyr_t *plyr, uint64_t *at_frame, uint64_t to_frame);
 
-// Voices the host hears: bit set = heard. Bits 0-2 the YM-2149's channels A-C, bit 3 the
-// STE's DMA sound, bits 4-7 Paula's voices 0-3. Returns the mask in effect (a negative mask
-// only queries).
+// Voices: bits 0-2 the YM-2149's channels A-C, bit 3 the STE's DMA sound, bits 4-7 Paula's
+// voices 0-3. plyr_voice_mask sets the voices heard (bit set = heard; a muted voice plays on
+// silently) and returns the mask in effect (a negative mask only queries).
+constexpr int PLYR_VOICES = 8;
 int32_t plyr_voice_mask(int32_t mask);
+// The level each voice is set to, 0 to 15, from the chips' registers: the YM-2149's channel
+// volumes (15 when the envelope drives one), the DMA sound 15 while it plays, Paula's voice
+// volumes while their DMA runs. A meter, not a measure of the sound.
+void plyr_voice_levels(uint8_t levels[PLYR_VOICES]);

@@ -78,8 +78,8 @@ TEST_F(VexaExit, UsageErrors)
         {"render tones.vexa -o song.mp3", 2, "no sound format"},
         {"render tones.vexa tones.vexa -o one.wav", 2, "two outputs would be named 'one.wav/tones.wav'"},
         {"render tones.vexa tones.vexa -o .", 2, "two outputs would be named './tones.wav'"},
-        {"play", 2, "file is required"},
-        {"play tones.vexa other.vexa", 2, "other.vexa"},
+        {"play", 2, "files is required"},
+        {"play tones.vexa --track 0", 2, "--track"},
         {"pack tones.txt", 2, "--output is required"},
     };
     for (const exit_case &c : cases)
