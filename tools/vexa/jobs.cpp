@@ -45,6 +45,7 @@ int report_fd = -1;
 int current_job = -1;
 // A job run in this process: its failures and progress go to the terminal directly.
 bool in_process = false;
+bool own_progress = false;
 const job_t *own_job = nullptr;
 std::chrono::steady_clock::time_point own_start, own_drawn;
 
@@ -278,7 +279,7 @@ void job_progress(uint64_t done, uint64_t total, uint32_t rate)
 {
     if (in_process) {
         auto now = std::chrono::steady_clock::now();
-        if (!isatty(STDERR_FILENO) || (now - own_drawn < std::chrono::milliseconds(100) && done < total))
+        if (!own_progress || (now - own_drawn < std::chrono::milliseconds(100) && done < total))
             return;
         own_drawn = now;
         double seconds = rate ? double(done) / rate : 0.0;
@@ -297,7 +298,7 @@ void job_progress(uint64_t done, uint64_t total, uint32_t rate)
 void job_failed(const std::string &reason, bool output)
 {
     if (in_process) {
-        if (isatty(STDERR_FILENO))
+        if (own_progress)
             progress_clear();
         report_failure(output ? own_job->output : own_job->input, reason);
         return;
@@ -313,14 +314,15 @@ namespace {
 
 // One job here: the same work, the same signal handling (the temporary file is removed
 // and the process ends by the signal), without a fork.
-int run_here(const job_t &job, int (*work)(const job_t &))
+int run_here(const job_t &job, bool progress, int (*work)(const job_t &))
 {
     in_process = true;
+    own_progress = progress;
     own_job = &job;
     own_start = std::chrono::steady_clock::now();
     output_guard_signals();
     int status = work(job);
-    if (isatty(STDERR_FILENO))
+    if (own_progress)
         progress_clear();
     in_process = false;
     return status == EXIT_DONE ? EXIT_DONE : EXIT_FAILED;
@@ -331,7 +333,7 @@ int run_here(const job_t &job, int (*work)(const job_t &))
 int jobs_run(const std::vector<job_t> &jobs, int parallel, bool progress, int (*work)(const job_t &))
 {
     if (jobs.size() == 1)
-        return run_here(jobs[0], work);
+        return run_here(jobs[0], progress, work);
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return report_failure("render", std::string("cannot make a pipe: ") + std::strerror(errno));
