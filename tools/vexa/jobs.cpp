@@ -26,8 +26,8 @@ namespace {
 
 constexpr int REPORT_PROGRESS = 0;
 constexpr int REPORT_FAILURE = 1;
-constexpr int REPORT_TEMP = 2;
-constexpr int REPORT_OUTPUT_FAILURE = 3;   // a failure of the output: named by its path   // the name of the temporary file the child writes
+constexpr int REPORT_TEMP = 2;            // the name of the temporary file the child writes
+constexpr int REPORT_OUTPUT_FAILURE = 3;   // a failure of the output: named by its path
 
 // One report; smaller than PIPE_BUF, so each write arrives whole.
 struct job_report_t {

@@ -84,6 +84,8 @@ bool name_unnamed(output_file_t &out, std::string &reason)
         set_pending(name);
         if (linkat(AT_FDCWD, fd_path, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             out.temp = name;
+            if (created_hook)
+                created_hook(name.c_str());
             return true;
         }
         set_pending("");
