@@ -118,6 +118,18 @@ TEST_F(VexaPlay, Playlist)
     double first = pitch(p, f + 1000, e - 1000), second = pitch(p, g + 1000, g + RATE - 1000);
     EXPECT_NEAR(second, first / 3, first / 30) << "the second file's tone follows the first's";
     EXPECT_EQ(sound_from(silence_from(g)), p.size() / 2) << "then the end";
+
+    // n at the first file's last track goes on with the next file; then its end ends all.
+    vx::spill(path("keys.txt"), "n");
+    r = run("play tones.vexa high.vexa <keys.txt", disk_driver());
+    EXPECT_EQ(r.status, 0) << r.err;
+    p = played();
+    size_t last = 0;   // where the last stretch of sound starts
+    for (size_t at = sound_from(0); at < p.size() / 2; at = sound_from(silence_from(at)))
+        last = at;
+    ASSERT_GT(last, 0u);
+    EXPECT_LT(double(last), double(RATE)) << "less than the first file's second before it";
+    EXPECT_NEAR(pitch(p, last + 1000, last + RATE - 1000), first / 3, first / 30) << "the second file";
 }
 
 // The arrow keys seek by 5 s, exactly: what plays is the rendered sound up to the key, then
