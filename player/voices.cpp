@@ -6,6 +6,7 @@
 #include "chips/paula.h"
 #include "chips/ym2149.h"
 #include "chips/ym_state.h"
+#include "chips/ym_steps.h"
 
 namespace {
 
@@ -21,6 +22,10 @@ int32_t plyr_voice_mask(int32_t mask)
         ym_voice_mask = uint32_t(mask) & 7;
         mw_dma_heard = (mask >> 3) & 1;
         paula_voice_mask = (uint32_t(mask) >> 4) & 0xF;
+        // The YM-2149 takes its mixing from the registers at a write: redone here as a
+        // write at the sound made so far would, so the change is heard at once.
+        ym_mixing_update_at(ym.now);
+        ym_set_level(ym.now, ym_level_now());
     }
     return int32_t(ym_voice_mask | uint32_t(mw_dma_heard) << 3 | paula_voice_mask << 4);
 }

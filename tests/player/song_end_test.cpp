@@ -43,6 +43,7 @@ TEST_F(SongEnd, KnownEnds)
     for (const end_case &c : cases)
         tunes.push_back(song_end_tune(c.mode));
     tunes.push_back(pfx::ym_tune());   // its writes repeat every 2.56 s: too short for a song
+    tunes.push_back(song_end_tune(4));
     ASSERT_EQ(load(tunes), 0);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const end_case &c = cases[i];
@@ -60,6 +61,10 @@ TEST_F(SongEnd, KnownEnds)
     ASSERT_EQ(plyr_song_end(p, 4, 60000, &e), 0);
     EXPECT_EQ(e.method, PLYR_SONG_END_NONE);
     EXPECT_EQ(e.passes, 60u * 50 + 250) << "the whole time searched (after the memory probe)";
+    // A steady tone comes back to its state at once: no end, and the search stops there.
+    ASSERT_EQ(plyr_song_end(p, 5, 0, &e), 0);
+    EXPECT_EQ(e.method, PLYR_SONG_END_NONE);
+    EXPECT_LT(e.passes, 300u + 250);
 }
 
 // Frames [from, from + n) of track 1 taken straight from its start, as a host takes them.
@@ -145,6 +150,7 @@ TEST_F(SongEnd, VoiceMask)
     };
     const mask_case cases[] = {
         {"YM-2149 channel A", pfx::ym_tune(), 0xFF & ~0x01},
+        {"YM-2149, no writes after init", song_end_tune(4), 0xFF & ~0x01},
         {"Paula voices", pfx::paula_tune(50, 3000), 0x0F},
     };
     for (const mask_case &c : cases) {

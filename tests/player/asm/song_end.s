@@ -3,8 +3,9 @@
 |      pass 100 comes back after pass 1100 (start 2 s, period 20 s at 50 Hz);
 |   2: no loop: a long count at 0x604 never comes back, but the YM-2149 writes follow a
 |      count of 1500 passes (a repeat from the start, every 30 s);
-|   3: silence: as 2, with channel A's level set to 0 after pass 150 (3 s).
-| Every pass writes channel A's tone period from the count, 100 above it.
+|   3: silence: as 2, with channel A's level set to 0 after pass 150 (3 s);
+|   4: a steady tone: play writes nothing and changes nothing.
+| Modes 1-3 write channel A's tone period from the count every pass, 100 above it.
         .text
         bra.w   init                    | 0: init
         rts                             | 4: exit
@@ -21,6 +22,8 @@ init:   move.w  d0,0x608
         rts
 
 play:   move.w  0x608,d0
+        cmpi.w  #4,d0
+        beq.s   done
         move.w  0x600,d1
         addq.w  #1,d1
         cmpi.w  #1,d0
@@ -48,4 +51,4 @@ keep:   move.w  d1,0x600
         andi.b  #0x0f,d1
         move.b  #1,0xffff8800           | period A, coarse
         move.b  d1,0xffff8802
-        rts
+done:   rts
