@@ -13,3 +13,5 @@ extern bool mw_dma_muted;
 
 // Sets the muted YM-2149 channels; the output level follows at once.
 void ym_mute_set(uint32_t channels);
+// A YM-2149 channel's volume register as the tune set it: 0 to 15, 16 for the envelope.
+uint32_t ym_channel_volume(int channel);

@@ -59,8 +59,15 @@ template <int SZ> [[gnu::cold]] uint32_t io_get(uint32_t addr) {
     else return io_read_long[page](addr, korva.cycle);
 }
 
+namespace {
+korva_io_watch_t io_watch = nullptr;
+}   // namespace
+
+void KORVA_set_io_watch(korva_io_watch_t watch) { io_watch = watch; }
+
 template <int SZ> [[gnu::cold]] void io_put(uint32_t addr, uint32_t v) {
     const unsigned page = (addr >> 8) & 0xFF;
+    if (io_watch) [[unlikely]] io_watch(addr, v, SZ);
     if constexpr (SZ == 1) io_write_byte[page](addr, v, korva.cycle);
     else if constexpr (SZ == 2) io_write_word[page](addr, v, korva.cycle);
     else io_write_long[page](addr, v, korva.cycle);

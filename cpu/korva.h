@@ -115,6 +115,12 @@ void bus_write_byte(uint32_t addr, uint32_t value);
 void bus_write_word(uint32_t addr, uint32_t value);
 void bus_write_long(uint32_t addr, uint32_t value);
 
+// A watcher of every write the program makes to I/O, called before the chip takes it, with
+// the access's size (1, 2 or 4 bytes); null stops it. For those who follow what a tune
+// writes to its chips (the song-end search).
+using korva_io_watch_t = void (*)(uint32_t addr, uint32_t value, int size);
+void KORVA_set_io_watch(korva_io_watch_t watch);
+
 // Execution.
 void KORVA_step(void);
 // Steps while A7 < level (unsigned), at least once and at most KORVA_RUN_LIMIT times.

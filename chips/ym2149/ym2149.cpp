@@ -59,6 +59,7 @@ void reset_generators(void) {
 
 }  // namespace
 
+
 io_plugin_t ym_io = {
     nullptr, "YM-2149", 0xFFFF8800, 0xFFFF88FF,
     r_byte, r_word, nullptr,

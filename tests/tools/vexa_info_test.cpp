@@ -1,5 +1,5 @@
-// vexa info: names, rates, hardware and lengths from the files' own tags, as text and as
-// one JSON object per file.
+// vexa info: names, rates, hardware and lengths (from the files' own tags, the song end the
+// library finds, or the default), as text and as one JSON object per file.
 #include "vexa_run.h"
 
 namespace {
@@ -25,23 +25,28 @@ TEST_F(VexaInfo, ContainerFromPack)
     run_result r = run("info --json d.vexa");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
-              "{\"file\":\"d.vexa\",\"disk\":\"Two \\\"tunes\\\"\",\"year\":null,\"default_track\":2,\"tracks\":["
+              "{\"file\":\"d.vexa\",\"disk\":\"Two \\\"tunes\\\"\",\"year\":null,\"ripper\":null,\"converter\":null,"
+              "\"default_track\":2,\"tracks\":["
               "{\"track\":1,\"name\":\"Fast one\",\"author\":\"Somebody\",\"composer\":\"Someone Else\",\"rate\":200,"
-              "\"hardware\":[\"YM\",\"STE\"],\"features\":null,\"length\":\"1:15\",\"length_ms\":75000},"
+              "\"hardware\":[\"YM\",\"STE\"],\"features\":null,\"length\":\"1:15\",\"length_ms\":75000,"
+              "\"length_source\":\"tag\"},"
               "{\"track\":2,\"name\":\"Caf\xc3\xa9\\u001b[2J\",\"author\":\"Somebody\",\"composer\":\"Someone Else\","
-              "\"rate\":100,\"hardware\":[\"Paula\"],\"features\":null,\"length\":\"0:05\",\"length_ms\":5000},"
+              "\"rate\":100,\"hardware\":[\"Paula\"],\"features\":null,\"length\":\"0:05\",\"length_ms\":5000,"
+              "\"length_source\":\"tag\"},"
               "{\"track\":3,\"name\":\"Endless\",\"author\":\"Somebody\",\"composer\":\"Someone Else\",\"rate\":50,"
-              "\"hardware\":[\"YM\"],\"features\":null,\"length\":\"unknown\",\"length_ms\":null}]}\n");
+              "\"hardware\":[\"YM\"],\"features\":null,\"length\":\"3:00\",\"length_ms\":180000,"
+              "\"length_source\":\"default\"}]}\n");
     r = run("info d.vexa");
     EXPECT_EQ(r.status, 0) << r.err;
     for (const char *line : {"  disk:       Two \"tunes\"\n", "  tracks:     3 (default 2)\n",
                              "  track 2:    Caf\xc3\xa9?[2J\n", "    hardware: YM+STE\n", "    rate:     200 Hz\n",
-                             "    length:   1:15\n", "    length:   unknown\n"})
+                             "    length:   1:15 (tag)\n", "    length:   3:00 (default)\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
 }
 
-// One line per file; the SNDH tags give the names, the rates, the year and (TIME) the
-// lengths. SNDH music runs on an STE, which has the YM-2149 too.
+// One line per file; the SNDH tags give the names, the rates, the year, the ripper and
+// converter and (TIME) the lengths; without TIME the song end is found: Lap_27 loops, Bla
+// falls silent. SNDH music runs on an STE, which has the YM-2149 too.
 TEST_F(VexaInfo, SndhFixtures)
 {
     VX_NEED_FIXTURES();
@@ -50,17 +55,18 @@ TEST_F(VexaInfo, SndhFixtures)
         const char *json;
     } cases[] = {
         {"Lap_27.sndh",
-         "\"disk\":\"Tune 27\",\"year\":null,\"default_track\":1,\"tracks\":[{\"track\":1,\"name\":\"Tune 27\","
+         "\"disk\":\"Tune 27\",\"year\":null,\"ripper\":\"Gunstick\",\"converter\":\"BDC\",\"default_track\":1,\"tracks\":[{\"track\":1,\"name\":\"Tune 27\","
          "\"author\":\"LAP\",\"composer\":\"LAP\",\"rate\":50,\"hardware\":[\"YM\",\"STE\"],\"features\":null,"
-         "\"length\":\"unknown\",\"length_ms\":null}]}\n"},
+         "\"length\":\"2:45\",\"length_ms\":165800,\"length_source\":\"loop\"}]}\n"},
         {"Bla.sndh",
-         "\"disk\":\"Bla\",\"year\":null,\"default_track\":1,\"tracks\":[{\"track\":1,\"name\":\"Bla\","
+         "\"disk\":\"Bla\",\"year\":null,\"ripper\":\"Not Ripped\",\"converter\":\"Grazey / PHF\",\"default_track\":1,\"tracks\":[{\"track\":1,\"name\":\"Bla\","
          "\"author\":\"505\",\"composer\":\"505\",\"rate\":50,\"hardware\":[\"YM\",\"STE\"],\"features\":null,"
-         "\"length\":\"unknown\",\"length_ms\":null}]}\n"},
+         "\"length\":\"1:31\",\"length_ms\":91700,\"length_source\":\"silence\"}]}\n"},
         {"Forever_Ardcore.sndh",
-         "\"disk\":\"Forever 'Ardcore\",\"year\":\"2005\",\"default_track\":1,\"tracks\":[{\"track\":1,"
+         "\"disk\":\"Forever 'Ardcore\",\"year\":\"2005\",\"ripper\":\"Not ripped (original track)\","
+         "\"converter\":\"maxYMiser by Gareth Morris (c)2005\",\"default_track\":1,\"tracks\":[{\"track\":1,"
          "\"name\":\"Forever 'Ardcore\",\"author\":\"gwEm (Jeff Wayne remix)\",\"composer\":\"gwEm (Jeff Wayne remix)\","
-         "\"rate\":70,\"hardware\":[\"YM\",\"STE\"],\"features\":null,\"length\":\"3:04\",\"length_ms\":184000}]}\n"},
+         "\"rate\":70,\"hardware\":[\"YM\",\"STE\"],\"features\":null,\"length\":\"3:04\",\"length_ms\":184000,\"length_source\":\"tag\"}]}\n"},
     };
     for (const auto &c : cases) {
         std::string file = vx::fixture(c.file);
@@ -70,11 +76,13 @@ TEST_F(VexaInfo, SndhFixtures)
     }
     run_result r = run("info " + vx::q(vx::fixture("Forever_Ardcore.sndh")));
     EXPECT_NE(r.out.find("  year:       2005\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("    length:   3:04\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("    length:   3:04 (tag)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  ripper:     Not ripped (original track)\n"), std::string::npos) << r.out;
 }
 
 // The feature letters of the FLAG tag, per subtune, and the year: shown when the file has
-// them. The file is only read, never played, so its code is a few RTS.
+// them. Its code is a few RTS that its header's branches miss: the song-end search gives up
+// on a replay that never returns, and the length is the default.
 TEST_F(VexaInfo, SndhFeaturesAndYear)
 {
     const char sndh[] = "\x60\x00\x00\x0a\x60\x00\x00\x08\x60\x00\x00\x06"
@@ -84,8 +92,10 @@ TEST_F(VexaInfo, SndhFeaturesAndYear)
     run_result r = run("info --json crafted.sndh");
     EXPECT_EQ(r.status, 0) << r.err;
     std::string track = "\"name\":\"Crafted\",\"author\":\"Someone\",\"composer\":\"Someone\",\"rate\":200,"
-                        "\"hardware\":[\"YM\",\"STE\"],\"features\":\"ya\",\"length\":\"unknown\",\"length_ms\":null}";
-    EXPECT_EQ(r.out, "{\"file\":\"crafted.sndh\",\"disk\":\"Crafted\",\"year\":\"1990\",\"default_track\":1,"
+                        "\"hardware\":[\"YM\",\"STE\"],\"features\":\"ya\",\"length\":\"3:00\",\"length_ms\":180000,"
+                        "\"length_source\":\"default\"}";
+    EXPECT_EQ(r.out, "{\"file\":\"crafted.sndh\",\"disk\":\"Crafted\",\"year\":\"1990\",\"ripper\":null,"
+                     "\"converter\":null,\"default_track\":1,"
                      "\"tracks\":[{\"track\":1," + track + ",{\"track\":2," + track + "]}\n");
     r = run("info crafted.sndh");
     EXPECT_NE(r.out.find("  year:       1990\n  tracks:     2 (default 1)\n"), std::string::npos) << r.out;

@@ -5,7 +5,9 @@
 
 #include <poll.h>
 #include <pty.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 
 #include <algorithm>
@@ -78,6 +80,105 @@ TEST_F(VexaPlay, EndsAfterTheLastTrack)
     EXPECT_TRUE(loud(0, RATE)) << "track 2";
     EXPECT_TRUE(loud(RATE + 1000, 2 * RATE)) << "track 3";
     EXPECT_FALSE(loud(2 * RATE + 1000, p.size() / 2)) << "nothing after the last track";
+}
+
+// Zero crossings of the left channel per second in frames [from, to) of interleaved stereo.
+double pitch(const std::vector<int16_t> &s, size_t from, size_t to)
+{
+    size_t n = 0;
+    for (size_t i = from + 1; i < to; ++i)
+        n += (s[2 * i - 2] < 0) != (s[2 * i] < 0);
+    return double(n) * RATE / double(to - from);
+}
+
+// Several files: one after the other to the end of the last; n goes on into the next file.
+TEST_F(VexaPlay, Playlist)
+{
+    tone_container({1});
+    vx::spill(path("high.txt"), "name = High\n[music]\nname = High\nd0 = 3\nhardware = ym\ndata = tone.bin\nseconds = 1\n");
+    ASSERT_EQ(run("pack high.txt -o high.vexa").status, 0);
+    run_result r = run("play tones.vexa high.vexa </dev/null", disk_driver());
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<int16_t> p = played();
+    ASSERT_GE(p.size() / 2, size_t(2 * RATE));
+    // The first frame from `from` on with sound.
+    auto sound_from = [&](size_t from) {
+        return size_t(std::find_if(p.begin() + long(2 * from), p.end(), [](int16_t v) { return v != 0; }) - p.begin()) / 2;
+    };
+    // The first frame from `from` on that starts 200 frames of silence (between the files).
+    auto silence_from = [&](size_t from) {
+        size_t run = 0, i = from;
+        for (; i < p.size() / 2 && run < 200; ++i)
+            run = p[2 * i] == 0 && p[2 * i + 1] == 0 ? run + 1 : 0;
+        return i - run;
+    };
+    size_t f = sound_from(0), e = silence_from(f), g = sound_from(e);
+    EXPECT_NEAR(double(e - f), RATE, RATE / 100) << "the first file's second";
+    ASSERT_LT(g + RATE, p.size() / 2) << "a second second of sound";
+    double first = pitch(p, f + 1000, e - 1000), second = pitch(p, g + 1000, g + RATE - 1000);
+    EXPECT_NEAR(second, first / 3, first / 30) << "the second file's tone follows the first's";
+    EXPECT_EQ(sound_from(silence_from(g)), p.size() / 2) << "then the end";
+
+    // n at the first file's last track goes on with the next file; then its end ends all.
+    vx::spill(path("keys.txt"), "n");
+    r = run("play tones.vexa high.vexa <keys.txt", disk_driver());
+    EXPECT_EQ(r.status, 0) << r.err;
+    p = played();
+    size_t last = 0;   // where the last stretch of sound starts
+    for (size_t at = sound_from(0); at < p.size() / 2; at = sound_from(silence_from(at)))
+        last = at;
+    ASSERT_GT(last, 0u);
+    EXPECT_LT(double(last), double(RATE)) << "less than the first file's second before it";
+    EXPECT_NEAR(pitch(p, last + 1000, last + RATE - 1000), first / 3, first / 30) << "the second file";
+}
+
+// The arrow keys seek by 5 s, exactly: what plays is the rendered sound up to the key, then
+// from 5 s further on, and after the left arrow from where the first seek started.
+TEST_F(VexaPlay, SeekWithArrowKeys)
+{
+    VX_NEED_FIXTURES();
+    std::string lap = q(vx::fixture("Lap_27.sndh"));
+    ASSERT_EQ(run("render " + lap + " --length 60 -o lap.wav").status, 0);
+    const std::vector<int16_t> rendered = read_sound(path("lap.wav")).samples;
+    ASSERT_EQ(mkfifo(path("keys").c_str(), 0600), 0);
+    pid_t pid = start("play " + lap + " <keys",
+                      "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + q(path("played.raw")) + " SDL_DISKAUDIODELAY=5");
+    ASSERT_GT(pid, 0);
+    int keys = open(path("keys").c_str(), O_WRONLY);
+    ASSERT_GE(keys, 0);
+    auto played_frames = [&] { return vx::slurp(path("played.raw")).size() / 4; };
+    auto after = [&](size_t frames) {
+        size_t at = played_frames();
+        return vx::wait_for([&] { return played_frames() >= at + frames; });
+    };
+    ASSERT_TRUE(after(RATE));
+    ASSERT_EQ(write(keys, "\033[C", 3), 3);
+    ASSERT_TRUE(after(RATE));
+    ASSERT_EQ(write(keys, "\033[D", 3), 3);
+    ASSERT_TRUE(after(RATE));
+    ASSERT_EQ(write(keys, "q", 1), 1);
+    close(keys);
+    EXPECT_EQ(finish(pid).status, 0);
+
+    std::vector<int16_t> p = played();
+    auto start_of = [](const std::vector<int16_t> &s) {
+        return size_t(std::find_if(s.begin(), s.end(), [](int16_t v) { return v != 0; }) - s.begin());
+    };
+    const size_t pf = start_of(p), rf = start_of(rendered), jump = 5 * RATE * 2;
+    // The first frame (from `from` on, in samples) where played[i] != rendered[i + shift].
+    auto split = [&](size_t from, long shift) {
+        size_t i = from;
+        while (pf + i < p.size() && rf + i + size_t(shift) < rendered.size() && p[pf + i] == rendered[rf + i + size_t(shift)])
+            ++i;
+        return i;
+    };
+    size_t x = split(0, 0);
+    ASSERT_LT(pf + x + RATE, p.size()) << "the sound changed at the first key";
+    size_t k = split(x, long(jump));
+    EXPECT_GT(k, x + RATE / 2) << "after the first key: 5 s further on";
+    ASSERT_LT(pf + k + RATE, p.size()) << "and it changed at the second key";
+    // Back 5 s from k + 5 s: the track is at k again.
+    EXPECT_GT(split(k, 0), k + RATE / 2) << "after the second key: back 5 s";
 }
 
 TEST_F(VexaPlay, NoAudioDevice)

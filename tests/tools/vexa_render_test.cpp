@@ -77,14 +77,17 @@ TEST_F(VexaRender, FixturesToWav)
     }
 }
 
-// Without --length a track plays for its own length (TIME tag), else the configured
-// default time.
-TEST_F(VexaRender, OwnLengthOrDefaultTime)
+// Without --length a track plays for its own length (TIME tag), else the song end found
+// (Lap_27 loops after 2:45.8), else the configured default time (a steady tone has no end).
+TEST_F(VexaRender, OwnFoundOrDefaultLength)
 {
     VX_NEED_FIXTURES();
     set_default_time(3);
     ASSERT_EQ(run("render " + q(vx::fixture("Lap_27.sndh")) + " -o lap.wav").status, 0);
-    EXPECT_EQ(read_sound(path("lap.wav")).frames(), size_t(3 * RATE));
+    EXPECT_EQ(read_sound(path("lap.wav")).frames(), size_t(165.8 * RATE));
+    tone_container({0});
+    ASSERT_EQ(run("render tones.vexa -o tone.wav").status, 0);
+    EXPECT_EQ(read_sound(path("tone.wav")).frames(), size_t(3 * RATE));
     run_result r = run("render " + q(vx::fixture("Forever_Ardcore.sndh")) + " -o ardcore.flac");
     ASSERT_EQ(r.status, 0) << r.err;
     sound_t s = read_sound(path("ardcore.flac"));
@@ -167,8 +170,22 @@ TEST_F(VexaRender, ParallelProcessesShareTheConfiguration)
     EXPECT_NE(vx::slurp(path("config.txt")).find("default_time  =       1"), std::string::npos);
 }
 
-// Killed mid-way, nothing is left under the final name; told to stop, the render also
-// removes its temporary file and ends by the same signal.
+// The files a process holds open in `dir` that have no name (yet): its outputs in progress.
+size_t unnamed_files(pid_t pid, const std::string &dir)
+{
+    size_t n = 0;
+    std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (const std::string &fd : vx::names_in(fds, [](const std::string &name) { return name[0] != '.'; })) {
+        char target[4096];
+        ssize_t k = readlink((fds + "/" + fd).c_str(), target, sizeof target - 1);
+        std::string t(target, k > 0 ? size_t(k) : 0);
+        n += t.find(dir + "/") == 0 && t.find("(deleted)") != std::string::npos;
+    }
+    return n;
+}
+
+// Killed mid-way, nothing is left under the final name, nor any other (the output has no
+// name until it is complete); told to stop, the render ends by the same signal.
 TEST_F(VexaRender, InterruptedRenderLeavesNoFile)
 {
     tone_container({0});
@@ -181,7 +198,7 @@ TEST_F(VexaRender, InterruptedRenderLeavesNoFile)
                 n += name.find(".long.flac.") == 0;
             return n;
         };
-        ASSERT_TRUE(vx::wait_for([&] { return temporaries() == 1; })) << "the render has begun";
+        ASSERT_TRUE(vx::wait_for([&] { return unnamed_files(pid, dir) == 1; })) << "the render has begun";
         kill(pid, sig);
         EXPECT_EQ(finish(pid).signal, sig);
         EXPECT_TRUE(vx::wait_for([&] { return temporaries() == 0; })) << "the temporary file is removed, signal " << sig;

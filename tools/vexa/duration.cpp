@@ -47,22 +47,23 @@ std::string format_mss(uint64_t ms)
 
 std::string parse_duration(const std::string &text, uint32_t &ms)
 {
-    const std::string form = "'" + text + "' is not a length ([mm:]ss)";
+    const std::string form = "'" + text + "' is not a length ([[h:]mm:]ss)";
     const uint64_t limit = DURATION_MAX_MS / 1000;
     size_t pos = 0;
-    uint64_t minutes = 0, seconds = 0, fraction = 0;
-    if (!read_digits(text, pos, seconds, limit))
+    uint64_t total = 0, part = 0, fraction = 0;
+    if (!read_digits(text, pos, part, limit))
         return form;
-    if (pos < text.size() && text[pos] == ':') {
+    // Each further field is two digits below 60: hours:minutes:seconds at most.
+    for (int fields = 1; pos < text.size() && text[pos] == ':'; ++fields) {
         ++pos;
-        minutes = seconds;
+        total = (total + part) * 60;
         size_t start = pos;
-        if (!read_digits(text, pos, seconds, limit) || pos - start != 2 || seconds >= 60)
+        if (fields == 3 || !read_digits(text, pos, part, limit) || pos - start != 2 || part >= 60)
             return form;
     }
     if (!read_fraction(text, pos, fraction) || pos != text.size())
         return form;
-    uint64_t total = (minutes * 60 + seconds) * 1000 + fraction;
+    total = (total + part) * 1000 + fraction;
     if (total > DURATION_MAX_MS)
         return "'" + text + "' is longer than a day";
     ms = uint32_t(total);

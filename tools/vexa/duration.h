@@ -1,4 +1,4 @@
-// Lengths as people write and read them: [mm:]ss with an optional fraction of a second.
+// Lengths as people write and read them: [[h:]mm:]ss with an optional fraction of a second.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -7,6 +7,7 @@ constexpr uint32_t DURATION_MAX_MS = 86400000;   // a day: longer is a typing mi
 
 // "m:ss", seconds rounded down.
 std::string format_mss(uint64_t ms);
-// Parses "ss", "ss.fff" or "mm:ss[.fff]" (seconds below 60 after minutes) into milliseconds,
+// Parses "ss", "ss.fff", "mm:ss[.fff]" or "h:mm:ss[.fff]" (minutes and seconds below 60 after
+// a field before them) into milliseconds,
 // at most DURATION_MAX_MS. Returns "" on success, else what is wrong with the text.
 std::string parse_duration(const std::string &text, uint32_t &ms);

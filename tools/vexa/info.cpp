@@ -1,10 +1,14 @@
-// vexa info: what a music file holds: the disk name (and year), and per track its names,
-// replay rate, hardware (and the SNDH feature letters) and length, as text for people or
-// as one JSON object per file for scripts.
+// vexa info: what a music file holds: the disk name (and year, ripper and converter), and
+// per track its names, replay rate, hardware (and the SNDH feature letters) and length with
+// where it came from (a tag, the song end the library finds, or the default), as text for
+// people or as one JSON object per file for scripts.
 #include "tools/vexa/command.h"
 #include "tools/vexa/duration.h"
 #include "tools/vexa/music_file.h"
 #include "tools/vexa/report.h"
+#include "tools/vexa/session.h"
+#include "tools/vexa/sndh_text.h"
+#include "tools/vexa/song_length.h"
 #include "tools/vexa/text.h"
 #include "tools/vexa/tune_check.h"
 
@@ -20,6 +24,7 @@ struct info_options_t {
     std::vector<std::string> files;
     bool json = false;
     bool check = false;
+    bool scan = false;
 };
 info_options_t opt;
 std::vector<tune_check_t> checks;   // of the file shown, with --check
@@ -31,15 +36,73 @@ struct hardware_name_t {
 constexpr hardware_name_t hardware_names[] = {
     {VEXA_HW_YM, "YM"}, {VEXA_HW_STE, "STE"}, {VEXA_HW_PAULA, "Paula"}};
 
-// A music without a length of its own plays for the configured default time.
-bool has_length(const music_t &m)
+// The lengths of a file's tracks, searched for where no tag gives one (or with --scan) by
+// one player kept for the whole run.
+session_t session;
+bool session_ready = false;
+
+// False with `reason` only when no player can start at all.
+bool find_lengths(const std::string &path, const disk_t &d, std::vector<song_length_t> &out, std::string &reason)
 {
-    return m.frames != 0;
+    out.assign(size_t(d.nb_musics), song_length_t{});
+    bool search = opt.scan;
+    for (int i = 0; i < d.nb_musics && !search; ++i)
+        search = d.musics[i].frames == 0;
+    if (!search) {
+        for (int i = 0; i < d.nb_musics; ++i)
+            out[size_t(i)].ms = d.musics[i].time_ms, out[size_t(i)].source = "tag";
+        return true;
+    }
+    if (!session_ready && !session_open(session, 0, reason))
+        return false;
+    session_ready = true;
+    const bool loaded = session_load(session, path, reason);
+    // A track that cannot be played shows what it would play for, the default time; render
+    // and play say what fails.
+    for (int i = 0; i < d.nb_musics; ++i) {
+        song_length_t &l = out[size_t(i)];
+        std::string why;
+        if (!loaded || !session_start(session, i + 1, why) || !song_length_find(session, opt.scan, l, why)) {
+            const music_t &m = d.musics[i];
+            l = {};
+            l.ms = m.frames ? m.time_ms : session.plyr->default_time_ms;
+            l.source = m.frames ? "tag" : "default";
+        }
+    }
+    return true;
 }
 
-std::string length_text(const music_t &m)
+std::string length_text(const song_length_t &l)
 {
-    return has_length(m) ? format_mss(m.time_ms) : "unknown";
+    return format_mss(l.ms) + " (" + song_length_source_text(l.source) + ")";
+}
+
+std::string found_text(const plyr_song_end_t &f)
+{
+    switch (f.method) {
+    case PLYR_SONG_END_LOOP:
+    case PLYR_SONG_END_REPEAT:
+        return format_mss(f.length_ms) + " (" + (f.method == PLYR_SONG_END_LOOP ? "loop" : "repeat") + " from " +
+               format_mss(f.loop_start_ms) + ", every " + format_mss(f.loop_ms) + ")";
+    case PLYR_SONG_END_SILENCE:
+        return format_mss(f.length_ms) + " (silence)";
+    default:
+        return "none";
+    }
+}
+
+std::string found_json(const song_length_t &l)
+{
+    const plyr_song_end_t &f = l.found;
+    bool loop = f.method == PLYR_SONG_END_LOOP || f.method == PLYR_SONG_END_REPEAT;
+    const char *how = f.method == PLYR_SONG_END_LOOP     ? "loop"
+                      : f.method == PLYR_SONG_END_REPEAT  ? "repeat"
+                      : f.method == PLYR_SONG_END_SILENCE ? "silence"
+                                                          : nullptr;
+    return ",\"found_length_ms\":" + (how ? std::to_string(f.length_ms) : "null") +
+           ",\"found_source\":" + json_quote(how) +
+           ",\"loop_start_ms\":" + (loop ? std::to_string(f.loop_start_ms) : "null") +
+           ",\"loop_ms\":" + (loop ? std::to_string(f.loop_ms) : "null");
 }
 
 std::string hardware_text(const music_t &m)
@@ -60,12 +123,17 @@ std::string hardware_json(const music_t &m)
     return out + "]";
 }
 
-void print_text(const std::string &path, const disk_t &d)
+void print_text(const std::string &path, const disk_t &d, const std::vector<song_length_t> &lengths)
 {
+    const sndh_text_t sndh = d.nb_musics ? sndh_text_of(d.musics[0]) : sndh_text_t{};
     std::printf("%s\n", text_for_terminal(path.c_str()).c_str());
     std::printf("  disk:       %s\n", text_for_terminal(d.name).c_str());
     if (d.year)
         std::printf("  year:       %s\n", text_for_terminal(d.year).c_str());
+    if (!sndh.ripper.empty())
+        std::printf("  ripper:     %s\n", text_for_terminal(sndh.ripper.c_str()).c_str());
+    if (!sndh.converter.empty())
+        std::printf("  converter:  %s\n", text_for_terminal(sndh.converter.c_str()).c_str());
     std::printf("  tracks:     %d (default %d)\n", d.nb_musics, d.default_music + 1);
     for (int i = 0; i < d.nb_musics; ++i) {
         const music_t &m = d.musics[i];
@@ -76,17 +144,22 @@ void print_text(const std::string &path, const disk_t &d)
         std::printf("    hardware: %s\n", hardware_text(m).c_str());
         if (m.features)
             std::printf("    features: %s\n", text_for_terminal(m.features).c_str());
-        std::printf("    length:   %s\n", length_text(m).c_str());
+        std::printf("    length:   %s\n", length_text(lengths[size_t(i)]).c_str());
+        if (opt.scan)
+            std::printf("    found:    %s\n", found_text(lengths[size_t(i)].found).c_str());
         if (size_t(i) < checks.size())
             std::printf("    check:    %s%s%s\n", checks[i].verdict.c_str(), checks[i].detail.empty() ? "" : ": ",
                         checks[i].detail.c_str());
     }
 }
 
-void print_json(const std::string &path, const disk_t &d)
+void print_json(const std::string &path, const disk_t &d, const std::vector<song_length_t> &lengths)
 {
+    const sndh_text_t sndh = d.nb_musics ? sndh_text_of(d.musics[0]) : sndh_text_t{};
     std::string out = "{\"file\":" + json_quote(path.c_str()) + ",\"disk\":" + json_quote(d.name) +
-                      ",\"year\":" + json_quote(d.year) + ",\"default_track\":" + std::to_string(d.default_music + 1) + ",\"tracks\":[";
+                      ",\"year\":" + json_quote(d.year) +
+                      ",\"ripper\":" + (sndh.ripper.empty() ? "null" : json_quote(sndh.ripper.c_str())) +
+                      ",\"converter\":" + (sndh.converter.empty() ? "null" : json_quote(sndh.converter.c_str())) + ",\"default_track\":" + std::to_string(d.default_music + 1) + ",\"tracks\":[";
     for (int i = 0; i < d.nb_musics; ++i) {
         const music_t &m = d.musics[i];
         out += i ? "," : "";
@@ -94,8 +167,10 @@ void print_json(const std::string &path, const disk_t &d)
                ",\"author\":" + json_quote(m.author) + ",\"composer\":" + json_quote(m.composer) +
                ",\"rate\":" + std::to_string(m.replay_hz) + ",\"hardware\":" + hardware_json(m) +
                ",\"features\":" + json_quote(m.features) +
-               ",\"length\":" + json_quote(length_text(m).c_str()) +
-               ",\"length_ms\":" + (has_length(m) ? std::to_string(m.time_ms) : "null");
+               ",\"length\":" + json_quote(format_mss(lengths[size_t(i)].ms).c_str()) +
+               ",\"length_ms\":" + std::to_string(lengths[size_t(i)].ms) +
+               ",\"length_source\":" + json_quote(lengths[size_t(i)].source) +
+               (opt.scan ? found_json(lengths[size_t(i)]) : "");
         if (size_t(i) < checks.size())
             out += ",\"check\":" + json_quote(checks[i].verdict.c_str());
         out += "}";
@@ -110,6 +185,8 @@ void setup(CLI::App &app)
     app.add_flag("--check", opt.check,
                  "play the first " + std::to_string(TUNE_CHECK_SECONDS) +
                      " seconds of each track and mark those that are cut short or silent");
+    app.add_flag("--scan", opt.scan,
+                 "search every track's song end (loop, repeat or silence), also where a tag gives the length");
 }
 
 int run()
@@ -124,21 +201,33 @@ int run()
             status = report_failure(path, reason);
             continue;
         }
+        std::vector<song_length_t> lengths;
+        if (!find_lengths(path, *d, lengths, reason)) {
+            VEXAfree(d);
+            std::fflush(stdout);
+            status = report_failure(path, reason);
+            continue;
+        }
         checks.clear();
         if (opt.check) {
-            checks = tune_check_file(path, reason);
+            if (session_ready || session_open(session, 0, reason)) {
+                session_ready = true;
+                checks = tune_check_file(session, path, reason);
+            }
             if (checks.empty())
                 status = report_failure(path, reason);
         }
         if (opt.json) {
-            print_json(path, *d);
+            print_json(path, *d, lengths);
         } else {
             std::printf("%s", first ? "" : "\n");
-            print_text(path, *d);
+            print_text(path, *d, lengths);
         }
         first = false;
         VEXAfree(d);
     }
+    if (session_ready)
+        session_close(session);
     return status;
 }
 

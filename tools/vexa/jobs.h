@@ -14,13 +14,15 @@ struct job_t {
 
 // In a job's process: how far it is (frames done of total, at `rate` Hz)...
 void job_progress(uint64_t done, uint64_t total, uint32_t rate);
-// ...or why it failed; the parent prints "vexa: INPUT: reason".
-void job_failed(const std::string &reason);
+// ...or why it failed; the parent prints "vexa: INPUT: reason" ("vexa: OUTPUT: reason" for a
+// failure of the output).
+void job_failed(const std::string &reason, bool output = false);
 // A warning that does not end the job, printed the same way.
 void job_warning(const std::string &text);
 
-// Runs `work` for each job in a child process of its own, at most `parallel` at a time; a
+// Runs `work` for each job in a child process of its own (a single job in this process), at most `parallel` at a time; a
 // child's exit status is what `work` returns. With `progress` a line on stderr shows the
 // whole. EXIT_DONE when every job succeeded, else EXIT_FAILED. A termination signal stops
-// every job (each removes its temporary file) and then ends this process by that signal.
+// every job (each removes its temporary file) and then ends this process by that signal;
+// the temporary file of a child killed outright is removed here.
 int jobs_run(const std::vector<job_t> &jobs, int parallel, bool progress, int (*work)(const job_t &));

@@ -1,4 +1,6 @@
-// Temporary-then-rename outputs, and their removal when the process is told to end.
+// Temporary-then-rename outputs, and their removal when the process is told to end. Where
+// the file system allows, the file is made without a name (O_TMPFILE): a process killed
+// outright then leaves nothing at all, and the file gets a name only when it is complete.
 #include "tools/vexa/output_file.h"
 
 #include "tools/vexa/stop_signal.h"
@@ -6,7 +8,9 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +19,7 @@ namespace {
 
 // The temporary file in progress, for the signal handler (which may only call unlink).
 char pending[PATH_MAX];
+void (*created_hook)(const char *) = nullptr;
 
 void remove_pending_and_end(int sig)
 {
@@ -51,6 +56,46 @@ void usual_permissions(int fd)
     fchmod(fd, 0666 & ~mask);
 }
 
+std::string folder_of(const std::string &final)
+{
+    size_t slash = final.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : final.substr(0, slash);
+}
+
+// A file without a name in the output's folder, or -1 where the file system has none.
+int unnamed_file(const std::string &final)
+{
+    mode_t mask = umask(0);
+    umask(mask);
+    return open(folder_of(final).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666 & ~mask);
+}
+
+// Gives the unnamed file a temporary name beside the final one (a link fails when the name
+// exists, so a few random ones are tried).
+bool name_unnamed(output_file_t &out, std::string &reason)
+{
+    char fd_path[64];
+    std::snprintf(fd_path, sizeof fd_path, "/proc/self/fd/%d", out.fd);
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = temp_template(out.final);
+        for (size_t i = name.size() - 6; i < name.size(); ++i)
+            name[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
+        set_pending(name);
+        if (linkat(AT_FDCWD, fd_path, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            out.temp = name;
+            if (created_hook)
+                created_hook(name.c_str());
+            return true;
+        }
+        set_pending("");
+        if (errno != EEXIST)
+            break;
+    }
+    reason = std::string("cannot create: ") + std::strerror(errno);
+    return false;
+}
+
 }   // namespace
 
 bool output_begin(output_file_t &out, const std::string &final, std::string &reason)
@@ -60,15 +105,26 @@ bool output_begin(output_file_t &out, const std::string &final, std::string &rea
         reason = "is a directory";
         return false;
     }
+    int fd = unnamed_file(final);
+    if (fd >= 0) {
+        out = {fd, "", final, true};
+        return true;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        reason = std::string("cannot create: ") + std::strerror(errno);
+        return false;
+    }
     std::string name = temp_template(final);
-    int fd = mkstemp(name.data());
+    fd = mkstemp(name.data());
     if (fd < 0) {
         reason = std::string("cannot create: ") + std::strerror(errno);
         return false;
     }
     usual_permissions(fd);
-    out = {fd, name, final};
+    out = {fd, name, final, false};
     set_pending(name);
+    if (created_hook)
+        created_hook(name.c_str());
     return true;
 }
 
@@ -91,6 +147,10 @@ bool output_write(output_file_t &out, const void *bytes, size_t n, std::string &
 
 bool output_commit(output_file_t &out, std::string &reason)
 {
+    if (out.unnamed && !name_unnamed(out, reason)) {
+        output_abort(out);
+        return false;
+    }
     int fd = out.fd;
     out.fd = -1;
     if (close(fd) != 0) {
@@ -117,6 +177,11 @@ void output_abort(output_file_t &out)
         unlink(out.temp.c_str());
     out.temp.clear();
     set_pending("");
+}
+
+void output_on_create(void (*hook)(const char *temp))
+{
+    created_hook = hook;
 }
 
 void output_guard_signals()

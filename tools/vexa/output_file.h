@@ -1,5 +1,6 @@
-// Output files written under a temporary name next to the final one and renamed into place
-// once complete, so the final name never holds a partial file. One output at a time per
+// Output files written under a temporary name next to the final one (or without a name until
+// complete, where the file system allows) and renamed into place once complete, so the final
+// name never holds a partial file. One output at a time per
 // process; after output_guard_signals a termination signal removes the temporary file.
 #pragma once
 #include <cstddef>
@@ -7,8 +8,9 @@
 
 struct output_file_t {
     int fd = -1;
-    std::string temp;
+    std::string temp;        // its temporary name; empty while it has none
     std::string final;
+    bool unnamed = false;    // made without a name: it gets the temporary one at the commit
 };
 
 // Creates the temporary file: false with `reason` when it cannot be made.
@@ -18,6 +20,9 @@ bool output_write(output_file_t &out, const void *bytes, size_t n, std::string &
 bool output_commit(output_file_t &out, std::string &reason);
 // Closes and removes the temporary file (nothing when none is open).
 void output_abort(output_file_t &out);
+// Called with each temporary file's name as soon as it exists (a process that watches this
+// one removes it when this one is killed before it could).
+void output_on_create(void (*hook)(const char *temp));
 // SIGINT, SIGTERM and SIGHUP remove the temporary file in progress, then end the process
 // by the same signal.
 void output_guard_signals();

@@ -1,13 +1,19 @@
-// vexa render: music files to sound files (WAV, FLAC or Ogg Vorbis, by the output's name),
-// one process per output, each written under a temporary name until it is complete.
+// vexa render: music files to sound files (WAV, FLAC or Ogg Vorbis, by the output's name or
+// --format), tagged with the music's names, one process per output (a single output in this
+// process), each written under a temporary name until it is complete; or one WAV stream on
+// standard output. Without --length a track plays for its tag's length, else for the song
+// end the library finds, else for the configured default time.
 #include "tools/vexa/command.h"
 #include "tools/vexa/duration.h"
 #include "tools/vexa/jobs.h"
 #include "tools/vexa/music_file.h"
 #include "tools/vexa/report.h"
 #include "tools/vexa/session.h"
+#include "tools/vexa/sndh_text.h"
+#include "tools/vexa/song_length.h"
 #include "tools/vexa/sound_file.h"
 #include "tools/vexa/tune_check.h"
+#include "tools/vexa/stdout_wav.h"
 
 #include "files/vexa_msg.h"
 
@@ -15,6 +21,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +40,8 @@ struct render_options_t {
     int jobs = 0;
     uint32_t length_ms = 0;   // 0: the track's own
     uint32_t fade_ms = 0;
+    std::string format;       // wav, flac or ogg: for outputs named here
+    uint32_t loops = 1;
 };
 render_options_t opt;
 
@@ -42,6 +52,28 @@ bool is_folder(const std::string &path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+constexpr const char *STDOUT_NAME = "-";
+
+bool to_stdout()
+{
+    return opt.output == STDOUT_NAME;
+}
+
+// -o names a folder: one that exists, one written with a slash at the end, or the place of
+// several outputs. Those that do not exist yet are made before rendering.
+bool folder_output()
+{
+    if (opt.output.empty() || to_stdout())
+        return false;
+    return opt.output.back() == '/' || is_folder(opt.output) || opt.files.size() > 1;
+}
+
+// The extension of the outputs the tool names itself.
+std::string own_extension()
+{
+    return "." + (opt.format.empty() ? std::string("wav") : opt.format);
 }
 
 // "a/b/tune.sndh" -> "a/b/tune"; an extension only counts in the last part of the path.
@@ -71,9 +103,10 @@ std::string output_name(const std::string &input, int track)
 {
     std::string name;
     if (opt.output.empty())
-        name = without_extension(base_name(input)) + ".wav";
-    else if (is_folder(opt.output))
-        name = opt.output + (opt.output.back() == '/' ? "" : "/") + without_extension(base_name(input)) + ".wav";
+        name = without_extension(base_name(input)) + own_extension();
+    else if (folder_output())
+        name = opt.output + (opt.output.back() == '/' ? "" : "/") + without_extension(base_name(input)) +
+               own_extension();
     else
         name = opt.output;
     if (!opt.all)
@@ -160,22 +193,73 @@ void apply_fade(uint32_t *frames, size_t n, uint64_t at, uint64_t total, uint64_
     }
 }
 
+// Set by the output's own failures, which are reported under the output's name.
+bool output_failed = false;
+
+sound_tags_t tags_of(const plyr_t *p, int track)
+{
+    const music_t &m = *p->cur_music;
+    const disk_t &d = *p->disk;
+    auto text = [](const char *t) { return std::string(t ? t : ""); };
+    sound_tags_t t;
+    t.title = text(m.name);
+    t.artist = m.composer && *m.composer ? text(m.composer) : text(m.author);
+    t.album = text(d.name);
+    t.date = text(d.year);
+    t.track = std::to_string(track);
+    // Formats have no field for the number of tracks: the comment holds it.
+    t.comment = "track " + std::to_string(track) + " of " + std::to_string(d.nb_musics);
+    sndh_text_t sndh = sndh_text_of(m);
+    if (!sndh.ripper.empty())
+        t.comment += "; ripped by " + sndh.ripper;
+    if (!sndh.converter.empty())
+        t.comment += "; converted by " + sndh.converter;
+    return t;
+}
+
+// The output's length and the fade within it. A tag's or the default length holds the
+// fade; a found loop plays its N periods and then fades while it goes on looping, and the
+// player is told not to end the track before.
+bool plan_length(session_t &s, uint64_t &total, uint64_t &fade, std::string &reason)
+{
+    uint64_t length_ms = opt.length_ms;
+    uint64_t fade_ms = opt.fade_ms;
+    if (!length_ms) {
+        song_length_t l;
+        if (!song_length_find(s, false, l, reason))
+            return false;
+        length_ms = song_length_with_loops(l, opt.loops);
+        bool looping = std::strcmp(l.source, "loop") == 0 || std::strcmp(l.source, "repeat") == 0;
+        if (looping)
+            length_ms += fade_ms;
+        if (std::strcmp(l.source, "tag") != 0 && std::strcmp(l.source, "default") != 0)
+            plyr_track_length(s.plyr, uint32_t(std::min<uint64_t>(length_ms, UINT32_MAX - 1)));
+    }
+    total = length_ms * s.rate / 1000;
+    fade = std::min(total, fade_ms * s.rate / 1000);
+    return true;
+}
+
 bool render_track(session_t &s, const job_t &job, sound_file_t &f, silence_watch_t &sound, std::string &reason)
 {
-    uint32_t length_ms = opt.length_ms ? opt.length_ms : session_track_ms(s);
-    uint64_t total = uint64_t(length_ms) * s.rate / 1000;
-    uint64_t fade = std::min(total, uint64_t(opt.fade_ms) * s.rate / 1000);
+    uint64_t total, fade;
+    if (!plan_length(s, total, fade, reason))
+        return false;
     if (total == 0) {   // a configured default time of 0
         reason = "the track has no length; give one with --length";
         return false;
     }
     // A RIFF size field holds 32 bits: past that a WAV file would be unreadable.
-    if ((sound_format_of(job.output) & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV && total * 4 > WAV_MAX_DATA) {
+    bool wav = to_stdout() || (sound_format_of(job.output) & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV;
+    if (wav && total * 4 > WAV_MAX_DATA) {
         reason = "too long for a WAV file (use .flac or .ogg)";
         return false;
     }
-    if (!sound_file_open(f, job.output, s.rate, reason))
+    output_failed = true;
+    if (to_stdout() ? !stdout_wav_begin(s.rate, total, reason)
+                    : !sound_file_open(f, job.output, s.rate, tags_of(s.plyr, job.track), reason))
         return false;
+    output_failed = false;
     uint32_t frames[CHUNK_FRAMES];
     bool over = false;
     auto reported = std::chrono::steady_clock::now();
@@ -186,8 +270,8 @@ bool render_track(session_t &s, const job_t &job, sound_file_t &f, silence_watch
             return false;
         sound.add(frames, n);
         apply_fade(frames, n, done, total, fade);
-        if (!sound_file_write(f, frames, n, reason))
-            return false;
+        if (!(to_stdout() ? stdout_wav_write(frames, n, reason) : sound_file_write(f, frames, n, reason)))
+            return output_failed = true, false;
         done += n;
         auto now = std::chrono::steady_clock::now();
         if (now - reported > std::chrono::milliseconds(50) || done == total) {
@@ -195,7 +279,8 @@ bool render_track(session_t &s, const job_t &job, sound_file_t &f, silence_watch
             reported = now;
         }
     }
-    return sound_file_commit(f, reason);
+    output_failed = !to_stdout() && !sound_file_commit(f, reason);
+    return !output_failed;
 }
 
 int render_job(const job_t &job)
@@ -215,11 +300,11 @@ int render_job(const job_t &job)
         job_warning(warning);
     if (!ok) {
         sound_file_abort(f);
-        job_failed(reason);
+        job_failed(reason, output_failed);
     } else if (!sound.heard) {
         // Written all the same: the user may want to look at it.
         job_failed("track " + std::to_string(job.track) + ": the output is silent from start to end (" +
-                   job.output + " written)");
+                   (to_stdout() ? std::string("standard output") : job.output) + " written)");
         ok = false;
     }
     if (s.plyr)
@@ -244,16 +329,26 @@ void setup(CLI::App &app)
 {
     app.add_option("files", opt.files, "music files")->required()->type_name("FILE");
     app.add_option("-o,--output", opt.output,
-                   "sound file (.wav 16-bit PCM, .flac or .ogg) or folder; default: the input's name "
+                   "sound file (.wav 16-bit PCM, .flac or .ogg), folder (made when it ends with / or "
+                   "several files are given) or - for WAV on standard output; default: the input's name "
                    "with .wav, here; with --all numbered -01, -02...")
         ->type_name("OUT");
     auto *track = app.add_option("--track", opt.track, "track to render; default: the file's default track")
                       ->check(CLI::Range(1, VEXA_MAX_MUSICS))
                       ->type_name("N");
     app.add_flag("--all", opt.all, "render every track, one output per track")->excludes(track);
-    app.add_option("--length", opt.length, "length; default: the track's own, else the configured default time")
+    app.add_option("--length", opt.length,
+                   "length; default: the track's own (its tag, else the song end found), else the configured "
+                   "default time")
         ->check(duration_check(false))
-        ->type_name("[mm:]ss");
+        ->type_name("[[h:]mm:]ss");
+    app.add_option("--loops", opt.loops, "times a found loop plays before the end (and the fade); default 1")
+        ->check(CLI::Range(1, 100))
+        ->type_name("N");
+    app.add_option("--format", opt.format, "format of the outputs named here (in a folder, or by default): "
+                                           "wav, flac or ogg; default wav")
+        ->check(CLI::IsMember({"wav", "flac", "ogg"}))
+        ->type_name("FORMAT");
     app.add_option("--rate", opt.rate, "sampling rate in Hz; default: the configured rate (44100)")
         ->check(CLI::Range(6000, 50000))
         ->type_name("HZ");
@@ -272,9 +367,9 @@ int run()
         parse_duration(opt.length, opt.length_ms);
     if (!opt.fade.empty())
         parse_duration(opt.fade, opt.fade_ms);
-    if (opt.files.size() > 1 && !opt.output.empty() && !is_folder(opt.output))
-        return report_usage("render", "with several files, -o must name an existing folder");
-    if (!opt.output.empty() && !is_folder(opt.output) && !sound_format_of(opt.output))
+    if (to_stdout() && (opt.files.size() > 1 || opt.all))
+        return report_usage("render", "-o - writes one output: give one file and one track");
+    if (!opt.output.empty() && !to_stdout() && !folder_output() && !sound_format_of(opt.output))
         return report_usage("render", "'" + opt.output + "': no sound format for this name (.wav, .flac or .ogg)");
     std::vector<job_t> jobs;
     int status = EXIT_DONE;
@@ -287,8 +382,14 @@ int run()
             return report_usage("render", "two outputs would be named '" + j.output + "'");
     if (jobs.empty())
         return status;
+    if (folder_output() && !is_folder(opt.output)) {
+        std::error_code error;
+        std::filesystem::create_directories(opt.output, error);
+        if (error)
+            return report_failure(opt.output, "cannot create the folder: " + error.message());
+    }
     int parallel = std::min(opt.jobs, int(jobs.size()));
-    int rendered = jobs_run(jobs, parallel, isatty(STDERR_FILENO), render_job);
+    int rendered = jobs_run(jobs, parallel, isatty(STDERR_FILENO) && !to_stdout(), render_job);
     return std::max(status, rendered);
 }
 

@@ -10,6 +10,7 @@
 #include "tools/vexa/shared_folder.h"
 
 #include "files/rsc.h"
+#include "player/plyr_song.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -107,6 +108,8 @@ bool session_load(session_t &s, const std::string &path, std::string &reason)
     if (!disk)
         return false;
     VEXAerror_clear();
+    plyr_unload_disk(s.plyr);   // the disk of an earlier file
+    s.pass_pos = s.pass_len = 0;
     if (plyr_load_disk(s.plyr, disk) < 0) {
         reason = library_reason("the player refuses the disk");
         return false;
@@ -144,6 +147,19 @@ uint32_t session_track_ms(const session_t &s)
 {
     const music_t *m = s.plyr->cur_music;
     return m && m->frames ? m->time_ms : s.plyr->default_time_ms;
+}
+
+bool session_seek(session_t &s, uint64_t handed_out, uint64_t to, std::string &reason)
+{
+    // The frames of the session's own buffer were taken from the player already.
+    uint64_t at = handed_out + (s.pass_len - s.pass_pos);
+    s.pass_pos = s.pass_len = 0;
+    VEXAerror_clear();
+    if (plyr_seek(s.plyr, &at, to) < 0) {
+        reason = library_reason("the track cannot seek");
+        return false;
+    }
+    return true;
 }
 
 void session_close(session_t &s)

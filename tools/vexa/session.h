@@ -21,7 +21,7 @@ struct session_t {
 // Starts the player at `rate` Hz (0: the configured rate): false with `reason`. A rate
 // given here is for this run only; the configuration keeps its own.
 bool session_open(session_t &s, uint32_t rate, std::string &reason);
-// Gives it the disk of a music file.
+// Gives it the disk of a music file (in place of the one it had).
 bool session_load(session_t &s, const std::string &path, std::string &reason);
 // Starts a track (1-based; 0: the disk's default) at once.
 bool session_start(session_t &s, int track, std::string &reason);
@@ -39,4 +39,8 @@ inline bool session_pass_used_up(const session_t &s)
 }
 // The length of the current track: its own, or the configured default time.
 uint32_t session_track_ms(const session_t &s);
+// Moves the current track to `to` frames from its start; `handed_out` is how many the
+// session's caller has taken since the track started. Exact: the frames that follow are
+// those that taking and dropping would have led to.
+bool session_seek(session_t &s, uint64_t handed_out, uint64_t to, std::string &reason);
 void session_close(session_t &s);

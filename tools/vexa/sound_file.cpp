@@ -4,6 +4,8 @@
 #include <sndfile.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -33,6 +35,25 @@ SNDFILE *sndfile(sound_file_t &f)
     return static_cast<SNDFILE *>(f.sf);
 }
 
+// libsndfile's own text for a failed write may not say why (its Vorbis encoder has none):
+// the system's error, when the failed call left one, says it best.
+std::string write_error(const char *library_text)
+{
+    return std::string("cannot write: ") + (errno ? std::strerror(errno) : library_text);
+}
+
+void set_tags(SNDFILE *sf, const sound_tags_t &t)
+{
+    const struct {
+        int type;
+        const std::string &text;
+    } fields[] = {{SF_STR_TITLE, t.title}, {SF_STR_ARTIST, t.artist},        {SF_STR_ALBUM, t.album},
+                  {SF_STR_DATE, t.date},   {SF_STR_TRACKNUMBER, t.track}, {SF_STR_COMMENT, t.comment}};
+    for (const auto &f : fields)
+        if (!f.text.empty())
+            sf_set_string(sf, f.type, f.text.c_str());   // a format without the field drops it
+}
+
 }   // namespace
 
 int sound_format_of(const std::string &path)
@@ -43,7 +64,8 @@ int sound_format_of(const std::string &path)
     return 0;
 }
 
-bool sound_file_open(sound_file_t &f, const std::string &path, uint32_t rate, std::string &reason)
+bool sound_file_open(sound_file_t &f, const std::string &path, uint32_t rate, const sound_tags_t &tags,
+                     std::string &reason)
 {
     SF_INFO info = {};
     info.samplerate = int(rate);
@@ -61,6 +83,7 @@ bool sound_file_open(sound_file_t &f, const std::string &path, uint32_t rate, st
         output_abort(f.out);
         return false;
     }
+    set_tags(sndfile(f), tags);
     return true;
 }
 
@@ -71,8 +94,9 @@ bool sound_file_write(sound_file_t &f, const uint32_t *frames, size_t n, std::st
         samples[2 * i] = short(int16_t(frames[i] & 0xFFFF));
         samples[2 * i + 1] = short(int16_t(frames[i] >> 16));
     }
+    errno = 0;
     if (sf_writef_short(sndfile(f), samples.data(), sf_count_t(n)) != sf_count_t(n)) {
-        reason = std::string("cannot write: ") + sf_strerror(sndfile(f));
+        reason = write_error(sf_strerror(sndfile(f)));
         return false;
     }
     return true;
@@ -80,10 +104,11 @@ bool sound_file_write(sound_file_t &f, const uint32_t *frames, size_t n, std::st
 
 bool sound_file_commit(sound_file_t &f, std::string &reason)
 {
+    errno = 0;
     int error = sf_close(sndfile(f));
     f.sf = nullptr;
     if (error) {
-        reason = std::string("cannot write: ") + sf_error_number(error);
+        reason = write_error(sf_error_number(error));
         output_abort(f.out);
         return false;
     }

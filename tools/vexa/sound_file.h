@@ -14,7 +14,14 @@ struct sound_file_t {
     void *sf = nullptr;   // SNDFILE
 };
 
-bool sound_file_open(sound_file_t &f, const std::string &path, uint32_t rate, std::string &reason);
+// What goes into the file's tags (LIST/INFO in WAV, Vorbis comments in FLAC and Ogg); empty
+// fields are left out.
+struct sound_tags_t {
+    std::string title, artist, album, date, track, comment;
+};
+
+bool sound_file_open(sound_file_t &f, const std::string &path, uint32_t rate, const sound_tags_t &tags,
+                     std::string &reason);
 // Writes `n` mix frames (low 16 bits left, high 16 bits right).
 bool sound_file_write(sound_file_t &f, const uint32_t *frames, size_t n, std::string &reason);
 // Completes the file under its final name.

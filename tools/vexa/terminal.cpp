@@ -4,6 +4,7 @@
 #include "tools/vexa/stop_signal.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <cstdlib>
 #include <poll.h>
 #include <termios.h>
@@ -14,6 +15,7 @@ namespace {
 termios saved;
 bool raw = false;
 bool input_ended = false;
+int wake_pipe[2] = {-1, -1};   // a byte in it ends the wait for a key at once
 void restore()
 {
     if (raw)
@@ -26,6 +28,8 @@ void restore()
 void terminal_keys_begin()
 {
     stop_signals_note();   // a waiting poll returns at once
+    if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        wake_pipe[0] = wake_pipe[1] = -1;
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0)
         return;
     termios keys = saved;
@@ -40,13 +44,15 @@ void terminal_keys_begin()
 
 int terminal_key(int timeout_ms)
 {
-    if (input_ended) {
-        poll(nullptr, 0, timeout_ms);
+    pollfd pfd[2] = {{wake_pipe[0], POLLIN, 0}, {input_ended ? -1 : STDIN_FILENO, POLLIN, 0}};
+    if (poll(pfd, 2, timeout_ms) <= 0)
+        return -1;
+    if (pfd[0].revents) {
+        char drained[64];
+        while (read(wake_pipe[0], drained, sizeof drained) > 0) {
+        }
         return -1;
     }
-    pollfd pfd = {STDIN_FILENO, POLLIN, 0};
-    if (poll(&pfd, 1, timeout_ms) <= 0)
-        return -1;
     unsigned char c;
     ssize_t n = read(STDIN_FILENO, &c, 1);
     if (n == 1)
@@ -54,6 +60,14 @@ int terminal_key(int timeout_ms)
     if (n == 0 || (errno != EINTR && errno != EAGAIN))
         input_ended = true;   // end of input, or no input at all
     return -1;
+}
+
+void terminal_wake()
+{
+    if (wake_pipe[1] >= 0) {
+        ssize_t ignored = write(wake_pipe[1], "", 1);   // full: a wake is pending anyway
+        (void)ignored;
+    }
 }
 
 int terminal_stop_signal()

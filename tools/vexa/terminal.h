@@ -7,6 +7,8 @@
 void terminal_keys_begin();
 // The next key, or -1 when none came within `timeout_ms` (or stdin has ended).
 int terminal_key(int timeout_ms);
+// Ends a wait in terminal_key at once (from any thread).
+void terminal_wake();
 // The termination signal that arrived, or 0.
 int terminal_stop_signal();
 // Puts the terminal back as it was.

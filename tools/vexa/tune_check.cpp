@@ -68,14 +68,11 @@ tune_check_t check_track(session_t &s, int track)
 
 }   // namespace
 
-std::vector<tune_check_t> tune_check_file(const std::string &path, std::string &reason)
+std::vector<tune_check_t> tune_check_file(session_t &s, const std::string &path, std::string &reason)
 {
     std::vector<tune_check_t> out;
-    session_t s;
-    if (session_open(s, 0, reason) && session_load(s, path, reason))
+    if (session_load(s, path, reason))
         for (int t = 1; t <= s.plyr->disk->nb_musics; ++t)
             out.push_back(check_track(s, t));
-    if (s.plyr)
-        session_close(s);
     return out;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct plyr_t;
+struct session_t;
 
 // "track N: the tune's init routine did not return within M instructions" (or its play
 // routine) for the track playing; "" while every run of it has returned.
@@ -34,6 +35,6 @@ struct tune_check_t {
     std::string detail;    // the warning or the reason; "" when it plays
 };
 constexpr uint32_t TUNE_CHECK_SECONDS = 5;
-// Plays the first seconds of every track of a music file; empty with `reason` when the
-// player cannot take the file.
-std::vector<tune_check_t> tune_check_file(const std::string &path, std::string &reason);
+// Plays the first seconds of every track of a music file on the session's player (the one
+// player of the process); empty with `reason` when the player cannot take the file.
+std::vector<tune_check_t> tune_check_file(session_t &s, const std::string &path, std::string &reason);

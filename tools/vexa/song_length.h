@@ -1,0 +1,25 @@
+// A track's length as the tool plays it: its tag, else the song end the library finds (a
+// loop, a repeat of the chips' writes or silence), else the configured default.
+#pragma once
+#include "player/plyr_song.h"
+#include "tools/vexa/session.h"
+
+#include <cstdint>
+#include <string>
+
+struct song_length_t {
+    uint32_t ms = 0;              // one play
+    const char *source = "";      // "tag", "loop", "repeat", "silence" or "default"
+    plyr_song_end_t found = {};   // the search's result, when it ran
+    bool searched = false;
+};
+
+// Text for people: "tag", "loop found", "repeat found", "silence", "default".
+const char *song_length_source_text(const char *source);
+// The length of the session's current track; with `search_always` the search runs even
+// when a tag gives the length (the result is in `found`). The player is left at the start
+// of the track. False with `reason` when the player fails.
+bool song_length_find(session_t &s, bool search_always, song_length_t &out, std::string &reason);
+// The length to play: a loop or repeat plays its looping part `loops` times, other
+// lengths are what they are.
+uint32_t song_length_with_loops(const song_length_t &l, uint32_t loops);

@@ -1,0 +1,66 @@
+// 16-bit stereo PCM WAV: the 44-byte RIFF header, then the samples little-endian.
+#include "tools/vexa/stdout_wav.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+bool write_all(const uint8_t *p, size_t n, std::string &reason)
+{
+    while (n > 0) {
+        ssize_t w = write(STDOUT_FILENO, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            reason = std::string("cannot write: ") + std::strerror(w < 0 ? errno : ENOSPC);
+            return false;
+        }
+        p += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
+void put16(uint8_t *p, uint32_t v)
+{
+    p[0] = uint8_t(v), p[1] = uint8_t(v >> 8);
+}
+
+void put32(uint8_t *p, uint32_t v)
+{
+    put16(p, v & 0xFFFF), put16(p + 2, v >> 16);
+}
+
+}   // namespace
+
+bool stdout_wav_begin(uint32_t rate, uint64_t frames, std::string &reason)
+{
+    signal(SIGPIPE, SIG_IGN);   // a reader that goes away is a write error, reported
+    const uint32_t data = uint32_t(frames * 4);
+    uint8_t h[44];
+    std::memcpy(h, "RIFF", 4);
+    put32(h + 4, 36 + data);
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    put32(h + 16, 16);
+    put16(h + 20, 1);   // PCM
+    put16(h + 22, 2);
+    put32(h + 24, rate);
+    put32(h + 28, rate * 4);
+    put16(h + 32, 4);
+    put16(h + 34, 16);
+    std::memcpy(h + 36, "data", 4);
+    put32(h + 40, data);
+    return write_all(h, sizeof h, reason);
+}
+
+bool stdout_wav_write(const uint32_t *frames, size_t n, std::string &reason)
+{
+    std::vector<uint8_t> bytes(n * 4);
+    for (size_t i = 0; i < n; ++i)
+        put32(bytes.data() + 4 * i, frames[i]);
+    return write_all(bytes.data(), bytes.size(), reason);
+}
