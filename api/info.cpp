@@ -1,6 +1,8 @@
 // What the file says about itself and its tracks, as the loaded disk holds it.
 #include "api/api_internal.h"
 
+#include "player/plyr_song.h"
+
 using namespace vexa_impl;
 
 extern "C" {
@@ -39,6 +41,29 @@ int vexa_get_track_info(const vexa_player *cv, int track, vexa_track_info *info)
     // A music without length plays for the configured default time.
     info->length_ms = m.frames ? m.time_ms : v->plyr->default_time_ms;
     info->length_source = m.frames ? VEXA_LENGTH_TAGGED : VEXA_LENGTH_DEFAULT;
+    return 0;
+}
+
+int vexa_find_length(vexa_player *v, int track, vexa_track_info *info)
+{
+    if (vexa_get_track_info(v, track, info) < 0)
+        return -1;
+    if (info->length_source == VEXA_LENGTH_TAGGED)
+        return 0;
+    plyr_song_end_t end;
+    v->plyr->regs = v->start_regs;   // as every track of this player starts
+    const int found = plyr_song_end(v->plyr, track, 0, &end);
+    const int selected = v->track ? v->track : track;
+    if (api_start_track(v, selected) < 0)
+        return -1;
+    if (found < 0)
+        return api_fail_library(v, "vexa_find_length: the search failed");
+    if (end.method == PLYR_SONG_END_NONE)
+        return 0;
+    info->length_ms = end.length_ms;
+    info->length_source = VEXA_LENGTH_FOUND;
+    if (track == v->track)
+        plyr_track_length(v->plyr, end.length_ms);
     return 0;
 }
 

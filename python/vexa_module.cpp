@@ -217,6 +217,15 @@ PYBIND11_MODULE(vexa, m)
         .def(
             "seek", [](const player_t &s, uint64_t ms) { s.check(vexa_seek(s.get(), ms)); }, py::arg("ms"),
             "moves to `ms` milliseconds from the start of the track, exactly")
+        .def(
+            "find_length",
+            [](const player_t &s, int t) {
+                vexa_track_info ti;
+                s.check(vexa_find_length(s.get(), t, &ti));
+                return py::make_tuple(ti.length_ms, length_source(ti.length_source));
+            },
+            py::arg("track"),
+            "searches the song end of an untagged track: (length_ms, source); the track selected starts again")
         .def_property_readonly(
             "position_ms", [](const player_t &s) { return vexa_position_ms(s.get()); }, "time played")
         .def(

@@ -140,6 +140,15 @@ int vexa_get_info(const vexa_player *player, vexa_info *info);
 /* Fills *info for track 1..track count: 0, or -1. */
 int vexa_get_track_info(const vexa_player *player, int track, vexa_track_info *info);
 
+/* Searches the song end of a track the file gives no length (tunes loop by themselves): plays
+ * it without output until the emulated machine comes back to an earlier state, else until
+ * the chips' register writes repeat, else until 5 s of silence, for up to 15 minutes (a
+ * 3-minute tune costs a fraction of a second). Fills *info as vexa_get_track_info does, with
+ * the found length and VEXA_LENGTH_FOUND when there is one; a tagged track keeps its tag.
+ * When `track` is the one selected, its end is then the found one. The selected track starts
+ * again from its beginning. 0, or -1. */
+int vexa_find_length(vexa_player *player, int track, vexa_track_info *info);
+
 /* Starts track 1..track count from its beginning (0: the default track): 0, or -1. The repeat
  * count stays; the repeats done start again from 0. */
 int vexa_select_track(vexa_player *player, int track);

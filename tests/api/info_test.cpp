@@ -2,6 +2,7 @@
 #include "tests/api/api_fixture.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -91,6 +92,40 @@ TEST_F(ApiTest, SndhFixtureInfo)
     EXPECT_EQ(t.replay_hz, 70u);
     EXPECT_EQ(t.length_ms, 184000u);
     EXPECT_EQ(t.length_source, VEXA_LENGTH_TAGGED);
+}
+
+// A tune without a length tag: the song end is searched, and the selected track then ends
+// there; a tagged track keeps its tag.
+TEST_F(ApiTest, FindLengthOfAnUntaggedTrack)
+{
+    API_NEED_FIXTURE("Lap_27.sndh");
+    ASSERT_NE(open_file(api::fixture("Lap_27.sndh")), nullptr) << vexa_last_error(nullptr);
+    vexa_track_info t;
+    ASSERT_EQ(vexa_get_track_info(p, 1, &t), 0);
+    EXPECT_EQ(t.length_source, VEXA_LENGTH_DEFAULT);
+    ASSERT_EQ(vexa_find_length(p, 1, &t), 0) << vexa_last_error(p);
+    EXPECT_EQ(t.length_source, VEXA_LENGTH_FOUND);
+    EXPECT_GT(t.length_ms, 160000u);
+    EXPECT_LT(t.length_ms, 170000u);
+    EXPECT_EQ(vexa_position(p), 0u) << "the track starts again";
+    ASSERT_EQ(vexa_seek(p, t.length_ms - 1000), 0) << "the track now ends at the found length";
+    std::vector<int16_t> buf(2 * 44100 * 2);
+    int64_t n = vexa_render(p, buf.data(), 44100 * 2);
+    // The end is counted in passes of the replay, 20.032 ms each here: a little later than
+    // the ms figure on the output's clock.
+    EXPECT_GT(n, 44100);
+    EXPECT_LT(n, 44100 * 3 / 2);
+    EXPECT_EQ(vexa_find_length(p, 2, &t), -1) << "no track 2";
+}
+
+TEST_F(ApiTest, FindLengthKeepsATag)
+{
+    API_NEED_FIXTURE("Forever_Ardcore.sndh");
+    ASSERT_NE(open_file(api::fixture("Forever_Ardcore.sndh")), nullptr) << vexa_last_error(nullptr);
+    vexa_track_info t;
+    ASSERT_EQ(vexa_find_length(p, 1, &t), 0);
+    EXPECT_EQ(t.length_source, VEXA_LENGTH_TAGGED);
+    EXPECT_EQ(t.length_ms, 184000u);
 }
 
 TEST_F(ApiTest, VersionAndVoiceNames)

@@ -55,6 +55,16 @@ def test_info_and_tracks():
 
 
 @need_fixtures
+def test_find_length_of_an_untagged_tune():
+    with vexa.open(LAP) as p:
+        assert p.tracks[0]["length_source"] == "default"
+        length_ms, source = p.find_length(1)
+        assert source == "found"
+        assert 160000 < length_ms < 170000
+        assert p.position_ms == 0
+
+
+@need_fixtures
 def test_seek_is_exact():
     with vexa.open(LAP) as p:
         ref = p.render(3)
