@@ -118,3 +118,14 @@ int KORVA_run_frame(uint32_t frame);
 // negative code of the bound it hit (its message is on the error stack).
 int KORVA_run_status(void);
 void enter_exception(uint32_t vector);
+
+// Timed mode (off at start): KORVA_run_frame lets every instruction take its 68000
+// cycles, stamps each chip access with the cycle it happens at, and takes the interrupt
+// source's requests between instructions when they are due and the mask (below 6)
+// allows. A pass is cut after four times its length (at most 2^24 cycles) with an
+// error; an init (frame 0) keeps the instruction bound and lasts what it runs.
+void KORVA_set_timed(int on);
+// A second source of timed events for the timed mode, served at its positions whatever
+// the interrupt mask: its interrupt() is called for side effects (memory it advances),
+// and a request it returns is ignored. The previous one is returned.
+io_plugin_t *KORVA_set_clock_io(io_plugin_t *io);

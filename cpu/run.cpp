@@ -72,23 +72,35 @@ void KORVA_run_until(uint32_t level) {
     run_status = run_bounded(level, budget) ? 0 : report_no_return("KORVA_run_until", KORVA_RUN_LIMIT);
 }
 
-int KORVA_run_frame(uint32_t frame) {
-    const uint32_t pc = korva.pc;
-    const uint32_t level = korva.a[7];
-    korva.a[7] = level - 4;   // as if called: the final RTS pops these 4 bytes
-    for (io_plugin_t *p = korva.iohead; p; p = p->next) p->adjust_cycle(korva.cycle);
-    korva.cycle = 0;
+namespace {
 
+// The untimed frame: the routine takes no time, then the interrupts run at their positions.
+int run_untimed(uint32_t frame, uint32_t level) {
     const uint32_t limit = korva_frame_limit(frame);
     uint32_t budget = limit;   // shared by the routine and its interrupts
     int status = run_bounded(level, budget) ? 0 : report_no_return("KORVA_run_frame", limit);
     io_plugin_t *src = korva_int_source;
     if (status == 0 && src && ((korva.sr >> 8) & 7) < 6)
         status = deliver_interrupts(src, frame, level, budget);
+    return status;
+}
+
+} // namespace
+
+int KORVA_run_frame(uint32_t frame) {
+    const uint32_t pc = korva.pc;
+    const uint32_t level = korva.a[7];
+    const uint32_t last = korva.cycle;
+    korva.a[7] = level - 4;   // as if called: the final RTS pops these 4 bytes
+    for (io_plugin_t *p = korva.iohead; p; p = p->next) p->adjust_cycle(last);
+    korva.cycle = 0;
+
+    const int status = korva_timed ? korva_run_timed(frame, level, last) : run_untimed(frame, level);
 
     korva.a[7] = level;
     korva.pc = pc;
-    korva.cycle = frame;
+    // A timed init lasts what it ran: the chips move on by that much at the next run.
+    korva.cycle = korva_timed && frame == 0 ? korva_clock : frame;
     run_status = status;
     return status;
 }
