@@ -6,13 +6,15 @@
 
 // The 32-bit product of the source word and Drx's low word replaces Drx.
 template <int MODE> void op_mulu(int rx, int ry) {
+    charge(ea_time<2, MODE>);   // first: a mode-7 source adds to it
     const uint32_t s = operand_get<2, MODE>(ry);
-    tick(ea_time<2, MODE> + mulu_time(s));
+    tick(mulu_time(s));
     korva.d[rx] = alu_mulu(align<2>(s), align<2>(korva.d[rx]));
 }
 template <int MODE> void op_muls(int rx, int ry) {
+    charge(ea_time<2, MODE>);   // first: a mode-7 source adds to it
     const uint32_t s = operand_get<2, MODE>(ry);
-    tick(ea_time<2, MODE> + muls_time(s));
+    tick(muls_time(s));
     korva.d[rx] = alu_muls(align<2>(s), align<2>(korva.d[rx]));
 }
 
@@ -20,13 +22,15 @@ template <int MODE> void op_muls(int rx, int ry) {
 // first, so a zero divisor pushes the address after the whole instruction; on a zero
 // divisor or an overflow Drx keeps its value.
 template <int MODE> void op_divu(int rx, int ry) {
+    charge(ea_time<2, MODE>);
     const uint32_t s = operand_get<2, MODE>(ry);
-    tick(ea_time<2, MODE> + (s & 0xFFFF ? divu_time(korva.d[rx], s) : TIME_ZERO_DIVIDE));
+    tick(s & 0xFFFF ? divu_time(korva.d[rx], s) : TIME_ZERO_DIVIDE);
     korva.d[rx] = alu_divu(align<2>(s), korva.d[rx]);
 }
 template <int MODE> void op_divs(int rx, int ry) {
+    charge(ea_time<2, MODE>);
     const uint32_t s = operand_get<2, MODE>(ry);
-    tick(ea_time<2, MODE> + (s & 0xFFFF ? divs_time(korva.d[rx], s) : TIME_ZERO_DIVIDE));
+    tick(s & 0xFFFF ? divs_time(korva.d[rx], s) : TIME_ZERO_DIVIDE);
     korva.d[rx] = alu_divs(align<2>(s), korva.d[rx]);
 }
 

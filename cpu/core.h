@@ -30,10 +30,11 @@ extern io_plugin_t *korva_int_source;
 
 // ---- time ----
 
-// Cycles of the instructions executed so far: every handler adds its time (cpu/timing.h),
-// in both modes. The untimed run loop never reads it; the timed one keeps it at the
-// position inside the current run.
+// Cycles of the instructions executed so far, at the start of the current one: the
+// timed run loop and KORVA_step add each instruction's time (korva_last) to it.
 extern uint32_t korva_clock;
+// The time of the instruction being executed, set by its handler (cpu/timing.h).
+extern uint32_t korva_last;
 // True while KORVA_run_frame runs timed (KORVA_set_timed).
 extern bool korva_timed;
 // The timed run loop stops stepping when korva_clock reaches this (the next event that
@@ -43,7 +44,7 @@ extern uint32_t korva_stop;
 
 // The cycle that an access made now hands to a chip: the instruction clock when timed,
 // else the run loop's cycle counter as the untimed loop sets it.
-inline uint32_t korva_stamp() { return korva_timed ? korva_clock : korva.cycle; }
+inline uint32_t korva_stamp() { return korva_timed ? korva_clock + korva_last : korva.cycle; }
 
 // The body of a timed KORVA_run_frame (cpu/run_timed.cpp): the routine from pc until A7
 // reaches level, then the rest of the pass; last is the length of the previous run.

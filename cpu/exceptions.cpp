@@ -14,16 +14,16 @@ void enter_exception(uint32_t vector) {
 }
 
 void korva_illegal(int, int) {
-    tick(TIME_ILLEGAL);
+    charge(TIME_ILLEGAL);
     korva_error_number("Illegal pc:%06x", korva.pc);
     enter_exception(VEC_ILLEGAL);
 }
 
 void korva_line_a(int, int) {
-    tick(TIME_ILLEGAL);
+    charge(TIME_ILLEGAL);
     enter_exception(VEC_LINE_A);
 }
 void korva_line_f(int, int) {
-    tick(TIME_ILLEGAL);
+    charge(TIME_ILLEGAL);
     enter_exception(VEC_LINE_F);
 }

@@ -18,16 +18,16 @@ template <int MODE> uint32_t word_source(int ry) {
 } // namespace
 
 template <int BASE> void op_trap(int, int ry) {
-    tick(TIME_TRAP);
+    charge(TIME_TRAP);
     enter_exception(VEC_TRAP0 + 4 * (BASE + ry));
 }
 
 void op_trapv(int, int) {
     if (korva.sr & SR_V) {
-        tick(TIME_TRAPV_TRAP);
+        charge(TIME_TRAPV_TRAP);
         enter_exception(VEC_TRAPV);
     } else {
-        tick(4);
+        charge(4);
     }
 }
 
@@ -35,10 +35,11 @@ void op_trapv(int, int) {
 // handler which: set for a negative value (tested first), cleared for one above the
 // bound. Z, V and C, and N when the value is inside, stay as they were.
 template <int MODE> void op_chk(int rx, int ry) {
+    charge(ea_time<2, MODE>);   // first: a mode-7 bound adds to it
     const int16_t bound = (int16_t)word_source<MODE>(ry);
     const int16_t value = (int16_t)get_dn<2>(rx);
     // 10 cycles plus the address time; a trap takes 40 instead of 10.
-    tick((value < 0 || value > bound ? TIME_CHK_TRAP : 10) + ea_time<2, MODE>);
+    tick(value < 0 || value > bound ? TIME_CHK_TRAP : 10);
     if (value < 0) {
         korva.sr |= SR_N;
         enter_exception(VEC_CHK);
@@ -50,44 +51,44 @@ template <int MODE> void op_chk(int rx, int ry) {
 
 // Loads sr and goes on with the next instruction: the processor does not halt.
 void op_stop(int, int) {
-    tick(4);
+    charge(4);
     korva.sr = fetch_word() & 0xFFFF;
 }
 
 // Resets the attached chips and the processor; A7 back at the top of memory ends the
 // current run.
 void op_reset(int, int) {
-    tick(132);
+    charge(132);
     KORVA_reset();
 }
 
-void op_nop(int, int) { tick(4); }
+void op_nop(int, int) { charge(4); }
 
 template <int MODE> void op_move_from_sr(int, int ry) {
-    tick(MODE == 0 ? 6 : 8 + ea_time<2, MODE>);
+    charge(MODE == 0 ? 6 : 8 + ea_time<2, MODE>);
     if constexpr (MODE == 0) set_dn<2>(ry, korva.sr);
     else bus_put<2>(ea_addr<2, MODE>(ry), korva.sr & 0xFFFF);
 }
 
 template <int MODE> void op_move_to_ccr(int, int ry) {
-    tick(12 + ea_time<2, MODE>);
+    charge(12 + ea_time<2, MODE>);
     const uint32_t w = word_source<MODE>(ry);
     korva.sr = (korva.sr & 0xFF00) | (w & 0xFF);
 }
 
 // A new interrupt mask counts for the interrupt test at the end of the routine.
 template <int MODE> void op_move_to_sr(int, int ry) {
-    tick(12 + ea_time<2, MODE>);
+    charge(12 + ea_time<2, MODE>);
     korva.sr = word_source<MODE>(ry);
 }
 
 // usp is a plain store: A7 stays the stack pointer in every state.
 void op_move_to_usp(int, int ry) {
-    tick(4);
+    charge(4);
     korva.usp = korva.a[ry];
 }
 void op_move_from_usp(int, int ry) {
-    tick(4);
+    charge(4);
     korva.a[ry] = korva.usp;
 }
 

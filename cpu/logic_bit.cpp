@@ -45,11 +45,11 @@ template <int KIND, int MODE> inline void bit_op(uint32_t number, int ry) {
 
 // The bit number word is taken before the operand's own extension words.
 template <int KIND, int MODE> void op_bit_imm(int, int ry) {
-    tick(bit_time<KIND, MODE> + 4);
+    charge(bit_time<KIND, MODE> + 4);
     bit_op<KIND, MODE>(fetch_word(), ry);
 }
 template <int KIND, int MODE> void op_bit_reg(int rx, int ry) {
-    tick(bit_time<KIND, MODE>);
+    charge(bit_time<KIND, MODE>);
     bit_op<KIND, MODE>(korva.d[rx], ry);
 }
 

@@ -21,7 +21,7 @@ template <int SZ> uint32_t movem_regs_time(uint32_t mask) {
 // does. Other modes walk D0..D7, A0..A7 upwards from the effective address.
 template <int SZ, int MODE> void op_movem_rm(int, int ry) {
     const uint32_t mask = fetch_word() & 0xFFFF;
-    tick(movem_rm_time<MODE> + movem_regs_time<SZ>(mask));
+    charge(movem_rm_time<MODE> + movem_regs_time<SZ>(mask));
     if constexpr (MODE == 4) {
         uint32_t a = korva.a[ry];
         for (int i = 0; i < 16; ++i) {
@@ -44,7 +44,7 @@ template <int SZ, int MODE> void op_movem_rm(int, int ry) {
 // whole register. (An)+ leaves An past the last value read.
 template <int SZ, int MODE> void op_movem_mr(int, int ry) {
     const uint32_t mask = fetch_word() & 0xFFFF;
-    tick(movem_mr_time<MODE> + movem_regs_time<SZ>(mask));
+    charge(movem_mr_time<MODE> + movem_regs_time<SZ>(mask));
     uint32_t a = ea_addr<SZ, MODE>(ry);
     for (int i = 0; i < 16; ++i) {
         if (!(mask >> i & 1)) continue;
@@ -58,7 +58,7 @@ template <int SZ, int MODE> void op_movem_mr(int, int ry) {
 template <int OP> void op_movep(int rx, int ry) {
     const uint32_t a = korva.a[ry] + fetch_word();
     constexpr int BYTES = OP == 4 || OP == 6 ? 2 : 4;
-    tick(BYTES == 2 ? 16 : 24);
+    charge(BYTES == 2 ? 16 : 24);
     if constexpr (OP == 4 || OP == 5) {
         uint32_t v = 0;
         for (int i = 0; i < BYTES; ++i) v = v << 8 | bus_get<1>(a + 2 * i);

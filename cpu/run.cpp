@@ -65,7 +65,11 @@ int deliver_interrupts(io_plugin_t *src, uint32_t frame, uint32_t level, uint32_
 
 } // namespace
 
-void KORVA_step(void) { korva_step_inline(); }
+void KORVA_step(void) {
+    korva_step_inline();
+    korva_clock += korva_last;
+    korva_last = 0;
+}
 
 void KORVA_run_until(uint32_t level) {
     uint32_t budget = KORVA_RUN_LIMIT;

@@ -4,6 +4,7 @@
 #include "cpu/timing.h"
 
 uint32_t korva_clock;
+uint32_t korva_last;
 bool korva_timed;
 uint32_t korva_stop;
 
@@ -68,7 +69,7 @@ void enter_interrupt(const int_request_t &req, uint32_t return_pc) {
     push_word(korva.sr);
     korva.sr = (korva.sr & 0x70FF) | ((req.level + 0x20) << 8);
     korva.pc = bus_get<4>(req.vector);
-    tick(TIME_INTERRUPT);
+    korva_clock += TIME_INTERRUPT;
 }
 
 // Takes the request due now (held first). The chip's other events of the same request
@@ -118,14 +119,26 @@ void rebase() {
 
 enum step_end { STEP_RETURNED, STEP_STOPPED, STEP_BUDGET };
 
+// The clock is kept in a register and stored for the chips before every instruction.
 step_end step_until(uint32_t level, uint32_t &budget) {
-    while (korva_clock < korva_stop) {
-        if (budget == 0) [[unlikely]] return STEP_BUDGET;
+    uint32_t clock = korva_clock;
+    step_end end = STEP_STOPPED;
+    while (clock < korva_stop) {
+        if (budget == 0) [[unlikely]] {
+            end = STEP_BUDGET;
+            break;
+        }
         --budget;
-        korva_step_inline();
-        if (korva.a[7] >= level) [[unlikely]] return STEP_RETURNED;
+        korva_step_inline();   // its handler charges its time first thing
+        clock += korva_last;
+        korva_clock = clock;
+        if (korva.a[7] >= level) [[unlikely]] {
+            end = STEP_RETURNED;
+            break;
+        }
     }
-    return STEP_STOPPED;
+    korva_last = 0;
+    return end;
 }
 
 int report_cut(const char *what, uint32_t limit) {

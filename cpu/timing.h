@@ -1,24 +1,28 @@
 // Instruction times of the 68000 in clock cycles, as the handlers charge them.
 //
-// Every handler adds its whole time to korva_clock with one tick() at its start, the
-// base time of the instruction and size plus the time of its effective address, both
+// Every handler states its time with one charge() at its start, the base time of the instruction and size plus the time of its effective address, both
 // known at build time from the handler's template parameters. Mode 7 counts as abs.W
 // there; the other mode-7 forms add their difference when their address is computed
 // (cpu/ea.cpp), since only the register field tells them apart. Data-dependent times
 // (MOVEM by register count, multiply, divide, register shifts, branches taken or not,
 // bit numbers above 15) are added where the data is known.
 //
-// The clock runs in both modes of the run loop; only the timed mode reads it (see
-// korva_stamp in cpu/core.h). Prefetch, the ST's wait states (accesses rounded to 4-cycle
+// Only the timed run loop and KORVA_step add the times to korva_clock. Prefetch, the ST's wait states (accesses rounded to 4-cycle
 // slots) and the positions of the bus cycles inside an instruction are not modelled:
-// an instruction's accesses are all stamped with the cycle at its end, which is where
+// an instruction's accesses are all stamped with the cycle at its end (the clock at its
+// start plus its charged time), which is where
 // the write of a MOVE, the access that matters most to the sound chips, falls.
 #pragma once
 #include <cstdint>
 
 #include "cpu/core.h"
 
-inline void tick(uint32_t n) { korva_clock += n; }
+// The time of the instruction being executed: charge() sets it (once, first, in every
+// handler) and tick() adds what is known later. A plain store per instruction, so the
+// untimed loop, which never reads it, pays next to nothing; the timed loop adds it to
+// the clock after every instruction.
+inline void charge(uint32_t n) { korva_last = n; }
+inline void tick(uint32_t n) { korva_last += n; }
 
 // ---- effective-address times (operand fetch included), by mode ----
 
