@@ -11,11 +11,11 @@ uint32_t korva_stop;
 namespace {
 
 constexpr uint32_t NO_DUE = 0xFFFFFFFFu;
-// A pass may run this many times its length before it is cut, and never more than
-// TIMED_MAX_CYCLES (2 s of the machine), which keeps every chip's time in range.
-constexpr uint64_t TIMED_PASS_BOUND = 4;
-constexpr uint32_t TIMED_MAX_CYCLES = 1u << 24;
-// An init has no length: its time base moves on every REBASE_CYCLES, as between passes.
+// A routine still running when its pass ends goes on in the next pass, as on the machine,
+// where the next call waits for it; after this many passes it is cut and called afresh.
+constexpr uint32_t TIMED_PASS_BOUND = 4;
+// An init has no length: its time base moves on every REBASE_CYCLES, as between passes,
+// which keeps every chip's time in range.
 constexpr uint32_t REBASE_CYCLES = 1u << 22;
 
 io_plugin_t *clock_source;
@@ -29,6 +29,16 @@ struct timed_state_t {
     uint32_t announced;   // interrupt calls this run
 };
 timed_state_t ts;
+
+// A routine (or an interrupt handler after it) that its pass ended in the middle of.
+struct suspended_t {
+    bool on;
+    bool returned;     // the routine had returned: a handler after it is what goes on
+    uint32_t passes;   // passes it has run in so far
+    uint32_t pc, a7, sr;
+    uint32_t level;
+};
+suspended_t held_run;
 
 uint32_t due_from(io_plugin_t *io, uint32_t at) {
     if (!io) return NO_DUE;
@@ -145,43 +155,60 @@ int report_cut(const char *what, uint32_t limit) {
     return KORVA_error_add("KORVA_run_frame : no return within %u %s (pc:%06x)", limit, what, korva.pc);
 }
 
+enum run_end { RUN_RETURNED, RUN_PASS_OVER, RUN_CUT };
+
 // Runs what is at pc (the routine, or an interrupt handler after the routine) until A7
-// reaches level, taking interrupts as they come due. 0, or the code of the bound hit.
-int run_to_level(uint32_t level, uint32_t bound, bool init, uint32_t &budget) {
-    int status = 0;
+// reaches level or the clock reaches end, taking interrupts as they come due. On
+// RUN_CUT *status holds the code of the bound hit.
+run_end run_to_level(uint32_t level, uint32_t end, bool init, uint32_t &budget, int *status) {
     for (;;) {
         if (init && korva_clock >= REBASE_CYCLES) rebase();
-        if (korva_clock >= bound) return report_cut("cycles", bound);
+        if (korva_clock >= end) return RUN_PASS_OVER;
         serve_clock();
         if (ts.irq && (ts.held || ts.irq_due <= korva_clock) && irq_allowed()) {
-            if (!take_interrupt(korva.pc, &status)) return status;
+            if (!take_interrupt(korva.pc, status)) return RUN_CUT;
             continue;
         }
-        korva_stop = next_stop(bound);
+        korva_stop = next_stop(end);
         const step_end e = step_until(level, budget);
-        if (e == STEP_RETURNED) return 0;
-        if (e == STEP_BUDGET) return report_cut("instructions", KORVA_RUN_LIMIT);
+        if (e == STEP_RETURNED) return RUN_RETURNED;
+        if (e == STEP_BUDGET) {
+            *status = report_cut("instructions", KORVA_RUN_LIMIT);
+            return RUN_CUT;
+        }
         refresh_dues();   // an I/O write may have moved a chip's next event
     }
 }
 
 // After the routine: the CPU waits for the interrupts still due inside the pass and runs
 // each handler to its RTE, as long as the mask the routine left allows them.
-int run_after_return(uint32_t frame, uint32_t level, uint32_t bound, uint32_t &budget) {
-    int status = 0;
+run_end run_after_return(uint32_t frame, uint32_t level, uint32_t &budget, int *status) {
     while (ts.irq && irq_allowed()) {
         const uint32_t due = ts.held ? korva_clock : ts.irq_due;
         if (due >= frame) break;
         if (due > korva_clock) korva_clock = due;   // idle until then
         serve_clock();
         korva.a[7] = level;
-        if (!take_interrupt(INT_RETURN_MARK, &status)) return status;
+        if (!take_interrupt(INT_RETURN_MARK, status)) return RUN_CUT;
         if (korva.a[7] >= level) continue;   // nothing taken
-        if ((status = run_to_level(level, bound, false, budget)) != 0) return status;
+        const run_end e = run_to_level(level, frame, false, budget, status);
+        if (e != RUN_RETURNED) return e;
     }
     if (korva_clock < frame) korva_clock = frame;
     serve_clock();
-    return 0;
+    return RUN_RETURNED;
+}
+
+// The pass ended inside the routine or a handler: its state is kept for the next pass.
+// The caller's view (pc, A7, sr) is put back by KORVA_run_frame and here.
+int suspend(bool returned, uint32_t level, uint32_t entry_sr, uint32_t frame) {
+    const uint32_t passes = held_run.on ? held_run.passes + 1 : 1;
+    held_run = {true, returned, passes, korva.pc, korva.a[7], korva.sr, level};
+    korva.sr = entry_sr;
+    if (passes < TIMED_PASS_BOUND) return 0;
+    held_run.on = false;
+    return KORVA_error_add("KORVA_run_frame : no return within %u passes of %u cycles (pc:%06x)",
+                           TIMED_PASS_BOUND, frame, korva.pc);
 }
 
 } // namespace
@@ -198,17 +225,50 @@ io_plugin_t *KORVA_set_clock_io(io_plugin_t *io) {
 
 void KORVA_set_timed(int on) { korva_timed = on != 0; }
 
+void KORVA_drop_suspended(void) { held_run.on = false; }
+
 int korva_run_timed(uint32_t frame, uint32_t level, uint32_t last) {
     if (clock_source) clock_source->adjust_cycle(last);
     korva_clock = 0;
     ts = timed_state_t{};
     ts.irq = korva_int_source;
     refresh_dues();
-    const bool init = frame == 0;
-    const uint64_t wide = uint64_t(frame) * TIMED_PASS_BOUND;
-    const uint32_t bound = init ? NO_DUE : wide > TIMED_MAX_CYCLES ? TIMED_MAX_CYCLES : uint32_t(wide);
+    const uint32_t entry_sr = korva.sr;
     uint32_t budget = KORVA_RUN_LIMIT;
-    int status = run_to_level(level, bound, init, budget);
-    if (status == 0 && !init) status = run_after_return(frame, level, bound, budget);
+    int status = 0;
+    if (frame == 0) {   // an init: no pass, only the instruction bound
+        held_run.on = false;
+        run_to_level(level, NO_DUE, true, budget, &status);
+        return status;
+    }
+    const uint32_t entry_pc = korva.pc;
+    run_end e = RUN_RETURNED;
+    bool returned = false;
+    if (held_run.on && held_run.level == level) {   // the last pass ended inside a run
+        korva.pc = held_run.pc;
+        korva.a[7] = held_run.a7;
+        korva.sr = held_run.sr;
+        if (held_run.returned) {
+            // A handler after the routine goes on first; the routine is called afresh after it.
+            e = run_to_level(level, frame, false, budget, &status);
+            returned = true;
+            if (e == RUN_RETURNED) {
+                korva.pc = entry_pc;
+                korva.a[7] = level - 4;
+                korva.sr = entry_sr;
+                returned = false;
+            }
+        }
+    } else {
+        held_run.on = false;
+    }
+    if (e == RUN_RETURNED) e = run_to_level(level, frame, false, budget, &status);
+    if (e == RUN_RETURNED) {
+        returned = true;
+        e = run_after_return(frame, level, budget, &status);
+    }
+    if (e == RUN_PASS_OVER) return suspend(returned, level, entry_sr, frame);
+    held_run.on = false;
+    if (e == RUN_CUT) korva.sr = entry_sr;
     return status;
 }

@@ -174,6 +174,7 @@ int apply_change_track(plyr_t *p)
         return refuse(t, m, fit, g);
 
     rebuild_bus(m->hwflags);
+    KORVA_set_timed(counters_timed(m->hwflags));
     KORVA_reset();
     sysarea_write(korva.mem, korva.memsize + MEM68_GUARD);
 

@@ -26,9 +26,9 @@ struct golden_t {
     uint64_t hash;
 };
 constexpr golden_t golden[] = {
-    {"Lap_27.sndh", 0x91e9b411204d9a69u},
-    {"Bla.sndh", 0xa758141f703152b5u},
-    {"Forever_Ardcore.sndh", 0x7f54f852cce0dc55u},
+    {"Lap_27.sndh", 0x1dadcaf319fd0f61u},
+    {"Bla.sndh", 0x73e9ee998213bccdu},
+    {"Forever_Ardcore.sndh", 0x01c468503da6cfa1u},
 };
 
 // Zero crossings of the left channel per second: the pitch of a square wave, twice over.
