@@ -15,6 +15,7 @@
 M68K_BLOB(os_calls);
 M68K_BLOB(os_ste_tune);
 M68K_BLOB(os_counters);
+M68K_BLOB(os_wait_hz200);
 
 namespace {
 
@@ -198,6 +199,17 @@ TEST_F(OsCalls, CountersStartAgainWithEachTrackAndLeaveOtherMachinesAlone)
     EXPECT_EQ(mem_long(0x462), 0u);
     EXPECT_EQ(mem_long(0x466), 0u);
     EXPECT_EQ(mem_long(0x4BA), 0u);
+}
+
+// An init that waits for _hz_200 to move on by three ticks sees it move while it runs,
+// and returns after them: 120000 cycles, with no bound hit.
+TEST_F(OsCalls, Hz200MovesInsideAWaitingInit)
+{
+    start_program(m68k_os_wait_hz200, m68k_os_wait_hz200_size, ATARI);
+    EXPECT_EQ(mem_long(0x1000), 3u);
+    EXPECT_EQ(pfx::take_errors(), std::vector<std::string>{});
+    passes(2);
+    EXPECT_EQ(pfx::take_errors(), std::vector<std::string>{});
 }
 
 }  // namespace
