@@ -116,5 +116,7 @@ inline uint32_t muls_time(uint32_t src) {
     return 38 + 2 * uint32_t(__builtin_popcount((s ^ (s >> 1)) & 0xFFFF));
 }
 // DIVU and DIVS by the 68000's shift-and-subtract steps (divisor not 0); see cpu/timing.cpp.
+// Walking the steps costs more than the division itself, so the handlers ask for them only
+// in the timed mode, where the clock is read.
 uint32_t divu_time(uint32_t dividend, uint32_t divisor);
 uint32_t divs_time(uint32_t dividend, uint32_t divisor);

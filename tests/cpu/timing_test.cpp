@@ -165,6 +165,7 @@ TEST_F(timing_fixture, EveryFamilyAndModeTakesTheManualsCycles)
     korva.pc = CODE;
     korva.a[7] = 0x8000;
     korva.sr = 0x2700;
+    KORVA_set_timed(1);   // the division steps are counted only then
     for (const timing_case_t &c : timing_cases) {
         const uint32_t before = korva_clock;
         const uint32_t pc = korva.pc;
