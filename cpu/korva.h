@@ -125,7 +125,8 @@ void enter_exception(uint32_t vector);
 // allows. A routine still running at the end of its pass goes on where it was in the
 // next call (pc, A7 and sr look to the caller as after a return meanwhile); one that
 // has not returned after four passes is cut with an error and the next call starts it
-// afresh. An init (frame 0) keeps the instruction bound and lasts what it runs.
+// afresh. An init (frame 0) keeps the instruction bound and lasts what it runs: the chips
+// are moved on by its length before it returns.
 void KORVA_set_timed(int on);
 // Forgets a routine kept running across passes (a new track starts).
 void KORVA_drop_suspended(void);

@@ -103,8 +103,7 @@ int KORVA_run_frame(uint32_t frame) {
 
     korva.a[7] = level;
     korva.pc = pc;
-    // A timed init lasts what it ran: the chips move on by that much at the next run.
-    korva.cycle = korva_timed && frame == 0 ? korva_clock : frame;
+    korva.cycle = frame;
     run_status = status;
     return status;
 }

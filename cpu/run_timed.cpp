@@ -118,7 +118,7 @@ bool take_interrupt(uint32_t return_pc, int *status) {
     return true;
 }
 
-// Moves the time base on by the clock so far (an init that runs long).
+// Moves the time base on by the clock so far (an init that runs long, and its end).
 void rebase() {
     const uint32_t c = korva_clock;
     for (io_plugin_t *p = korva.iohead; p; p = p->next) p->adjust_cycle(c);
@@ -239,6 +239,7 @@ int korva_run_timed(uint32_t frame, uint32_t level, uint32_t last) {
     if (frame == 0) {   // an init: no pass, only the instruction bound
         held_run.on = false;
         run_to_level(level, NO_DUE, true, budget, &status);
+        rebase();   // the chips' time goes on from the init's end, where the first pass starts
         return status;
     }
     const uint32_t entry_pc = korva.pc;
