@@ -45,6 +45,7 @@ template <int SZ> [[gnu::cold]] void io_put(uint32_t addr, uint32_t v) {
     const unsigned page = (addr >> 8) & 0xFF;
     const uint32_t at = korva_stamp();
     korva_stop = 0;   // the write may have moved a chip's next event
+    korva_io_written = true;
     if constexpr (SZ == 1) io_write_byte[page](addr, v, at);
     else if constexpr (SZ == 2) io_write_word[page](addr, v, at);
     else io_write_long[page](addr, v, at);

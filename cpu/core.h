@@ -38,9 +38,10 @@ extern uint32_t korva_last;
 // True while KORVA_run_frame runs timed (KORVA_set_timed).
 extern bool korva_timed;
 // The timed run loop stops stepping when korva_clock reaches this (the next event that
-// may interrupt, or the run's bound); an I/O write sets it to 0, since a chip's next
-// event may have moved.
+// may interrupt, or the run's bound); an I/O write sets it to 0 and korva_io_written,
+// since a chip's next event may have moved, and so does a new sr (the mask may drop).
 extern uint32_t korva_stop;
+extern bool korva_io_written;
 
 // The cycle that an access made now hands to a chip: the instruction clock when timed,
 // else the run loop's cycle counter as the untimed loop sets it.

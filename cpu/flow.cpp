@@ -81,6 +81,7 @@ void op_rts(int, int) {
 
 void op_rte(int, int) {
     charge(20);
+    sr_changed();
     korva.sr = pop_word();
     korva.pc = pop_long();
 }

@@ -52,6 +52,7 @@ template <int MODE> void op_chk(int rx, int ry) {
 // Loads sr and goes on with the next instruction: the processor does not halt.
 void op_stop(int, int) {
     charge(4);
+    sr_changed();
     korva.sr = fetch_word() & 0xFFFF;
 }
 
@@ -79,6 +80,7 @@ template <int MODE> void op_move_to_ccr(int, int ry) {
 // A new interrupt mask counts for the interrupt test at the end of the routine.
 template <int MODE> void op_move_to_sr(int, int ry) {
     charge(12 + ea_time<2, MODE>);
+    sr_changed();
     korva.sr = word_source<MODE>(ry);
 }
 

@@ -66,8 +66,8 @@ void op_ori_ccr(int, int) { charge(20); korva.sr |= fetch_imm_word() & 0xFF; }
 void op_andi_ccr(int, int) { charge(20); korva.sr &= fetch_imm_word() | 0xFF00; }
 void op_eori_ccr(int, int) { charge(20); korva.sr ^= fetch_imm_word() & 0xFF; }
 void op_ori_sr(int, int) { charge(20); korva.sr |= fetch_imm_word(); }
-void op_andi_sr(int, int) { charge(20); korva.sr &= fetch_imm_word(); }
-void op_eori_sr(int, int) { charge(20); korva.sr ^= fetch_imm_word(); }
+void op_andi_sr(int, int) { charge(20); sr_changed(); korva.sr &= fetch_imm_word(); }
+void op_eori_sr(int, int) { charge(20); sr_changed(); korva.sr ^= fetch_imm_word(); }
 
 KORVA_INST_BWL_MODES(op_and_ea_dn)
 KORVA_INST_BWL_MODES(op_and_dn_ea)

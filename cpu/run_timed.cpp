@@ -7,6 +7,7 @@ uint32_t korva_clock;
 uint32_t korva_last;
 bool korva_timed;
 uint32_t korva_stop;
+bool korva_io_written;
 
 namespace {
 
@@ -65,12 +66,12 @@ void serve_clock() {
 }
 
 // Where stepping must stop next, always past the clock: the bound, the clock source's
-// event, and the interrupt source's event; a due one that the mask holds back is looked
-// at again after every instruction, since any instruction may lower the mask.
+// event, and the interrupt source's event unless the mask holds it back (the instructions
+// that lower the mask end the steps themselves: sr_changed in cpu/timing.h).
 uint32_t next_stop(uint32_t bound) {
     uint32_t stop = bound < ts.clk_due ? bound : ts.clk_due;
     const uint32_t irq = ts.held ? korva_clock : ts.irq_due;
-    if (irq < stop) stop = irq;
+    if (irq < stop && (irq > korva_clock || irq_allowed())) stop = irq;
     return stop > korva_clock ? stop : korva_clock + 1;
 }
 
@@ -176,7 +177,10 @@ run_end run_to_level(uint32_t level, uint32_t end, bool init, uint32_t &budget, 
             *status = report_cut("instructions", KORVA_RUN_LIMIT);
             return RUN_CUT;
         }
-        refresh_dues();   // an I/O write may have moved a chip's next event
+        if (korva_io_written) {   // a chip's next event may have moved
+            korva_io_written = false;
+            refresh_dues();
+        }
     }
 }
 
@@ -232,6 +236,7 @@ int korva_run_timed(uint32_t frame, uint32_t level, uint32_t last) {
     korva_clock = 0;
     ts = timed_state_t{};
     ts.irq = korva_int_source;
+    korva_io_written = false;
     refresh_dues();
     const uint32_t entry_sr = korva.sr;
     uint32_t budget = KORVA_RUN_LIMIT;

@@ -24,6 +24,10 @@
 inline void charge(uint32_t n) { korva_last = n; }
 inline void tick(uint32_t n) { korva_last += n; }
 
+// An instruction that may lower the interrupt mask (a new sr) ends the timed loop's run of
+// steps, so that an interrupt held back by the mask is taken right after it.
+inline void sr_changed() { korva_stop = 0; }
+
 // ---- effective-address times (operand fetch included), by mode ----
 
 constexpr uint32_t EA_TIME_BW[8] = {0, 0, 4, 4, 6, 8, 10, 8};

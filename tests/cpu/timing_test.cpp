@@ -232,4 +232,31 @@ TEST_F(timing_fixture, ARoutineLongerThanItsPassGoesOnInTheNextAndIsCutAfterFour
     EXPECT_NE(e[0].find("no return within 4 passes of 1000 cycles"), std::string::npos) << e[0];
 }
 
+// An interrupt that comes due while the mask holds it back is taken right after the
+// instruction that lowers the mask, with its 44 cycles of entry; the routine then goes on.
+TEST_F(timing_fixture, AnInterruptHeldBackByTheMaskIsTakenWhenTheMaskDrops)
+{
+    io_plugin_t &io = chip::plugin(0xFFFF8800);
+    KORVA_ioplug(&io);
+    KORVA_set_interrupt_io(&io);
+    chip::distances = {10};   // due at cycle 10, then nothing
+    chip::request = {0x100, 4};
+    poke_long(0x100, 0x2000);
+    words(0x2000, {0x1080, 0x4E73});   // handler: move.b d0,(a0); rte
+    // nop x 3 (12 cycles); move.w #0x2300,sr (16); nop; rts
+    words(CODE, {0x4E71, 0x4E71, 0x4E71, 0x46FC, 0x2300, 0x4E71, 0x4E75});
+    KORVA_set_timed(1);
+    korva.a[0] = 0xFFFF8800;
+    korva.pc = CODE;
+    korva.a[7] = 0x8000;
+    korva.sr = 0x2700;
+    EXPECT_EQ(KORVA_run_frame(1000), 0);
+    EXPECT_EQ(chip::interrupt_at, std::vector<uint32_t>{10});
+    ASSERT_EQ(chip::log.size(), 1u);
+    EXPECT_EQ(chip::log[0].cycle, 12u + 16 + 44 + 8) << "the handler's write";
+    EXPECT_EQ(korva.sr & 0x0700, 0x0300u) << "the routine went on after the handler's RTE";
+    KORVA_set_interrupt_io(nullptr);
+    KORVA_ioplug_unplug(&io);
+}
+
 }  // namespace
