@@ -156,6 +156,7 @@ const timing_case_t timing_cases[] = {
     {16, "MOVEP.W to Dn: movep.w 0(a1),d0"},
     {24, "MOVEP.L to memory: movep.l d0,0(a1)"},
     {4, "TAS Dn: tas d1"},
+    {18, "TAS (An): tas (a1)"},
     {16, "RTS: rts"},
 };
 

@@ -135,6 +135,7 @@
         movep.w 0(a1),d0
         movep.l d0,0(a1)
         tas d1
+        tas (a1)
         rts
 sub:    rts
 handler: rte
