@@ -120,7 +120,7 @@ int KORVA_run_status(void);
 void enter_exception(uint32_t vector);
 
 // Timed mode (off at start): KORVA_run_frame lets every instruction take its 68000
-// cycles, stamps each chip access with the cycle it happens at, and takes the interrupt
+// cycles (rounded up to the ST's 4-cycle bus slots), stamps each chip access with the cycle it happens at, and takes the interrupt
 // source's requests between instructions when they are due and the mask (below 6)
 // allows. A routine still running at the end of its pass goes on where it was in the
 // next call (pc, A7 and sr look to the caller as after a return meanwhile); one that

@@ -130,6 +130,11 @@ void rebase() {
 
 enum step_end { STEP_RETURNED, STEP_STOPPED, STEP_BUDGET };
 
+// The ST's bus gives the processor a slot every 4 cycles: an instruction whose time is not
+// a multiple of 4 waits for the next slot. Rounding each instruction's time up is the usual
+// approximation of that (where the odd cycles fall inside the instruction is not modelled).
+inline uint32_t bus_slots(uint32_t cycles) { return (cycles + 3) & ~3u; }
+
 // The clock is kept in a register and stored for the chips before every instruction.
 step_end step_until(uint32_t level, uint32_t &budget) {
     uint32_t clock = korva_clock;
@@ -141,7 +146,7 @@ step_end step_until(uint32_t level, uint32_t &budget) {
         }
         --budget;
         korva_step_inline();   // its handler charges its time first thing
-        clock += korva_last;
+        clock += bus_slots(korva_last);
         korva_clock = clock;
         if (korva.a[7] >= level) [[unlikely]] {
             end = STEP_RETURNED;

@@ -1,17 +1,19 @@
 // Instruction times of the 68000 in clock cycles, as the handlers charge them.
 //
-// Every handler states its time with one charge() at its start, the base time of the instruction and size plus the time of its effective address, both
-// known at build time from the handler's template parameters. Mode 7 counts as abs.W
+// Every handler states its time with one charge() at its start, the base time of the
+// instruction and size plus the time of its effective address, both known at build time
+// from the handler's template parameters. Mode 7 counts as abs.W
 // there; the other mode-7 forms add their difference when their address is computed
 // (cpu/ea.cpp), since only the register field tells them apart. Data-dependent times
 // (MOVEM by register count, multiply, divide, register shifts, branches taken or not,
 // bit numbers above 15) are added where the data is known.
 //
-// Only the timed run loop and KORVA_step add the times to korva_clock. Prefetch, the ST's wait states (accesses rounded to 4-cycle
-// slots) and the positions of the bus cycles inside an instruction are not modelled:
-// an instruction's accesses are all stamped with the cycle at its end (the clock at its
-// start plus its charged time), which is where
-// the write of a MOVE, the access that matters most to the sound chips, falls.
+// Only the timed run loop and KORVA_step add the times to korva_clock; the timed loop
+// rounds each instruction up to the ST's 4-cycle bus slots (cpu/run_timed.cpp). Prefetch
+// and the positions of the bus cycles inside an instruction are not modelled: an
+// instruction's accesses are all stamped with the cycle at its end (the clock at its start
+// plus its charged time), which is where the write of a MOVE, the access that matters
+// most to the sound chips, falls.
 #pragma once
 #include <cstdint>
 

@@ -178,8 +178,8 @@ TEST_F(timing_fixture, EveryFamilyAndModeTakesTheManualsCycles)
 
 using chip = mock_chip<0>;
 
-// move.b d0,(a0); mulu.w d2,d3 (d2 = 0: 38 cycles); move.b d1,(a0); rts, with A0 on the
-// mock chip's page.
+// move.b d0,(a0); mulu.w d2,d3 (d2 = 0: 38 cycles, 40 in the ST's 4-cycle bus slots);
+// move.b d1,(a0); rts, with A0 on the mock chip's page.
 const std::initializer_list<uint16_t> two_writes = {0x1080, 0xC6C2, 0x1081, 0x4E75};
 
 TEST_F(timing_fixture, TwoWritesOfARoutineAreStampedTheirInstructionTimesApart)
@@ -188,7 +188,7 @@ TEST_F(timing_fixture, TwoWritesOfARoutineAreStampedTheirInstructionTimesApart)
         bool timed;
         uint32_t first, second;   // stamps of the two writes
     } cases[] = {
-        {true, 8, 8 + 38 + 8},   // each at the end of its instruction
+        {true, 8, 8 + 40 + 8},   // each at the end of its instruction
         {false, 0, 0},           // untimed: the whole routine at cycle 0
     };
     for (const auto &c : cases) {
@@ -223,7 +223,7 @@ TEST_F(timing_fixture, ARoutineLongerThanItsPassGoesOnInTheNextAndIsCutAfterFour
         EXPECT_EQ(korva.pc, CODE) << "the caller sees its pc back";
         EXPECT_EQ(korva.a[7], 0x8000u);
         EXPECT_GT(korva.d[0], d0) << "pass " << pass << " went on counting";
-        EXPECT_LE(korva.d[0] - d0, 1000u / 18 + 1) << "8 + 10 cycles a loop, 1000 a pass";
+        EXPECT_LE(korva.d[0] - d0, 1000u / 20 + 1) << "8 + 12 cycles a loop, 1000 a pass";
         d0 = korva.d[0];
         if (pass < 4) EXPECT_EQ(status, 0) << pass;
         else EXPECT_LT(status, 0) << "cut after four passes";

@@ -26,9 +26,9 @@ struct golden_t {
     uint64_t hash;
 };
 constexpr golden_t golden[] = {
-    {"Lap_27.sndh", 0x845b2e0408b54091u},
-    {"Bla.sndh", 0xcbb01e4e181ca4a9u},
-    {"Forever_Ardcore.sndh", 0xfa9089ee02202fa5u},
+    {"Lap_27.sndh", 0x5f96679ec64829bdu},
+    {"Bla.sndh", 0xb7f8df60da1f709du},
+    {"Forever_Ardcore.sndh", 0x52cc2dc532683165u},
 };
 
 // Zero crossings of the left channel per second: the pitch of a square wave, twice over.
