@@ -10,6 +10,7 @@
 #include "cpu/internal/arith_dest.h"
 #include "cpu/internal/instantiate.h"
 #include "cpu/internal/ops_arith.h"
+#include "cpu/internal/timing.h"
 
 namespace {
 
@@ -59,12 +60,14 @@ inline uint32_t bcd_commit(bcd_out r) {
 using bcd_fn_t = bcd_out (*)(uint32_t s, uint32_t d, uint32_t x);
 
 template <bcd_fn_t OP> inline void bcd_reg(int rx, int ry) {
+    charge(6);
     set_dn<1>(rx, bcd_commit(OP(get_dn<1>(ry), get_dn<1>(rx), extend_bit())));
 }
 
 // -(Ary),-(Arx): both step down by one byte (A7 by two, like every byte -(A7)); the
 // source is read first and the result written at the destination.
 template <bcd_fn_t OP> inline void bcd_mem(int rx, int ry) {
+    charge(18);
     const uint32_t s = bus_get<1>(ea_addr<1, 4>(ry));
     const uint32_t addr = ea_addr<1, 4>(rx);
     bus_put<1>(addr, bcd_commit(OP(s, bus_get<1>(addr), extend_bit())));
@@ -79,6 +82,7 @@ void op_sbcd_mem(int rx, int ry) { bcd_mem<bcd_sub>(rx, ry); }
 
 // 0 - d - x; a memory byte is written back.
 template <int MODE> void op_nbcd(int, int ry) {
+    charge(MODE == 0 ? 6 : 8 + ea_time<1, MODE>);
     dest_update<1, MODE>(ry, [](uint32_t d) { return bcd_commit(bcd_sub(d, 0, extend_bit())); });
 }
 

@@ -54,9 +54,10 @@ constinit std::array<io_write_t, 256> io_write_long = page_defaults<io_write_t>(
 
 template <int SZ> [[gnu::cold]] uint32_t io_get(uint32_t addr) {
     const unsigned page = (addr >> 8) & 0xFF;
-    if constexpr (SZ == 1) return io_read_byte[page](addr, korva.cycle) & 0xFF;
-    else if constexpr (SZ == 2) return io_read_word[page](addr, korva.cycle) & 0xFFFF;
-    else return io_read_long[page](addr, korva.cycle);
+    const uint32_t at = korva_stamp();
+    if constexpr (SZ == 1) return io_read_byte[page](addr, at) & 0xFF;
+    else if constexpr (SZ == 2) return io_read_word[page](addr, at) & 0xFFFF;
+    else return io_read_long[page](addr, at);
 }
 
 namespace {
@@ -67,10 +68,13 @@ void KORVA_set_io_watch(korva_io_watch_t watch) { io_watch = watch; }
 
 template <int SZ> [[gnu::cold]] void io_put(uint32_t addr, uint32_t v) {
     const unsigned page = (addr >> 8) & 0xFF;
+    const uint32_t at = korva_stamp();
+    korva_stop = 0;   // the write may have moved a chip's next event
+    korva_io_written = true;
     if (io_watch) [[unlikely]] io_watch(addr, v, SZ);
-    if constexpr (SZ == 1) io_write_byte[page](addr, v, korva.cycle);
-    else if constexpr (SZ == 2) io_write_word[page](addr, v, korva.cycle);
-    else io_write_long[page](addr, v, korva.cycle);
+    if constexpr (SZ == 1) io_write_byte[page](addr, v, at);
+    else if constexpr (SZ == 2) io_write_word[page](addr, v, at);
+    else io_write_long[page](addr, v, at);
 }
 
 template uint32_t io_get<1>(uint32_t);

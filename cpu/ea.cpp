@@ -1,6 +1,8 @@
 // Effective-address tables: the eight modes per size and the eight registers of mode 7.
 #include "cpu/internal/ea.h"
 
+#include "cpu/internal/timing.h"
+
 uint32_t get_ea(int n) {
     korva_error_number("get_ea(%u)", uint32_t(n));
     return 0xFFFFFFFFu;
@@ -9,7 +11,10 @@ uint32_t get_ea(int n) {
 namespace {
 
 uint32_t ea7_abs_word(int) { return fetch_word(); }
-uint32_t ea7_abs_long(int) { return fetch_long(); }
+uint32_t ea7_abs_long(int) {
+    tick(EA7_ABS_LONG_EXTRA);
+    return fetch_long();
+}
 
 // PC-relative modes are relative to the address of their extension word.
 uint32_t ea7_pc_d16(int) {
@@ -17,6 +22,7 @@ uint32_t ea7_pc_d16(int) {
     return p + fetch_word();
 }
 uint32_t ea7_pc_indexed(int) {
+    tick(EA7_PC_INDEXED_EXTRA);
     const uint32_t p = korva.pc;
     return ea_indexed(p);
 }
@@ -24,6 +30,7 @@ uint32_t ea7_pc_indexed(int) {
 // Immediate: the operand sits in the instruction stream; a byte is the low byte of
 // its extension word.
 template <int SZ> uint32_t ea7_immediate(int) {
+    tick(EA7_IMMEDIATE_EXTRA);
     const uint32_t p = korva.pc;
     korva.pc += SZ == 4 ? 4 : 2;
     return SZ == 1 ? p + 1 : p;

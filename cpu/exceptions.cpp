@@ -1,5 +1,6 @@
 // Exception entry and the exceptions raised by decoding itself.
 #include "cpu/internal/alu.h"
+#include "cpu/internal/timing.h"
 
 // Builds the 6-byte frame on A7 (return pc, then sr), enters supervisor state with
 // the trace bit and bit 11 cleared, and jumps through the vector. The interrupt mask
@@ -13,9 +14,16 @@ void enter_exception(uint32_t vector) {
 }
 
 void korva_illegal(int, int) {
+    charge(TIME_ILLEGAL);
     korva_error_number("Illegal pc:%06x", korva.pc);
     enter_exception(VEC_ILLEGAL);
 }
 
-void korva_line_a(int, int) { enter_exception(VEC_LINE_A); }
-void korva_line_f(int, int) { enter_exception(VEC_LINE_F); }
+void korva_line_a(int, int) {
+    charge(TIME_ILLEGAL);
+    enter_exception(VEC_LINE_A);
+}
+void korva_line_f(int, int) {
+    charge(TIME_ILLEGAL);
+    enter_exception(VEC_LINE_F);
+}

@@ -4,6 +4,7 @@
 #include "cpu/internal/ea.h"
 #include "cpu/internal/instantiate.h"
 #include "cpu/internal/ops_flow.h"
+#include "cpu/internal/timing.h"
 
 // The displacement byte is DHI * 8 + ry; 0 selects a word displacement in the
 // extension word, which is consumed whether or not the branch is taken. Targets are
@@ -15,26 +16,37 @@ template <bool ODD, int DHI> void op_bcc(int rx, int ry) {
     else disp = sext<1>(DHI * 8 + (uint32_t)ry);
     if constexpr (ODD) {
         if (rx == 0) {   // BSR: the return address is after the whole instruction
+            charge(18);
             push_long(korva.pc);
             korva.pc = base + disp;
             return;
         }
     }
-    if (cond_holds<ODD>(rx)) korva.pc = base + disp;   // rx 0 without ODD: BRA
+    // Taken 10 cycles; not taken 8 with a byte displacement, 12 with a word.
+    if (cond_holds<ODD>(rx)) {   // rx 0 without ODD: BRA
+        charge(10);
+        korva.pc = base + disp;
+    } else {
+        charge(DHI == 0 && ry == 0 ? 12 : 8);
+    }
 }
 
 // Decrements Dry.w unless the condition holds, and loops while it had not been 0.
+// Condition true 12 cycles, loop 10, count expired 14.
 template <bool ODD> void op_dbcc(int rx, int ry) {
     if (cond_holds<ODD>(rx)) {
+        charge(12);
         korva.pc += 2;
         return;
     }
     const uint32_t w = get_dn<2>(ry);
     set_dn<2>(ry, w - 1);
     if (w == 0) {
+        charge(14);
         korva.pc += 2;
         return;
     }
+    charge(10);
     const uint32_t base = korva.pc;
     korva.pc = base + fetch_word();
 }
@@ -42,28 +54,41 @@ template <bool ODD> void op_dbcc(int rx, int ry) {
 // 0xFF when the condition holds, else 0; a memory byte is written without being read.
 template <bool ODD, int MODE> void op_scc(int rx, int ry) {
     const uint32_t v = cond_holds<ODD>(rx) ? 0xFF : 0;
+    charge(MODE == 0 ? (v ? 6 : 4) : 8 + ea_time<1, MODE>);   // Dn: 6 when set, 4 when cleared
     if constexpr (MODE == 0) set_dn<1>(ry, v);
     else bus_put<1>(ea_addr<1, MODE>(ry), v);
 }
 
-template <int MODE> void op_jmp(int, int ry) { korva.pc = ea_addr<4, MODE>(ry); }
+template <int MODE> void op_jmp(int, int ry) {
+    charge(control_time<MODE>(JMP_TIMES));
+    control_mode7_extra<MODE, true>(ry);
+    korva.pc = ea_addr<4, MODE>(ry);
+}
 
 // The target is computed first, so the pushed pc is past all extension words.
 template <int MODE> void op_jsr(int, int ry) {
+    charge(control_time<MODE>(JSR_TIMES));
+    control_mode7_extra<MODE, true>(ry);
     const uint32_t target = ea_addr<4, MODE>(ry);
     push_long(korva.pc);
     korva.pc = target;
 }
 
-void op_rts(int, int) { korva.pc = pop_long(); }
+void op_rts(int, int) {
+    charge(16);
+    korva.pc = pop_long();
+}
 
 void op_rte(int, int) {
+    charge(20);
+    sr_changed();
     korva.sr = pop_word();
     korva.pc = pop_long();
 }
 
 // Only the condition-code byte comes back from the stack.
 void op_rtr(int, int) {
+    charge(20);
     const uint32_t ccr = pop_word() & 0xFF;
     korva.sr = (korva.sr & 0xFF00) | ccr;
     korva.pc = pop_long();

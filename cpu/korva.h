@@ -133,3 +133,19 @@ int KORVA_run_frame(uint32_t frame);
 // negative code of the bound it hit (its message is on the error stack).
 int KORVA_run_status(void);
 void enter_exception(uint32_t vector);
+
+// Timed mode (off at start): KORVA_run_frame lets every instruction take its 68000
+// cycles (rounded up to the ST's 4-cycle bus slots), stamps each chip access with the cycle it happens at, and takes the interrupt
+// source's requests between instructions when they are due and the mask (below 6)
+// allows. A routine still running at the end of its pass goes on where it was in the
+// next call (pc, A7 and sr look to the caller as after a return meanwhile); one that
+// has not returned after four passes is cut with an error and the next call starts it
+// afresh. An init (frame 0) keeps the instruction bound and lasts what it runs: the chips
+// are moved on by its length before it returns.
+void KORVA_set_timed(int on);
+// Forgets a routine kept running across passes (a new track starts).
+void KORVA_drop_suspended(void);
+// A second source of timed events for the timed mode, served at its positions whatever
+// the interrupt mask: its interrupt() is called for side effects (memory it advances),
+// and a request it returns is ignored. The previous one is returned.
+io_plugin_t *KORVA_set_clock_io(io_plugin_t *io);

@@ -5,6 +5,7 @@
 #include "cpu/internal/arith_dest.h"
 #include "cpu/internal/instantiate.h"
 #include "cpu/internal/ops_logic.h"
+#include "cpu/internal/timing.h"
 
 namespace {
 
@@ -21,8 +22,16 @@ template <int KIND> inline uint32_t bit_apply(uint32_t v, uint32_t bit) {
 
 // Mode 0: all of Dry. Other modes: the byte at the effective address (mode 1 has none and
 // meets the get_ea error).
+// Time of the dynamic form (bit number in Dn); the static form takes 4 more. On Dn:
+// BTST 6, BCHG and BSET 8, BCLR 10, two less for a bit number below 16; on memory:
+// BTST 4, the others 8, plus the address time of a byte.
+template <int KIND, int MODE> constexpr uint32_t bit_time =
+    MODE == 0 ? (KIND == KIND_TST ? 6 : KIND == KIND_CLR ? 10 : 8)
+              : (KIND == KIND_TST ? 4 : 8) + ea_time<1, MODE>;
+
 template <int KIND, int MODE> inline void bit_op(uint32_t number, int ry) {
     if constexpr (MODE == 0) {
+        if (KIND != KIND_TST && (number & 31) < 16) tick(uint32_t(-2));
         const uint32_t v = bit_apply<KIND>(korva.d[ry], 1u << (number & 31));
         if constexpr (KIND != KIND_TST) korva.d[ry] = v;
     } else {
@@ -35,8 +44,14 @@ template <int KIND, int MODE> inline void bit_op(uint32_t number, int ry) {
 } // namespace
 
 // The bit number word is taken before the operand's own extension words.
-template <int KIND, int MODE> void op_bit_imm(int, int ry) { bit_op<KIND, MODE>(fetch_word(), ry); }
-template <int KIND, int MODE> void op_bit_reg(int rx, int ry) { bit_op<KIND, MODE>(korva.d[rx], ry); }
+template <int KIND, int MODE> void op_bit_imm(int, int ry) {
+    charge(bit_time<KIND, MODE> + 4);
+    bit_op<KIND, MODE>(fetch_word(), ry);
+}
+template <int KIND, int MODE> void op_bit_reg(int rx, int ry) {
+    charge(bit_time<KIND, MODE>);
+    bit_op<KIND, MODE>(korva.d[rx], ry);
+}
 
 KORVA_INST_MODES(op_bit_imm, 0)
 KORVA_INST_MODES(op_bit_imm, 1)

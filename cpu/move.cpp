@@ -3,10 +3,12 @@
 #include "cpu/internal/ea.h"
 #include "cpu/internal/instantiate.h"
 #include "cpu/internal/ops_move.h"
+#include "cpu/internal/timing.h"
 
 // The source (and its extension words) first, then the destination address.
 template <int SZ, int DMODE, int SMODE> void op_move(int rx, int ry) {
     static_assert(DMODE != 1, "MOVE to An is MOVEA");
+    charge(4 + ea_time<SZ, SMODE> + move_dest_time<SZ, DMODE>);
     const uint32_t v = operand_get<SZ, SMODE>(ry);
     if constexpr (DMODE == 0) set_dn<SZ>(rx, v);
     else bus_put<SZ>(ea_addr<SZ, DMODE>(rx), v);
@@ -15,10 +17,12 @@ template <int SZ, int DMODE, int SMODE> void op_move(int rx, int ry) {
 
 // The whole of An, the source sign-extended; flags unchanged.
 template <int SZ, int SMODE> void op_movea(int rx, int ry) {
+    charge(4 + ea_time<SZ, SMODE>);
     korva.a[rx] = sext<SZ>(operand_get<SZ, SMODE>(ry));
 }
 
 template <int HI> void op_moveq(int rx, int ry) {
+    charge(4);
     const uint32_t v = sext<1>(HI << 3 | ry);
     korva.d[rx] = v;
     alu_flags_logic(v);

@@ -2,11 +2,17 @@
 #include "cpu/internal/ea.h"
 #include "cpu/internal/instantiate.h"
 #include "cpu/internal/ops_move.h"
+#include "cpu/internal/timing.h"
 
 namespace {
 
 // Register i of the order D0-D7, A0-A7.
 uint32_t &reg_at(int i) { return i < 8 ? korva.d[i] : korva.a[i - 8]; }
+
+// 4 cycles per word, 8 per long moved.
+template <int SZ> uint32_t movem_regs_time(uint32_t mask) {
+    return uint32_t(__builtin_popcount(mask)) * (SZ == 4 ? 8 : 4);
+}
 
 } // namespace
 
@@ -15,6 +21,7 @@ uint32_t &reg_at(int i) { return i < 8 ? korva.d[i] : korva.a[i - 8]; }
 // does. Other modes walk D0..D7, A0..A7 upwards from the effective address.
 template <int SZ, int MODE> void op_movem_rm(int, int ry) {
     const uint32_t mask = fetch_word() & 0xFFFF;
+    charge(movem_rm_time<MODE> + movem_regs_time<SZ>(mask));
     if constexpr (MODE == 4) {
         uint32_t a = korva.a[ry];
         for (int i = 0; i < 16; ++i) {
@@ -37,6 +44,7 @@ template <int SZ, int MODE> void op_movem_rm(int, int ry) {
 // whole register. (An)+ leaves An past the last value read.
 template <int SZ, int MODE> void op_movem_mr(int, int ry) {
     const uint32_t mask = fetch_word() & 0xFFFF;
+    charge(movem_mr_time<MODE> + movem_regs_time<SZ>(mask));
     uint32_t a = ea_addr<SZ, MODE>(ry);
     for (int i = 0; i < 16; ++i) {
         if (!(mask >> i & 1)) continue;
@@ -50,6 +58,7 @@ template <int SZ, int MODE> void op_movem_mr(int, int ry) {
 template <int OP> void op_movep(int rx, int ry) {
     const uint32_t a = korva.a[ry] + fetch_word();
     constexpr int BYTES = OP == 4 || OP == 6 ? 2 : 4;
+    charge(BYTES == 2 ? 16 : 24);
     if constexpr (OP == 4 || OP == 5) {
         uint32_t v = 0;
         for (int i = 0; i < BYTES; ++i) v = v << 8 | bus_get<1>(a + 2 * i);

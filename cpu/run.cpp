@@ -71,21 +71,21 @@ int deliver_interrupts(io_plugin_t *src, uint32_t frame, uint32_t level, uint32_
 
 } // namespace
 
-void KORVA_step(void) { korva_step_inline(); }
+void KORVA_step(void) {
+    korva_step_inline();
+    korva_clock += korva_last;
+    korva_last = 0;
+}
 
 void KORVA_run_until(uint32_t level) {
     uint32_t budget = KORVA_RUN_LIMIT;
     run_status = run_bounded(level, budget) ? 0 : report_no_return("KORVA_run_until", KORVA_RUN_LIMIT);
 }
 
-int KORVA_run_frame(uint32_t frame) {
-    const uint32_t pc = korva.pc;
-    const uint32_t sr = korva.sr;
-    const uint32_t level = korva.a[7];
-    korva.a[7] = level - 4;   // as if called: the final RTS pops these 4 bytes
-    for (io_plugin_t *p = korva.iohead; p; p = p->next) p->adjust_cycle(korva.cycle);
-    korva.cycle = 0;
+namespace {
 
+// The untimed frame: the routine takes no time, then the interrupts run at their positions.
+int run_untimed(uint32_t frame, uint32_t level, uint32_t sr) {
     const uint32_t limit = korva_frame_limit(frame);
     uint32_t budget = limit;   // shared by the routine and its interrupts
     int status = run_bounded(level, budget) ? 0 : report_no_return("KORVA_run_frame", limit);
@@ -93,6 +93,21 @@ int KORVA_run_frame(uint32_t frame) {
     io_plugin_t *src = korva_int_source;
     if (status == 0 && src && ((korva.sr >> 8) & 7) < 6)
         status = deliver_interrupts(src, frame, level, budget);
+    return status;
+}
+
+} // namespace
+
+int KORVA_run_frame(uint32_t frame) {
+    const uint32_t pc = korva.pc;
+    const uint32_t sr = korva.sr;
+    const uint32_t level = korva.a[7];
+    const uint32_t last = korva.cycle;
+    korva.a[7] = level - 4;   // as if called: the final RTS pops these 4 bytes
+    for (io_plugin_t *p = korva.iohead; p; p = p->next) p->adjust_cycle(last);
+    korva.cycle = 0;
+
+    const int status = korva_timed ? korva_run_timed(frame, level, last) : run_untimed(frame, level, sr);
 
     korva.a[7] = level;
     korva.pc = pc;

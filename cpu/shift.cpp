@@ -9,6 +9,7 @@
 #include "cpu/internal/ea.h"
 #include "cpu/internal/instantiate.h"
 #include "cpu/internal/ops_shift.h"
+#include "cpu/internal/timing.h"
 
 namespace {
 
@@ -105,12 +106,14 @@ template <int S> void shift_flags(const shift_out &o) {
 template <int KIND, bool LEFT, int SZ, bool REGCOUNT> void op_shift_reg(int rx, int ry) {
     constexpr int S = SZ * 8;
     const unsigned n = REGCOUNT ? korva.d[rx] & 63 : unsigned((rx - 1) & 7) + 1;
+    charge((SZ == 4 ? 8 : 6) + 2 * n);   // 2 cycles per bit shifted
     const shift_out o = shift_by<KIND, LEFT, S>(get_dn<SZ>(ry), n);
     set_dn<SZ>(ry, o.value);
     shift_flags<S>(o);
 }
 
 template <int KIND, bool LEFT, int MODE> void op_shift_mem(int, int ry) {
+    charge(8 + ea_time<2, MODE>);
     const uint32_t addr = ea_addr<2, MODE>(ry);
     const shift_out o = shift_by<KIND, LEFT, 16>(bus_get<2>(addr), 1);
     bus_put<2>(addr, o.value);

@@ -17,6 +17,10 @@ bool is_power_of_two(uint32_t size) {
 void state_clear() {
     korva = korva_t{};
     korva_int_source = nullptr;
+    korva_timed = false;
+    korva_clock = 0;
+    KORVA_set_clock_io(nullptr);
+    KORVA_drop_suspended();
 }
 
 } // namespace
@@ -43,6 +47,7 @@ int KORVA_shutdown(void) {
 
 void KORVA_reset(void) {
     for (io_plugin_t *p = korva.iohead; p; p = p->next) p->reset();
+    KORVA_drop_suspended();   // a routine kept across passes ends with the machine
     for (int i = 0; i < 8; ++i) korva.d[i] = 0;
     for (int i = 0; i < 7; ++i) korva.a[i] = 0;
     korva.a[7] = korva.memsize - 4;

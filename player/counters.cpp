@@ -2,6 +2,8 @@
 // per pass, kept exactly as a whole number plus a remainder in r-ths.
 #include "player/internal/counters.h"
 
+#include "cpu/korva.h"
+
 namespace {
 
 constexpr uint32_t VBL_HZ = 50;    // the STE's vertical blank (PAL)
@@ -17,12 +19,16 @@ const counter_t counters[] = {
     {TICK_HZ, {HZ200_ADDR, 0}},
 };
 constexpr int N_COUNTERS = sizeof counters / sizeof counters[0];
+constexpr uint32_t CLOCK_CPU_HZ = 8000000;   // cycles per second of the emulated machine
 
 // The machine is process-wide, so are its clocks.
 struct clocks_t {
     bool on;
+    bool timed;
     uint32_t replay_hz;
-    uint32_t rem[N_COUNTERS];   // r-ths of a count carried to the next pass
+    uint32_t rem[N_COUNTERS];    // untimed: r-ths of a count carried to the next pass
+    int64_t next[N_COUNTERS];    // timed: cycle of the next count, from the run's start
+    uint32_t frac[N_COUNTERS];   // timed: hz-ths of a cycle carried to the next count
 };
 clocks_t clocks;
 
@@ -35,18 +41,72 @@ void add_long(uint8_t *p, uint32_t n)
     p[3] = uint8_t(v);
 }
 
+// ---- timed: the counters as the emulator's clock source ----
+
+// Counts of counter i up to `cycle`, each at its own position.
+int_request_t *clock_events(uint32_t cycle)
+{
+    for (int i = 0; i < N_COUNTERS; ++i) {
+        const counter_t &c = counters[i];
+        while (clocks.next[i] <= int64_t(cycle)) {
+            for (uint32_t addr : c.addrs)
+                if (addr)
+                    add_long(korva.mem + addr, 1);
+            clocks.frac[i] += CLOCK_CPU_HZ % c.hz;
+            clocks.next[i] += CLOCK_CPU_HZ / c.hz + clocks.frac[i] / c.hz;
+            clocks.frac[i] %= c.hz;
+        }
+    }
+    return nullptr;
+}
+
+int32_t clock_next(uint32_t cycle)
+{
+    int64_t first = clocks.next[0];
+    for (int i = 1; i < N_COUNTERS; ++i)
+        if (clocks.next[i] < first)
+            first = clocks.next[i];
+    const int64_t d = first - int64_t(cycle);
+    return int32_t(d < 0 ? 0 : d);
+}
+
+void clock_rebase(uint32_t cycles)
+{
+    for (int64_t &n : clocks.next)
+        n -= cycles;
+}
+
+void clock_reset(void) {}
+
+io_plugin_t clock_io = {
+    nullptr, "system counters", 0, 0,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    clock_events, clock_next, clock_rebase, clock_reset,
+};
+
 }  // namespace
+
+bool counters_timed(int32_t hwflags)
+{
+    return (hwflags & (VEXA_HW_YM | VEXA_HW_STE)) && !(hwflags & VEXA_HW_PAULA);
+}
 
 void counters_start(const music_t *m)
 {
     clocks = clocks_t{};
     clocks.on = (m->hwflags & (VEXA_HW_YM | VEXA_HW_STE)) && m->replay_hz;
+    clocks.timed = clocks.on && counters_timed(m->hwflags);
     clocks.replay_hz = m->replay_hz;
+    // The first counts fall one period after the start, as the untimed ones do after the
+    // first pass's.
+    for (int i = 0; i < N_COUNTERS; ++i)
+        clocks.next[i] = CLOCK_CPU_HZ / counters[i].hz;
+    KORVA_set_clock_io(clocks.timed ? &clock_io : nullptr);
 }
 
 void counters_pass(uint8_t *mem)
 {
-    if (!clocks.on)
+    if (!clocks.on || clocks.timed)
         return;
     for (int i = 0; i < N_COUNTERS; ++i) {
         const counter_t &c = counters[i];

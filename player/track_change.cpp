@@ -158,6 +158,7 @@ int apply_change_track(plyr_t *p)
     if (plyr_machine_memory(p, m->mem_size ? m->mem_size : VEXA_MEM_DEFAULT) != 0)
         return -1;
     plyr_chips_plug(m->hwflags);
+    KORVA_set_timed(counters_timed(m->hwflags));
     KORVA_reset();
     sysarea_write(korva.mem, korva.memsize + MEM68_GUARD);
 

@@ -21,8 +21,8 @@ void mfp_timer_clear(mfp_timer_t *t)
 void mfp_timer_advance(mfp_timer_t *t, uint32_t when)
 {
     uint32_t delta = when - t->last;
-    if (delta == 0)
-        return;
+    if (delta == 0 || int32_t(delta) < 0)
+        return;   // a stamp behind the last one (a pass that ran long) counts as that one
     t->last = when;
     if (t->prescale == 0)
         return;  // stopped, or counting events rather than time

@@ -177,10 +177,13 @@ void mw_dma_run_to(int64_t t, const uint8_t *memory)
         const int64_t frames = (t - d.next + MW_CPU_HZ - 1) / MW_CPU_HZ;
         skip_silent(int(frames < MIX_BUFFER_FRAMES - d.done ? d.done + frames : MIX_BUFFER_FRAMES));
     }
-    while (d.next < t && d.done < MIX_BUFFER_FRAMES)
+    while (d.next < t) {
+        // A run longer than any pass (a long init routine on the timed machine): no mix
+        // takes these frames, but the DMA must go on, its frame ends counted.
+        if (d.done == MIX_BUFFER_FRAMES)
+            d.done = 0;
         render_one(memory);
-    if (d.next < t)
-        t = d.next;  // the pairs are full: the rest waits for the mix
+    }
     frame_ends_to(t);
     advance_now(t);
 }

@@ -28,6 +28,29 @@ constexpr uint32_t KORVA_IO_BIT = 0x800000;
 // The plug-in whose interrupts the run loop delivers, or none (independent of the chain).
 extern io_plugin_t *korva_int_source;
 
+// ---- time ----
+
+// Cycles of the instructions executed so far, at the start of the current one: the
+// timed run loop and KORVA_step add each instruction's time (korva_last) to it.
+extern uint32_t korva_clock;
+// The time of the instruction being executed, set by its handler (cpu/timing.h).
+extern uint32_t korva_last;
+// True while KORVA_run_frame runs timed (KORVA_set_timed).
+extern bool korva_timed;
+// The timed run loop stops stepping when korva_clock reaches this (the next event that
+// may interrupt, or the run's bound); an I/O write sets it to 0 and korva_io_written,
+// since a chip's next event may have moved, and so does a new sr (the mask may drop).
+extern uint32_t korva_stop;
+extern bool korva_io_written;
+
+// The cycle that an access made now hands to a chip: the instruction clock when timed,
+// else the run loop's cycle counter as the untimed loop sets it.
+inline uint32_t korva_stamp() { return korva_timed ? korva_clock + korva_last : korva.cycle; }
+
+// The body of a timed KORVA_run_frame (cpu/run_timed.cpp): the routine from pc until A7
+// reaches level, then the rest of the pass; last is the length of the previous run.
+int korva_run_timed(uint32_t frame, uint32_t level, uint32_t last);
+
 // ---- operand sizes: SZ is the size in bytes (1, 2 or 4) ----
 
 template <int SZ> constexpr uint32_t sz_mask = SZ == 1 ? 0xFFu : SZ == 2 ? 0xFFFFu : 0xFFFFFFFFu;

@@ -9,10 +9,16 @@ constexpr uint32_t VBCLOCK_ADDR = 0x462;   // _vbclock: vertical blanks the syst
 constexpr uint32_t FRCLOCK_ADDR = 0x466;   // _frclock: every vertical blank
 constexpr uint32_t HZ200_ADDR = 0x4BA;     // _hz_200: 200 Hz ticks
 
+// Atari musics (YM-2149 or STE sound, not Paula) run on the timed 68000: instructions take
+// their cycles and interrupts come when they are due.
+bool counters_timed(int32_t hwflags);
+
 // Starts the counters of a music at 0 (its memory has just been cleared). Only Atari
-// musics (YM-2149 or STE sound) get them: other machines may use those addresses.
+// musics (YM-2149 or STE sound) get them: other machines may use those addresses. On the
+// timed 68000 they advance at their own cycle positions, inside the routines too (they
+// are the emulator's clock source); otherwise by whole passes (counters_pass).
 void counters_start(const music_t *m);
-// One pass of the music is about to run: the vertical-blank counters go on by the 50 Hz
-// blanks and _hz_200 by the 200 Hz ticks that fall into the pass, taking it as 1 / replay
-// rate long (so a 50 Hz replay adds 1 and 4 to them every pass).
+// One pass of the music is about to run: untimed, the vertical-blank counters go on by
+// the 50 Hz blanks and _hz_200 by the 200 Hz ticks that fall into the pass, taking it as
+// 1 / replay rate long (so a 50 Hz replay adds 1 and 4 to them every pass).
 void counters_pass(uint8_t *mem);

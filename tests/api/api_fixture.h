@@ -108,7 +108,7 @@ inline bool silent(const std::vector<int16_t> &s, size_t from = 0)
     return true;
 }
 
-struct ApiTest : ::testing::Test {
+struct Api : ::testing::Test {
     fs::path dir;
     vexa_player *p = nullptr;
 

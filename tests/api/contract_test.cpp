@@ -8,7 +8,7 @@
 
 namespace {
 
-using api::ApiTest;
+using api::Api;
 
 // A call on an open player of one Paula track of 10 passes, with what it must return and
 // the words its error must hold ("" for a call that must leave no new error).
@@ -46,7 +46,7 @@ const contract_case_t contract_cases[] = {
     {"repeat count -2", [](vexa_player *p) { return vexa_set_repeat(p, -2); }, -1, "repeat count -2"},
 };
 
-TEST_F(ApiTest, FailingCallsSayWhyAndLeaveThePlayerUsable)
+TEST_F(Api, FailingCallsSayWhyAndLeaveThePlayerUsable)
 {
     for (const contract_case_t &c : contract_cases) {
         SCOPED_TRACE(c.what);
@@ -64,7 +64,7 @@ TEST_F(ApiTest, FailingCallsSayWhyAndLeaveThePlayerUsable)
 }
 
 // Opens that fail: NULL, and vexa_last_error(NULL) says why.
-TEST_F(ApiTest, FailedOpensSayWhy)
+TEST_F(Api, FailedOpensSayWhy)
 {
     std::string folder = dir.string(), empty = (dir / "empty").string(), junk = (dir / "junk").string();
     std::ofstream(empty).close();
@@ -98,7 +98,7 @@ TEST_F(ApiTest, FailedOpensSayWhy)
     EXPECT_NE(open(good), nullptr) << vexa_last_error(nullptr);
 }
 
-TEST_F(ApiTest, OnePlayerAtATimeWithAClearMessage)
+TEST_F(Api, OnePlayerAtATimeWithAClearMessage)
 {
     const std::vector<uint8_t> bytes = api::container({api::paula(10)});
     ASSERT_NE(open(bytes), nullptr);
@@ -111,7 +111,7 @@ TEST_F(ApiTest, OnePlayerAtATimeWithAClearMessage)
 }
 
 // A host that drives the plyr_ interface holds the one machine: the open says so.
-TEST_F(ApiTest, OpenWhilePlyrIsInUseSaysSo)
+TEST_F(Api, OpenWhilePlyrIsInUseSaysSo)
 {
     plyr_init_t init = {};
     init.alloc_hook = api::take;
@@ -127,7 +127,7 @@ TEST_F(ApiTest, OpenWhilePlyrIsInUseSaysSo)
 }
 
 // Every call refuses a NULL player without a crash.
-TEST_F(ApiTest, NullPlayerIsRefused)
+TEST_F(Api, NullPlayerIsRefused)
 {
     int16_t frame[2];
     vexa_info info;

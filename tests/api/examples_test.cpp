@@ -6,7 +6,7 @@
 
 namespace {
 
-using api::ApiTest;
+using api::Api;
 
 std::string slurp(const std::string &path)
 {
@@ -20,7 +20,7 @@ uint32_t le32(const std::string &s, size_t at)
            uint32_t(uint8_t(s[at + 3])) << 24;
 }
 
-struct ExamplesTest : ApiTest {
+struct Examples : Api {
     // Runs a command with the test's user folder: exit status, output in `out`.
     int run(const std::string &cmd, std::string &out)
     {
@@ -42,7 +42,7 @@ struct ExamplesTest : ApiTest {
     }
 };
 
-TEST_F(ExamplesTest, RenderWavWritesTheFramesOfVexaRender)
+TEST_F(Examples, RenderWavWritesTheFramesOfVexaRender)
 {
     const std::string tune = write_container(), wav = (dir / "out.wav").string();
     std::string out;
@@ -75,7 +75,7 @@ TEST_F(ExamplesTest, RenderWavWritesTheFramesOfVexaRender)
     EXPECT_NE(out.find("track 3: out of range 1..2"), std::string::npos) << out;
 }
 
-TEST_F(ExamplesTest, TracksListsEveryTrack)
+TEST_F(Examples, TracksListsEveryTrack)
 {
     std::string out;
     ASSERT_EQ(run(std::string(TRACKS_PATH) + " " + write_container(), out), 0) << out;

@@ -6,14 +6,14 @@
 
 namespace {
 
-using api::ApiTest;
+using api::Api;
 
 std::string or_null(const char *s)
 {
     return s ? s : "(null)";
 }
 
-TEST_F(ApiTest, ContainerInfoAndTracks)
+TEST_F(Api, ContainerInfoAndTracks)
 {
     api::tune_t first = api::paula(10), second = api::ym(0);
     first.name = "First";
@@ -63,7 +63,7 @@ std::vector<uint8_t> sndh_with_texts()
     return file;
 }
 
-TEST_F(ApiTest, SndhTextsReachTheTrackInfo)
+TEST_F(Api, SndhTextsReachTheTrackInfo)
 {
     ASSERT_NE(open(sndh_with_texts()), nullptr) << vexa_last_error(nullptr);
     vexa_info info;
@@ -79,7 +79,7 @@ TEST_F(ApiTest, SndhTextsReachTheTrackInfo)
     EXPECT_EQ(t.replay_hz, 50u);
 }
 
-TEST_F(ApiTest, SndhFixtureInfo)
+TEST_F(Api, SndhFixtureInfo)
 {
     API_NEED_FIXTURE("Forever_Ardcore.sndh");
     ASSERT_NE(open_file(api::fixture("Forever_Ardcore.sndh")), nullptr) << vexa_last_error(nullptr);
@@ -96,7 +96,7 @@ TEST_F(ApiTest, SndhFixtureInfo)
 
 // A tune without a length tag: the song end is searched, and the selected track then ends
 // there; a tagged track keeps its tag.
-TEST_F(ApiTest, FindLengthOfAnUntaggedTrack)
+TEST_F(Api, FindLengthOfAnUntaggedTrack)
 {
     API_NEED_FIXTURE("Lap_27.sndh");
     ASSERT_NE(open_file(api::fixture("Lap_27.sndh")), nullptr) << vexa_last_error(nullptr);
@@ -118,7 +118,7 @@ TEST_F(ApiTest, FindLengthOfAnUntaggedTrack)
     EXPECT_EQ(vexa_find_length(p, 2, &t), -1) << "no track 2";
 }
 
-TEST_F(ApiTest, FindLengthKeepsATag)
+TEST_F(Api, FindLengthKeepsATag)
 {
     API_NEED_FIXTURE("Forever_Ardcore.sndh");
     ASSERT_NE(open_file(api::fixture("Forever_Ardcore.sndh")), nullptr) << vexa_last_error(nullptr);
@@ -128,7 +128,7 @@ TEST_F(ApiTest, FindLengthKeepsATag)
     EXPECT_EQ(t.length_ms, 184000u);
 }
 
-TEST_F(ApiTest, VersionAndVoiceNames)
+TEST_F(Api, VersionAndVoiceNames)
 {
     EXPECT_GT(std::strlen(vexa_version()), 4u);
     EXPECT_EQ(or_null(vexa_voice_name(VEXA_VOICE_YM_A)), "ym-a");

@@ -7,7 +7,7 @@
 
 namespace {
 
-using api::ApiTest;
+using api::Api;
 
 constexpr uint32_t PAULA_PASS = 883;   // frames of a 50 Hz Paula pass at 44100 Hz
 
@@ -18,7 +18,7 @@ struct track_case_t {
 
 const track_case_t tracks[] = {{"paula", api::paula}, {"ym", api::ym}, {"ste", api::ste}};
 
-TEST_F(ApiTest, TrackEndsAtItsLengthWhateverTheBlockSize)
+TEST_F(Api, TrackEndsAtItsLengthWhateverTheBlockSize)
 {
     for (const track_case_t &t : tracks) {
         SCOPED_TRACE(t.what);
@@ -56,7 +56,7 @@ TEST_F(ApiTest, TrackEndsAtItsLengthWhateverTheBlockSize)
 
 // A track of 10 passes repeated r times plays as a track of 10 (r + 1) passes: the tune goes
 // on as the machine plays it, without a seam.
-TEST_F(ApiTest, RepeatCountsPlayOnWithoutASeam)
+TEST_F(Api, RepeatCountsPlayOnWithoutASeam)
 {
     struct repeat_case_t {
         int repeats;
@@ -77,7 +77,7 @@ TEST_F(ApiTest, RepeatCountsPlayOnWithoutASeam)
     }
 }
 
-TEST_F(ApiTest, RepeatForeverNeverEnds)
+TEST_F(Api, RepeatForeverNeverEnds)
 {
     ASSERT_NE(open(api::container({api::ym(0)})), nullptr);   // the default 3 minutes
     const std::vector<int16_t> long_track = api::render(p, 50 * PAULA_PASS);
@@ -116,7 +116,7 @@ void expect_seeks_exact(vexa_player *p, uint32_t rate)
     }
 }
 
-TEST_F(ApiTest, SeekEqualsRenderAndDiscard)
+TEST_F(Api, SeekEqualsRenderAndDiscard)
 {
     for (const track_case_t &t : tracks) {
         SCOPED_TRACE(t.what);
@@ -127,7 +127,7 @@ TEST_F(ApiTest, SeekEqualsRenderAndDiscard)
     expect_seeks_exact(p, 22050);
 }
 
-TEST_F(ApiTest, SeekEqualsRenderAndDiscardOnRealTunes)
+TEST_F(Api, SeekEqualsRenderAndDiscardOnRealTunes)
 {
     for (const char *name : {"Lap_27.sndh", "Forever_Ardcore.sndh"}) {
         SCOPED_TRACE(name);
@@ -137,7 +137,7 @@ TEST_F(ApiTest, SeekEqualsRenderAndDiscardOnRealTunes)
     }
 }
 
-TEST_F(ApiTest, SeekPastTheEndStopsThereAndSeekingBackPlaysAgain)
+TEST_F(Api, SeekPastTheEndStopsThereAndSeekingBackPlaysAgain)
 {
     ASSERT_NE(open(api::container({api::paula(10)})), nullptr);
     const std::vector<int16_t> whole = api::render_all(p);

@@ -4,7 +4,7 @@
 
 namespace {
 
-using api::ApiTest;
+using api::Api;
 
 constexpr int64_t SECOND = 44100;
 
@@ -30,7 +30,7 @@ const voice_case_t voice_cases[] = {
     {"paula voice 0", api::paula, VEXA_VOICE_PAULA_0, VEXA_VOICE_PAULA_1},
 };
 
-TEST_F(ApiTest, MutedVoicesGoSilentAndComeBack)
+TEST_F(Api, MutedVoicesGoSilentAndComeBack)
 {
     for (const voice_case_t &c : voice_cases) {
         SCOPED_TRACE(c.what);
@@ -63,7 +63,7 @@ TEST_F(ApiTest, MutedVoicesGoSilentAndComeBack)
 }
 
 // Muting leaves the voice running: unmuted again it plays what it would have played.
-TEST_F(ApiTest, AMutedVoiceStaysInStep)
+TEST_F(Api, AMutedVoiceStaysInStep)
 {
     for (const voice_case_t &c : voice_cases) {
         SCOPED_TRACE(c.what);

@@ -80,23 +80,28 @@ struct BadMusic : pfx::PlayerTest {
 
 // Code that never gives control back, or only long after its pass is over, is cut short by
 // the run bound with the emulator's message (once per track): an init routine after 16M
-// instructions, a pass of 50 Hz after as many instructions as it has cycles, so a broken
-// pass costs about a millisecond. The track goes on and the next one starts as usual.
+// instructions, a play routine or handler of an Atari music (on the timed 68000) when it
+// has run through four passes without returning (each pass ends on time, the routine
+// going on in the next), so a broken pass costs well under a millisecond. The track goes
+// on and the next one starts as usual.
 TEST_F(BadMusic, CodeThatNeverReturns)
 {
+    // A play routine is cut after 4 passes; a timer handler after the routine may run for
+    // 10 s (replays that live in their handler), 500 passes of 50 Hz.
     struct {
         const char *what;
         tune_t tune;
         const char *message;
+        int passes;   // played until the cut is made
     } cases[] = {
         {"init never returns", blob_tune(m68k_bad_init_loops, m68k_bad_init_loops_size),
-         "the tune's init routine did not return within 16777216 instructions"},
+         "the tune's init routine did not return within 16777216 instructions", 4},
         {"play never returns", blob_tune(m68k_bad_play_loops, m68k_bad_play_loops_size),
-         "KORVA_run_frame : no return within 160256 instructions"},
+         "KORVA_run_frame : no return within 4 passes of 160256 cycles", 4},
         {"interrupt handler never returns", blob_tune(m68k_bad_handler_loops, m68k_bad_handler_loops_size),
-         "KORVA_run_frame : no return within 160256 instructions"},
+         "KORVA_run_frame : no return within 500 passes of 160256 cycles", 500},
         {"play takes 2M instructions a pass", blob_tune(m68k_bad_play_too_long, m68k_bad_play_too_long_size),
-         "KORVA_run_frame : no return within 160256 instructions"},
+         "KORVA_run_frame : no return within 4 passes of 160256 cycles", 4},
     };
     for (const auto &c : cases) {
         ASSERT_NE(start(), nullptr);
@@ -104,7 +109,7 @@ TEST_F(BadMusic, CodeThatNeverReturns)
         int status = 0;
         frames(1, &status);
         EXPECT_EQ(status & PLYR_CHANGE, PLYR_CHANGE) << c.what;
-        EXPECT_TRUE(keeps_playing(3)) << c.what;
+        EXPECT_TRUE(keeps_playing(c.passes)) << c.what;   // into the pass after: the cut is made
         EXPECT_TRUE(any_error_has(c.message)) << c.what;
         ASSERT_EQ(plyr_play(p, 2), 0);
         frames(1, &status);

@@ -197,8 +197,12 @@ TEST_F(RunBound, CallersLevelComesBackAfterThePlayRoutine)
     t.hwflags = VEXA_HW_YM;
     ASSERT_EQ(load({t}), 0);
     frames(0);
-    frames(int(p->pass_frames) * 50);   // one second: some 100 timer A runs
-    EXPECT_EQ(mem_long(0x1000), 50u) << "passes";
+    // The stuck handler holds the machine for the 10 s it may run (500 passes, their play
+    // calls with it: a timer handler is not interrupted by the frame's call); one second
+    // after its cut: some 100 timer A runs.
+    frames(int(p->pass_frames) * 550);
+    EXPECT_GE(mem_long(0x1000), 45u) << "passes";
+    EXPECT_LE(mem_long(0x1000), 55u) << "passes";
     EXPECT_GT(mem_long(0x1004), 90u) << "timer A runs";
     EXPECT_EQ(korva.sr & 0x0700, 0x0300u);
     EXPECT_EQ(p->run_faults, 1u) << "the handler cut once";

@@ -16,6 +16,7 @@ M68K_BLOB(os_calls);
 M68K_BLOB(os_ste_tune);
 M68K_BLOB(os_counters);
 M68K_BLOB(os_memory);
+M68K_BLOB(os_wait_hz200);
 
 namespace {
 
@@ -145,7 +146,11 @@ TEST_F(OsCalls, SteTunePlaysItsDmaSampleBesideTheYm)
 }
 
 // Counters seen by the play routine of the last of `passes` passes at `hz`, each of which
-// waited for _hz_200 to move on from the pass before.
+// waited for _hz_200 to move on from the pass before. The counters tick at their own
+// positions (a blank every 160000 cycles, a tick every 40000), so the last pass, which
+// starts passes - 1 pass lengths in, sees the periods gone by until then; a 200 Hz
+// routine waits a whole pass for each tick, which comes as the pass ends, so it returns
+// in the next one and the last routine still waits for the tenth tick.
 struct counter_case_t {
     uint32_t hz;
     uint32_t passes;
@@ -154,10 +159,10 @@ struct counter_case_t {
 };
 
 const counter_case_t counter_cases[] = {
-    {50, 10, 10, 40},   // once per pass, and four ticks
-    {200, 10, 2, 10},   // a blank every fourth pass
-    {70, 7, 5, 20},     // 7 passes are 0.1 s
-    {100, 3, 1, 6},
+    {50, 10, 9, 36},    // 9 passes of 160256 cycles in
+    {200, 10, 2, 9},    // a blank every fourth pass, one tick a pass
+    {70, 7, 4, 17},     // 6 passes of 114304 cycles in
+    {100, 3, 1, 4},     // 2 passes of 80000: exactly one blank
 };
 
 TEST_F(OsCalls, CountersAdvanceWithThePasses)
@@ -185,8 +190,8 @@ TEST_F(OsCalls, CountersStartAgainWithEachTrackAndLeaveOtherMachinesAlone)
     frames(1);   // starts track 2
     ASSERT_EQ(p->cur_track, 2);
     passes(3);
-    EXPECT_EQ(mem_long(0x1010), 3u);
-    EXPECT_EQ(mem_long(0x1018), 12u);
+    EXPECT_EQ(mem_long(0x1010), 2u);   // as the 50 Hz case above: 2 passes in
+    EXPECT_EQ(mem_long(0x1018), 8u);
     plyr_shutdown(p);
     p = nullptr;
 
@@ -295,6 +300,17 @@ TEST_F(OsMemory, ContainerMemorySizeOutsideTheMachineIsRefused)
         ASSERT_FALSE(errors.empty());
         EXPECT_NE(errors.front().find("is not a power of two from 512 KB to 8 MB"), std::string::npos) << errors.front();
     }
+}
+
+// An init that waits for _hz_200 to move on by three ticks sees it move while it runs,
+// and returns after them: 120000 cycles, with no bound hit.
+TEST_F(OsCalls, Hz200MovesInsideAWaitingInit)
+{
+    start_program(m68k_os_wait_hz200, m68k_os_wait_hz200_size, ATARI);
+    EXPECT_EQ(mem_long(0x1000), 3u);
+    EXPECT_EQ(pfx::take_errors(), std::vector<std::string>{});
+    passes(2);
+    EXPECT_EQ(pfx::take_errors(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -33,19 +33,27 @@ TEST_F(Xbios, SupexecCallsTheRoutineAndKeepsRegisters)
 TEST_F(Xbios, XbtimerProgramsEachTimer)
 {
     run(m68k_xb_xbtimer, m68k_xb_xbtimer_size);
-    struct { uint32_t addr; uint32_t value; const char *what; } bytes[] = {
-        {0x500, 0x01, "timer A control"},
-        {0x501, 0x02, "timer B control"},
-        {0x502, 0x37, "timers C and D control: C's nibble set again, D's kept"},
-        {0x503, 0x20, "timer A data"},
-        {0x504, 0x30, "timer B data"},
-        {0x505, 0x41, "timer C data"},
-        {0x506, 0x50, "timer D data"},
-        {0x507, 0x03, "timer \"4\" is timer A"},
-        {0x508, 0x60, "timer A data again"},
+    // A data register reads the running count: the value written, counted down by the
+    // time the program reads it (the timers run meanwhile, as on the machine).
+    struct { uint32_t addr; uint32_t value; bool counting; const char *what; } bytes[] = {
+        {0x500, 0x01, false, "timer A control"},
+        {0x501, 0x02, false, "timer B control"},
+        {0x502, 0x37, false, "timers C and D control: C's nibble set again, D's kept"},
+        {0x503, 0x20, true, "timer A data"},
+        {0x504, 0x30, true, "timer B data"},
+        {0x505, 0x41, true, "timer C data"},
+        {0x506, 0x50, true, "timer D data"},
+        {0x507, 0x03, false, "timer \"4\" is timer A"},
+        {0x508, 0x60, true, "timer A data again"},
     };
-    for (auto b : bytes)
-        EXPECT_EQ(korva.mem[b.addr], b.value) << b.what;
+    for (auto b : bytes) {
+        if (!b.counting) {
+            EXPECT_EQ(korva.mem[b.addr], b.value) << b.what;
+            continue;
+        }
+        EXPECT_LE(korva.mem[b.addr], b.value) << b.what;
+        EXPECT_GT(korva.mem[b.addr], 0) << b.what;
+    }
     // Vectors: (vector register AND 0xF0) x 4 plus the timer's offset; 0x40 after reset.
     struct { uint32_t addr, vector; } vectors[] = {
         {0x134, 0x1000}, {0x120, 0x1100}, {0x114, 0x1210}, {0x110, 0x1300}, {0x174, 0x1400}};

@@ -124,12 +124,13 @@ TEST_F(VexaPlay, Playlist)
     r = run("play tones.vexa high.vexa <keys.txt", disk_driver());
     EXPECT_EQ(r.status, 0) << r.err;
     p = played();
-    size_t last = 0;   // where the last stretch of sound starts
-    for (size_t at = sound_from(0); at < p.size() / 2; at = sound_from(silence_from(at)))
-        last = at;
-    ASSERT_GT(last, 0u);
-    EXPECT_LT(double(last), double(RATE)) << "less than the first file's second before it";
-    EXPECT_NEAR(pitch(p, last + 1000, last + RATE - 1000), first / 3, first / 30) << "the second file";
+    // The files may follow each other without a gap: told apart by their pitch.
+    size_t start = sound_from(0), end = p.size() / 2;
+    while (end > start && p[2 * end - 2] == 0 && p[2 * end - 1] == 0)
+        --end;
+    ASSERT_GT(end, start + RATE);
+    EXPECT_LT(double(end - start), 2.0 * RATE - RATE / 20) << "the first file was cut short";
+    EXPECT_NEAR(pitch(p, end - RATE + 1000, end - 1000), first / 3, first / 30) << "the second file, whole";
 }
 
 // The arrow keys seek by 5 s, exactly: what plays is the rendered sound up to the key, then

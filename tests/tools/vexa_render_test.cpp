@@ -26,9 +26,9 @@ struct golden_t {
     uint64_t hash;
 };
 constexpr golden_t golden[] = {
-    {"Lap_27.sndh", 0x91e9b411204d9a69u},
-    {"Bla.sndh", 0xa758141f703152b5u},
-    {"Forever_Ardcore.sndh", 0x0ccd4e8549513115u},
+    {"Lap_27.sndh", 0x33e8b39fe1f811f5u},
+    {"Bla.sndh", 0x51a0380f6ee854adu},
+    {"Forever_Ardcore.sndh", 0x2fc58fdb315741c1u},
 };
 
 // Zero crossings of the left channel per second: the pitch of a square wave, twice over.
