@@ -19,6 +19,8 @@
 M68K_BLOB(seed_ym);
 M68K_BLOB(seed_paula);
 M68K_BLOB(seed_ste);
+M68K_BLOB(seed_sndh_gemdos);
+M68K_BLOB(seed_sndh_dma);
 
 namespace {
 
@@ -312,6 +314,16 @@ void player_seeds()
         m.frames = 3;
     }
     emit("player", "three_chips.vexa", container(desc));
+
+    // SNDH files of our own for the STE's system and DMA behaviours: the GEMDOS memory
+    // calls, and timer A counting the DMA frame ends. As replays they seed the emulator too.
+    bytes gemdos = blob(m68k_seed_sndh_gemdos, m68k_seed_sndh_gemdos_size);
+    bytes dma = blob(m68k_seed_sndh_dma, m68k_seed_sndh_dma_size);
+    emit("player", "gemdos.sndh", gemdos);
+    emit("player", "dma_events.sndh", dma);
+    emit("player", "dma_events.sndh.ice", ice_pack(dma));
+    emit("emulator", "gemdos.bin", gemdos);
+    emit("emulator", "dma_events.bin", dma);
 }
 
 }   // namespace
