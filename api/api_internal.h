@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "vexa/vexa.h"
 #include "chips/mixer.h"
 #include "player/plyr.h"
+#include "vexa/vexa.h"
 
 constexpr size_t VEXA_ERROR_SIZE = 256;
 
@@ -18,14 +18,14 @@ struct vexa_player {
     std::vector<uint32_t> pass;   // the frames of the last pass taken from the player
     size_t pass_pos;              // next frame to hand out
     size_t pass_len;
-    int track;                    // 1-based, 0 when none could start
-    int repeats;                  // VEXA_REPEAT_FOREVER or the count
-    int repeats_done;             // ends of the track passed since it started
-    bool end_in_buffer;           // the pass buffer holds the track's last frames
-    bool ended;                   // no track playing: nothing to hand out until one starts
-    bool broken;                  // the emulation failed: every render fails
-    uint64_t position;            // frames handed out or skipped since the track started
-    uint32_t muted;               // bit v: voice v muted
+    int track;            // 1-based, 0 when none could start
+    int repeats;          // VEXA_REPEAT_FOREVER or the count
+    int repeats_done;     // ends of the track passed since it started
+    bool end_in_buffer;   // the pass buffer holds the track's last frames
+    bool ended;           // no track playing: nothing to hand out until one starts
+    bool broken;          // the emulation failed: every render fails
+    uint64_t position;    // frames handed out or skipped since the track started
+    uint32_t muted;       // bit v: voice v muted
     char error[VEXA_ERROR_SIZE];
 };
 

@@ -21,10 +21,7 @@ char open_error[VEXA_ERROR_SIZE] = "";
 // The player open; the library has one machine, so one player at a time.
 vexa_player *open_player = nullptr;
 
-void *take(int32_t size)
-{
-    return size < 0 ? nullptr : std::malloc(size ? size_t(size) : 1);
-}
+void *take(int32_t size) { return size < 0 ? nullptr : std::malloc(size ? size_t(size) : 1); }
 
 int32_t give(void *block)
 {
@@ -166,10 +163,7 @@ int vexa_impl::api_fail_library(vexa_player *v, const char *what)
 
 extern "C" {
 
-const char *vexa_version(void)
-{
-    return VEXA_VERSION;
-}
+const char *vexa_version(void) { return VEXA_VERSION; }
 
 vexa_player *vexa_open_file(const char *path, uint32_t rate)
 {
@@ -201,9 +195,6 @@ void vexa_close(vexa_player *v)
     delete v;
 }
 
-const char *vexa_last_error(const vexa_player *v)
-{
-    return v ? v->error : open_error;
-}
+const char *vexa_last_error(const vexa_player *v) { return v ? v->error : open_error; }
 
 }   // extern "C"

@@ -89,10 +89,7 @@ int64_t next_frames(vexa_player *v, uint64_t want, const uint32_t **frames)
 }
 
 // The first frame at or after `ms`: vexa_position_ms gives `ms` back there.
-uint64_t frames_at(const vexa_player *v, uint64_t ms)
-{
-    return (ms * v->plyr->sampling_rate + 999u) / 1000u;
-}
+uint64_t frames_at(const vexa_player *v, uint64_t ms) { return (ms * v->plyr->sampling_rate + 999u) / 1000u; }
 
 }   // namespace
 
@@ -151,10 +148,7 @@ int vexa_select_track(vexa_player *v, int track)
     return api_start_track(v, t);
 }
 
-int vexa_current_track(const vexa_player *v)
-{
-    return v ? v->track : -1;
-}
+int vexa_current_track(const vexa_player *v) { return v ? v->track : -1; }
 
 int vexa_set_repeat(vexa_player *v, int repeats)
 {
@@ -203,15 +197,11 @@ int vexa_seek(vexa_player *v, uint64_t ms)
         return -1;
     if (v->position < target)
         return api_fail(v, "vexa_seek: %llu ms is past the end of the track (%llu ms)",
-                        static_cast<unsigned long long>(ms),
-                        static_cast<unsigned long long>(vexa_position_ms(v)));
+                        static_cast<unsigned long long>(ms), static_cast<unsigned long long>(vexa_position_ms(v)));
     return 0;
 }
 
-uint64_t vexa_position(const vexa_player *v)
-{
-    return v ? v->position : 0;
-}
+uint64_t vexa_position(const vexa_player *v) { return v ? v->position : 0; }
 
 uint64_t vexa_position_ms(const vexa_player *v)
 {

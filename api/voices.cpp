@@ -11,13 +11,10 @@ constexpr uint32_t ALL_VOICES = (1u << VEXA_VOICES) - 1;
 constexpr uint32_t YM_VOICES = 7u << VEXA_VOICE_YM_A;
 constexpr uint32_t PAULA_VOICES = 15u << VEXA_VOICE_PAULA_0;
 
-const char *const voice_names[VEXA_VOICES] = {"ym-a", "ym-b", "ym-c", "dma",
+const char *const voice_names[VEXA_VOICES] = {"ym-a",    "ym-b",    "ym-c",    "dma",
                                               "paula-0", "paula-1", "paula-2", "paula-3"};
 
-bool bad_voice(int voice)
-{
-    return voice < 0 || voice >= VEXA_VOICES;
-}
+bool bad_voice(int voice) { return voice < 0 || voice >= VEXA_VOICES; }
 
 int set_mutes(vexa_player *v, uint32_t muted)
 {
@@ -66,9 +63,6 @@ int vexa_muted(const vexa_player *v, int voice)
     return int(v->muted >> voice & 1);
 }
 
-const char *vexa_voice_name(int voice)
-{
-    return bad_voice(voice) ? nullptr : voice_names[voice];
-}
+const char *vexa_voice_name(int voice) { return bad_voice(voice) ? nullptr : voice_names[voice]; }
 
 }   // extern "C"

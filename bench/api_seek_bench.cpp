@@ -42,7 +42,8 @@ void BM_api_seek_minute(benchmark::State &state, const char *name)
         if (vexa_seek(p, MINUTE_MS) != 0)
             state.SkipWithError(vexa_last_error(p));
     }
-    state.counters["x_realtime"] = benchmark::Counter(double(MINUTE_MS) / 1000, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["x_realtime"] =
+        benchmark::Counter(double(MINUTE_MS) / 1000, benchmark::Counter::kIsIterationInvariantRate);
     vexa_close(p);
 }
 
@@ -64,7 +65,8 @@ void BM_api_render_minute(benchmark::State &state, const char *name)
         }
         benchmark::DoNotOptimize(block.data());
     }
-    state.counters["x_realtime"] = benchmark::Counter(double(MINUTE_MS) / 1000, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["x_realtime"] =
+        benchmark::Counter(double(MINUTE_MS) / 1000, benchmark::Counter::kIsIterationInvariantRate);
     vexa_close(p);
 }
 

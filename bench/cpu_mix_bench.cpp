@@ -15,8 +15,10 @@ namespace {
 
 constexpr uint32_t CODE = 0x1000, WORK = 0x10000, STACK = 0x8000;
 
-void start_run() {
-    for (uint32_t i = 0; i < 32; ++i) korva.mem[WORK + i] = uint8_t(i * 37);
+void start_run()
+{
+    for (uint32_t i = 0; i < 32; ++i)
+        korva.mem[WORK + i] = uint8_t(i * 37);
     korva.a[0] = WORK;
     korva.a[7] = STACK;
     korva.pc = CODE;
@@ -24,7 +26,8 @@ void start_run() {
 
 // Instructions one run executes, its final RTS included, counted by single steps
 // the way the run loop takes them.
-int64_t instructions_per_run() {
+int64_t instructions_per_run()
+{
     start_run();
     korva.a[7] = STACK - 4;
     int64_t n = 0;
@@ -35,7 +38,8 @@ int64_t instructions_per_run() {
     return n;
 }
 
-void cpu_arith_logic_branch_mix(benchmark::State &state) {
+void cpu_arith_logic_branch_mix(benchmark::State &state)
+{
     std::vector<uint8_t> mem(MEM68_SIZE + MEM68_GUARD);
     KORVA_init(mem.data(), MEM68_SIZE);
     KORVA_memput(CODE, m68k_cpu_mix, m68k_cpu_mix_size);
@@ -50,6 +54,6 @@ void cpu_arith_logic_branch_mix(benchmark::State &state) {
     KORVA_shutdown();
 }
 
-} // namespace
+}   // namespace
 
 BENCHMARK(cpu_arith_logic_branch_mix);

@@ -9,7 +9,8 @@
 
 M68K_BLOB(cpu_moves);
 
-static void cpu_data_movement(benchmark::State &state) {
+static void cpu_data_movement(benchmark::State &state)
+{
     std::vector<uint8_t> mem(MEM68_SIZE + MEM68_GUARD);
     KORVA_init(mem.data(), MEM68_SIZE);
     KORVA_memput(0x1000, m68k_cpu_moves, m68k_cpu_moves_size);

@@ -19,9 +19,9 @@ static void paula_mix_four_voices(benchmark::State &state)
     for (uint32_t k = 0; k < 4; ++k) {
         const uint32_t b = 0xDFF0A0 + 16 * k;
         KORVA_io_write_long(&paula_io, b, 0x10000 + k * 0x8000, 0);   // LC
-        paula_io.w_word(b + 4, 0x2000, 0);             // LEN: 16 KB
-        paula_io.w_word(b + 6, periods[k], 0);         // PER
-        paula_io.w_word(b + 8, 48 + 4 * k, 0);         // VOL
+        paula_io.w_word(b + 4, 0x2000, 0);                            // LEN: 16 KB
+        paula_io.w_word(b + 6, periods[k], 0);                        // PER
+        paula_io.w_word(b + 8, 48 + 4 * k, 0);                        // VOL
     }
     paula_io.w_word(0xDFF096, 0x820F, 0);
     uint32_t *buf = mix_buffer_get();

@@ -107,8 +107,7 @@ void BM_whole_tune(benchmark::State &state, const std::string &name)
 }
 BENCHMARK_CAPTURE(BM_whole_tune, Lap_27, std::string("Lap_27.sndh"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_whole_tune, Bla, std::string("Bla.sndh"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_whole_tune, Forever_Ardcore, std::string("Forever_Ardcore.sndh"))
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_whole_tune, Forever_Ardcore, std::string("Forever_Ardcore.sndh"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_whole_tune, Paula, std::string("paula"))->Unit(benchmark::kMillisecond);
 
 // One second of the Paula music per iteration, asked for `count` frames at a time: count 1
@@ -135,4 +134,4 @@ void BM_process_frames(benchmark::State &state)
 }
 BENCHMARK(BM_process_frames)->Arg(1)->Arg(883)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}   // namespace

@@ -15,7 +15,8 @@ namespace {
 
 constexpr uint32_t CODE = 0x8000, STACK = 0x7FFF0;
 
-void cut_short_frame(benchmark::State &state, std::vector<uint8_t> loop, uint32_t frame) {
+void cut_short_frame(benchmark::State &state, std::vector<uint8_t> loop, uint32_t frame)
+{
     std::vector<uint8_t> mem(MEM68_SIZE + MEM68_GUARD);
     KORVA_init(mem.data(), MEM68_SIZE);
     mem[0] = 0x4E, mem[1] = 0x73;   // RTE: the illegal-instruction vector holds 0
@@ -25,15 +26,14 @@ void cut_short_frame(benchmark::State &state, std::vector<uint8_t> loop, uint32_
         korva.a[7] = STACK;
         korva.sr = 0x2300;
         benchmark::DoNotOptimize(KORVA_run_frame(frame));
-        while (KORVA_error_get()) {
-        }
+        while (KORVA_error_get()) {}
     }
     state.SetItemsProcessed(state.iterations() * int64_t(korva_frame_limit(frame)));
     KORVA_shutdown();
 }
 
-const std::vector<uint8_t> plain_loop = {0x4E, 0x71, 0x60, 0xFC};     // nop; bra.s nop
-const std::vector<uint8_t> illegal_loop = {0x4A, 0xFC, 0x60, 0xFC};   // illegal; bra.s illegal
+const std::vector<uint8_t> plain_loop = {0x4E, 0x71, 0x60, 0xFC};        // nop; bra.s nop
+const std::vector<uint8_t> illegal_loop = {0x4A, 0xFC, 0x60, 0xFC};      // illegal; bra.s illegal
 const std::vector<uint8_t> no_address_loop = {0x40, 0xC8, 0x60, 0xFC};   // move sr,a0; bra.s
 
 void run_bound_init_plain_loop(benchmark::State &state) { cut_short_frame(state, plain_loop, 0); }
@@ -42,7 +42,7 @@ void run_bound_init_no_address_loop(benchmark::State &state) { cut_short_frame(s
 void run_bound_pass_plain_loop(benchmark::State &state) { cut_short_frame(state, plain_loop, PASS_CYCLES_50HZ); }
 void run_bound_pass_illegal_loop(benchmark::State &state) { cut_short_frame(state, illegal_loop, PASS_CYCLES_50HZ); }
 
-} // namespace
+}   // namespace
 
 BENCHMARK(run_bound_init_plain_loop)->Unit(benchmark::kMillisecond);
 BENCHMARK(run_bound_init_illegal_loop)->Unit(benchmark::kMillisecond);

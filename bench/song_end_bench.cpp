@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/files.h"
 #include "player/plyr.h"
 #include "player/plyr_song.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ void BM_song_end(benchmark::State &state, const char *name)
     std::filesystem::remove_all(folder);
 }
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_CAPTURE(BM_song_end, Lap_27, "Lap_27.sndh")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_song_end, Bla, "Bla.sndh")->Unit(benchmark::kMillisecond);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/files.h"
 #include "player/plyr.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -78,4 +78,4 @@ void BM_track_change(benchmark::State &state, const std::string &name)
 BENCHMARK_CAPTURE(BM_track_change, tiny, std::string("tiny"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_track_change, Lap_27, std::string("Lap_27.sndh"))->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}   // namespace

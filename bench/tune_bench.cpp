@@ -51,4 +51,4 @@ BENCHMARK_CAPTURE(BM_tune_render, Lap_27, "Lap_27.sndh")->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(BM_tune_render, Bla, "Bla.sndh")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_tune_render, Forever_Ardcore, "Forever_Ardcore.sndh")->Unit(benchmark::kMillisecond);
 
-} // namespace
+}   // namespace

@@ -11,22 +11,24 @@ namespace {
 
 constexpr uint32_t PASS = PASS_CYCLES_50HZ;
 
-void write(uint8_t reg, uint8_t value) {
+void write(uint8_t reg, uint8_t value)
+{
     ym_io.w_byte(0xFFFF8800, reg, 0);
     ym_io.w_byte(0xFFFF8802, value, 0);
 }
 
-void BM_ym_mix_pass(benchmark::State &state) {
+void BM_ym_mix_pass(benchmark::State &state)
+{
     ym_init();
     ym_sampling_rate(44100);
     write(11, 40);
     write(12, 0);
     write(13, 10);   // falls and rises for as long as it runs
     for (auto _ : state) {
-        const uint8_t regs[11][2] = {{0, 0x1C}, {1, 1}, {2, 0xFD}, {3, 0}, {4, 0x77},
-                                     {5, 2},   {6, 7}, {7, 0x08}, {8, 0x10}, {9, 13},
-                                     {10, 11}};
-        for (const auto &r : regs) write(r[0], r[1]);
+        const uint8_t regs[11][2] = {{0, 0x1C}, {1, 1},    {2, 0xFD}, {3, 0},  {4, 0x77}, {5, 2},
+                                     {6, 7},    {7, 0x08}, {8, 0x10}, {9, 13}, {10, 11}};
+        for (const auto &r : regs)
+            write(r[0], r[1]);
         benchmark::DoNotOptimize(ym_mix(PASS));
         ym_io.adjust_cycle(PASS);   // the CPU's rebase at the start of the next pass
     }
@@ -34,7 +36,8 @@ void BM_ym_mix_pass(benchmark::State &state) {
 BENCHMARK(BM_ym_mix_pass)->Unit(benchmark::kMicrosecond);
 
 // Noise period 0 on channel A: the shift register advances every chip step.
-void BM_ym_mix_pass_fast_noise(benchmark::State &state) {
+void BM_ym_mix_pass_fast_noise(benchmark::State &state)
+{
     ym_init();
     ym_sampling_rate(44100);
     write(7, 0x37);
@@ -49,13 +52,15 @@ BENCHMARK(BM_ym_mix_pass_fast_noise)->Unit(benchmark::kMicrosecond);
 
 // Envelope period 1, a saw on all three channels (tones and noise off): a change of the
 // level at every envelope step.
-void BM_ym_mix_pass_fast_envelope(benchmark::State &state) {
+void BM_ym_mix_pass_fast_envelope(benchmark::State &state)
+{
     ym_init();
     ym_sampling_rate(44100);
     write(7, 0x3F);
     write(11, 1);
     write(13, 8);
-    for (uint8_t r = 8; r <= 10; ++r) write(r, 0x10);
+    for (uint8_t r = 8; r <= 10; ++r)
+        write(r, 0x10);
     for (auto _ : state) {
         benchmark::DoNotOptimize(ym_mix(PASS));
         ym_io.adjust_cycle(PASS);
@@ -64,7 +69,8 @@ void BM_ym_mix_pass_fast_envelope(benchmark::State &state) {
 BENCHMARK(BM_ym_mix_pass_fast_envelope)->Unit(benchmark::kMicrosecond);
 
 // A buzzer bass: a fast saw envelope on A under its own tone, a tone on B.
-void BM_ym_mix_pass_buzzer(benchmark::State &state) {
+void BM_ym_mix_pass_buzzer(benchmark::State &state)
+{
     ym_init();
     ym_sampling_rate(44100);
     write(7, 0x3C);
@@ -82,7 +88,8 @@ void BM_ym_mix_pass_buzzer(benchmark::State &state) {
 BENCHMARK(BM_ym_mix_pass_buzzer)->Unit(benchmark::kMicrosecond);
 
 // A 10 kHz sample replay: each interrupt writes the three levels (tones and noise off).
-void BM_ym_mix_pass_digi(benchmark::State &state) {
+void BM_ym_mix_pass_digi(benchmark::State &state)
+{
     ym_init();
     ym_sampling_rate(44100);
     write(7, 0x3F);
@@ -100,4 +107,4 @@ void BM_ym_mix_pass_digi(benchmark::State &state) {
 }
 BENCHMARK(BM_ym_mix_pass_digi)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}   // namespace

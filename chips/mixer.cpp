@@ -4,10 +4,7 @@
 
 static uint32_t mix_buffer[MIX_BUFFER_FRAMES];
 
-uint32_t *mix_buffer_get(void)
-{
-    return mix_buffer;
-}
+uint32_t *mix_buffer_get(void) { return mix_buffer; }
 
 void mixer_mono_to_stereo(uint32_t *dst, const uint32_t *src, int count, uint32_t sign)
 {
@@ -28,8 +25,7 @@ static inline uint32_t blend_frame(uint32_t w, int32_t k, int32_t b)
     return (static_cast<uint32_t>(nr) << 16) | (static_cast<uint32_t>(nl) & 0xFFFFu);
 }
 
-void mixer_blend_lr(uint32_t *dst, const uint32_t *src, int count, int blend, uint32_t sign_in,
-                    uint32_t sign_out)
+void mixer_blend_lr(uint32_t *dst, const uint32_t *src, int count, int blend, uint32_t sign_in, uint32_t sign_out)
 {
     const int32_t b = blend < 0 ? 0 : blend > 65536 ? 65536 : blend;
     const int32_t k = 65536 - b;

@@ -20,28 +20,27 @@ constexpr uint32_t REG_DMACON = 0x96;
 constexpr uint32_t REG_INTENA = 0x9A;
 constexpr uint32_t REG_INTREQ = 0x9C;
 constexpr uint32_t REG_ADKCON = 0x9E;
-constexpr uint32_t REG_AUD0 = 0xA0;     // voice k's block at 0xA0 + 16 k
+constexpr uint32_t REG_AUD0 = 0xA0;   // voice k's block at 0xA0 + 16 k
 // Offsets within a voice block.
 constexpr uint32_t AUD_LC = 0, AUD_LEN = 4, AUD_PER = 6, AUD_VOL = 9, AUD_DAT = 10;
 
 constexpr uint32_t DMAF_MASTER = 0x0200;
 constexpr uint32_t INTF_MASTER = 0x4000;
-constexpr uint32_t INTF_AUD0 = 0x0080;    // voice k's audio interrupt is bit 7 + k
+constexpr uint32_t INTF_AUD0 = 0x0080;   // voice k's audio interrupt is bit 7 + k
 constexpr uint32_t SET_CLR = 0x8000;
 
 constexpr int VOICES = 4;
 constexpr int FRAC_BITS = 13;
 constexpr uint32_t FRAC_ONE = 1u << FRAC_BITS;
-constexpr uint64_t CLOCK_FIX = 3579610ull << FRAC_BITS; // chip clock in 19.13
+constexpr uint64_t CLOCK_FIX = 3579610ull << FRAC_BITS;   // chip clock in 19.13
 
 // Multiplier per clamped volume 0..64 (not linear); applied as (sample * mult) >> 9.
 constexpr int32_t volume_table[65] = {
-    0,     1772,  3230,  4584,  5886,  7189,  8352,  9608,  10725, 11972, 13099,
-    14190, 15372, 16487, 17506, 18589, 19739, 20751, 21815, 22933, 23869, 24843,
-    25857, 26912, 28011, 28864, 30042, 30957, 31899, 32871, 33872, 34903, 35966,
-    36693, 37810, 38962, 39749, 40552, 41787, 42631, 43492, 44371, 45267, 46182,
-    47115, 48067, 49038, 50028, 51039, 52070, 53122, 53656, 54740, 55846, 56407,
-    57546, 58125, 59299, 59895, 61105, 61719, 62966, 63599, 64883, 65536,
+    0,     1772,  3230,  4584,  5886,  7189,  8352,  9608,  10725, 11972, 13099, 14190, 15372,
+    16487, 17506, 18589, 19739, 20751, 21815, 22933, 23869, 24843, 25857, 26912, 28011, 28864,
+    30042, 30957, 31899, 32871, 33872, 34903, 35966, 36693, 37810, 38962, 39749, 40552, 41787,
+    42631, 43492, 44371, 45267, 46182, 47115, 48067, 49038, 50028, 51039, 52070, 53122, 53656,
+    54740, 55846, 56407, 57546, 58125, 59299, 59895, 61105, 61719, 62966, 63599, 64883, 65536,
 };
 
 struct paula_voice_t {
@@ -54,7 +53,7 @@ struct paula_voice_t {
 struct window_t {
     uint32_t start;
     uint32_t len;
-    uint32_t end;     // start + len modulo 2^32: below start when it runs past the top
+    uint32_t end;   // start + len modulo 2^32: below start when it runs past the top
 };
 
 struct paula_t {
@@ -67,20 +66,11 @@ struct paula_t {
 
 paula_t paula;
 
-uint32_t image_word(uint32_t off)
-{
-    return (uint32_t{paula.image[off & 0xFFu]} << 8) | paula.image[(off + 1) & 0xFFu];
-}
+uint32_t image_word(uint32_t off) { return (uint32_t{paula.image[off & 0xFFu]} << 8) | paula.image[(off + 1) & 0xFFu]; }
 
-uint8_t *voice_regs(int k)
-{
-    return paula.image + REG_AUD0 + 16 * k;
-}
+uint8_t *voice_regs(int k) { return paula.image + REG_AUD0 + 16 * k; }
 
-uint32_t voice_word(int k, uint32_t reg)
-{
-    return image_word(REG_AUD0 + 16 * k + reg);
-}
+uint32_t voice_word(int k, uint32_t reg) { return image_word(REG_AUD0 + 16 * k + reg); }
 
 window_t register_window(int k)
 {
@@ -100,21 +90,12 @@ void voice_start(int k)
 }
 
 // Voices whose DMA runs: their DMACON bit and the master bit are both set.
-uint32_t active_voices(uint32_t dmacon)
-{
-    return (dmacon & DMAF_MASTER) ? dmacon & 0xFu : 0;
-}
+uint32_t active_voices(uint32_t dmacon) { return (dmacon & DMAF_MASTER) ? dmacon & 0xFu : 0; }
 
-uint32_t enabled_audio_ints(void)
-{
-    return (paula.intena & INTF_MASTER) ? paula.intena & (0xFu * INTF_AUD0) : 0;
-}
+uint32_t enabled_audio_ints(void) { return (paula.intena & INTF_MASTER) ? paula.intena & (0xFu * INTF_AUD0) : 0; }
 
 // Bit 15 set: OR in the other bits; clear: clear them.
-uint32_t set_clear(uint32_t reg, uint32_t value)
-{
-    return (value & SET_CLR) ? (reg | value) & 0x7FFFu : reg & ~value;
-}
+uint32_t set_clear(uint32_t reg, uint32_t value) { return (value & SET_CLR) ? (reg | value) & 0x7FFFu : reg & ~value; }
 
 void dmacon_write(uint32_t value)
 {
@@ -126,10 +107,7 @@ void dmacon_write(uint32_t value)
             voice_start(k);
 }
 
-void intena_write(uint32_t value)
-{
-    paula.intena = set_clear(paula.intena, value);
-}
+void intena_write(uint32_t value) { paula.intena = set_clear(paula.intena, value); }
 
 // Setting a voice's audio request restarts it unless that interrupt is enabled and not yet
 // pending. Bit 15 is never visible, so it is not kept.
@@ -146,10 +124,7 @@ void intreq_write(uint32_t value)
     paula.intreq = (paula.intreq | value) & 0x7FFFu;
 }
 
-void adkcon_write(uint32_t value)
-{
-    paula.adkcon = set_clear(paula.adkcon, value);
-}
+void adkcon_write(uint32_t value) { paula.adkcon = set_clear(paula.adkcon, value); }
 
 // The control registers: where they read back, where they are written, and the write rule.
 struct control_t {
@@ -187,10 +162,7 @@ uint32_t paula_r_word(uint32_t addr, uint32_t)
     return image_word(off);
 }
 
-void paula_w_byte(uint32_t addr, uint32_t value, uint32_t)
-{
-    paula.image[addr & 0xFFu] = static_cast<uint8_t>(value);
-}
+void paula_w_byte(uint32_t addr, uint32_t value, uint32_t) { paula.image[addr & 0xFFu] = static_cast<uint8_t>(value); }
 
 void paula_w_word(uint32_t addr, uint32_t value, uint32_t)
 {
@@ -203,17 +175,11 @@ void paula_w_word(uint32_t addr, uint32_t value, uint32_t)
             c.write(value);
 }
 
-void paula_reset_slot(void)
-{
-    paula_reset();
-}
+void paula_reset_slot(void) { paula_reset(); }
 
 // Moves a position that ran past `end` into the register window, keeping the overshoot
 // modulo the window length.
-uint64_t reload(uint64_t pos, uint32_t end, const window_t &w)
-{
-    return w.start + (pos - end) % w.len;
-}
+uint64_t reload(uint64_t pos, uint32_t end, const window_t &w) { return w.start + (pos - end) % w.len; }
 
 // Adds voice k's block into one half of the frames: voices 0 and 3 left, 1 and 2 right, as
 // the Amiga wires them.
@@ -251,8 +217,7 @@ void render_voice(int k, uint32_t *buffer, const uint8_t *mem, int count)
             j = w.start >> FRAC_BITS;   // past the window: the loop point
         a = static_cast<int8_t>(mem[i]);
         const int32_t b = static_cast<int8_t>(mem[j]);
-        const int32_t s = (a * static_cast<int32_t>(FRAC_ONE - f) + b * static_cast<int32_t>(f)) >>
-                          FRAC_BITS;
+        const int32_t s = (a * static_cast<int32_t>(FRAC_ONE - f) + b * static_cast<int32_t>(f)) >> FRAC_BITS;
         const uint32_t o = static_cast<uint32_t>((s * mult) >> 9) << shift;
         buffer[n] = (buffer[n] & ~half) | ((buffer[n] + o) & half);
         pos += step;
@@ -270,13 +235,23 @@ void render_voice(int k, uint32_t *buffer, const uint8_t *mem, int count)
     }
 }
 
-} // namespace
+}   // namespace
 
 io_plugin_t paula_io = {
-    nullptr,         "AMIGA Paula",     0xFFDFF000u,          0xFFDFF0DFu,
-    paula_r_byte,    paula_r_word,      nullptr,              paula_w_byte,
-    paula_w_word,    nullptr,           KORVA_no_interrupt,   KORVA_no_next_int,
-    KORVA_no_adjust_cycle, paula_reset_slot,
+    nullptr,
+    "AMIGA Paula",
+    0xFFDFF000u,
+    0xFFDFF0DFu,
+    paula_r_byte,
+    paula_r_word,
+    nullptr,
+    paula_w_byte,
+    paula_w_word,
+    nullptr,
+    KORVA_no_interrupt,
+    KORVA_no_next_int,
+    KORVA_no_adjust_cycle,
+    paula_reset_slot,
 };
 
 int paula_reset(void)

@@ -19,7 +19,4 @@ void ym_mute_set(uint32_t channels)
     ym_set_level(ym.now, ym_level_now());
 }
 
-uint32_t ym_channel_volume(int channel)
-{
-    return channel >= 0 && channel < 3 ? ym.reg[8 + channel] & 0x1Fu : 0;
-}
+uint32_t ym_channel_volume(int channel) { return channel >= 0 && channel < 3 ? ym.reg[8 + channel] & 0x1Fu : 0; }

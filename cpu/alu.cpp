@@ -3,11 +3,13 @@
 
 // Flags of a division: N from bit 31 of q, Z and V as given, C = 0, X and bits 8 up
 // kept.
-static void div_flags(uint32_t q, bool z, bool v) {
+static void div_flags(uint32_t q, bool z, bool v)
+{
     korva.sr = (korva.sr & ~0xEFu) | (q >> 28 & SR_N) | (z ? SR_Z : 0) | (v ? SR_V : 0);
 }
 
-uint32_t alu_divu(uint32_t d, uint32_t n) {
+uint32_t alu_divu(uint32_t d, uint32_t n)
+{
     const uint32_t div = d >> 16;
     if (div == 0) {
         enter_exception(VEC_ZERO_DIVIDE);
@@ -22,7 +24,8 @@ uint32_t alu_divu(uint32_t d, uint32_t n) {
     return overflow ? n : rem << 16 | (q & 0xFFFF);
 }
 
-uint32_t alu_divs(uint32_t d, uint32_t n) {
+uint32_t alu_divs(uint32_t d, uint32_t n)
+{
     const int32_t div = (int16_t)(d >> 16);
     if (div == 0) {
         enter_exception(VEC_ZERO_DIVIDE);
@@ -46,6 +49,6 @@ bool cond_vs(uint32_t sr) { return sr & SR_V; }
 bool cond_mi(uint32_t sr) { return sr & SR_N; }
 bool cond_lt(uint32_t sr) { return ((sr >> 3) ^ (sr >> 1)) & 1; }
 bool cond_le(uint32_t sr) { return (sr & SR_Z) || cond_lt(sr); }
-} // namespace
+}   // namespace
 
 const cond_fn_t cond_table[8] = {cond_f, cond_ls, cond_cs, cond_eq, cond_vs, cond_mi, cond_lt, cond_le};

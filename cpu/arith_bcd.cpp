@@ -25,12 +25,14 @@ constexpr uint32_t DIGIT_TOPS = 0x88;
 // 0x06 for a low digit to correct, 0x60 for a high one, from their marks at bits 3, 7.
 inline uint32_t correction(uint32_t marks) { return marks - (marks >> 2); }
 
-inline uint32_t bcd_flags(uint32_t carry, uint32_t v, uint32_t res) {
+inline uint32_t bcd_flags(uint32_t carry, uint32_t v, uint32_t res)
+{
     return (carry ? SR_X | SR_C : 0) | (v ? SR_V : 0) | (res & 0x80 ? SR_N : 0);
 }
 
 // d + s + x.
-bcd_out bcd_add(uint32_t s, uint32_t d, uint32_t x) {
+bcd_out bcd_add(uint32_t s, uint32_t d, uint32_t x)
+{
     const uint32_t bin = s + d + x;
     const uint32_t carries = ((s & d) | (~bin & (s | d))) & DIGIT_TOPS;
     const uint32_t over_nine = (((bin + 0x66) ^ bin) & 0x110) >> 1;   // digit above 9
@@ -40,7 +42,8 @@ bcd_out bcd_add(uint32_t s, uint32_t d, uint32_t x) {
 }
 
 // d - s - x.
-bcd_out bcd_sub(uint32_t s, uint32_t d, uint32_t x) {
+bcd_out bcd_sub(uint32_t s, uint32_t d, uint32_t x)
+{
     const uint32_t bin = d - s - x;
     const uint32_t borrows = ((~d & s) | (bin & ~d) | (bin & s)) & DIGIT_TOPS;
     const uint32_t res = bin - correction(borrows);
@@ -51,7 +54,8 @@ bcd_out bcd_sub(uint32_t s, uint32_t d, uint32_t x) {
 inline uint32_t extend_bit() { return (korva.sr >> 4) & 1; }
 
 // Stores the flags of r and returns its byte.
-inline uint32_t bcd_commit(bcd_out r) {
+inline uint32_t bcd_commit(bcd_out r)
+{
     const uint32_t z = r.value ? SR_Z : 0;   // only a non-zero result touches Z
     korva.sr = (korva.sr & ~(SR_X | SR_N | SR_V | SR_C | z)) | r.flags;
     return r.value;
@@ -59,21 +63,23 @@ inline uint32_t bcd_commit(bcd_out r) {
 
 using bcd_fn_t = bcd_out (*)(uint32_t s, uint32_t d, uint32_t x);
 
-template <bcd_fn_t OP> inline void bcd_reg(int rx, int ry) {
+template <bcd_fn_t OP> inline void bcd_reg(int rx, int ry)
+{
     charge(6);
     set_dn<1>(rx, bcd_commit(OP(get_dn<1>(ry), get_dn<1>(rx), extend_bit())));
 }
 
 // -(Ary),-(Arx): both step down by one byte (A7 by two, like every byte -(A7)); the
 // source is read first and the result written at the destination.
-template <bcd_fn_t OP> inline void bcd_mem(int rx, int ry) {
+template <bcd_fn_t OP> inline void bcd_mem(int rx, int ry)
+{
     charge(18);
     const uint32_t s = bus_get<1>(ea_addr<1, 4>(ry));
     const uint32_t addr = ea_addr<1, 4>(rx);
     bus_put<1>(addr, bcd_commit(OP(s, bus_get<1>(addr), extend_bit())));
 }
 
-} // namespace
+}   // namespace
 
 void op_abcd_reg(int rx, int ry) { bcd_reg<bcd_add>(rx, ry); }
 void op_abcd_mem(int rx, int ry) { bcd_mem<bcd_add>(rx, ry); }
@@ -81,7 +87,8 @@ void op_sbcd_reg(int rx, int ry) { bcd_reg<bcd_sub>(rx, ry); }
 void op_sbcd_mem(int rx, int ry) { bcd_mem<bcd_sub>(rx, ry); }
 
 // 0 - d - x; a memory byte is written back.
-template <int MODE> void op_nbcd(int, int ry) {
+template <int MODE> void op_nbcd(int, int ry)
+{
     charge(MODE == 0 ? 6 : 8 + ea_time<1, MODE>);
     dest_update<1, MODE>(ry, [](uint32_t d) { return bcd_commit(bcd_sub(d, 0, extend_bit())); });
 }

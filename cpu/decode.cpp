@@ -37,121 +37,169 @@ constexpr korva_op_t group_4e70_by_ry[8] = {op_reset, op_nop, op_stop, op_rte, I
 
 // ---- line 0, op 0-3: by rx ----
 
-#define LOGIC_IMM(NAME, CCR, SR)                                                              \
-    if constexpr (MODE == 7 && SZ == 1) return dec_by_ry<imm_mode7_by_ry<NAME<SZ, 7>, CCR>>;  \
-    else if constexpr (MODE == 7 && SZ == 2) return dec_by_ry<imm_mode7_by_ry<NAME<SZ, 7>, SR>>; \
-    else return NAME<SZ, MODE>;
+#define LOGIC_IMM(NAME, CCR, SR)                                                                                       \
+    if constexpr (MODE == 7 && SZ == 1)                                                                                \
+        return dec_by_ry<imm_mode7_by_ry<NAME<SZ, 7>, CCR>>;                                                           \
+    else if constexpr (MODE == 7 && SZ == 2)                                                                           \
+        return dec_by_ry<imm_mode7_by_ry<NAME<SZ, 7>, SR>>;                                                            \
+    else                                                                                                               \
+        return NAME<SZ, MODE>;
 
-template <int RX, int OP, int MODE> constexpr korva_op_t line0_entry() {
+template <int RX, int OP, int MODE> constexpr korva_op_t line0_entry()
+{
     constexpr int SZ = size_of_op(OP);
-    if constexpr (RX == 4) return op_bit_imm<OP, MODE>;
-    else if constexpr (OP == 3 || RX == 7 || MODE == 1) return ILLEGAL;
-    else if constexpr (RX == 0) { LOGIC_IMM(op_ori, op_ori_ccr, op_ori_sr) }
-    else if constexpr (RX == 1) { LOGIC_IMM(op_andi, op_andi_ccr, op_andi_sr) }
-    else if constexpr (RX == 2) return op_subi<SZ, MODE>;
-    else if constexpr (RX == 3) return op_addi<SZ, MODE>;
-    else if constexpr (RX == 5) { LOGIC_IMM(op_eori, op_eori_ccr, op_eori_sr) }
-    else return op_cmpi<SZ, MODE>;
+    if constexpr (RX == 4)
+        return op_bit_imm<OP, MODE>;
+    else if constexpr (OP == 3 || RX == 7 || MODE == 1)
+        return ILLEGAL;
+    else if constexpr (RX == 0) {
+        LOGIC_IMM(op_ori, op_ori_ccr, op_ori_sr)
+    } else if constexpr (RX == 1) {
+        LOGIC_IMM(op_andi, op_andi_ccr, op_andi_sr)
+    } else if constexpr (RX == 2)
+        return op_subi<SZ, MODE>;
+    else if constexpr (RX == 3)
+        return op_addi<SZ, MODE>;
+    else if constexpr (RX == 5) {
+        LOGIC_IMM(op_eori, op_eori_ccr, op_eori_sr)
+    } else
+        return op_cmpi<SZ, MODE>;
 }
 #undef LOGIC_IMM
 
 template <int OP, int MODE>
 constexpr korva_op_t line0_by_rx[8] = {
-    line0_entry<0, OP, MODE>(), line0_entry<1, OP, MODE>(), line0_entry<2, OP, MODE>(),
-    line0_entry<3, OP, MODE>(), line0_entry<4, OP, MODE>(), line0_entry<5, OP, MODE>(),
-    line0_entry<6, OP, MODE>(), line0_entry<7, OP, MODE>(),
+    line0_entry<0, OP, MODE>(), line0_entry<1, OP, MODE>(), line0_entry<2, OP, MODE>(), line0_entry<3, OP, MODE>(),
+    line0_entry<4, OP, MODE>(), line0_entry<5, OP, MODE>(), line0_entry<6, OP, MODE>(), line0_entry<7, OP, MODE>(),
 };
 
 template <const korva_op_t *BY_RX> void dec_by_rx(int rx, int ry) { BY_RX[rx](rx, ry); }
 
 // ---- line 4, op 0-3: by rx; the 0x4E40 group by mode and ry ----
 
-template <int MODE> constexpr korva_op_t group_4e40() {
+template <int MODE> constexpr korva_op_t group_4e40()
+{
     constexpr korva_op_t by_mode[8] = {
-        op_trap<0>, op_trap<8>, op_link, op_unlk, op_move_to_usp, op_move_from_usp,
-        dec_by_ry<group_4e70_by_ry>, ILLEGAL,
+        op_trap<0>, op_trap<8>, op_link, op_unlk, op_move_to_usp, op_move_from_usp, dec_by_ry<group_4e70_by_ry>,
+        ILLEGAL,
     };
     return by_mode[MODE];
 }
 
-template <int RX, int OP, int MODE> constexpr korva_op_t line4_entry() {
+template <int RX, int OP, int MODE> constexpr korva_op_t line4_entry()
+{
     constexpr int SZ = size_of_op(OP);
     constexpr int MSZ = OP == 2 ? 2 : 4;   // EXT and MOVEM: op 2 word, op 3 long
     constexpr int DM = data_mode(MODE);
     if constexpr (RX == 0) {
-        if constexpr (OP < 3) return op_negx<SZ, DM>;
-        else return op_move_from_sr<MODE>;
+        if constexpr (OP < 3)
+            return op_negx<SZ, DM>;
+        else
+            return op_move_from_sr<MODE>;
     } else if constexpr (RX == 1) {
-        if constexpr (OP < 3) return op_clr<SZ, DM>;
-        else return ILLEGAL;   // MOVE from CCR is not a 68000 instruction
+        if constexpr (OP < 3)
+            return op_clr<SZ, DM>;
+        else
+            return ILLEGAL;   // MOVE from CCR is not a 68000 instruction
     } else if constexpr (RX == 2) {
-        if constexpr (OP < 3) return op_neg<SZ, DM>;
-        else return op_move_to_ccr<MODE>;
+        if constexpr (OP < 3)
+            return op_neg<SZ, DM>;
+        else
+            return op_move_to_ccr<MODE>;
     } else if constexpr (RX == 3) {
-        if constexpr (OP < 3) return op_not<SZ, DM>;
-        else return op_move_to_sr<MODE>;
+        if constexpr (OP < 3)
+            return op_not<SZ, DM>;
+        else
+            return op_move_to_sr<MODE>;
     } else if constexpr (RX == 4) {
-        if constexpr (OP == 0) return op_nbcd<DM>;
-        else if constexpr (OP == 1) return MODE == 0 ? op_swap : op_pea<MODE>;
-        else if constexpr (MODE == 0) return op_ext<MSZ>;
-        else return op_movem_rm<MSZ, MODE>;
+        if constexpr (OP == 0)
+            return op_nbcd<DM>;
+        else if constexpr (OP == 1)
+            return MODE == 0 ? op_swap : op_pea<MODE>;
+        else if constexpr (MODE == 0)
+            return op_ext<MSZ>;
+        else
+            return op_movem_rm<MSZ, MODE>;
     } else if constexpr (RX == 5) {
-        if constexpr (OP < 3) return op_tst<SZ, DM>;
-        else if constexpr (MODE == 7) return dec_by_ry<tas_mode7_by_ry>;
-        else return op_tas<DM>;
+        if constexpr (OP < 3)
+            return op_tst<SZ, DM>;
+        else if constexpr (MODE == 7)
+            return dec_by_ry<tas_mode7_by_ry>;
+        else
+            return op_tas<DM>;
     } else if constexpr (RX == 6) {
-        if constexpr (OP < 2) return ILLEGAL;
-        else return op_movem_mr<MSZ, MODE>;
+        if constexpr (OP < 2)
+            return ILLEGAL;
+        else
+            return op_movem_mr<MSZ, MODE>;
     } else {
-        if constexpr (OP == 0) return ILLEGAL;
-        else if constexpr (OP == 1) return group_4e40<MODE>();
-        else if constexpr (OP == 2) return op_jsr<MODE>;
-        else return op_jmp<MODE>;
+        if constexpr (OP == 0)
+            return ILLEGAL;
+        else if constexpr (OP == 1)
+            return group_4e40<MODE>();
+        else if constexpr (OP == 2)
+            return op_jsr<MODE>;
+        else
+            return op_jmp<MODE>;
     }
 }
 
 template <int OP, int MODE>
 constexpr korva_op_t line4_by_rx[8] = {
-    line4_entry<0, OP, MODE>(), line4_entry<1, OP, MODE>(), line4_entry<2, OP, MODE>(),
-    line4_entry<3, OP, MODE>(), line4_entry<4, OP, MODE>(), line4_entry<5, OP, MODE>(),
-    line4_entry<6, OP, MODE>(), line4_entry<7, OP, MODE>(),
+    line4_entry<0, OP, MODE>(), line4_entry<1, OP, MODE>(), line4_entry<2, OP, MODE>(), line4_entry<3, OP, MODE>(),
+    line4_entry<4, OP, MODE>(), line4_entry<5, OP, MODE>(), line4_entry<6, OP, MODE>(), line4_entry<7, OP, MODE>(),
 };
 
 // ---- line 0xE, op 3 and 7: memory shifts by rx AND 3 ----
 
 template <bool LEFT, int MODE>
 constexpr korva_op_t shift_mem_by_rx[8] = {
-    op_shift_mem<0, LEFT, MODE>, op_shift_mem<1, LEFT, MODE>, op_shift_mem<2, LEFT, MODE>,
-    op_shift_mem<3, LEFT, MODE>, op_shift_mem<0, LEFT, MODE>, op_shift_mem<1, LEFT, MODE>,
-    op_shift_mem<2, LEFT, MODE>, op_shift_mem<3, LEFT, MODE>,
+    op_shift_mem<0, LEFT, MODE>, op_shift_mem<1, LEFT, MODE>, op_shift_mem<2, LEFT, MODE>, op_shift_mem<3, LEFT, MODE>,
+    op_shift_mem<0, LEFT, MODE>, op_shift_mem<1, LEFT, MODE>, op_shift_mem<2, LEFT, MODE>, op_shift_mem<3, LEFT, MODE>,
 };
 
 // ---- the main table, one entry per line, op, mode ----
 
-template <int OP, int MODE> constexpr korva_op_t line0() {
-    if constexpr (OP < 4) return dec_by_rx<line0_by_rx<OP, MODE>>;
-    else if constexpr (MODE == 1) return op_movep<OP>;
-    else return op_bit_reg<OP - 4, MODE>;
+template <int OP, int MODE> constexpr korva_op_t line0()
+{
+    if constexpr (OP < 4)
+        return dec_by_rx<line0_by_rx<OP, MODE>>;
+    else if constexpr (MODE == 1)
+        return op_movep<OP>;
+    else
+        return op_bit_reg<OP - 4, MODE>;
 }
 
-template <int SZ, int OP, int MODE> constexpr korva_op_t line_move() {
-    if constexpr (OP == 1) return op_movea<SZ, MODE>;
-    else return op_move<SZ, OP, MODE>;
+template <int SZ, int OP, int MODE> constexpr korva_op_t line_move()
+{
+    if constexpr (OP == 1)
+        return op_movea<SZ, MODE>;
+    else
+        return op_move<SZ, OP, MODE>;
 }
 
-template <int OP, int MODE> constexpr korva_op_t line4() {
-    if constexpr (OP < 4) return dec_by_rx<line4_by_rx<OP, MODE>>;
-    else if constexpr (OP < 6) return ILLEGAL;
-    else if constexpr (OP == 6) return MODE == 1 ? ILLEGAL : op_chk<MODE>;
-    else if constexpr (MODE == 2 || MODE == 5 || MODE == 6 || MODE == 7) return op_lea<MODE>;
-    else return ILLEGAL;
+template <int OP, int MODE> constexpr korva_op_t line4()
+{
+    if constexpr (OP < 4)
+        return dec_by_rx<line4_by_rx<OP, MODE>>;
+    else if constexpr (OP < 6)
+        return ILLEGAL;
+    else if constexpr (OP == 6)
+        return MODE == 1 ? ILLEGAL : op_chk<MODE>;
+    else if constexpr (MODE == 2 || MODE == 5 || MODE == 6 || MODE == 7)
+        return op_lea<MODE>;
+    else
+        return ILLEGAL;
 }
 
-template <int OP, int MODE> constexpr korva_op_t line5() {
+template <int OP, int MODE> constexpr korva_op_t line5()
+{
     constexpr int SZ = size_of_op(OP);
     if constexpr (OP == 3 || OP == 7) {
-        if constexpr (MODE == 1) return op_dbcc<OP == 7>;
-        else return op_scc<OP == 7, MODE>;
+        if constexpr (MODE == 1)
+            return op_dbcc<OP == 7>;
+        else
+            return op_scc<OP == 7, MODE>;
     } else if constexpr (MODE == 1 && SZ == 1) {
         return ILLEGAL;
     } else if constexpr (OP < 3) {
@@ -161,61 +209,101 @@ template <int OP, int MODE> constexpr korva_op_t line5() {
     }
 }
 
-template <int OP, int MODE> constexpr korva_op_t line8() {
+template <int OP, int MODE> constexpr korva_op_t line8()
+{
     constexpr int SZ = size_of_op(OP);
-    if constexpr (OP == 3) return op_divu<MODE>;
-    else if constexpr (OP == 7) return op_divs<MODE>;
-    else if constexpr (OP < 3) return MODE == 1 ? ILLEGAL : op_or_ea_dn<SZ, MODE>;
-    else if constexpr (OP == 4 && MODE == 0) return op_sbcd_reg;
-    else if constexpr (OP == 4 && MODE == 1) return op_sbcd_mem;
-    else if constexpr (MODE == 1) return ILLEGAL;
-    else return op_or_dn_ea<SZ, MODE>;   // mode 0: OR.W/.L Drx,Dry
+    if constexpr (OP == 3)
+        return op_divu<MODE>;
+    else if constexpr (OP == 7)
+        return op_divs<MODE>;
+    else if constexpr (OP < 3)
+        return MODE == 1 ? ILLEGAL : op_or_ea_dn<SZ, MODE>;
+    else if constexpr (OP == 4 && MODE == 0)
+        return op_sbcd_reg;
+    else if constexpr (OP == 4 && MODE == 1)
+        return op_sbcd_mem;
+    else if constexpr (MODE == 1)
+        return ILLEGAL;
+    else
+        return op_or_dn_ea<SZ, MODE>;   // mode 0: OR.W/.L Drx,Dry
 }
 
-template <int OP, int MODE> constexpr korva_op_t line9() {
+template <int OP, int MODE> constexpr korva_op_t line9()
+{
     constexpr int SZ = size_of_op(OP);
-    if constexpr (OP == 3) return op_suba<2, MODE>;
-    else if constexpr (OP == 7) return op_suba<4, MODE>;
-    else if constexpr (OP < 3) return op_sub_ea_dn<SZ, MODE>;
-    else if constexpr (MODE == 0) return op_subx_reg<SZ>;
-    else if constexpr (MODE == 1) return op_subx_mem<SZ>;
-    else return op_sub_dn_ea<SZ, MODE>;
+    if constexpr (OP == 3)
+        return op_suba<2, MODE>;
+    else if constexpr (OP == 7)
+        return op_suba<4, MODE>;
+    else if constexpr (OP < 3)
+        return op_sub_ea_dn<SZ, MODE>;
+    else if constexpr (MODE == 0)
+        return op_subx_reg<SZ>;
+    else if constexpr (MODE == 1)
+        return op_subx_mem<SZ>;
+    else
+        return op_sub_dn_ea<SZ, MODE>;
 }
 
-template <int OP, int MODE> constexpr korva_op_t lineB() {
+template <int OP, int MODE> constexpr korva_op_t lineB()
+{
     constexpr int SZ = size_of_op(OP);
-    if constexpr (OP == 3) return op_cmpa<2, MODE>;
-    else if constexpr (OP == 7) return op_cmpa<4, MODE>;
-    else if constexpr (OP < 3) return op_cmp<SZ, MODE>;
-    else if constexpr (MODE == 1) return op_cmpm<SZ>;
-    else return op_eor_dn_ea<SZ, MODE>;   // mode 0: EOR Drx,Dry
+    if constexpr (OP == 3)
+        return op_cmpa<2, MODE>;
+    else if constexpr (OP == 7)
+        return op_cmpa<4, MODE>;
+    else if constexpr (OP < 3)
+        return op_cmp<SZ, MODE>;
+    else if constexpr (MODE == 1)
+        return op_cmpm<SZ>;
+    else
+        return op_eor_dn_ea<SZ, MODE>;   // mode 0: EOR Drx,Dry
 }
 
-template <int OP, int MODE> constexpr korva_op_t lineC() {
+template <int OP, int MODE> constexpr korva_op_t lineC()
+{
     constexpr int SZ = size_of_op(OP);
-    if constexpr (OP == 3) return op_mulu<MODE>;
-    else if constexpr (OP == 7) return op_muls<MODE>;
-    else if constexpr (OP < 3 && MODE == 1) return OP == 0 ? ILLEGAL : OP == 1 ? op_exg_aa : op_exg_da;
-    else if constexpr (OP < 3) return op_and_ea_dn<SZ, MODE>;
-    else if constexpr (OP == 4 && MODE == 0) return op_abcd_reg;
-    else if constexpr (OP == 4 && MODE == 1) return op_abcd_mem;
-    else if constexpr (OP == 5 && MODE == 0) return op_exg_dd;
-    else if constexpr (OP == 5 && MODE == 1) return op_exg_aa;
-    else if constexpr (OP == 6 && MODE == 1) return op_exg_da;
-    else return op_and_dn_ea<SZ, MODE>;   // op 6 mode 0: AND.L Drx,Dry
+    if constexpr (OP == 3)
+        return op_mulu<MODE>;
+    else if constexpr (OP == 7)
+        return op_muls<MODE>;
+    else if constexpr (OP < 3 && MODE == 1)
+        return OP == 0 ? ILLEGAL : OP == 1 ? op_exg_aa : op_exg_da;
+    else if constexpr (OP < 3)
+        return op_and_ea_dn<SZ, MODE>;
+    else if constexpr (OP == 4 && MODE == 0)
+        return op_abcd_reg;
+    else if constexpr (OP == 4 && MODE == 1)
+        return op_abcd_mem;
+    else if constexpr (OP == 5 && MODE == 0)
+        return op_exg_dd;
+    else if constexpr (OP == 5 && MODE == 1)
+        return op_exg_aa;
+    else if constexpr (OP == 6 && MODE == 1)
+        return op_exg_da;
+    else
+        return op_and_dn_ea<SZ, MODE>;   // op 6 mode 0: AND.L Drx,Dry
 }
 
-template <int OP, int MODE> constexpr korva_op_t lineD() {
+template <int OP, int MODE> constexpr korva_op_t lineD()
+{
     constexpr int SZ = size_of_op(OP);
-    if constexpr (OP == 3) return op_adda<2, MODE>;
-    else if constexpr (OP == 7) return op_adda<4, MODE>;
-    else if constexpr (OP < 3) return op_add_ea_dn<SZ, MODE>;
-    else if constexpr (MODE == 0) return op_addx_reg<SZ>;
-    else if constexpr (MODE == 1) return op_addx_mem<SZ>;
-    else return op_add_dn_ea<SZ, MODE>;
+    if constexpr (OP == 3)
+        return op_adda<2, MODE>;
+    else if constexpr (OP == 7)
+        return op_adda<4, MODE>;
+    else if constexpr (OP < 3)
+        return op_add_ea_dn<SZ, MODE>;
+    else if constexpr (MODE == 0)
+        return op_addx_reg<SZ>;
+    else if constexpr (MODE == 1)
+        return op_addx_mem<SZ>;
+    else
+        return op_add_dn_ea<SZ, MODE>;
 }
 
-template <int OP, int MODE> constexpr korva_op_t lineE() {
+template <int OP, int MODE> constexpr korva_op_t lineE()
+{
     constexpr bool LEFT = OP >= 4;
     if constexpr (OP == 3 || OP == 7) {
         return dec_by_rx<shift_mem_by_rx<LEFT, MODE>>;
@@ -225,31 +313,49 @@ template <int OP, int MODE> constexpr korva_op_t lineE() {
     }
 }
 
-template <int I> constexpr korva_op_t main_entry() {
+template <int I> constexpr korva_op_t main_entry()
+{
     constexpr int LINE = I >> 6, OP = (I >> 3) & 7, MODE = I & 7;
-    if constexpr (LINE == 0x0) return line0<OP, MODE>();
-    else if constexpr (LINE == 0x1) return line_move<1, OP, MODE>();
-    else if constexpr (LINE == 0x2) return line_move<4, OP, MODE>();
-    else if constexpr (LINE == 0x3) return line_move<2, OP, MODE>();
-    else if constexpr (LINE == 0x4) return line4<OP, MODE>();
-    else if constexpr (LINE == 0x5) return line5<OP, MODE>();
-    else if constexpr (LINE == 0x6) return op_bcc<(OP >> 2) != 0, (OP & 3) * 8 + MODE>;
-    else if constexpr (LINE == 0x7) return op_moveq<(OP & 3) * 8 + MODE>;
-    else if constexpr (LINE == 0x8) return line8<OP, MODE>();
-    else if constexpr (LINE == 0x9) return line9<OP, MODE>();
-    else if constexpr (LINE == 0xB) return lineB<OP, MODE>();
-    else if constexpr (LINE == 0xC) return lineC<OP, MODE>();
-    else if constexpr (LINE == 0xD) return lineD<OP, MODE>();
-    else if constexpr (LINE == 0xE) return lineE<OP, MODE>();
-    else if constexpr (LINE == 0xA) return korva_line_a;
-    else return korva_line_f;
+    if constexpr (LINE == 0x0)
+        return line0<OP, MODE>();
+    else if constexpr (LINE == 0x1)
+        return line_move<1, OP, MODE>();
+    else if constexpr (LINE == 0x2)
+        return line_move<4, OP, MODE>();
+    else if constexpr (LINE == 0x3)
+        return line_move<2, OP, MODE>();
+    else if constexpr (LINE == 0x4)
+        return line4<OP, MODE>();
+    else if constexpr (LINE == 0x5)
+        return line5<OP, MODE>();
+    else if constexpr (LINE == 0x6)
+        return op_bcc<(OP >> 2) != 0, (OP & 3) * 8 + MODE>;
+    else if constexpr (LINE == 0x7)
+        return op_moveq<(OP & 3) * 8 + MODE>;
+    else if constexpr (LINE == 0x8)
+        return line8<OP, MODE>();
+    else if constexpr (LINE == 0x9)
+        return line9<OP, MODE>();
+    else if constexpr (LINE == 0xB)
+        return lineB<OP, MODE>();
+    else if constexpr (LINE == 0xC)
+        return lineC<OP, MODE>();
+    else if constexpr (LINE == 0xD)
+        return lineD<OP, MODE>();
+    else if constexpr (LINE == 0xE)
+        return lineE<OP, MODE>();
+    else if constexpr (LINE == 0xA)
+        return korva_line_a;
+    else
+        return korva_line_f;
 }
 
-template <std::size_t... I> constexpr std::array<korva_op_t, 1024> build(std::index_sequence<I...>) {
+template <std::size_t... I> constexpr std::array<korva_op_t, 1024> build(std::index_sequence<I...>)
+{
     return {{main_entry<(int)I>()...}};
 }
 
-} // namespace
+}   // namespace
 
 constexpr std::array<korva_op_t, 1024> korva_decode = build(std::make_index_sequence<1024>{});
 
@@ -266,13 +372,15 @@ template <const korva_op_t *T> constexpr dispatch_t by_rx() { return {dec_by_rx<
 template <const korva_op_t *T> constexpr dispatch_t by_ry() { return {dec_by_ry<T>, T}; }
 
 // Lines 0 and 4: index op * 8 + mode (op 0-3); line 0xE: direction * 8 + mode.
-template <std::size_t... I> constexpr auto line_dispatches(std::index_sequence<I...>) {
+template <std::size_t... I> constexpr auto line_dispatches(std::index_sequence<I...>)
+{
     return std::array<dispatch_t, 2 * sizeof...(I)>{{
         by_rx<line0_by_rx<int(I >> 3), int(I & 7)>>()...,
         by_rx<line4_by_rx<int(I >> 3), int(I & 7)>>()...,
     }};
 }
-template <std::size_t... I> constexpr auto shift_dispatches(std::index_sequence<I...>) {
+template <std::size_t... I> constexpr auto shift_dispatches(std::index_sequence<I...>)
+{
     return std::array<dispatch_t, sizeof...(I)>{{by_rx<shift_mem_by_rx<(I >> 3) != 0, int(I & 7)>>()...}};
 }
 constexpr auto line_by_rx = line_dispatches(std::make_index_sequence<32>{});
@@ -289,15 +397,18 @@ constexpr dispatch_t by_ry_dispatches[] = {
     by_ry<imm_mode7_by_ry<op_eori<2, 7>, op_eori_sr>>(),
 };
 
-template <typename T> korva_op_t follow(korva_op_t h, const T &dispatches, int reg) {
+template <typename T> korva_op_t follow(korva_op_t h, const T &dispatches, int reg)
+{
     for (const dispatch_t &d : dispatches)
-        if (d.dispatch == h) return d.table[reg];
+        if (d.dispatch == h)
+            return d.table[reg];
     return h;
 }
 
-} // namespace
+}   // namespace
 
-korva_op_t korva_decode_resolve(uint16_t w) {
+korva_op_t korva_decode_resolve(uint16_t w)
+{
     const korva_op_t first = korva_decode[(w >> 6 & 0x3C0) | (w >> 3 & 0x3F)];
     const int rx = w >> 9 & 7;
     return follow(follow(follow(first, line_by_rx, rx), shift_by_rx, rx), by_ry_dispatches, w & 7);

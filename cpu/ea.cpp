@@ -3,7 +3,8 @@
 
 #include "cpu/internal/timing.h"
 
-uint32_t get_ea(int n) {
+uint32_t get_ea(int n)
+{
     korva_error_number("get_ea(%u)", uint32_t(n));
     return 0xFFFFFFFFu;
 }
@@ -11,17 +12,20 @@ uint32_t get_ea(int n) {
 namespace {
 
 uint32_t ea7_abs_word(int) { return fetch_word(); }
-uint32_t ea7_abs_long(int) {
+uint32_t ea7_abs_long(int)
+{
     tick(EA7_ABS_LONG_EXTRA);
     return fetch_long();
 }
 
 // PC-relative modes are relative to the address of their extension word.
-uint32_t ea7_pc_d16(int) {
+uint32_t ea7_pc_d16(int)
+{
     const uint32_t p = korva.pc;
     return p + fetch_word();
 }
-uint32_t ea7_pc_indexed(int) {
+uint32_t ea7_pc_indexed(int)
+{
     tick(EA7_PC_INDEXED_EXTRA);
     const uint32_t p = korva.pc;
     return ea_indexed(p);
@@ -29,7 +33,8 @@ uint32_t ea7_pc_indexed(int) {
 
 // Immediate: the operand sits in the instruction stream; a byte is the low byte of
 // its extension word.
-template <int SZ> uint32_t ea7_immediate(int) {
+template <int SZ> uint32_t ea7_immediate(int)
+{
     tick(EA7_IMMEDIATE_EXTRA);
     const uint32_t p = korva.pc;
     korva.pc += SZ == 4 ? 4 : 2;
@@ -38,12 +43,12 @@ template <int SZ> uint32_t ea7_immediate(int) {
 
 template <int SZ, int MODE> uint32_t ea_entry(int n) { return ea_addr<SZ, MODE>(n); }
 
-} // namespace
+}   // namespace
 
-#define EA_ROW(SZ)                                                                       \
-    {                                                                                    \
-        ea_entry<SZ, 0>, ea_entry<SZ, 1>, ea_entry<SZ, 2>, ea_entry<SZ, 3>,              \
-            ea_entry<SZ, 4>, ea_entry<SZ, 5>, ea_entry<SZ, 6>, ea_entry<SZ, 7>,          \
+#define EA_ROW(SZ)                                                                                                     \
+    {                                                                                                                  \
+        ea_entry<SZ, 0>, ea_entry<SZ, 1>, ea_entry<SZ, 2>, ea_entry<SZ, 3>, ea_entry<SZ, 4>, ea_entry<SZ, 5>,          \
+            ea_entry<SZ, 6>, ea_entry<SZ, 7>,                                                                          \
     }
 
 const ea_fn_t ea_table_byte[8] = EA_ROW(1);
@@ -51,10 +56,9 @@ const ea_fn_t ea_table_word[8] = EA_ROW(2);
 const ea_fn_t ea_table_long[8] = EA_ROW(4);
 #undef EA_ROW
 
-#define EA7_ROW(SZ)                                                                      \
-    {                                                                                    \
-        ea7_abs_word, ea7_abs_long, ea7_pc_d16, ea7_pc_indexed, ea7_immediate<SZ>,       \
-            get_ea, get_ea, get_ea,                                                      \
+#define EA7_ROW(SZ)                                                                                                    \
+    {                                                                                                                  \
+        ea7_abs_word, ea7_abs_long, ea7_pc_d16, ea7_pc_indexed, ea7_immediate<SZ>, get_ea, get_ea, get_ea,             \
     }
 
 const ea_fn_t ea_mode7_byte[8] = EA7_ROW(1);
@@ -62,10 +66,14 @@ const ea_fn_t ea_mode7_word[8] = EA7_ROW(2);
 const ea_fn_t ea_mode7_long[8] = EA7_ROW(4);
 #undef EA7_ROW
 
-template <int SZ> uint32_t ea_mode7(int n) {
-    if constexpr (SZ == 1) return ea_mode7_byte[n & 7](n);
-    else if constexpr (SZ == 2) return ea_mode7_word[n & 7](n);
-    else return ea_mode7_long[n & 7](n);
+template <int SZ> uint32_t ea_mode7(int n)
+{
+    if constexpr (SZ == 1)
+        return ea_mode7_byte[n & 7](n);
+    else if constexpr (SZ == 2)
+        return ea_mode7_word[n & 7](n);
+    else
+        return ea_mode7_long[n & 7](n);
 }
 template uint32_t ea_mode7<1>(int);
 template uint32_t ea_mode7<2>(int);

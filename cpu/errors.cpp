@@ -26,13 +26,15 @@ int err_count;
 uint32_t err_seed = 0x2F6E2B1u;
 
 // Low 12 bits of the error code: any pseudo-random source will do.
-uint32_t err_random() {
+uint32_t err_random()
+{
     err_seed = err_seed * 1103515245u + 12345u;
     return (err_seed >> 16) & 0xFFF;
 }
 
 // The slot of a new message; when the stack is full, the oldest one's.
-err_slot_t &err_push() {
+err_slot_t &err_push()
+{
     if (err_count == ERR_SLOTS) {
         err_first = (err_first + 1) % ERR_SLOTS;
         --err_count;
@@ -42,9 +44,10 @@ err_slot_t &err_push() {
     return s;
 }
 
-} // namespace
+}   // namespace
 
-int KORVA_error_add(const char *fmt, ...) {
+int KORVA_error_add(const char *fmt, ...)
+{
     // Formatted aside first: an argument may be a message popped from this stack.
     char text[ERR_LEN];
     va_list args;
@@ -60,14 +63,17 @@ int KORVA_error_add(const char *fmt, ...) {
     return (int)(0xDEAD0000u | err_random());
 }
 
-void korva_error_number(const char *fmt, uint32_t value) {
+void korva_error_number(const char *fmt, uint32_t value)
+{
     err_slot_t &s = err_push();
     s.fmt = fmt;
     s.value = value;
 }
 
-const char *KORVA_error_get(void) {
-    if (err_count == 0) return nullptr;
+const char *KORVA_error_get(void)
+{
+    if (err_count == 0)
+        return nullptr;
     --err_count;
     err_slot_t &s = err_slot[(err_first + err_count) % ERR_SLOTS];
     if (s.fmt) {

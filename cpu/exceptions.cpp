@@ -6,24 +6,28 @@
 // the trace bit and bit 11 cleared, and jumps through the vector. The interrupt mask
 // stays: the processor changes it only when it takes an interrupt, which the run loop
 // enters by itself.
-void enter_exception(uint32_t vector) {
+void enter_exception(uint32_t vector)
+{
     push_long(korva.pc);
     push_word(korva.sr);
     korva.sr = (korva.sr & 0x57FF) | SR_S;
     korva.pc = bus_get<4>(vector);
 }
 
-void korva_illegal(int, int) {
+void korva_illegal(int, int)
+{
     charge(TIME_ILLEGAL);
     korva_error_number("Illegal pc:%06x", korva.pc);
     enter_exception(VEC_ILLEGAL);
 }
 
-void korva_line_a(int, int) {
+void korva_line_a(int, int)
+{
     charge(TIME_ILLEGAL);
     enter_exception(VEC_LINE_A);
 }
-void korva_line_f(int, int) {
+void korva_line_f(int, int)
+{
     charge(TIME_ILLEGAL);
     enter_exception(VEC_LINE_F);
 }

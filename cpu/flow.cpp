@@ -9,11 +9,14 @@
 // The displacement byte is DHI * 8 + ry; 0 selects a word displacement in the
 // extension word, which is consumed whether or not the branch is taken. Targets are
 // relative to the address just after the opcode word.
-template <bool ODD, int DHI> void op_bcc(int rx, int ry) {
+template <bool ODD, int DHI> void op_bcc(int rx, int ry)
+{
     const uint32_t base = korva.pc;
     uint32_t disp;
-    if constexpr (DHI == 0) disp = ry == 0 ? fetch_word() : sext<1>((uint32_t)ry);
-    else disp = sext<1>(DHI * 8 + (uint32_t)ry);
+    if constexpr (DHI == 0)
+        disp = ry == 0 ? fetch_word() : sext<1>((uint32_t)ry);
+    else
+        disp = sext<1>(DHI * 8 + (uint32_t)ry);
     if constexpr (ODD) {
         if (rx == 0) {   // BSR: the return address is after the whole instruction
             charge(18);
@@ -33,7 +36,8 @@ template <bool ODD, int DHI> void op_bcc(int rx, int ry) {
 
 // Decrements Dry.w unless the condition holds, and loops while it had not been 0.
 // Condition true 12 cycles, loop 10, count expired 14.
-template <bool ODD> void op_dbcc(int rx, int ry) {
+template <bool ODD> void op_dbcc(int rx, int ry)
+{
     if (cond_holds<ODD>(rx)) {
         charge(12);
         korva.pc += 2;
@@ -52,21 +56,26 @@ template <bool ODD> void op_dbcc(int rx, int ry) {
 }
 
 // 0xFF when the condition holds, else 0; a memory byte is written without being read.
-template <bool ODD, int MODE> void op_scc(int rx, int ry) {
+template <bool ODD, int MODE> void op_scc(int rx, int ry)
+{
     const uint32_t v = cond_holds<ODD>(rx) ? 0xFF : 0;
     charge(MODE == 0 ? (v ? 6 : 4) : 8 + ea_time<1, MODE>);   // Dn: 6 when set, 4 when cleared
-    if constexpr (MODE == 0) set_dn<1>(ry, v);
-    else bus_put<1>(ea_addr<1, MODE>(ry), v);
+    if constexpr (MODE == 0)
+        set_dn<1>(ry, v);
+    else
+        bus_put<1>(ea_addr<1, MODE>(ry), v);
 }
 
-template <int MODE> void op_jmp(int, int ry) {
+template <int MODE> void op_jmp(int, int ry)
+{
     charge(control_time<MODE>(JMP_TIMES));
     control_mode7_extra<MODE, true>(ry);
     korva.pc = ea_addr<4, MODE>(ry);
 }
 
 // The target is computed first, so the pushed pc is past all extension words.
-template <int MODE> void op_jsr(int, int ry) {
+template <int MODE> void op_jsr(int, int ry)
+{
     charge(control_time<MODE>(JSR_TIMES));
     control_mode7_extra<MODE, true>(ry);
     const uint32_t target = ea_addr<4, MODE>(ry);
@@ -74,12 +83,14 @@ template <int MODE> void op_jsr(int, int ry) {
     korva.pc = target;
 }
 
-void op_rts(int, int) {
+void op_rts(int, int)
+{
     charge(16);
     korva.pc = pop_long();
 }
 
-void op_rte(int, int) {
+void op_rte(int, int)
+{
     charge(20);
     sr_changed();
     korva.sr = pop_word();
@@ -87,7 +98,8 @@ void op_rte(int, int) {
 }
 
 // Only the condition-code byte comes back from the stack.
-void op_rtr(int, int) {
+void op_rtr(int, int)
+{
     charge(20);
     const uint32_t ccr = pop_word() & 0xFF;
     korva.sr = (korva.sr & 0xFF00) | ccr;
@@ -95,14 +107,14 @@ void op_rtr(int, int) {
 }
 
 // op_bcc<ODD, DHI> for DHI 0-31.
-#define BCC_8(ODD, BASE)                             \
-    template void op_bcc<ODD, BASE + 0>(int, int);   \
-    template void op_bcc<ODD, BASE + 1>(int, int);   \
-    template void op_bcc<ODD, BASE + 2>(int, int);   \
-    template void op_bcc<ODD, BASE + 3>(int, int);   \
-    template void op_bcc<ODD, BASE + 4>(int, int);   \
-    template void op_bcc<ODD, BASE + 5>(int, int);   \
-    template void op_bcc<ODD, BASE + 6>(int, int);   \
+#define BCC_8(ODD, BASE)                                                                                               \
+    template void op_bcc<ODD, BASE + 0>(int, int);                                                                     \
+    template void op_bcc<ODD, BASE + 1>(int, int);                                                                     \
+    template void op_bcc<ODD, BASE + 2>(int, int);                                                                     \
+    template void op_bcc<ODD, BASE + 3>(int, int);                                                                     \
+    template void op_bcc<ODD, BASE + 4>(int, int);                                                                     \
+    template void op_bcc<ODD, BASE + 5>(int, int);                                                                     \
+    template void op_bcc<ODD, BASE + 6>(int, int);                                                                     \
     template void op_bcc<ODD, BASE + 7>(int, int);
 #define BCC_32(ODD) BCC_8(ODD, 0) BCC_8(ODD, 8) BCC_8(ODD, 16) BCC_8(ODD, 24)
 

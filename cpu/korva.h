@@ -61,7 +61,7 @@ extern korva_t korva;
 // low 8 MB of a 16 MB memory (instruction fetches and the host reach all of it).
 constexpr uint32_t KORVA_MEM_MIN = 0x80000;
 constexpr uint32_t KORVA_MEM_MAX = 0x1000000;
-constexpr uint32_t KORVA_NO_INT = 0x80000000u; // next_int: nothing pending
+constexpr uint32_t KORVA_NO_INT = 0x80000000u;   // next_int: nothing pending
 
 // Bounds that keep a broken routine from hanging its caller. A real 50 Hz pass is
 // about 40,000 instructions. A frame of F cycles (routine plus all its interrupt
@@ -135,11 +135,10 @@ int KORVA_run_status(void);
 void enter_exception(uint32_t vector);
 
 // Timed mode (off at start): KORVA_run_frame lets every instruction take its 68000
-// cycles (rounded up to the ST's 4-cycle bus slots), stamps each chip access with the cycle it happens at, and takes the interrupt
-// source's requests between instructions when they are due and the mask (below 6)
-// allows. A routine still running at the end of its pass goes on where it was in the
-// next call (pc, A7 and sr look to the caller as after a return meanwhile); one that
-// has not returned after four passes is cut with an error and the next call starts it
+// cycles (rounded up to the ST's 4-cycle bus slots), stamps each chip access with the cycle it happens at, and takes
+// the interrupt source's requests between instructions when they are due and the mask (below 6) allows. A routine still
+// running at the end of its pass goes on where it was in the next call (pc, A7 and sr look to the caller as after a
+// return meanwhile); one that has not returned after four passes is cut with an error and the next call starts it
 // afresh. An init (frame 0) keeps the instruction bound and lasts what it runs: the chips
 // are moved on by its length before it returns.
 void KORVA_set_timed(int on);

@@ -12,12 +12,17 @@ namespace {
 constexpr int KIND_TST = 0, KIND_CHG = 1, KIND_CLR = 2, KIND_SET = 3;
 
 // Z from the tested bit, then the operand as KIND leaves it.
-template <int KIND> inline uint32_t bit_apply(uint32_t v, uint32_t bit) {
+template <int KIND> inline uint32_t bit_apply(uint32_t v, uint32_t bit)
+{
     korva.sr = (korva.sr & ~SR_Z) | (v & bit ? 0 : SR_Z);
-    if constexpr (KIND == KIND_CHG) return v ^ bit;
-    else if constexpr (KIND == KIND_CLR) return v & ~bit;
-    else if constexpr (KIND == KIND_SET) return v | bit;
-    else return v;
+    if constexpr (KIND == KIND_CHG)
+        return v ^ bit;
+    else if constexpr (KIND == KIND_CLR)
+        return v & ~bit;
+    else if constexpr (KIND == KIND_SET)
+        return v | bit;
+    else
+        return v;
 }
 
 // Mode 0: all of Dry. Other modes: the byte at the effective address (mode 1 has none and
@@ -25,30 +30,38 @@ template <int KIND> inline uint32_t bit_apply(uint32_t v, uint32_t bit) {
 // Time of the dynamic form (bit number in Dn); the static form takes 4 more. On Dn:
 // BTST 6, BCHG and BSET 8, BCLR 10, two less for a bit number below 16; on memory:
 // BTST 4, the others 8, plus the address time of a byte.
-template <int KIND, int MODE> constexpr uint32_t bit_time =
-    MODE == 0 ? (KIND == KIND_TST ? 6 : KIND == KIND_CLR ? 10 : 8)
-              : (KIND == KIND_TST ? 4 : 8) + ea_time<1, MODE>;
+template <int KIND, int MODE>
+constexpr uint32_t bit_time = MODE == 0 ? (KIND == KIND_TST   ? 6
+                                           : KIND == KIND_CLR ? 10
+                                                              : 8)
+                                        : (KIND == KIND_TST ? 4 : 8) + ea_time<1, MODE>;
 
-template <int KIND, int MODE> inline void bit_op(uint32_t number, int ry) {
+template <int KIND, int MODE> inline void bit_op(uint32_t number, int ry)
+{
     if constexpr (MODE == 0) {
-        if (KIND != KIND_TST && (number & 31) < 16) tick(uint32_t(-2));
+        if (KIND != KIND_TST && (number & 31) < 16)
+            tick(uint32_t(-2));
         const uint32_t v = bit_apply<KIND>(korva.d[ry], 1u << (number & 31));
-        if constexpr (KIND != KIND_TST) korva.d[ry] = v;
+        if constexpr (KIND != KIND_TST)
+            korva.d[ry] = v;
     } else {
         const uint32_t addr = ea_addr<1, MODE>(ry);
         const uint32_t v = bit_apply<KIND>(bus_get<1>(addr), 1u << (number & 7));
-        if constexpr (KIND != KIND_TST) bus_put<1>(addr, v);
+        if constexpr (KIND != KIND_TST)
+            bus_put<1>(addr, v);
     }
 }
 
-} // namespace
+}   // namespace
 
 // The bit number word is taken before the operand's own extension words.
-template <int KIND, int MODE> void op_bit_imm(int, int ry) {
+template <int KIND, int MODE> void op_bit_imm(int, int ry)
+{
     charge(bit_time<KIND, MODE> + 4);
     bit_op<KIND, MODE>(fetch_word(), ry);
 }
-template <int KIND, int MODE> void op_bit_reg(int rx, int ry) {
+template <int KIND, int MODE> void op_bit_reg(int rx, int ry)
+{
     charge(bit_time<KIND, MODE>);
     bit_op<KIND, MODE>(korva.d[rx], ry);
 }

@@ -10,22 +10,25 @@ namespace {
 uint32_t &reg_at(int i) { return i < 8 ? korva.d[i] : korva.a[i - 8]; }
 
 // 4 cycles per word, 8 per long moved.
-template <int SZ> uint32_t movem_regs_time(uint32_t mask) {
+template <int SZ> uint32_t movem_regs_time(uint32_t mask)
+{
     return uint32_t(__builtin_popcount(mask)) * (SZ == 4 ? 8 : 4);
 }
 
-} // namespace
+}   // namespace
 
 // Registers to memory. -(An) walks the mask from bit 0 over A7..A0, D7..D0 downwards;
 // An in the list is stored with its value from before the instruction, as a 68000
 // does. Other modes walk D0..D7, A0..A7 upwards from the effective address.
-template <int SZ, int MODE> void op_movem_rm(int, int ry) {
+template <int SZ, int MODE> void op_movem_rm(int, int ry)
+{
     const uint32_t mask = fetch_word() & 0xFFFF;
     charge(movem_rm_time<MODE> + movem_regs_time<SZ>(mask));
     if constexpr (MODE == 4) {
         uint32_t a = korva.a[ry];
         for (int i = 0; i < 16; ++i) {
-            if (!(mask >> i & 1)) continue;
+            if (!(mask >> i & 1))
+                continue;
             a -= SZ;
             bus_put<SZ>(a, reg_at(15 - i));
         }
@@ -33,7 +36,8 @@ template <int SZ, int MODE> void op_movem_rm(int, int ry) {
     } else {
         uint32_t a = ea_addr<SZ, MODE>(ry);
         for (int i = 0; i < 16; ++i) {
-            if (!(mask >> i & 1)) continue;
+            if (!(mask >> i & 1))
+                continue;
             bus_put<SZ>(a, reg_at(i));
             a += SZ;
         }
@@ -42,30 +46,36 @@ template <int SZ, int MODE> void op_movem_rm(int, int ry) {
 
 // Memory to registers, D0..D7, A0..A7 upwards; words are sign-extended into the
 // whole register. (An)+ leaves An past the last value read.
-template <int SZ, int MODE> void op_movem_mr(int, int ry) {
+template <int SZ, int MODE> void op_movem_mr(int, int ry)
+{
     const uint32_t mask = fetch_word() & 0xFFFF;
     charge(movem_mr_time<MODE> + movem_regs_time<SZ>(mask));
     uint32_t a = ea_addr<SZ, MODE>(ry);
     for (int i = 0; i < 16; ++i) {
-        if (!(mask >> i & 1)) continue;
+        if (!(mask >> i & 1))
+            continue;
         reg_at(i) = sext<SZ>(bus_get<SZ>(a));
         a += SZ;
     }
-    if constexpr (MODE == 3) korva.a[ry] = a;
+    if constexpr (MODE == 3)
+        korva.a[ry] = a;
 }
 
 // One byte access per byte, at addresses two apart, in increasing order.
-template <int OP> void op_movep(int rx, int ry) {
+template <int OP> void op_movep(int rx, int ry)
+{
     const uint32_t a = korva.a[ry] + fetch_word();
     constexpr int BYTES = OP == 4 || OP == 6 ? 2 : 4;
     charge(BYTES == 2 ? 16 : 24);
     if constexpr (OP == 4 || OP == 5) {
         uint32_t v = 0;
-        for (int i = 0; i < BYTES; ++i) v = v << 8 | bus_get<1>(a + 2 * i);
+        for (int i = 0; i < BYTES; ++i)
+            v = v << 8 | bus_get<1>(a + 2 * i);
         set_dn<BYTES>(rx, v);
     } else {
         const uint32_t v = korva.d[rx];
-        for (int i = 0; i < BYTES; ++i) bus_put<1>(a + 2 * i, v >> (8 * (BYTES - 1 - i)) & 0xFF);
+        for (int i = 0; i < BYTES; ++i)
+            bus_put<1>(a + 2 * i, v >> (8 * (BYTES - 1 - i)) & 0xFF);
     }
 }
 

@@ -8,7 +8,8 @@ int run_status;
 // Steps while A7 < level, at least once, spending the budget one per instruction.
 // False when the budget ran out before the routine returned. The budget is spent in
 // blocks of 8 steps so that the per-instruction path is the step and the level test.
-bool run_bounded(uint32_t level, uint32_t &budget) {
+bool run_bounded(uint32_t level, uint32_t &budget)
+{
     while (budget >= 8) {
         budget -= 8;
         for (int i = 0; i < 8; ++i) {
@@ -22,23 +23,24 @@ bool run_bounded(uint32_t level, uint32_t &budget) {
     while (budget) {
         --budget;
         korva_step_inline();
-        if (korva.a[7] >= level) return true;
+        if (korva.a[7] >= level)
+            return true;
     }
     return false;
 }
 
-int report_no_return(const char *op, uint32_t limit) {
+int report_no_return(const char *op, uint32_t limit)
+{
     return KORVA_error_add("%s : no return within %u instructions (pc:%06x)", op, limit, korva.pc);
 }
 
 // The interrupt that calls a routine gives the caller's system byte (trace, supervisor,
 // mask) back with its RTE, whatever the routine left; its condition codes stay readable.
-void restore_system_byte(uint32_t sr) {
-    korva.sr = (sr & 0xFF00) | (korva.sr & 0x00FF);
-}
+void restore_system_byte(uint32_t sr) { korva.sr = (sr & 0xFF00) | (korva.sr & 0x00FF); }
 
 // Hands one interrupt request to its handler and runs the handler to its RTE.
-bool run_interrupt(const int_request_t &req, uint32_t pos, uint32_t level, uint32_t &budget) {
+bool run_interrupt(const int_request_t &req, uint32_t pos, uint32_t level, uint32_t &budget)
+{
     korva.cycle = pos;
     korva.a[7] = level;
     push_long(INT_RETURN_MARK);
@@ -50,17 +52,18 @@ bool run_interrupt(const int_request_t &req, uint32_t pos, uint32_t level, uint3
 
 // Delivers the interrupt source's requests at their positions inside the frame.
 // Returns 0 or the code of the bound that stopped it.
-int deliver_interrupts(io_plugin_t *src, uint32_t frame, uint32_t level, uint32_t &budget) {
+int deliver_interrupts(io_plugin_t *src, uint32_t frame, uint32_t level, uint32_t &budget)
+{
     const uint32_t limit = korva_frame_limit(frame);
     uint64_t pos = 0;
     int32_t t = src->next_int(0);
     uint32_t announced = 0;
     while (t != (int32_t)KORVA_NO_INT) {
         if (++announced > KORVA_INT_LIMIT)
-            return KORVA_error_add("KORVA_run_frame : more than %u interrupts in one frame",
-                                   KORVA_INT_LIMIT);
+            return KORVA_error_add("KORVA_run_frame : more than %u interrupts in one frame", KORVA_INT_LIMIT);
         pos += t < 0 ? 0 : (uint32_t)t;   // 64-bit: a long distance cannot wrap below frame
-        if (pos >= frame) break;
+        if (pos >= frame)
+            break;
         const int_request_t *req = src->interrupt((uint32_t)pos);
         if (req && !run_interrupt(*req, (uint32_t)pos, level, budget))
             return report_no_return("KORVA_run_frame", limit);
@@ -69,15 +72,17 @@ int deliver_interrupts(io_plugin_t *src, uint32_t frame, uint32_t level, uint32_
     return 0;
 }
 
-} // namespace
+}   // namespace
 
-void KORVA_step(void) {
+void KORVA_step(void)
+{
     korva_step_inline();
     korva_clock += korva_last;
     korva_last = 0;
 }
 
-void KORVA_run_until(uint32_t level) {
+void KORVA_run_until(uint32_t level)
+{
     uint32_t budget = KORVA_RUN_LIMIT;
     run_status = run_bounded(level, budget) ? 0 : report_no_return("KORVA_run_until", KORVA_RUN_LIMIT);
 }
@@ -85,7 +90,8 @@ void KORVA_run_until(uint32_t level) {
 namespace {
 
 // The untimed frame: the routine takes no time, then the interrupts run at their positions.
-int run_untimed(uint32_t frame, uint32_t level, uint32_t sr) {
+int run_untimed(uint32_t frame, uint32_t level, uint32_t sr)
+{
     const uint32_t limit = korva_frame_limit(frame);
     uint32_t budget = limit;   // shared by the routine and its interrupts
     int status = run_bounded(level, budget) ? 0 : report_no_return("KORVA_run_frame", limit);
@@ -96,15 +102,17 @@ int run_untimed(uint32_t frame, uint32_t level, uint32_t sr) {
     return status;
 }
 
-} // namespace
+}   // namespace
 
-int KORVA_run_frame(uint32_t frame) {
+int KORVA_run_frame(uint32_t frame)
+{
     const uint32_t pc = korva.pc;
     const uint32_t sr = korva.sr;
     const uint32_t level = korva.a[7];
     const uint32_t last = korva.cycle;
     korva.a[7] = level - 4;   // as if called: the final RTS pops these 4 bytes
-    for (io_plugin_t *p = korva.iohead; p; p = p->next) p->adjust_cycle(last);
+    for (io_plugin_t *p = korva.iohead; p; p = p->next)
+        p->adjust_cycle(last);
     korva.cycle = 0;
 
     const int status = korva_timed ? korva_run_timed(frame, level, last) : run_untimed(frame, level, sr);

@@ -27,10 +27,10 @@ constexpr uint32_t REBASE_CYCLES = 1u << 22;
 io_plugin_t *clock_source;
 
 struct timed_state_t {
-    io_plugin_t *irq;     // the interrupt source, or none
-    uint32_t irq_due;     // clock of its next event
-    uint32_t clk_due;     // clock of the clock source's next event
-    bool held;            // a request of another channel met while merging
+    io_plugin_t *irq;   // the interrupt source, or none
+    uint32_t irq_due;   // clock of its next event
+    uint32_t clk_due;   // clock of the clock source's next event
+    bool held;          // a request of another channel met while merging
     int_request_t held_req;
     uint32_t announced;   // interrupt calls this run
 };
@@ -46,15 +46,19 @@ struct suspended_t {
 };
 suspended_t held_run;
 
-uint32_t due_from(io_plugin_t *io, uint32_t at) {
-    if (!io) return NO_DUE;
+uint32_t due_from(io_plugin_t *io, uint32_t at)
+{
+    if (!io)
+        return NO_DUE;
     const int32_t t = io->next_int(at);
-    if (t == (int32_t)KORVA_NO_INT) return NO_DUE;
+    if (t == (int32_t)KORVA_NO_INT)
+        return NO_DUE;
     const uint64_t d = uint64_t(at) + (t < 0 ? 0u : uint32_t(t));
     return d >= NO_DUE ? NO_DUE - 1 : uint32_t(d);
 }
 
-void refresh_dues() {
+void refresh_dues()
+{
     ts.irq_due = due_from(ts.irq, korva_clock);
     ts.clk_due = due_from(clock_source, korva_clock);
 }
@@ -62,7 +66,8 @@ void refresh_dues() {
 bool irq_allowed() { return ((korva.sr >> 8) & 7) < 6; }
 
 // The clock source's events up to now: they change memory only.
-void serve_clock() {
+void serve_clock()
+{
     uint32_t guard = 0;
     while (ts.clk_due <= korva_clock && ++guard < KORVA_INT_LIMIT) {
         clock_source->interrupt(ts.clk_due);
@@ -73,14 +78,17 @@ void serve_clock() {
 // Where stepping must stop next, always past the clock: the bound, the clock source's
 // event, and the interrupt source's event unless the mask holds it back (the instructions
 // that lower the mask end the steps themselves: sr_changed in cpu/timing.h).
-uint32_t next_stop(uint32_t bound) {
+uint32_t next_stop(uint32_t bound)
+{
     uint32_t stop = bound < ts.clk_due ? bound : ts.clk_due;
     const uint32_t irq = ts.held ? korva_clock : ts.irq_due;
-    if (irq < stop && (irq > korva_clock || irq_allowed())) stop = irq;
+    if (irq < stop && (irq > korva_clock || irq_allowed()))
+        stop = irq;
     return stop > korva_clock ? stop : korva_clock + 1;
 }
 
-void enter_interrupt(const int_request_t &req, uint32_t return_pc) {
+void enter_interrupt(const int_request_t &req, uint32_t return_pc)
+{
     push_long(return_pc);
     push_word(korva.sr);
     korva.sr = (korva.sr & 0x70FF) | ((req.level + 0x20) << 8);
@@ -91,7 +99,8 @@ void enter_interrupt(const int_request_t &req, uint32_t return_pc) {
 // Takes the request due now (held first). The chip's other events of the same request
 // that are due by now merge into it, as one pending bit would; one of another request is
 // held for later. False with an error code in *status when a chip keeps announcing.
-bool take_interrupt(uint32_t return_pc, int *status) {
+bool take_interrupt(uint32_t return_pc, int *status)
+{
     int_request_t req;
     if (ts.held) {
         ts.held = false;
@@ -101,16 +110,19 @@ bool take_interrupt(uint32_t return_pc, int *status) {
     uint32_t pos = ts.irq_due;
     const int_request_t *r = ts.irq->interrupt(pos);
     ++ts.announced;
-    if (r) req = *r;
+    if (r)
+        req = *r;
     for (;;) {
         pos = due_from(ts.irq, pos);
-        if (pos > korva_clock) break;
+        if (pos > korva_clock)
+            break;
         if (++ts.announced > KORVA_INT_LIMIT) {
             *status = KORVA_error_add("KORVA_run_frame : more than %u interrupts in one frame", KORVA_INT_LIMIT);
             return false;
         }
         const int_request_t *more = ts.irq->interrupt(pos);
-        if (!more) continue;
+        if (!more)
+            continue;
         if (!r) {
             req = *more;
             r = more;
@@ -120,15 +132,19 @@ bool take_interrupt(uint32_t return_pc, int *status) {
         }
     }
     ts.irq_due = pos;
-    if (r) enter_interrupt(req, return_pc);
+    if (r)
+        enter_interrupt(req, return_pc);
     return true;
 }
 
 // Moves the time base on by the clock so far (an init that runs long, and its end).
-void rebase() {
+void rebase()
+{
     const uint32_t c = korva_clock;
-    for (io_plugin_t *p = korva.iohead; p; p = p->next) p->adjust_cycle(c);
-    if (clock_source) clock_source->adjust_cycle(c);
+    for (io_plugin_t *p = korva.iohead; p; p = p->next)
+        p->adjust_cycle(c);
+    if (clock_source)
+        clock_source->adjust_cycle(c);
     korva_clock = 0;
     refresh_dues();
 }
@@ -141,7 +157,8 @@ enum step_end { STEP_RETURNED, STEP_STOPPED, STEP_BUDGET };
 inline uint32_t bus_slots(uint32_t cycles) { return (cycles + 3) & ~3u; }
 
 // The clock is kept in a register and stored for the chips before every instruction.
-step_end step_until(uint32_t level, uint32_t &budget) {
+step_end step_until(uint32_t level, uint32_t &budget)
+{
     uint32_t clock = korva_clock;
     step_end end = STEP_STOPPED;
     while (clock < korva_stop) {
@@ -162,7 +179,8 @@ step_end step_until(uint32_t level, uint32_t &budget) {
     return end;
 }
 
-int report_cut(const char *what, uint32_t limit) {
+int report_cut(const char *what, uint32_t limit)
+{
     return KORVA_error_add("KORVA_run_frame : no return within %u %s (pc:%06x)", limit, what, korva.pc);
 }
 
@@ -171,18 +189,23 @@ enum run_end { RUN_RETURNED, RUN_PASS_OVER, RUN_CUT };
 // Runs what is at pc (the routine, or an interrupt handler after the routine) until A7
 // reaches level or the clock reaches end, taking interrupts as they come due. On
 // RUN_CUT *status holds the code of the bound hit.
-run_end run_to_level(uint32_t level, uint32_t end, bool init, uint32_t &budget, int *status) {
+run_end run_to_level(uint32_t level, uint32_t end, bool init, uint32_t &budget, int *status)
+{
     for (;;) {
-        if (init && korva_clock >= REBASE_CYCLES) rebase();
-        if (korva_clock >= end) return RUN_PASS_OVER;
+        if (init && korva_clock >= REBASE_CYCLES)
+            rebase();
+        if (korva_clock >= end)
+            return RUN_PASS_OVER;
         serve_clock();
         if (ts.irq && (ts.held || ts.irq_due <= korva_clock) && irq_allowed()) {
-            if (!take_interrupt(korva.pc, status)) return RUN_CUT;
+            if (!take_interrupt(korva.pc, status))
+                return RUN_CUT;
             continue;
         }
         korva_stop = next_stop(end);
         const step_end e = step_until(level, budget);
-        if (e == STEP_RETURNED) return RUN_RETURNED;
+        if (e == STEP_RETURNED)
+            return RUN_RETURNED;
         if (e == STEP_BUDGET) {
             *status = report_cut("instructions", KORVA_RUN_LIMIT);
             return RUN_CUT;
@@ -196,39 +219,49 @@ run_end run_to_level(uint32_t level, uint32_t end, bool init, uint32_t &budget, 
 
 // After the routine: the CPU waits for the interrupts still due inside the pass and runs
 // each handler to its RTE, as long as the mask the routine left allows them.
-run_end run_after_return(uint32_t frame, uint32_t level, uint32_t &budget, int *status) {
+run_end run_after_return(uint32_t frame, uint32_t level, uint32_t &budget, int *status)
+{
     while (ts.irq && irq_allowed()) {
         const uint32_t due = ts.held ? korva_clock : ts.irq_due;
-        if (due >= frame) break;
-        if (due > korva_clock) korva_clock = due;   // idle until then
+        if (due >= frame)
+            break;
+        if (due > korva_clock)
+            korva_clock = due;   // idle until then
         serve_clock();
         korva.a[7] = level;
-        if (!take_interrupt(INT_RETURN_MARK, status)) return RUN_CUT;
-        if (korva.a[7] >= level) continue;   // nothing taken
+        if (!take_interrupt(INT_RETURN_MARK, status))
+            return RUN_CUT;
+        if (korva.a[7] >= level)
+            continue;   // nothing taken
         const run_end e = run_to_level(level, frame, false, budget, status);
-        if (e != RUN_RETURNED) return e;
+        if (e != RUN_RETURNED)
+            return e;
     }
-    if (korva_clock < frame) korva_clock = frame;
+    if (korva_clock < frame)
+        korva_clock = frame;
     serve_clock();
     return RUN_RETURNED;
 }
 
 // The pass ended inside the routine or a handler: its state is kept for the next pass.
 // The caller's view (pc, A7, sr) is put back by KORVA_run_frame and here.
-int suspend(bool returned, uint32_t level, uint32_t entry_sr, uint32_t frame) {
+int suspend(bool returned, uint32_t level, uint32_t entry_sr, uint32_t frame)
+{
     const uint32_t passes = held_run.on ? held_run.passes + 1 : 1;
     held_run = {true, returned, passes, korva.pc, korva.a[7], korva.sr, level};
     korva.sr = entry_sr;
     const uint32_t bound = returned ? uint32_t((TIMED_HANDLER_BOUND_CYCLES + frame - 1) / frame) : TIMED_PASS_BOUND;
-    if (passes < bound) return 0;
+    if (passes < bound)
+        return 0;
     held_run.on = false;
     return KORVA_error_add("KORVA_run_frame : no return within %u passes of %u cycles (pc:%06x)", bound, frame,
                            korva.pc);
 }
 
-} // namespace
+}   // namespace
 
-io_plugin_t *KORVA_set_clock_io(io_plugin_t *io) {
+io_plugin_t *KORVA_set_clock_io(io_plugin_t *io)
+{
     io_plugin_t *previous = clock_source;
     if (io && (!io->interrupt || !io->next_int || !io->adjust_cycle)) {
         KORVA_error_add("KORVA_set_clock_io(%.31s) : missing operation", io->name);
@@ -242,8 +275,10 @@ void KORVA_set_timed(int on) { korva_timed = on != 0; }
 
 void KORVA_drop_suspended(void) { held_run.on = false; }
 
-int korva_run_timed(uint32_t frame, uint32_t level, uint32_t last) {
-    if (clock_source) clock_source->adjust_cycle(last);
+int korva_run_timed(uint32_t frame, uint32_t level, uint32_t last)
+{
+    if (clock_source)
+        clock_source->adjust_cycle(last);
     korva_clock = 0;
     ts = timed_state_t{};
     ts.irq = korva_int_source;
@@ -279,7 +314,8 @@ int korva_run_timed(uint32_t frame, uint32_t level, uint32_t last) {
     } else {
         held_run.on = false;
     }
-    if (e == RUN_RETURNED) e = run_to_level(level, frame, false, budget, &status);
+    if (e == RUN_RETURNED)
+        e = run_to_level(level, frame, false, budget, &status);
     if (e == RUN_RETURNED) {
         returned = true;
         // The interrupt that called the routine gives the caller's system byte back with
@@ -287,8 +323,10 @@ int korva_run_timed(uint32_t frame, uint32_t level, uint32_t last) {
         korva.sr = (entry_sr & 0xFF00) | (korva.sr & 0x00FF);
         e = run_after_return(frame, level, budget, &status);
     }
-    if (e == RUN_PASS_OVER) return suspend(returned, level, entry_sr, frame);
+    if (e == RUN_PASS_OVER)
+        return suspend(returned, level, entry_sr, frame);
     held_run.on = false;
-    if (e == RUN_CUT) korva.sr = entry_sr;
+    if (e == RUN_CUT)
+        korva.sr = entry_sr;
     return status;
 }

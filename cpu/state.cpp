@@ -8,13 +8,16 @@ io_plugin_t *korva_int_source;
 
 namespace {
 
-bool is_power_of_two(uint32_t size) {
+bool is_power_of_two(uint32_t size)
+{
     for (int i = 0; i <= 24; ++i)
-        if (size == 1u << i) return true;
+        if (size == 1u << i)
+            return true;
     return false;
 }
 
-void state_clear() {
+void state_clear()
+{
     korva = korva_t{};
     korva_int_source = nullptr;
     korva_timed = false;
@@ -23,14 +26,19 @@ void state_clear() {
     KORVA_drop_suspended();
 }
 
-} // namespace
+}   // namespace
 
-int KORVA_init(uint8_t *buffer, uint32_t size) {
+int KORVA_init(uint8_t *buffer, uint32_t size)
+{
     state_clear();
-    if (!buffer) return KORVA_error_add("KORVA_init : NULL pointer");
-    if (size < KORVA_MEM_MIN) return KORVA_error_add("KORVA_init : memory amount must be >= 512Kb");
-    if (size > KORVA_MEM_MAX) return KORVA_error_add("KORVA_init : memory amount must be <= 16mb");
-    if (!is_power_of_two(size)) return KORVA_error_add("KORVA_init : memory amount must be a power of 2");
+    if (!buffer)
+        return KORVA_error_add("KORVA_init : NULL pointer");
+    if (size < KORVA_MEM_MIN)
+        return KORVA_error_add("KORVA_init : memory amount must be >= 512Kb");
+    if (size > KORVA_MEM_MAX)
+        return KORVA_error_add("KORVA_init : memory amount must be <= 16mb");
+    if (!is_power_of_two(size))
+        return KORVA_error_add("KORVA_init : memory amount must be a power of 2");
     korva.mem = buffer;
     korva.memsize = size;
     korva.memmsk = size - 1;
@@ -40,41 +48,55 @@ int KORVA_init(uint8_t *buffer, uint32_t size) {
     return 0;
 }
 
-int KORVA_shutdown(void) {
+int KORVA_shutdown(void)
+{
     state_clear();
     return 0;
 }
 
-void KORVA_reset(void) {
-    for (io_plugin_t *p = korva.iohead; p; p = p->next) p->reset();
+void KORVA_reset(void)
+{
+    for (io_plugin_t *p = korva.iohead; p; p = p->next)
+        p->reset();
     KORVA_drop_suspended();   // a routine kept across passes ends with the machine
-    for (int i = 0; i < 8; ++i) korva.d[i] = 0;
-    for (int i = 0; i < 7; ++i) korva.a[i] = 0;
+    for (int i = 0; i < 8; ++i)
+        korva.d[i] = 0;
+    for (int i = 0; i < 7; ++i)
+        korva.a[i] = 0;
     korva.a[7] = korva.memsize - 4;
     korva.pc = 0;
     korva.sr = 0x2700;
     korva.cycle = 0;
 }
 
-void KORVA_set_registers(const reg68_t *r) {
-    if (!r) return;
+void KORVA_set_registers(const reg68_t *r)
+{
+    if (!r)
+        return;
     korva.usp = r->usp;
     korva.pc = r->pc;
     korva.sr = r->sr;
-    for (int i = 0; i < 8; ++i) korva.d[i] = r->d[i];
-    for (int i = 0; i < 8; ++i) korva.a[i] = r->a[i];
+    for (int i = 0; i < 8; ++i)
+        korva.d[i] = r->d[i];
+    for (int i = 0; i < 8; ++i)
+        korva.a[i] = r->a[i];
 }
 
-void KORVA_get_registers(reg68_t *r) {
-    if (!r) return;
+void KORVA_get_registers(reg68_t *r)
+{
+    if (!r)
+        return;
     r->usp = korva.usp;
     r->pc = korva.pc;
     r->sr = korva.sr;
-    for (int i = 0; i < 8; ++i) r->d[i] = korva.d[i];
-    for (int i = 0; i < 8; ++i) r->a[i] = korva.a[i];
+    for (int i = 0; i < 8; ++i)
+        r->d[i] = korva.d[i];
+    for (int i = 0; i < 8; ++i)
+        r->a[i] = korva.a[i];
 }
 
-io_plugin_t *KORVA_set_interrupt_io(io_plugin_t *io) {
+io_plugin_t *KORVA_set_interrupt_io(io_plugin_t *io)
+{
     io_plugin_t *previous = korva_int_source;
     if (io && (!io->interrupt || !io->next_int)) {
         KORVA_error_add("KORVA_set_interrupt_io(%.31s) : missing operation", io->name);
@@ -84,7 +106,8 @@ io_plugin_t *KORVA_set_interrupt_io(io_plugin_t *io) {
     return previous;
 }
 
-int KORVA_memvalid(uint32_t dest, uint32_t size) {
+int KORVA_memvalid(uint32_t dest, uint32_t size)
+{
     if (size > korva.memsize)
         return KORVA_error_add("Not enought 68K memory ($%X>$%X)", size, korva.memsize);
     const uint32_t end = (dest + size) & korva.memmsk;
@@ -95,11 +118,15 @@ int KORVA_memvalid(uint32_t dest, uint32_t size) {
     return 0;
 }
 
-int KORVA_memput(uint32_t dest, const void *src, uint32_t size) {
+int KORVA_memput(uint32_t dest, const void *src, uint32_t size)
+{
     const int err = KORVA_memvalid(dest, size);
-    if (err) return err;
-    if (size == 0) return 0;
-    if (!src) return KORVA_error_add("KORVA_memput : NULL pointer");
+    if (err)
+        return err;
+    if (size == 0)
+        return 0;
+    if (!src)
+        return KORVA_error_add("KORVA_memput : NULL pointer");
     std::memmove(korva.mem + dest, src, size);
     return 0;
 }

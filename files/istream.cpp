@@ -2,20 +2,11 @@
 // stream or an empty slot.
 #include "files/istream.h"
 
-const char *istream_name(istream_t *s)
-{
-    return s && s->ops.get_name ? s->ops.get_name(s) : nullptr;
-}
+const char *istream_name(istream_t *s) { return s && s->ops.get_name ? s->ops.get_name(s) : nullptr; }
 
-int32_t istream_open(istream_t *s)
-{
-    return s && s->ops.open ? s->ops.open(s) : -1;
-}
+int32_t istream_open(istream_t *s) { return s && s->ops.open ? s->ops.open(s) : -1; }
 
-int32_t istream_close(istream_t *s)
-{
-    return s && s->ops.close ? s->ops.close(s) : -1;
-}
+int32_t istream_close(istream_t *s) { return s && s->ops.close ? s->ops.close(s) : -1; }
 
 int32_t istream_read(istream_t *s, void *buffer, int32_t count)
 {
@@ -27,15 +18,9 @@ int32_t istream_write(istream_t *s, const void *buffer, int32_t count)
     return s && s->ops.write ? s->ops.write(s, buffer, count) : -1;
 }
 
-int32_t istream_length(istream_t *s)
-{
-    return s && s->ops.length ? s->ops.length(s) : -1;
-}
+int32_t istream_length(istream_t *s) { return s && s->ops.length ? s->ops.length(s) : -1; }
 
-int32_t istream_tell(istream_t *s)
-{
-    return s && s->ops.tell ? s->ops.tell(s) : -1;
-}
+int32_t istream_tell(istream_t *s) { return s && s->ops.tell ? s->ops.tell(s) : -1; }
 
 // Moves to the absolute position through the forward or backward seek, by its distance from
 // the current position; a distance that does not fit in 32 bits fails.

@@ -15,15 +15,9 @@ struct istream_file_t {
     int mode;   // ISTREAM_READ | ISTREAM_WRITE
 };
 
-istream_file_t *file_of(istream_t *s)
-{
-    return reinterpret_cast<istream_file_t *>(s);
-}
+istream_file_t *file_of(istream_t *s) { return reinterpret_cast<istream_file_t *>(s); }
 
-char *file_name(istream_file_t *fs)
-{
-    return reinterpret_cast<char *>(fs + 1);
-}
+char *file_name(istream_file_t *fs) { return reinterpret_cast<char *>(fs + 1); }
 
 const char *ifile_name(istream_t *s)
 {
@@ -114,17 +108,14 @@ int32_t ifile_seek(istream_t *s, int32_t offset)
     return std::fseek(fs->f, offset, SEEK_CUR) == 0 ? 0 : -1;
 }
 
-void ifile_destroy(istream_t *s)
-{
-    VEXAfree(s);
-}
+void ifile_destroy(istream_t *s) { VEXAfree(s); }
 
 constexpr istream_ops_t ifile_ops = {
-    ifile_name, ifile_open, ifile_close, ifile_read, ifile_write,
-    ifile_length, ifile_tell, ifile_seek, ifile_seek, ifile_destroy,
+    ifile_name,   ifile_open, ifile_close, ifile_read, ifile_write,
+    ifile_length, ifile_tell, ifile_seek,  ifile_seek, ifile_destroy,
 };
 
-}  // namespace
+}   // namespace
 
 istream_t *istream_file_create(const char *fname, int mode)
 {
@@ -133,8 +124,7 @@ istream_t *istream_file_create(const char *fname, int mode)
     size_t len = std::strlen(fname);
     if (len > INT32_MAX - sizeof(istream_file_t) - 1)
         return nullptr;
-    auto *fs = static_cast<istream_file_t *>(
-        VEXAalloc(static_cast<int32_t>(sizeof(istream_file_t) + len + 1)));
+    auto *fs = static_cast<istream_file_t *>(VEXAalloc(static_cast<int32_t>(sizeof(istream_file_t) + len + 1)));
     if (!fs)
         return nullptr;
     fs->istream.ops = ifile_ops;

@@ -12,15 +12,12 @@ struct istream_mem_t {
     char *addr;
     int32_t size;
     int32_t pos;
-    int mode;     // permitted at creation
-    int open;     // 0 closed, else the mode it was opened with
+    int mode;   // permitted at creation
+    int open;   // 0 closed, else the mode it was opened with
     char name[64];
 };
 
-istream_mem_t *mem_of(istream_t *s)
-{
-    return reinterpret_cast<istream_mem_t *>(s);
-}
+istream_mem_t *mem_of(istream_t *s) { return reinterpret_cast<istream_mem_t *>(s); }
 
 const char *imem_name(istream_t *s)
 {
@@ -102,17 +99,13 @@ int32_t imem_seek(istream_t *s, int32_t offset)
     return 0;
 }
 
-void imem_destroy(istream_t *s)
-{
-    VEXAfree(s);
-}
+void imem_destroy(istream_t *s) { VEXAfree(s); }
 
 constexpr istream_ops_t imem_ops = {
-    imem_name, imem_open, imem_close, imem_read, imem_write,
-    imem_length, imem_tell, imem_seek, imem_seek, imem_destroy,
+    imem_name, imem_open, imem_close, imem_read, imem_write, imem_length, imem_tell, imem_seek, imem_seek, imem_destroy,
 };
 
-}  // namespace
+}   // namespace
 
 istream_t *istream_mem_create(const void *addr, int32_t size, int mode)
 {

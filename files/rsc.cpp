@@ -32,10 +32,7 @@ const rsc_type_t rsc_types[] = {
     {"/Dll/", "", false},
 };
 
-const char *shown(const char *path)
-{
-    return path ? path : "(null)";
-}
+const char *shown(const char *path) { return path ? path : "(null)"; }
 
 // Copies the concatenation of a and b into a fresh block; null when out of memory.
 char *join_copy(const char *a, const char *b)
@@ -121,8 +118,8 @@ char *path_build(path_buf_t *pb, const char *folder, const rsc_type_t *t, const 
 }
 
 // Tries one folder; an open stream, or null.
-istream_t *try_folder(path_buf_t *pb, const char *folder, const rsc_type_t *t, const char *name,
-                      int mode, bool *path_failed)
+istream_t *try_folder(path_buf_t *pb, const char *folder, const rsc_type_t *t, const char *name, int mode,
+                      bool *path_failed)
 {
     debugmsg("default_open() : trying '%s'\n", shown(folder));
     if (!folder)
@@ -145,17 +142,11 @@ istream_t *try_folder(path_buf_t *pb, const char *folder, const rsc_type_t *t, c
     return nullptr;
 }
 
-}  // namespace
+}   // namespace
 
-const char *VEXArsc_set_share(const char *path)
-{
-    return replace(share_folder, path);
-}
+const char *VEXArsc_set_share(const char *path) { return replace(share_folder, path); }
 
-const char *VEXArsc_set_user(const char *path)
-{
-    return replace(user_folder, path);
-}
+const char *VEXArsc_set_user(const char *path) { return replace(user_folder, path); }
 
 // An empty variable counts as unset: an empty path would put the resources the library
 // reads and writes at the root of the file system.
@@ -215,8 +206,7 @@ istream_t *share_path(int type, const char *name, int mode)
 
 char *VEXArsc_build_path(const char *folder, int type, const char *name)
 {
-    if (!folder || !name || type < 0 || type >= int(sizeof rsc_types / sizeof rsc_types[0]) ||
-        !name_is_safe(name)) {
+    if (!folder || !name || type < 0 || type >= int(sizeof rsc_types / sizeof rsc_types[0]) || !name_is_safe(name)) {
         VEXAerror_add("VEXArsc_build_path(%d) : invalid folder, type or name", type);
         return nullptr;
     }

@@ -68,8 +68,7 @@ int create_temp(const char *path, char *temp, size_t temp_size)
 {
     const size_t dir = folder_length(path);
     for (int n = 0; n < TEMP_TRIES; ++n) {
-        int len = std::snprintf(temp, temp_size, "%.*s.%s.%ld.%d", int(dir), path, path + dir,
-                                long(getpid()), n);
+        int len = std::snprintf(temp, temp_size, "%.*s.%s.%ld.%d", int(dir), path, path + dir, long(getpid()), n);
         if (len < 0 || size_t(len) >= temp_size) {
             errno = ENAMETOOLONG;
             return -1;
@@ -97,7 +96,7 @@ void sync_folder(const char *path)
     }
 }
 
-}  // namespace
+}   // namespace
 
 int VEXAsmall_file_read(const char *path, int32_t limit, char **text, int32_t *size)
 {
@@ -144,8 +143,7 @@ int VEXAsmall_file_replace(const char *path, const void *data, int32_t size)
     char temp[4096];
     int fd = create_temp(path, temp, sizeof temp);
     if (fd < 0)
-        return VEXAerror_add("VEXAsmall_file_replace(%s) : no temporary file (%s)", path,
-                             std::strerror(errno));
+        return VEXAerror_add("VEXAsmall_file_replace(%s) : no temporary file (%s)", path, std::strerror(errno));
     const char *step = nullptr;
     struct stat old;
     if (stat(path, &old) == 0 && S_ISREG(old.st_mode))
@@ -169,8 +167,8 @@ int VEXAsmall_file_replace(const char *path, const void *data, int32_t size)
     }
     if (step) {
         unlink(temp);
-        return VEXAerror_add("VEXAsmall_file_replace(%s) : %s failed (%s); the old file is kept",
-                             path, step, std::strerror(err));
+        return VEXAerror_add("VEXAsmall_file_replace(%s) : %s failed (%s); the old file is kept", path, step,
+                             std::strerror(err));
     }
     sync_folder(path);
     return 0;

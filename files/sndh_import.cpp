@@ -30,12 +30,12 @@ struct sndh_scan_t {
     const uint8_t *file;   // n bytes, then four zero bytes
     int32_t size;          // n
     int32_t pos;
-    int32_t limit;         // n - 4
-    uint32_t rate;         // Hz
+    int32_t limit;   // n - 4
+    uint32_t rate;   // Hz
     subtune_values_t seconds;
     subtune_values_t frames;
     subtune_values_t features;
-    bool count_seen;       // a "##" tag was read
+    bool count_seen;   // a "##" tag was read
 };
 
 // The entry of a per-subtune table that holds for music i: its own, the shared one, or -1
@@ -70,10 +70,7 @@ uint32_t read_number(sndh_scan_t &s)
     return v;
 }
 
-bool is_digit(uint8_t c)
-{
-    return c >= '0' && c <= '9';
-}
+bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
 
 uint32_t read_be(const uint8_t *p, int width)
 {
@@ -298,10 +295,7 @@ void tag_vbl(sndh_scan_t &s)
     }
 }
 
-void tag_stars(sndh_scan_t &s)
-{
-    s.pos += 4;
-}
+void tag_stars(sndh_scan_t &s) { s.pos += 4; }
 
 struct sndh_tag_t {
     const char *tag;
@@ -312,11 +306,10 @@ struct sndh_tag_t {
 // "TITL" or "TIME" not for a timer. "YEAR" is a text tag like "RIPP": left unknown, its nine
 // or more bytes would end the scan before the tags that follow it.
 constexpr sndh_tag_t sndh_tags[] = {
-    {"COMM", tag_comm},         {"TITL", tag_titl},         {"RIPP", tag_ripp},    {"CONV", tag_conv},
-    {"YEAR", tag_year},         {"MuMo", tag_mumo},         {"TIME", tag_time},    {"FRMS", tag_frms},
-    {"#!SN", tag_names},        {"FLAG", tag_flag},         {"HDNS", tag_end},     {"##", tag_count},
-    {"!#", tag_default_bang},   {"#!", tag_default_hash},   {"TA", tag_timer_a},   {"TB", tag_timer_b},
-    {"TC", tag_timer_c},        {"TD", tag_timer_d},        {"!V", tag_vbl},       {"**", tag_stars},
+    {"COMM", tag_comm},  {"TITL", tag_titl},  {"RIPP", tag_ripp},       {"CONV", tag_conv},       {"YEAR", tag_year},
+    {"MuMo", tag_mumo},  {"TIME", tag_time},  {"FRMS", tag_frms},       {"#!SN", tag_names},      {"FLAG", tag_flag},
+    {"HDNS", tag_end},   {"##", tag_count},   {"!#", tag_default_bang}, {"#!", tag_default_hash}, {"TA", tag_timer_a},
+    {"TB", tag_timer_b}, {"TC", tag_timer_c}, {"TD", tag_timer_d},      {"!V", tag_vbl},          {"**", tag_stars},
 };
 
 const sndh_tag_t *find_tag(const uint8_t *p)

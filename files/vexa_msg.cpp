@@ -14,7 +14,7 @@ void *debug_cookie = nullptr;
 char error_stack[VEXA_ERROR_MAX][VEXA_ERROR_LEN];
 int error_count = 0;
 
-}  // namespace
+}   // namespace
 
 void *VEXAalloc(int32_t size)
 {
@@ -106,10 +106,7 @@ int VEXAerror_add(const char *fmt, ...)
     return -1;
 }
 
-int VEXAerror_count(void)
-{
-    return error_count;
-}
+int VEXAerror_count(void) { return error_count; }
 
 const char *VEXAerror_get(void)
 {
@@ -118,7 +115,4 @@ const char *VEXAerror_get(void)
     return error_stack[--error_count];
 }
 
-void VEXAerror_clear(void)
-{
-    error_count = 0;
-}
+void VEXAerror_clear(void) { error_count = 0; }

@@ -9,8 +9,8 @@ using vexa_alloc_hook = void *(*)(int32_t size);
 using vexa_free_hook = int32_t (*)(void *addr);
 using vexa_debug_hook = int32_t (*)(void *cookie, const char *fmt, va_list list);
 
-constexpr int VEXA_ERROR_MAX = 8;       // messages held
-constexpr int VEXA_ERROR_LEN = 256;     // bytes per message, terminator included
+constexpr int VEXA_ERROR_MAX = 8;     // messages held
+constexpr int VEXA_ERROR_LEN = 256;   // bytes per message, terminator included
 
 void *VEXAalloc(int32_t size);
 int32_t VEXAfree(void *addr);

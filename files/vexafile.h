@@ -30,22 +30,22 @@ constexpr int VEXA_MAGIC_SIZE = 56;
 extern const char vexa_magic[VEXA_MAGIC_SIZE];
 
 struct music_t {
-    int32_t d0;              // D0 at replay initialisation
-    int32_t load_addr;       // 68000 address of replay and data
-    uint32_t replay_hz;      // replay calls per second
-    uint32_t start_ms;       // start within the disk (sum of the earlier musics' time_ms)
-    uint32_t time_ms;        // length in milliseconds
-    uint32_t frames;         // length in replay calls
-    int32_t hwflags;         // VEXA_HW_ bits
+    int32_t d0;           // D0 at replay initialisation
+    int32_t load_addr;    // 68000 address of replay and data
+    uint32_t replay_hz;   // replay calls per second
+    uint32_t start_ms;    // start within the disk (sum of the earlier musics' time_ms)
+    uint32_t time_ms;     // length in milliseconds
+    uint32_t frames;      // length in replay calls
+    int32_t hwflags;      // VEXA_HW_ bits
     const char *name;
     const char *author;
     const char *composer;
-    const char *replay;      // external replay resource; null when the data holds the replay
+    const char *replay;   // external replay resource; null when the data holds the replay
     int32_t data_size;
     const uint8_t *data;
-    const char *features;    // SNDH feature letters ("FLAG": 'e' STE, 'y' YM-2149, ...); null when unknown
-    uint32_t mem_size;       // bytes of 68000 memory the music runs on: a power of two,
-                             // VEXA_MEM_DEFAULT to VEXA_MEM_MAX
+    const char *features;   // SNDH feature letters ("FLAG": 'e' STE, 'y' YM-2149, ...); null when unknown
+    uint32_t mem_size;      // bytes of 68000 memory the music runs on: a power of two,
+                            // VEXA_MEM_DEFAULT to VEXA_MEM_MAX
 };
 
 struct disk_t {
@@ -54,17 +54,14 @@ struct disk_t {
     uint32_t total_ms;       // sum of all musics' time_ms
     int32_t hwflags;         // OR of all musics' hwflags
     const char *name;
-    const char *year;        // SNDH "YEAR" text; null when unknown
-    const char *ripper;      // SNDH "RIPP" text; null when unknown
-    const char *converter;   // SNDH "CONV" text; null when unknown
+    const char *year;                  // SNDH "YEAR" text; null when unknown
+    const char *ripper;                // SNDH "RIPP" text; null when unknown
+    const char *converter;             // SNDH "CONV" text; null when unknown
     music_t musics[VEXA_MAX_MUSICS];   // slot 0 is track 1
 };
 
 // The bytes that follow the record in the disk's block.
-inline uint8_t *disk_area(disk_t *disk)
-{
-    return reinterpret_cast<uint8_t *>(disk + 1);
-}
+inline uint8_t *disk_area(disk_t *disk) { return reinterpret_cast<uint8_t *>(disk + 1); }
 
 // Loads a disk from a stream that is not yet open. On success the stream is left open for
 // the caller to close; on failure it has been closed and the reasons are on the error stack.

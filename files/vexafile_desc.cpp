@@ -13,8 +13,8 @@ struct desc_parse_t {
     disk_desc_t *disk;
     music_desc_t *music;   // the open [music] section, or null in the disk part
     int line;
-    uint32_t seen;         // keys already given in the current part
-    int first_line;        // line of the first [music]
+    uint32_t seen;    // keys already given in the current part
+    int first_line;   // line of the first [music]
 };
 
 int parse_error(const desc_parse_t &p, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
@@ -75,12 +75,36 @@ int number_value(desc_parse_t &p, const char *value, uint32_t *out)
     return 0;
 }
 
-int set_disk_name(desc_parse_t &p, char *v) { p.disk->name = v; return 0; }
-int set_name(desc_parse_t &p, char *v) { p.music->name = v; return 0; }
-int set_author(desc_parse_t &p, char *v) { p.music->author = v; return 0; }
-int set_composer(desc_parse_t &p, char *v) { p.music->composer = v; return 0; }
-int set_replay(desc_parse_t &p, char *v) { p.music->replay = v; return 0; }
-int set_data(desc_parse_t &p, char *v) { p.music->data_file = v; return 0; }
+int set_disk_name(desc_parse_t &p, char *v)
+{
+    p.disk->name = v;
+    return 0;
+}
+int set_name(desc_parse_t &p, char *v)
+{
+    p.music->name = v;
+    return 0;
+}
+int set_author(desc_parse_t &p, char *v)
+{
+    p.music->author = v;
+    return 0;
+}
+int set_composer(desc_parse_t &p, char *v)
+{
+    p.music->composer = v;
+    return 0;
+}
+int set_replay(desc_parse_t &p, char *v)
+{
+    p.music->replay = v;
+    return 0;
+}
+int set_data(desc_parse_t &p, char *v)
+{
+    p.music->data_file = v;
+    return 0;
+}
 
 int set_default(desc_parse_t &p, char *v)
 {
@@ -161,15 +185,14 @@ constexpr desc_key_t disk_keys[] = {
 };
 
 constexpr desc_key_t music_keys[] = {
-    {"name", set_name, false},       {"author", set_author, false}, {"composer", set_composer, false},
-    {"replay", set_replay, false},   {"d0", set_d0, false},         {"load", set_load, false},
-    {"seconds", set_seconds, false}, {"frames", set_frames, false}, {"rate", set_rate, false},
-    {"hardware", set_hardware, false}, {"data", set_data, false},   {"chunk", set_chunk, true},
+    {"name", set_name, false},         {"author", set_author, false}, {"composer", set_composer, false},
+    {"replay", set_replay, false},     {"d0", set_d0, false},         {"load", set_load, false},
+    {"seconds", set_seconds, false},   {"frames", set_frames, false}, {"rate", set_rate, false},
+    {"hardware", set_hardware, false}, {"data", set_data, false},     {"chunk", set_chunk, true},
     {"memory", set_memory, false},
 };
 
-template <size_t N>
-int apply_key(desc_parse_t &p, const desc_key_t (&keys)[N], const char *key, char *value)
+template <size_t N> int apply_key(desc_parse_t &p, const desc_key_t (&keys)[N], const char *key, char *value)
 {
     for (size_t i = 0; i < N; ++i) {
         if (std::strcmp(keys[i].key, key) != 0)

@@ -1,9 +1,9 @@
 // Recognises the kind of input from its first 56 bytes: container, gzip, ICE or SNDH.
 #include "files/ice.h"
+#include "files/internal/vexafile_scan.h"
 #include "files/istream.h"
 #include "files/vexa_msg.h"
 #include "files/vexafile.h"
-#include "files/internal/vexafile_scan.h"
 
 #include <cstring>
 

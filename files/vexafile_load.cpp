@@ -1,11 +1,11 @@
 // Container loader: recognises containers, SNDH files, ICE-packed and gzip input and builds
 // one disk block from them.
 #include "files/ice.h"
+#include "files/internal/vexafile_scan.h"
 #include "files/istream.h"
 #include "files/sndh.h"
 #include "files/vexa_msg.h"
 #include "files/vexafile.h"
-#include "files/internal/vexafile_scan.h"
 
 #include <cstdint>
 #include <cstring>

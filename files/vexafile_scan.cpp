@@ -23,10 +23,7 @@ uint32_t chunk_number(const chunk_t &c)
     return v;
 }
 
-const char *chunk_text(const chunk_t &c)
-{
-    return reinterpret_cast<const char *>(c.data);
-}
+const char *chunk_text(const chunk_t &c) { return reinterpret_cast<const char *>(c.data); }
 
 void disk_name(disk_t *d, music_t *, const chunk_t &c) { d->name = chunk_text(c); }
 void disk_default(disk_t *d, music_t *, const chunk_t &c) { d->default_music = int32_t(chunk_number(c)); }
@@ -57,13 +54,11 @@ struct chunk_rule_t {
 };
 
 constexpr chunk_rule_t chunk_rules[] = {
-    {"FN", LEVEL_DISK, disk_name},       {"DF", LEVEL_DISK, disk_default},
-    {"MN", LEVEL_MUSIC, music_name},     {"AN", LEVEL_MUSIC, music_author},
-    {"CN", LEVEL_MUSIC, music_composer}, {"RE", LEVEL_MUSIC, music_replay},
-    {"D0", LEVEL_MUSIC, music_d0},       {"AT", LEVEL_MUSIC, music_addr},
-    {"TI", LEVEL_MUSIC, music_seconds},  {"FR", LEVEL_MUSIC, music_frames},
-    {"FQ", LEVEL_MUSIC, music_rate},     {"TY", LEVEL_MUSIC, music_hw},
-    {"ME", LEVEL_MUSIC, music_memory},   {"DA", LEVEL_MUSIC, music_data},
+    {"FN", LEVEL_DISK, disk_name},     {"DF", LEVEL_DISK, disk_default},    {"MN", LEVEL_MUSIC, music_name},
+    {"AN", LEVEL_MUSIC, music_author}, {"CN", LEVEL_MUSIC, music_composer}, {"RE", LEVEL_MUSIC, music_replay},
+    {"D0", LEVEL_MUSIC, music_d0},     {"AT", LEVEL_MUSIC, music_addr},     {"TI", LEVEL_MUSIC, music_seconds},
+    {"FR", LEVEL_MUSIC, music_frames}, {"FQ", LEVEL_MUSIC, music_rate},     {"TY", LEVEL_MUSIC, music_hw},
+    {"ME", LEVEL_MUSIC, music_memory}, {"DA", LEVEL_MUSIC, music_data},
 };
 
 const chunk_rule_t *find_rule(const uint8_t *code)

@@ -8,10 +8,7 @@ constexpr int32_t DEFAULT_LOAD_ADDR = 0x8000;
 constexpr uint32_t DEFAULT_REPLAY_HZ = 50;
 
 // The low 32 bits of a * b / c, with a 64-bit product.
-uint32_t mul_div(uint32_t a, uint32_t b, uint32_t c)
-{
-    return uint32_t(uint64_t(a) * b / c);
-}
+uint32_t mul_div(uint32_t a, uint32_t b, uint32_t c) { return uint32_t(uint64_t(a) * b / c); }
 
 // Values a music takes from the musics before it when it has none of its own.
 struct inherited_t {
@@ -84,8 +81,8 @@ int disk_validate(disk_t *disk)
         if (m->mem_size == 0)
             m->mem_size = VEXA_MEM_DEFAULT;
         if (!memory_size_ok(m->mem_size))
-            return VEXAerror_add("music #%d : memory size $%X is not a power of two from 512 KB to 8 MB",
-                                 i, m->mem_size);
+            return VEXAerror_add("music #%d : memory size $%X is not a power of two from 512 KB to 8 MB", i,
+                                 m->mem_size);
         music_defaults(disk, m);
         if (music_inherit(&disk->musics[i], &run, i) < 0)
             return -1;

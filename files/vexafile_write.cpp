@@ -1,9 +1,9 @@
 // Container writer: magic, base chunk, then disk chunks, one group of chunks per music, and
 // the end chunk. Sizes are computed first, so the base chunk size is known before writing.
 #include "files/vexafile_write.h"
+#include "files/internal/vexafile_scan.h"
 #include "files/istream.h"
 #include "files/vexa_msg.h"
-#include "files/internal/vexafile_scan.h"
 
 #include <cstring>
 
@@ -102,8 +102,8 @@ int check_music(const music_desc_t &m, int i)
     for (int k = 0; k < m.nb_extra; ++k)
         // The loader would read a known code as that chunk, not pass it over.
         if (vexafile_known_chunk(m.extra[k].code))
-            return VEXAerror_add("VEXAfile_write : music #%d : VX%c%c is not an extra chunk", i,
-                                 m.extra[k].code[0], m.extra[k].code[1]);
+            return VEXAerror_add("VEXAfile_write : music #%d : VX%c%c is not an extra chunk", i, m.extra[k].code[0],
+                                 m.extra[k].code[1]);
     return 0;
 }
 

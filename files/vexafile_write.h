@@ -17,22 +17,22 @@ struct chunk_number_t {
 };
 
 struct music_desc_t {
-    const char *name;        // VXMN
-    const char *author;      // VXAN
-    const char *composer;    // VXCN
-    const char *replay;      // VXRE: external replay resource
-    int32_t d0;              // VXD0
-    int32_t load_addr;       // VXAT
-    uint32_t seconds;        // VXTI
-    uint32_t frames;         // VXFR
-    uint32_t replay_hz;      // VXFQ
-    int32_t hwflags;         // VXTY
-    const uint8_t *data;     // VXDA; null: the previous music's data
+    const char *name;       // VXMN
+    const char *author;     // VXAN
+    const char *composer;   // VXCN
+    const char *replay;     // VXRE: external replay resource
+    int32_t d0;             // VXD0
+    int32_t load_addr;      // VXAT
+    uint32_t seconds;       // VXTI
+    uint32_t frames;        // VXFR
+    uint32_t replay_hz;     // VXFQ
+    int32_t hwflags;        // VXTY
+    const uint8_t *data;    // VXDA; null: the previous music's data
     int32_t data_size;
     const char *data_file;   // where the data comes from (not written)
     int nb_extra;
     chunk_number_t extra[VEXA_DESC_EXTRA];   // written before the data
-    uint32_t mem_size;       // VXME: 68000 memory in bytes (0: the default 512 KB)
+    uint32_t mem_size;                       // VXME: 68000 memory in bytes (0: the default 512 KB)
 };
 
 struct disk_desc_t {

@@ -1,9 +1,9 @@
 // The configuration file reader. The input becomes the file "config.txt" of a private user
 // folder. A load that succeeds leaves every value in its range; saving those values and
 // loading the saved file gives them back unchanged.
-#include "fuzz/fuzz_common.h"
 #include "files/config.h"
 #include "files/rsc.h"
+#include "fuzz/fuzz_common.h"
 
 #include <cstring>
 #include <string>

@@ -1,9 +1,9 @@
 // The container loader from memory: any bytes, through the container, SNDH, ICE and gzip
 // branches. A load either gives a complete disk whose every pointer stays inside its block,
 // or fails with the loader's own message on top of the error stack.
-#include "fuzz/fuzz_common.h"
 #include "files/vexa_msg.h"
 #include "files/vexafile.h"
+#include "fuzz/fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

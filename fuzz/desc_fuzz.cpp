@@ -1,10 +1,10 @@
 // The container writer's disk description parser. A description it accepts either is
 // refused by the writer with a message, or gives a container that loads back with the
 // described musics, names and numbers.
-#include "fuzz/fuzz_common.h"
 #include "files/vexa_msg.h"
 #include "files/vexafile.h"
 #include "files/vexafile_desc.h"
+#include "fuzz/fuzz_common.h"
 
 #include <cstring>
 #include <vector>
@@ -13,10 +13,7 @@ namespace {
 
 disk_desc_t desc;   // large: kept out of the stack
 
-bool same_text(const char *given, const char *loaded)
-{
-    return !given || (loaded && std::strcmp(given, loaded) == 0);
-}
+bool same_text(const char *given, const char *loaded) { return !given || (loaded && std::strcmp(given, loaded) == 0); }
 
 // The data file's name stands in for its bytes.
 void supply_data(disk_desc_t &d)

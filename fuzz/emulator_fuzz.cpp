@@ -126,7 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     run_routine(LOAD, STEPS);   // init
     for (int i = 0; i < PASSES; ++i)
         run_pass(LOAD + 8);
-    while (KORVA_error_get()) {
-    }
+    while (KORVA_error_get()) {}
     return 0;
 }

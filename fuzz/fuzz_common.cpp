@@ -9,10 +9,7 @@
 
 namespace {
 
-void *fuzz_alloc(int32_t size)
-{
-    return size < 0 ? nullptr : std::malloc(size_t(size) + (size == 0));
-}
+void *fuzz_alloc(int32_t size) { return size < 0 ? nullptr : std::malloc(size_t(size) + (size == 0)); }
 
 int32_t fuzz_free(void *p)
 {

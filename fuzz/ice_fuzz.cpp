@@ -2,8 +2,8 @@
 // input's length, as ice_load guarantees by reading exactly that much, and outputs above
 // 1 MB are passed over (large allocations are the container target's concern). Depacking
 // stays inside the block and the output, and a second depacking gives the same bytes.
-#include "fuzz/fuzz_common.h"
 #include "files/ice.h"
+#include "fuzz/fuzz_common.h"
 
 #include <cstring>
 #include <vector>

@@ -3,8 +3,8 @@
 // chips under the emulator's run bound. A failure always leaves a message, and a track that
 // started keeps handing out frames whatever its code does.
 #include "cpu/machine.h"
-#include "fuzz/fuzz_common.h"
 #include "files/vexa_msg.h"
+#include "fuzz/fuzz_common.h"
 #include "player/plyr.h"
 
 #include <cstdlib>
@@ -21,7 +21,11 @@ constexpr int PASSES = 3;
 constexpr int FIRST_TRACKS = 4;
 
 void *host_alloc(int32_t size) { return size < 0 ? nullptr : std::malloc(size_t(size) + (size == 0)); }
-int32_t host_free(void *p) { std::free(p); return 0; }
+int32_t host_free(void *p)
+{
+    std::free(p);
+    return 0;
+}
 
 plyr_t *start_player()
 {
@@ -42,7 +46,7 @@ plyr_t *start_player()
     return p;
 }
 
-std::vector<uint32_t> frames(PASSES * MIX_BUFFER_FRAMES);
+std::vector<uint32_t> frames(PASSES *MIX_BUFFER_FRAMES);
 
 // Starts the track and renders a few passes; false when its code met the run bound.
 bool play_track(plyr_t *p, int track)
@@ -88,7 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if ((t <= FIRST_TRACKS || t == tracks) && !play_track(p, t))
             break;
     plyr_shutdown(p);
-    while (KORVA_error_get()) {
-    }
+    while (KORVA_error_get()) {}
     return 0;
 }

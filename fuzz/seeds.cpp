@@ -1,6 +1,7 @@
 // fuzz_seeds DIR: writes the crafted seed inputs of every fuzz target into DIR/<target>/.
 // Containers come from the library's own writer, packed inputs from a small ICE packer
-// below (over the tests' ICE bit writer), SNDH files from their tags; the real files are named in fuzz/seeds/*.list instead.
+// below (over the tests' ICE bit writer), SNDH files from their tags; the real files are named in fuzz/seeds/*.list
+// instead.
 #include "files/config.h"
 #include "files/ice.h"
 #include "files/rsc.h"
@@ -45,10 +46,14 @@ void emit(const char *target, const char *name, const std::string &s) { emit(tar
 
 ice_bits_t &length_code(ice_bits_t &w, int len)
 {
-    if (len == 2) return w.bit(0);
-    if (len == 3) return w.bits(0b10, 2);
-    if (len < 6) return w.bits(0b110, 3).bits(uint32_t(len - 4), 1);
-    if (len < 10) return w.bits(0b1110, 4).bits(uint32_t(len - 6), 2);
+    if (len == 2)
+        return w.bit(0);
+    if (len == 3)
+        return w.bits(0b10, 2);
+    if (len < 6)
+        return w.bits(0b110, 3).bits(uint32_t(len - 4), 1);
+    if (len < 10)
+        return w.bits(0b1110, 4).bits(uint32_t(len - 6), 2);
     return w.bits(0b1111, 4).bits(uint32_t(len - 10), 10);
 }
 
@@ -65,12 +70,16 @@ ice_bits_t &offset_code(ice_bits_t &w, int len, int dist)
 {
     int d = dist - len;
     if (len == 2) {
-        if (d <= 62) return w.bit(0).bits(uint32_t(d + 1), 6);
+        if (d <= 62)
+            return w.bit(0).bits(uint32_t(d + 1), 6);
         return w.bit(1).bits(uint32_t(d - 63), 9);
     }
-    if (dist == 1) return w.bits(0b10, 2).bits(0, 5);
-    if (d <= 30) return w.bits(0b10, 2).bits(uint32_t(d + 1), 5);
-    if (d <= 286) return w.bit(0).bits(uint32_t(d - 31), 8);
+    if (dist == 1)
+        return w.bits(0b10, 2).bits(0, 5);
+    if (d <= 30)
+        return w.bits(0b10, 2).bits(uint32_t(d + 1), 5);
+    if (d <= 286)
+        return w.bit(0).bits(uint32_t(d - 31), 8);
     return w.bits(0b11, 2).bits(uint32_t(d - 287), 12);
 }
 
@@ -173,8 +182,21 @@ const disk_desc_t &every_chunk()
     desc.default_music = 1;
     desc.nb_musics = 3;
     music_desc_t &a = desc.musics[0];
-    a = {"first", "author", "composer", nullptr, 7, 0x10000, 180, 0, 200, VEXA_HW_YM | VEXA_HW_STE,
-         some_data, int32_t(sizeof some_data), nullptr, 1, {{{'L', 'P'}, 0xFFFFFFFF}}};
+    a = {"first",
+         "author",
+         "composer",
+         nullptr,
+         7,
+         0x10000,
+         180,
+         0,
+         200,
+         VEXA_HW_YM | VEXA_HW_STE,
+         some_data,
+         int32_t(sizeof some_data),
+         nullptr,
+         1,
+         {{{'L', 'P'}, 0xFFFFFFFF}}};
     music_desc_t &b = desc.musics[1];
     b.name = "second";
     b.frames = 9000;
@@ -220,7 +242,8 @@ void sndh_seeds()
     // Per-subtune tables: word lengths, long frame counts, name and feature offsets from
     // their tag's first byte to texts after the table.
     emit("container", "tables.sndh",
-         sndh_file("##02!#2TIME\x00\xB4\x00\x3C" "FRMS\x00\x00\x23\x28\x00\x00\x0B\xB8"
+         sndh_file("##02!#2TIME\x00\xB4\x00\x3C"
+                   "FRMS\x00\x00\x23\x28\x00\x00\x0B\xB8"
                    "#!SN\x00\x08\x00\x0Cone\0two\0FLAG\x00\x08\x00\x0Bye\0y\0TB120HDNS"s));
     emit("container", "tags.sndh.ice", ice_pack(all));
 }
@@ -281,10 +304,7 @@ void desc_seeds()
 
 // ---- Tunes for the player: small replays of our own for each sound chip.
 
-bytes blob(const uint8_t *b, uint32_t n)
-{
-    return bytes(b, b + n);
-}
+bytes blob(const uint8_t *b, uint32_t n) { return bytes(b, b + n); }
 
 void player_seeds()
 {

@@ -25,19 +25,18 @@ wave_out_t *device;
 wave_header_t *header_a, *header_b;
 uint32_t buffer_a[BUFFER_FRAMES], buffer_b[BUFFER_FRAMES];
 
-void *platform_alloc(int32_t size) {
-    return std::malloc(size > 0 ? size_t(size) : 1);
-}
+void *platform_alloc(int32_t size) { return std::malloc(size > 0 ? size_t(size) : 1); }
 
-int32_t platform_free(void *block) {
+int32_t platform_free(void *block)
+{
     std::free(block);
     return 0;
 }
 
 // On the notification thread, inside wave_callback: render the played buffer again and
 // queue it, which also re-arms it with the same routine.
-int refill(wave_out_t *handle, wave_header_t *header, uint32_t *buffer, wave_refill_fn self,
-           uintptr_t argument) {
+int refill(wave_out_t *handle, wave_header_t *header, uint32_t *buffer, wave_refill_fn self, uintptr_t argument)
+{
     wave_unprepare(handle, header);
     audio_render(player, buffer, BUFFER_FRAMES);
     wave_prepare(handle, header, buffer, BUFFER_BYTES);
@@ -45,30 +44,32 @@ int refill(wave_out_t *handle, wave_header_t *header, uint32_t *buffer, wave_ref
     return 0;
 }
 
-int refill_a(wave_out_t *handle, wave_header_t *header, uintptr_t argument) {
+int refill_a(wave_out_t *handle, wave_header_t *header, uintptr_t argument)
+{
     return refill(handle, header, buffer_a, refill_a, argument);
 }
 
-int refill_b(wave_out_t *handle, wave_header_t *header, uintptr_t argument) {
+int refill_b(wave_out_t *handle, wave_header_t *header, uintptr_t argument)
+{
     return refill(handle, header, buffer_b, refill_b, argument);
 }
 
-}  // namespace
+}   // namespace
 
-audio_tune_t embedded_tune() {
-    return {intro_tune, int32_t(intro_tune_size)};
-}
+audio_tune_t embedded_tune() { return {intro_tune, int32_t(intro_tune_size)}; }
 
-void start_audio() {
+void start_audio()
+{
     const audio_tune_t tune = embedded_tune();
     start_audio_with(tune.data, tune.size);
 }
 
 // Nothing here looks at a device wrapper's result: without a device the prepares report
 // why and the intro runs silent.
-void start_audio_with(const void *container, int32_t size) {
+void start_audio_with(const void *container, int32_t size)
+{
     if (player || device)
-        return;  // already started
+        return;   // already started
     init_record = {};
     init_record.alloc_hook = platform_alloc;
     init_record.free_hook = platform_free;
@@ -80,7 +81,7 @@ void start_audio_with(const void *container, int32_t size) {
     if (!player)
         return;
     if (plyr_load_mem(player, container, size) != 0)
-        return;  // stop_audio shuts the instance down
+        return;   // stop_audio shuts the instance down
     plyr_play(player, 1);
     wave_open(&STEREO_16, &device);
     wave_pause(device);
@@ -100,7 +101,8 @@ void start_audio_with(const void *container, int32_t size) {
         wave_write(device, header_b, refill_b, 0);
 }
 
-void resume_audio() {
+void resume_audio()
+{
     if (device)
         wave_restart(device);
 }
@@ -108,7 +110,8 @@ void resume_audio() {
 // The disarms wait for a refill in progress and keep both buffers from being queued again
 // when the reset returns them; the close delivers the last notifications and ends the
 // notification thread. Only then is the player let go.
-void stop_audio() {
+void stop_audio()
+{
     if (device) {
         wave_header_disarm(header_a);
         wave_header_disarm(header_b);
@@ -125,6 +128,4 @@ void stop_audio() {
     header_a = header_b = nullptr;
 }
 
-void audio_use_message_boxes(bool on) {
-    wave_use_message_boxes(on);
-}
+void audio_use_message_boxes(bool on) { wave_use_message_boxes(on); }

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-void start_audio();   // creates the player, loads the tune, queues the first buffers paused
-void resume_audio();  // lets the device play
+void start_audio();    // creates the player, loads the tune, queues the first buffers paused
+void resume_audio();   // lets the device play
 // Silences and closes the device, then shuts the player down once no refill runs any more.
 // Does nothing for whatever was not started; afterwards the audio can be started again.
 void stop_audio();

@@ -8,7 +8,8 @@ namespace {
 // asks for track 1, which the player starts once that pass is used up, in a call that writes
 // no frame while a music plays; so a change asks once more. A failing player (-1) is
 // restarted and asked once more too.
-void render_frame(plyr_t *player, uint32_t *frame) {
+void render_frame(plyr_t *player, uint32_t *frame)
+{
     for (int tries = 0; tries < 2; tries++) {
         const bool playing = player && player->cur_music;
         const int status = plyr_process(player, frame, 1);
@@ -20,9 +21,10 @@ void render_frame(plyr_t *player, uint32_t *frame) {
     *frame = 0;
 }
 
-}  // namespace
+}   // namespace
 
-void audio_render(plyr_t *player, uint32_t *frames, int count) {
+void audio_render(plyr_t *player, uint32_t *frames, int count)
+{
     for (int i = 0; i < count; i++)
         render_frame(player, frames + i);
 }

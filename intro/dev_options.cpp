@@ -6,7 +6,8 @@
 
 namespace {
 
-long parse_frame_limit(const char *text) {
+long parse_frame_limit(const char *text)
+{
     if (!text || !*text)
         return 0;
     char *end = nullptr;
@@ -19,9 +20,10 @@ long parse_frame_limit(const char *text) {
     return n;
 }
 
-}  // namespace
+}   // namespace
 
-dev_options_t read_dev_options() {
+dev_options_t read_dev_options()
+{
     dev_options_t o{};
     o.frame_limit = parse_frame_limit(std::getenv("TALVIK_FRAMES"));
     const char *shot = std::getenv("TALVIK_SCREENSHOT");

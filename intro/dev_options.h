@@ -5,8 +5,8 @@
 #pragma once
 
 struct dev_options_t {
-    long frame_limit;        // 0: no limit
-    const char *screenshot;  // null: none
+    long frame_limit;         // 0: no limit
+    const char *screenshot;   // null: none
     bool no_dialogs;
 };
 

@@ -16,9 +16,10 @@ constexpr int FLOOR_TOP = 398;
 constexpr int PANEL_TOP = 388;
 constexpr int SCROLLER_TOP = 12;
 
-}  // namespace
+}   // namespace
 
-int draw_frame() {
+int draw_frame()
+{
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 0);
     glClearDepth(1.0);

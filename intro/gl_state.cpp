@@ -3,7 +3,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-void set_2d_projection() {
+void set_2d_projection()
+{
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     gluLookAt(0, 0, 1, 0, 0, 0, 0, 1, 0);
@@ -12,7 +13,8 @@ void set_2d_projection() {
     glOrtho(0, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0.1, 2.0);
 }
 
-void set_untextured_state() {
+void set_untextured_state()
+{
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
@@ -20,7 +22,8 @@ void set_untextured_state() {
     glDisable(GL_SCISSOR_TEST);
 }
 
-void set_textured_state() {
+void set_textured_state()
+{
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);

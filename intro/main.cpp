@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int KEY_ESCAPE = 27;
-constexpr int MINIMISED_WAIT_MS = 50;  // how long a minimised window waits for an event
+constexpr int MINIMISED_WAIT_MS = 50;   // how long a minimised window waits for an event
 
 // The last drawn frame, read back for TALVIK_SCREENSHOT and written when the run ends.
 struct capture_t {
@@ -23,7 +23,8 @@ struct capture_t {
     bool taken = false;
 };
 
-void capture_frame(capture_t &capture) {
+void capture_frame(capture_t &capture)
+{
     if (!capture.rgba)
         capture.rgba.reset(new (std::nothrow) unsigned char[SCREEN_WIDTH * SCREEN_HEIGHT * 4]);
     if (!capture.rgba)
@@ -32,7 +33,8 @@ void capture_frame(capture_t &capture) {
     capture.taken = true;
 }
 
-void save_capture(const capture_t &capture, const char *path) {
+void save_capture(const capture_t &capture, const char *path)
+{
     if (!capture.taken)
         std::fprintf(stderr, "talvik: no frame was drawn, so none is written to %s\n", path);
     else if (write_screenshot(path, capture.rgba.get(), SCREEN_WIDTH, SCREEN_HEIGHT) != 0)
@@ -42,7 +44,8 @@ void save_capture(const capture_t &capture, const char *path) {
 // Runs until the quit event, Escape while not minimised, or the developer frame limit.
 // Only the last frame is read back when the limit is known; otherwise every one is. Frames
 // come at the display's refresh rate: the swap waits for it, or else the pacer does.
-void frame_loop(const dev_options_t &options, capture_t &capture) {
+void frame_loop(const dev_options_t &options, capture_t &capture)
+{
     long drawn = 0;
     frame_pacer_t pacer;
     pacer_start(pacer, display_refresh_rate());
@@ -78,9 +81,10 @@ void frame_loop(const dev_options_t &options, capture_t &capture) {
     }
 }
 
-}  // namespace
+}   // namespace
 
-int main() {
+int main()
+{
     const dev_options_t options = read_dev_options();
     use_message_boxes(!options.no_dialogs);
     audio_use_message_boxes(!options.no_dialogs);

@@ -11,7 +11,8 @@ namespace {
 using bytes_t = std::vector<uint8_t>;
 
 // Top row first, 3 bytes a pixel; with a filter byte in front of each row for PNG.
-bytes_t rgb_rows(const uint8_t *rgba, int width, int height, bool filter_bytes) {
+bytes_t rgb_rows(const uint8_t *rgba, int width, int height, bool filter_bytes)
+{
     bytes_t out;
     out.reserve(static_cast<size_t>(height) * (width * 3 + 1));
     for (int y = height - 1; y >= 0; y--) {
@@ -24,12 +25,14 @@ bytes_t rgb_rows(const uint8_t *rgba, int width, int height, bool filter_bytes) 
     return out;
 }
 
-void put_be32(bytes_t &out, uint32_t v) {
+void put_be32(bytes_t &out, uint32_t v)
+{
     for (int shift = 24; shift >= 0; shift -= 8)
         out.push_back(static_cast<uint8_t>(v >> shift));
 }
 
-uint32_t crc32(const uint8_t *data, size_t size) {
+uint32_t crc32(const uint8_t *data, size_t size)
+{
     static uint32_t table[256];
     if (table[1] == 0)
         for (uint32_t n = 0; n < 256; n++) {
@@ -44,7 +47,8 @@ uint32_t crc32(const uint8_t *data, size_t size) {
     return c ^ 0xFFFFFFFFu;
 }
 
-uint32_t adler32(const bytes_t &data) {
+uint32_t adler32(const bytes_t &data)
+{
     uint32_t a = 1, b = 0;
     for (uint8_t v : data) {
         a = (a + v) % 65521u;
@@ -53,7 +57,8 @@ uint32_t adler32(const bytes_t &data) {
     return b << 16 | a;
 }
 
-void put_chunk(bytes_t &out, const char *type, const bytes_t &body) {
+void put_chunk(bytes_t &out, const char *type, const bytes_t &body)
+{
     put_be32(out, static_cast<uint32_t>(body.size()));
     const size_t start = out.size();
     out.insert(out.end(), type, type + 4);
@@ -62,7 +67,8 @@ void put_chunk(bytes_t &out, const char *type, const bytes_t &body) {
 }
 
 // A zlib stream of stored deflate blocks.
-bytes_t zlib_stored(const bytes_t &raw) {
+bytes_t zlib_stored(const bytes_t &raw)
+{
     bytes_t z = {0x78, 0x01};
     size_t pos = 0;
     do {
@@ -79,20 +85,22 @@ bytes_t zlib_stored(const bytes_t &raw) {
     return z;
 }
 
-bytes_t encode_png(const uint8_t *rgba, int width, int height) {
+bytes_t encode_png(const uint8_t *rgba, int width, int height)
+{
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     bytes_t out(signature, signature + 8);
     bytes_t header;
     put_be32(header, static_cast<uint32_t>(width));
     put_be32(header, static_cast<uint32_t>(height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter, no interlace
+    header.insert(header.end(), {8, 2, 0, 0, 0});   // 8 bits, RGB, deflate, no filter, no interlace
     put_chunk(out, "IHDR", header);
     put_chunk(out, "IDAT", zlib_stored(rgb_rows(rgba, width, height, true)));
     put_chunk(out, "IEND", {});
     return out;
 }
 
-bytes_t encode_ppm(const uint8_t *rgba, int width, int height) {
+bytes_t encode_ppm(const uint8_t *rgba, int width, int height)
+{
     const std::string head = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
     bytes_t out(head.begin(), head.end());
     const bytes_t rows = rgb_rows(rgba, width, height, false);
@@ -100,18 +108,19 @@ bytes_t encode_ppm(const uint8_t *rgba, int width, int height) {
     return out;
 }
 
-bool ends_with(const char *s, const char *suffix) {
+bool ends_with(const char *s, const char *suffix)
+{
     const size_t n = std::strlen(s), m = std::strlen(suffix);
     return n >= m && std::strcmp(s + n - m, suffix) == 0;
 }
 
-}  // namespace
+}   // namespace
 
-int write_screenshot(const char *path, const uint8_t *rgba, int width, int height) {
+int write_screenshot(const char *path, const uint8_t *rgba, int width, int height)
+{
     if (!path || !rgba || width <= 0 || height <= 0)
         return -1;
-    const bytes_t data = ends_with(path, ".png") ? encode_png(rgba, width, height)
-                                                 : encode_ppm(rgba, width, height);
+    const bytes_t data = ends_with(path, ".png") ? encode_png(rgba, width, height) : encode_ppm(rgba, width, height);
     FILE *f = std::fopen(path, "wb");
     if (!f)
         return -1;

@@ -19,7 +19,8 @@ bool missing_device_told = false;
 std::mutex refill_lock;
 
 // SDL's text for the failure that the calling thread has just seen.
-void report() {
+void report()
+{
     const char *text = SDL_GetError();
     std::fprintf(stderr, "talvik: sound: %s\n", text);
     if (message_boxes)
@@ -27,7 +28,8 @@ void report() {
 }
 
 // The failure of a call on `device`; without a device, only the first one is told.
-void report_on(const wave_out_t *device) {
+void report_on(const wave_out_t *device)
+{
     if (!device) {
         if (missing_device_told)
             return;
@@ -36,13 +38,12 @@ void report_on(const wave_out_t *device) {
     report();
 }
 
-}  // namespace
+}   // namespace
 
-void wave_use_message_boxes(bool on) {
-    message_boxes = on;
-}
+void wave_use_message_boxes(bool on) { message_boxes = on; }
 
-int wave_open(const wave_format_t *format, wave_out_t **device) {
+int wave_open(const wave_format_t *format, wave_out_t **device)
+{
     wave_out_t *opened = nullptr;
     missing_device_told = false;
     if (wave_out_open(&opened, format, wave_callback, 0) != 0)
@@ -51,7 +52,8 @@ int wave_open(const wave_format_t *format, wave_out_t **device) {
     return 0;
 }
 
-int wave_close(wave_out_t *device) {
+int wave_close(wave_out_t *device)
+{
     if (device) {
         wave_out_reset(device);
         wave_out_close(device);
@@ -59,7 +61,8 @@ int wave_close(wave_out_t *device) {
     return 0;
 }
 
-int wave_header_alloc(wave_header_t **header) {
+int wave_header_alloc(wave_header_t **header)
+{
     wave_header_t *h = new (std::nothrow) wave_header_t{};
     wave_refill_t *r = new (std::nothrow) wave_refill_t;
     if (!h || !r) {
@@ -72,13 +75,15 @@ int wave_header_alloc(wave_header_t **header) {
     return 0;
 }
 
-void wave_header_free(wave_header_t *header) {
+void wave_header_free(wave_header_t *header)
+{
     if (header)
         delete header->user;
     delete header;
 }
 
-int wave_prepare(wave_out_t *device, wave_header_t *header, void *data, uint32_t length) {
+int wave_prepare(wave_out_t *device, wave_header_t *header, void *data, uint32_t length)
+{
     if (!header)
         return 4;
     header->data = static_cast<uint8_t *>(data);
@@ -91,14 +96,15 @@ int wave_prepare(wave_out_t *device, wave_header_t *header, void *data, uint32_t
     return 0;
 }
 
-int wave_unprepare(wave_out_t *device, wave_header_t *header) {
+int wave_unprepare(wave_out_t *device, wave_header_t *header)
+{
     if (header && (header->flags & WAVE_HDR_PREPARED) && wave_out_unprepare(device, header) != 0)
         report_on(device);
     return 0;
 }
 
-int wave_write(wave_out_t *device, wave_header_t *header, wave_refill_fn refill,
-               uintptr_t argument) {
+int wave_write(wave_out_t *device, wave_header_t *header, wave_refill_fn refill, uintptr_t argument)
+{
     if (!device)
         return -2;
     if (header) {
@@ -110,15 +116,12 @@ int wave_write(wave_out_t *device, wave_header_t *header, wave_refill_fn refill,
     return 0;
 }
 
-int wave_pause(wave_out_t *device) {
-    return wave_out_pause(device) == 0 ? 1 : 0;
-}
+int wave_pause(wave_out_t *device) { return wave_out_pause(device) == 0 ? 1 : 0; }
 
-int wave_restart(wave_out_t *device) {
-    return wave_out_restart(device) == 0 ? 1 : 0;
-}
+int wave_restart(wave_out_t *device) { return wave_out_restart(device) == 0 ? 1 : 0; }
 
-int wave_header_disarm(wave_header_t *header) {
+int wave_header_disarm(wave_header_t *header)
+{
     if (!header)
         return 0;
     std::lock_guard<std::mutex> hold(refill_lock);
@@ -129,8 +132,8 @@ int wave_header_disarm(wave_header_t *header) {
     return 0;
 }
 
-void wave_callback(wave_out_t *device, unsigned message, uintptr_t, uintptr_t param1,
-                   uintptr_t) {
+void wave_callback(wave_out_t *device, unsigned message, uintptr_t, uintptr_t param1, uintptr_t)
+{
     wave_header_t *header = reinterpret_cast<wave_header_t *>(param1);
     if (message != WAVE_MSG_DONE || !header)
         return;

@@ -17,14 +17,14 @@
 
 namespace {
 
-constexpr Uint16 DEVICE_FRAMES = 1024;  // SDL's own buffer: about 23 ms at 44100 Hz
+constexpr Uint16 DEVICE_FRAMES = 1024;   // SDL's own buffer: about 23 ms at 44100 Hz
 
 struct note_t {
     unsigned message;
     wave_header_t *header;
 };
 
-}  // namespace
+}   // namespace
 
 struct wave_out_t {
     SDL_AudioDeviceID id = 0;
@@ -34,30 +34,33 @@ struct wave_out_t {
     uint8_t silence = 0;
     SDL_Thread *notifier = nullptr;
 
-    std::mutex lock;  // guards the members below and the flags of queued headers
+    std::mutex lock;   // guards the members below and the flags of queued headers
     std::condition_variable changed;
-    std::deque<wave_header_t *> queue;  // written and not yet played, in order
-    std::deque<note_t> notes;           // waiting for the notification thread
-    bool notifying = false;             // a notification is being delivered
+    std::deque<wave_header_t *> queue;   // written and not yet played, in order
+    std::deque<note_t> notes;            // waiting for the notification thread
+    bool notifying = false;              // a notification is being delivered
     bool closing = false;
 };
 
 namespace {
 
-char open_failure[256];  // why the last open failed: the reason a later call has no device
+char open_failure[256];   // why the last open failed: the reason a later call has no device
 
-int no_device() {
+int no_device()
+{
     if (open_failure[0])
         return SDL_SetError("no sound device is open (%s)", open_failure);
     return SDL_SetError("no sound device is open");
 }
 
-int open_failed() {
+int open_failed()
+{
     std::snprintf(open_failure, sizeof open_failure, "%s", SDL_GetError());
     return -1;
 }
 
-bool to_sdl_spec(const wave_format_t &f, SDL_AudioSpec &spec) {
+bool to_sdl_spec(const wave_format_t &f, SDL_AudioSpec &spec)
+{
     if (f.format_tag != WAVE_FORMAT_PCM || f.channels < 1 || f.channels > 8 || f.extra_size != 0)
         return false;
     if (f.bits_per_sample == 16)
@@ -66,8 +69,8 @@ bool to_sdl_spec(const wave_format_t &f, SDL_AudioSpec &spec) {
         spec.format = AUDIO_U8;
     else
         return false;
-    if (f.block_align != f.channels * f.bits_per_sample / 8 || f.samples_per_sec == 0 ||
-        f.samples_per_sec > INT_MAX || f.avg_bytes_per_sec != f.samples_per_sec * f.block_align)
+    if (f.block_align != f.channels * f.bits_per_sample / 8 || f.samples_per_sec == 0 || f.samples_per_sec > INT_MAX ||
+        f.avg_bytes_per_sec != f.samples_per_sec * f.block_align)
         return false;
     spec.freq = int(f.samples_per_sec);
     spec.channels = Uint8(f.channels);
@@ -76,7 +79,8 @@ bool to_sdl_spec(const wave_format_t &f, SDL_AudioSpec &spec) {
 }
 
 // SDL's audio thread: the queued buffers in order, then silence when they run out.
-void play(void *userdata, Uint8 *stream, int len) {
+void play(void *userdata, Uint8 *stream, int len)
+{
     wave_out_t *d = static_cast<wave_out_t *>(userdata);
     std::lock_guard<std::mutex> hold(d->lock);
     bool finished = false;
@@ -102,7 +106,8 @@ void play(void *userdata, Uint8 *stream, int len) {
 
 // The notification thread: one notification at a time, in order; ends once the device is
 // closing and everything has been delivered.
-int deliver(void *userdata) {
+int deliver(void *userdata)
+{
     wave_out_t *d = static_cast<wave_out_t *>(userdata);
     // A refill is due before the other buffer has played; a refused priority is harmless.
     SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
@@ -123,7 +128,8 @@ int deliver(void *userdata) {
     }
 }
 
-void post(wave_out_t *d, unsigned message, wave_header_t *header) {
+void post(wave_out_t *d, unsigned message, wave_header_t *header)
+{
     {
         std::lock_guard<std::mutex> hold(d->lock);
         d->notes.push_back({message, header});
@@ -131,17 +137,18 @@ void post(wave_out_t *d, unsigned message, wave_header_t *header) {
     d->changed.notify_all();
 }
 
-void release(wave_out_t *d) {
+void release(wave_out_t *d)
+{
     if (d->id)
         SDL_CloseAudioDevice(d->id);
     delete d;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-}  // namespace
+}   // namespace
 
-int wave_out_open(wave_out_t **device, const wave_format_t *format, wave_notify_fn notify,
-                  uintptr_t instance) {
+int wave_out_open(wave_out_t **device, const wave_format_t *format, wave_notify_fn notify, uintptr_t instance)
+{
     SDL_AudioSpec want{};
     if (!device || !format || !to_sdl_spec(*format, want)) {
         SDL_SetError("the sound format is not supported");
@@ -173,12 +180,13 @@ int wave_out_open(wave_out_t **device, const wave_format_t *format, wave_notify_
     d->silence = have.silence;
     open_failure[0] = '\0';
     post(d, WAVE_MSG_OPEN, nullptr);
-    SDL_PauseAudioDevice(d->id, 0);  // a device plays from the start, silence until written
+    SDL_PauseAudioDevice(d->id, 0);   // a device plays from the start, silence until written
     *device = d;
     return 0;
 }
 
-int wave_out_prepare(wave_out_t *d, wave_header_t *h) {
+int wave_out_prepare(wave_out_t *d, wave_header_t *h)
+{
     if (!d)
         return no_device();
     if (!h || !h->data || h->length == 0 || h->length % d->block_align != 0)
@@ -188,7 +196,8 @@ int wave_out_prepare(wave_out_t *d, wave_header_t *h) {
     return 0;
 }
 
-int wave_out_unprepare(wave_out_t *d, wave_header_t *h) {
+int wave_out_unprepare(wave_out_t *d, wave_header_t *h)
+{
     if (!d)
         return no_device();
     if (!h)
@@ -200,7 +209,8 @@ int wave_out_unprepare(wave_out_t *d, wave_header_t *h) {
     return 0;
 }
 
-int wave_out_write(wave_out_t *d, wave_header_t *h) {
+int wave_out_write(wave_out_t *d, wave_header_t *h)
+{
     if (!d)
         return no_device();
     if (!h)
@@ -218,21 +228,24 @@ int wave_out_write(wave_out_t *d, wave_header_t *h) {
     return 0;
 }
 
-int wave_out_pause(wave_out_t *d) {
+int wave_out_pause(wave_out_t *d)
+{
     if (!d)
         return no_device();
     SDL_PauseAudioDevice(d->id, 1);
     return 0;
 }
 
-int wave_out_restart(wave_out_t *d) {
+int wave_out_restart(wave_out_t *d)
+{
     if (!d)
         return no_device();
     SDL_PauseAudioDevice(d->id, 0);
     return 0;
 }
 
-int wave_out_reset(wave_out_t *d) {
+int wave_out_reset(wave_out_t *d)
+{
     if (!d)
         return no_device();
     {
@@ -247,7 +260,8 @@ int wave_out_reset(wave_out_t *d) {
     return 0;
 }
 
-int wave_out_close(wave_out_t *d) {
+int wave_out_close(wave_out_t *d)
+{
     if (!d)
         return no_device();
     if (SDL_ThreadID() == SDL_GetThreadID(d->notifier))

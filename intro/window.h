@@ -3,9 +3,9 @@
 
 union SDL_Event;
 
-extern int fullscreen;  // 1: 640 x 480 x 32 bits at 60 Hz; 0 when refused, and after the end
-extern int active;      // 1 while the window is not minimised
-extern int keys[256];   // 1 while the key with that code is down; only 27 (Escape) is read
+extern int fullscreen;   // 1: 640 x 480 x 32 bits at 60 Hz; 0 when refused, and after the end
+extern int active;       // 1 while the window is not minimised
+extern int keys[256];    // 1 while the key with that code is down; only 27 (Escape) is read
 
 // Looks for the full-screen mode on the display; 1 when it is offered. The mode is put in
 // force when open_window creates its window.
@@ -16,7 +16,7 @@ int switch_display_mode();
 // reporting the failure.
 int open_window(const char *title, int width, int height);
 
-void close_window();  // releases whatever exists; safe in any partial state
+void close_window();   // releases whatever exists; safe in any partial state
 void resize_view(int width, int height);
 int setup_gl_state();
 void set_swap_interval(int interval);

@@ -25,11 +25,11 @@ struct mix_t {
 };
 
 struct chip_t {
-    int32_t hw;                 // the hardware flag that puts the chip on the bus
-    const char *hw_name;        // traced when that hardware is added
-    const char *failure;        // the message when the chip does not start
+    int32_t hw;            // the hardware flag that puts the chip on the bus
+    const char *hw_name;   // traced when that hardware is added
+    const char *failure;   // the message when the chip does not start
     io_plugin_t *io;
-    bool int_source;            // the emulator's interrupt source while on the bus
+    bool int_source;   // the emulator's interrupt source while on the bus
     int (*init)(void);
     uint32_t (*sampling_rate)(uint32_t rate);   // null: makes no sound
     void (*mix)(mix_t &m);                      // null: makes no sound
@@ -50,10 +50,7 @@ void mix_paula(mix_t &m)
     m.stereo = true;
 }
 
-void mix_ym(mix_t &m)
-{
-    m.frames = ym_mix(m.cycles);
-}
+void mix_ym(mix_t &m) { m.frames = ym_mix(m.cycles); }
 
 void mix_ste(mix_t &m)
 {
@@ -64,15 +61,15 @@ void mix_ste(mix_t &m)
 }
 
 const chip_t chips[] = {
-    {VEXA_HW_PAULA, "Paula", "Paula emulator init failed", &paula_io, false, paula_init,
-     paula_sampling_rate, mix_paula},
+    {VEXA_HW_PAULA, "Paula", "Paula emulator init failed", &paula_io, false, paula_init, paula_sampling_rate,
+     mix_paula},
     {VEXA_HW_YM, "YM", nullptr, &shifter_io, false, nullptr, nullptr, nullptr},
     {VEXA_HW_YM, "YM", "Yamaha 2149 emulator init failed", &ym_io, false, ym_init, ym_sampling_rate, mix_ym},
     {VEXA_HW_YM, "YM", "MFP emulator init failed", &mfp_io, true, mfp_init, nullptr, nullptr},
     {VEXA_HW_STE, "STE", "Microwire emulator init failed", &mw_io, false, mw_init, mw_sampling_rate, mix_ste},
 };
 
-}  // namespace
+}   // namespace
 
 int plyr_chips_init(void)
 {

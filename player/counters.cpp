@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr uint32_t VBL_HZ = 50;    // the STE's vertical blank (PAL)
-constexpr uint32_t TICK_HZ = 200;  // the system timer
+constexpr uint32_t VBL_HZ = 50;     // the STE's vertical blank (PAL)
+constexpr uint32_t TICK_HZ = 200;   // the system timer
 
 struct counter_t {
     uint32_t hz;
@@ -79,17 +79,13 @@ void clock_rebase(uint32_t cycles)
 void clock_reset(void) {}
 
 io_plugin_t clock_io = {
-    nullptr, "system counters", 0, 0,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    clock_events, clock_next, clock_rebase, clock_reset,
+    nullptr,    "system counters", 0,           0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, clock_events,
+    clock_next, clock_rebase,      clock_reset,
 };
 
-}  // namespace
+}   // namespace
 
-bool counters_timed(int32_t hwflags)
-{
-    return (hwflags & (VEXA_HW_YM | VEXA_HW_STE)) && !(hwflags & VEXA_HW_PAULA);
-}
+bool counters_timed(int32_t hwflags) { return (hwflags & (VEXA_HW_YM | VEXA_HW_STE)) && !(hwflags & VEXA_HW_PAULA); }
 
 void counters_start(const music_t *m)
 {

@@ -3,10 +3,10 @@
 // and hands out stereo mix frames on demand. Failures return -1 (or null) after a message on
 // the library's error stack (VEXAerror_get); progress goes to the host's debug hook.
 #pragma once
-#include <cstdint>
 #include "cpu/korva.h"
 #include "files/vexa_msg.h"
 #include "files/vexafile.h"
+#include <cstdint>
 
 struct istream_t;
 
@@ -34,29 +34,29 @@ struct plyr_init_t {
 // The player instance. Fields are the library's; hosts read them but change them only
 // through the operations below.
 struct plyr_t {
-    reg68_t regs;                 // register image for the next replay start
-    uint8_t *mem68;               // base of the 68000 memory
-    disk_t *disk;                 // the loaded disk, owned; null when none
-    music_t *cur_music;           // the music playing, null when none
-    int32_t cur_track;            // its 1-based track number, 0 when none
-    int32_t next_track;           // request: 0 none, -1 stop, n start track n
-    int32_t force_track;          // track started when a disk is loaded
-    uint32_t replay_addr;         // 68000 address of the current music's replay
-    int32_t config[7];            // configuration values in table order
-    uint32_t default_time_ms;     // length of a music that gives none
-    uint32_t sampling_rate;       // output rate in Hz
-    uint32_t *mix_pos;            // next mix frame to hand out
-    int32_t mix_left;             // frames of the current pass not handed out yet
-    uint32_t pass_frames;         // output frames per pass
-    uint32_t pass_cycles;         // 68000 cycles per pass
-    int32_t amiga_blend;          // left/right blend of Paula music, 0 to 65536
-    uint32_t pass_count;          // passes played since the track started
-    uint32_t track_passes;        // passes after which the track ends
-    uint32_t run_faults;          // runs of this track that the emulator's run bound cut short
-    int32_t last_pass;            // 1 while frames of the ended track's last pass are left
-    uint32_t pass_rem;            // a pass lasts pass_cycles + pass_rem / replay rate cycles:
-    uint32_t pass_carry;          //   the fraction carried so far, in replay-rate-ths
-    int32_t init_cut;             // 1 when this track's init routine did not return in its bound
+    reg68_t regs;               // register image for the next replay start
+    uint8_t *mem68;             // base of the 68000 memory
+    disk_t *disk;               // the loaded disk, owned; null when none
+    music_t *cur_music;         // the music playing, null when none
+    int32_t cur_track;          // its 1-based track number, 0 when none
+    int32_t next_track;         // request: 0 none, -1 stop, n start track n
+    int32_t force_track;        // track started when a disk is loaded
+    uint32_t replay_addr;       // 68000 address of the current music's replay
+    int32_t config[7];          // configuration values in table order
+    uint32_t default_time_ms;   // length of a music that gives none
+    uint32_t sampling_rate;     // output rate in Hz
+    uint32_t *mix_pos;          // next mix frame to hand out
+    int32_t mix_left;           // frames of the current pass not handed out yet
+    uint32_t pass_frames;       // output frames per pass
+    uint32_t pass_cycles;       // 68000 cycles per pass
+    int32_t amiga_blend;        // left/right blend of Paula music, 0 to 65536
+    uint32_t pass_count;        // passes played since the track started
+    uint32_t track_passes;      // passes after which the track ends
+    uint32_t run_faults;        // runs of this track that the emulator's run bound cut short
+    int32_t last_pass;          // 1 while frames of the ended track's last pass are left
+    uint32_t pass_rem;          // a pass lasts pass_cycles + pass_rem / replay rate cycles:
+    uint32_t pass_carry;        //   the fraction carried so far, in replay-rate-ths
+    int32_t init_cut;           // 1 when this track's init routine did not return in its bound
 };
 
 // Instance. There is one at a time; plyr_shutdown writes the configuration back (unless

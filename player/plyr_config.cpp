@@ -31,14 +31,12 @@ void load_rate(plyr_t *p, const int32_t *v) { p->sampling_rate = v ? uint32_t(*v
 void save_rate(const plyr_t *p, int32_t *v) { *v = int32_t(p->sampling_rate); }
 
 const config_link_t config_links[] = {
-    {"version", load_none, save_version},
-    {"amiga_blend", load_blend, save_blend},
-    {"force_track", load_force, save_force},
-    {"default_time", load_time, save_time},
+    {"version", load_none, save_version},    {"amiga_blend", load_blend, save_blend},
+    {"force_track", load_force, save_force}, {"default_time", load_time, save_time},
     {"sampling_rate", load_rate, save_rate},
 };
 
-}  // namespace
+}   // namespace
 
 int plyr_config_load(plyr_t *plyr)
 {

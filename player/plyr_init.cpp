@@ -26,7 +26,7 @@ plyr_t *init_failed(plyr_t *plyr)
     return nullptr;
 }
 
-}  // namespace
+}   // namespace
 
 plyr_t *plyr_init(plyr_init_t *init)
 {

@@ -27,7 +27,7 @@ int run_pass(plyr_t *p, int *status)
     return n;
 }
 
-}  // namespace
+}   // namespace
 
 int plyr_process(plyr_t *plyr, uint32_t *buffer, int count)
 {

@@ -43,7 +43,7 @@ const builtin_replay_t *find_builtin(const char *name)
     return nullptr;
 }
 
-}  // namespace
+}   // namespace
 
 istream_t *replay_open(const char *name)
 {

@@ -19,8 +19,8 @@ namespace {
 
 constexpr uint32_t DEFAULT_SEARCH_MS = 15 * 60 * 1000;
 constexpr uint32_t MAX_PASSES = 1u << 20;
-constexpr uint32_t PROBE_MS = 5000;         // the tune's working memory shows in its first seconds
-constexpr int MAX_ATTEMPTS = 4;             // searches with widened memory before giving up on loops
+constexpr uint32_t PROBE_MS = 5000;   // the tune's working memory shows in its first seconds
+constexpr int MAX_ATTEMPTS = 4;       // searches with widened memory before giving up on loops
 constexpr uint32_t SILENCE_MS = 5000;
 constexpr int SILENCE_LEVEL = 16;           // a sample this close to 0 is silence (-66 dBFS)
 constexpr uint32_t REPEAT_MIN_MS = 20000;   // shorter repeats are bars and patterns, not the song
@@ -63,10 +63,7 @@ void map_add(pass_map_t &m, uint64_t key, uint32_t pass)
     m.passes[i] = pass + 1;
 }
 
-void map_clear(pass_map_t &m)
-{
-    std::memset(m.passes, 0, (size_t(m.mask) + 1) * sizeof *m.passes);
-}
+void map_clear(pass_map_t &m) { std::memset(m.passes, 0, (size_t(m.mask) + 1) * sizeof *m.passes); }
 
 struct search_t {
     plyr_t *p;
@@ -79,19 +76,13 @@ struct search_t {
     uint8_t *marks;      // per memory block: changed by the tune
     uint32_t *blocks;    // the marked blocks, listed
     uint32_t nblocks;
-    uint64_t *writes;    // per pass: the hash of the chips' writes
+    uint64_t *writes;   // per pass: the hash of the chips' writes
     pass_map_t states, windows;
 };
 
-uint32_t ms_passes(const search_t &s, uint32_t ms)
-{
-    return uint32_t(uint64_t(ms) * s.hz / 1000);
-}
+uint32_t ms_passes(const search_t &s, uint32_t ms) { return uint32_t(uint64_t(ms) * s.hz / 1000); }
 
-uint32_t passes_ms(const search_t &s, uint32_t passes)
-{
-    return uint32_t(uint64_t(passes) * 1000 / s.hz);
-}
+uint32_t passes_ms(const search_t &s, uint32_t passes) { return uint32_t(uint64_t(passes) * 1000 / s.hz); }
 
 // The track from its start, watched, without an end of its own.
 bool start(search_t &s)
@@ -331,7 +322,7 @@ bool allocate(search_t &s)
 
 void release(search_t &s)
 {
-    void *blocks[] = {s.initial, s.snapshot, s.marks, s.blocks, s.writes,
+    void *blocks[] = {s.initial,     s.snapshot,      s.marks,        s.blocks,        s.writes,
                       s.states.keys, s.states.passes, s.windows.keys, s.windows.passes};
     for (void *b : blocks)
         if (b)

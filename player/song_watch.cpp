@@ -154,10 +154,7 @@ uint64_t song_state_hash(const uint32_t *blocks, uint32_t count)
     return h;
 }
 
-uint32_t song_state_size()
-{
-    return HEAD_SIZE + korva.memsize;
-}
+uint32_t song_state_size() { return HEAD_SIZE + korva.memsize; }
 
 void song_state_copy(uint8_t *to)
 {
@@ -180,10 +177,7 @@ bool song_state_equal(const uint8_t *copy)
     return same;
 }
 
-uint32_t song_state_blocks()
-{
-    return korva.memsize / SONG_BLOCK;
-}
+uint32_t song_state_blocks() { return korva.memsize / SONG_BLOCK; }
 
 void song_state_mark_differing(const uint8_t *copy, uint8_t *marks)
 {

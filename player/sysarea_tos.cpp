@@ -44,15 +44,9 @@ void put_long(uint8_t *p, uint32_t v)
     p[3] = uint8_t(v);
 }
 
-uint32_t get_long(const uint8_t *p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
+uint32_t get_long(const uint8_t *p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
-uint32_t get_word(const uint8_t *p)
-{
-    return uint32_t(p[0]) << 8 | p[1];
-}
+uint32_t get_word(const uint8_t *p) { return uint32_t(p[0]) << 8 | p[1]; }
 
 enum heap_field { H_NEXT = 0, H_END = 4, H_LAST = 8, H_CALLS = 12, H_LOG = 16 };
 constexpr uint32_t LOG_ENTRY = 16;   // function word, 10 argument bytes, result long
@@ -65,25 +59,15 @@ void trace_call(const uint8_t *e)
     const uint8_t *args = e + 2;
     const uint32_t result = get_long(e + 12);
     switch (get_word(e)) {
-    case 0x48:
-        debugmsg(" -> GEMDOS Malloc($%X) = $%06X\n", get_long(args), result);
-        break;
-    case 0x44:
-        debugmsg(" -> GEMDOS Mxalloc($%X, %u) = $%06X\n", get_long(args), get_word(args + 4), result);
-        break;
-    case 0x49:
-        debugmsg(" -> GEMDOS Mfree($%06X) = %u\n", get_long(args), result);
-        break;
-    case 0x30:
-        debugmsg(" -> GEMDOS Sversion() = $%04X\n", result);
-        break;
-    default:
-        debugmsg(" -> GEMDOS Mshrink($%06X, $%X) = %u\n", get_long(args + 2), get_long(args + 6), result);
-        break;
+    case 0x48: debugmsg(" -> GEMDOS Malloc($%X) = $%06X\n", get_long(args), result); break;
+    case 0x44: debugmsg(" -> GEMDOS Mxalloc($%X, %u) = $%06X\n", get_long(args), get_word(args + 4), result); break;
+    case 0x49: debugmsg(" -> GEMDOS Mfree($%06X) = %u\n", get_long(args), result); break;
+    case 0x30: debugmsg(" -> GEMDOS Sversion() = $%04X\n", result); break;
+    default: debugmsg(" -> GEMDOS Mshrink($%06X, $%X) = %u\n", get_long(args + 2), get_long(args + 6), result); break;
     }
 }
 
-}  // namespace
+}   // namespace
 
 void sysarea_tos_write(uint8_t *mem, uint32_t size)
 {

@@ -17,10 +17,7 @@ constexpr uint32_t REPLAY_INIT = 0;   // entry offsets in a replay
 constexpr uint32_t REPLAY_PLAY = 8;
 constexpr uint32_t REPLAY_SR = 0x2300;
 
-const char *shown(const char *s)
-{
-    return s ? s : "";
-}
+const char *shown(const char *s) { return s ? s : ""; }
 
 // Places the named replay at *addr and moves *addr to the even address after it.
 int place_replay(const char *name, uint32_t *addr)
@@ -107,17 +104,15 @@ void run_init(plyr_t *p, const music_t *m, uint32_t data_addr)
 int refuse(int t, const music_t *m, pass_fit_t fit, const pass_geometry_t &g)
 {
     switch (fit) {
-    case PASS_NO_RATE:
-        return VEXAerror_add("track [%d] refused : no replay rate", t);
+    case PASS_NO_RATE: return VEXAerror_add("track [%d] refused : no replay rate", t);
     case PASS_NO_FRAME:
-        return VEXAerror_add("track [%d] refused : a %u Hz replay gives passes shorter than a frame at %u Hz",
-                             t, m->replay_hz, g.rate);
+        return VEXAerror_add("track [%d] refused : a %u Hz replay gives passes shorter than a frame at %u Hz", t,
+                             m->replay_hz, g.rate);
     case PASS_TOO_MANY_FRAMES:
         return VEXAerror_add("track [%d] refused : a %u Hz replay gives %u frames per pass at %u Hz, "
                              "more than the mix buffer holds (%d)",
                              t, m->replay_hz, g.frames, g.rate, MIX_BUFFER_FRAMES);
-    case PASS_FITS:
-        break;
+    case PASS_FITS: break;
     }
     return 0;
 }
@@ -130,7 +125,7 @@ int stop(plyr_t *p)
     return PLYR_CHANGE | PLYR_STOP;
 }
 
-}  // namespace
+}   // namespace
 
 int apply_change_track(plyr_t *p)
 {

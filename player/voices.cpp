@@ -11,7 +11,7 @@ constexpr uint32_t PAULA_DMACONR = 0xFFDFF002;
 constexpr uint32_t PAULA_AUD0VOL = 0xFFDFF0A8;   // then every 16 bytes
 constexpr uint32_t PAULA_DMA_ON = 0x200;
 
-}  // namespace
+}   // namespace
 
 int32_t plyr_voice_mask(int32_t mask)
 {

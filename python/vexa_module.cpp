@@ -25,20 +25,14 @@ struct vexa_error : std::runtime_error {
 
 constexpr int64_t BLOCK_FRAMES = 4096;   // frames per block when a player is iterated
 
-py::object text(const char *s)
-{
-    return s ? py::object(py::str(s)) : py::object(py::none());
-}
+py::object text(const char *s) { return s ? py::object(py::str(s)) : py::object(py::none()); }
 
 const char *length_source(int source)
 {
     switch (source) {
-    case VEXA_LENGTH_TAGGED:
-        return "tagged";
-    case VEXA_LENGTH_FOUND:
-        return "found";
-    default:
-        return "default";
+    case VEXA_LENGTH_TAGGED: return "tagged";
+    case VEXA_LENGTH_FOUND: return "found";
+    default: return "default";
     }
 }
 
@@ -241,9 +235,11 @@ PYBIND11_MODULE(vexa, m)
             },
             py::arg("voice"), "only this voice heard (None: every voice)")
         .def("close", &player_t::close, "releases the player; another may be opened then")
-        .def("__enter__", [](player_t &s) -> player_t & { return s; }, py::return_value_policy::reference)
+        .def(
+            "__enter__", [](player_t &s) -> player_t & { return s; }, py::return_value_policy::reference)
         .def("__exit__", [](player_t &s, const py::args &) { s.close(); })
-        .def("__iter__", [](player_t &s) -> player_t & { return s; }, py::return_value_policy::reference)
+        .def(
+            "__iter__", [](player_t &s) -> player_t & { return s; }, py::return_value_policy::reference)
         .def("__next__", &player_t::next_block, "the next block of frames (up to 4096)");
 
     m.def("open", &open, py::arg("source"), py::arg("rate") = VEXA_RATE_DEFAULT,

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include <SDL2/SDL.h>
 #include <GL/gl.h>
+#include <SDL2/SDL.h>
 
 #include <memory>
 
@@ -14,10 +14,11 @@
 namespace {
 
 // The scroller's share of a frame on the processor: clear, scroll step and render.
-void BM_ScrollerCpuFrame(benchmark::State &state) {
+void BM_ScrollerCpuFrame(benchmark::State &state)
+{
     auto s = std::make_unique<scroller_t>();
     scroller_reset(*s, nullptr);
-    for (int f = 0; f < 400; f++)  // well into the message, with letters on the strip
+    for (int f = 0; f < 400; f++)   // well into the message, with letters on the strip
         scroller_step(*s);
     for (auto _ : state) {
         scroller_clear_image(*s);
@@ -31,7 +32,8 @@ BENCHMARK(BM_ScrollerCpuFrame);
 SDL_Window *bench_window;
 
 // A hidden 640 x 480 window with a context, for as long as the program runs.
-bool open_context() {
+bool open_context()
+{
     static bool tried, ok;
     if (tried)
         return ok;
@@ -40,8 +42,7 @@ bool open_context() {
         return false;
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_Window *w = SDL_CreateWindow("bench", 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT,
-                                     SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window *w = SDL_CreateWindow("bench", 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     bench_window = w;
     ok = w && SDL_GL_CreateContext(w) && SDL_GL_SetSwapInterval(0) >= -1;
     if (ok)
@@ -50,7 +51,8 @@ bool open_context() {
 }
 
 // The whole frame as the loop draws it, finished by the renderer (no buffer swap).
-void BM_DrawFrame(benchmark::State &state) {
+void BM_DrawFrame(benchmark::State &state)
+{
     if (!open_context()) {
         state.SkipWithError("no OpenGL context: run under a display (xvfb-run -a)");
         return;
@@ -70,7 +72,8 @@ BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
 // with argument 1, the pacer. The "fps" counter is the rate of frames: where the swap does
 // not wait for the display (Xvfb), the unpaced loop runs as fast as it can and the paced one
 // at the display's refresh rate (60 Hz when the display does not say).
-void BM_FrameLoop(benchmark::State &state) {
+void BM_FrameLoop(benchmark::State &state)
+{
     if (!open_context()) {
         state.SkipWithError("no OpenGL context: run under a display (xvfb-run -a)");
         return;
@@ -91,8 +94,7 @@ void BM_FrameLoop(benchmark::State &state) {
         if (paced)
             pacer_frame_end(pacer);
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-        }
+        while (SDL_PollEvent(&event)) {}
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     SDL_GL_SetSwapInterval(0);
@@ -100,4 +102,4 @@ void BM_FrameLoop(benchmark::State &state) {
 }
 BENCHMARK(BM_FrameLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-}  // namespace
+}   // namespace

@@ -20,7 +20,7 @@ enum : uint32_t {
     MFP_TACR = 0x0C,
     MFP_TBCR = 0x0D,
     MFP_TCDCR = 0x0E,
-    MFP_TADR = 0x0F,  // TADR to TDDR: 0x0F-0x12
+    MFP_TADR = 0x0F,   // TADR to TDDR: 0x0F-0x12
     MFP_TDDR = 0x12,
 };
 
@@ -29,8 +29,8 @@ enum { TIMER_A, TIMER_B, TIMER_C, TIMER_D, TIMER_COUNT };
 struct mfp_t {
     uint8_t image[32];
     mfp_timer_t timer[TIMER_COUNT];
-    mfp_timer_t *current; // timer in delay mode with the earliest event, or null
-    bool a_pending;       // timer A's event count ran out at cycle a_due, not yet delivered
+    mfp_timer_t *current;   // timer in delay mode with the earliest event, or null
+    bool a_pending;         // timer A's event count ran out at cycle a_due, not yet delivered
     uint32_t a_due;
     int_request_t request;
 };
@@ -44,10 +44,7 @@ struct timer_wiring_t {
 const timer_wiring_t timer_wiring[TIMER_COUNT] = {
     {0x34, 6, 0x20, 0}, {0x20, 6, 0x01, 0}, {0x14, 6, 0x20, 1}, {0x10, 6, 0x10, 1}};
 
-uint32_t units_at(uint32_t cycle)
-{
-    return cycle * MFP_UNITS_PER_CYCLE;
-}
+uint32_t units_at(uint32_t cycle) { return cycle * MFP_UNITS_PER_CYCLE; }
 
 // Earliest event wins; on a tie the later timer in the order A, B, C, D.
 void find_current(void)
@@ -60,15 +57,9 @@ void find_current(void)
 
 // Timer A's control: 8 counts events on its input (the STE's DMA frame ends); the pulse
 // width modes 9-15 run as the delay modes of their low three bits.
-uint32_t timer_a_mode(uint32_t value)
-{
-    return (value & 0x0F) == MFP_EVENT_COUNT ? MFP_EVENT_COUNT : value & 7;
-}
+uint32_t timer_a_mode(uint32_t value) { return (value & 0x0F) == MFP_EVENT_COUNT ? MFP_EVENT_COUNT : value & 7; }
 
-bool counting_events(void)
-{
-    return mfp.timer[TIMER_A].mode == MFP_EVENT_COUNT;
-}
+bool counting_events(void) { return mfp.timer[TIMER_A].mode == MFP_EVENT_COUNT; }
 
 void write_control(uint32_t index, uint32_t value, uint32_t cycle)
 {
@@ -122,10 +113,7 @@ uint32_t mfp_r_byte(uint32_t addr, uint32_t cycle)
     return read_register((addr >> 1) & 31, cycle) & 0xFF;
 }
 
-uint32_t mfp_r_word(uint32_t addr, uint32_t cycle)
-{
-    return mfp_r_byte(addr + 1, cycle);
-}
+uint32_t mfp_r_word(uint32_t addr, uint32_t cycle) { return mfp_r_byte(addr + 1, cycle); }
 
 void mfp_w_byte(uint32_t addr, uint32_t value, uint32_t cycle)
 {
@@ -133,10 +121,7 @@ void mfp_w_byte(uint32_t addr, uint32_t value, uint32_t cycle)
         write_register((addr >> 1) & 31, value & 0xFF, cycle);
 }
 
-void mfp_w_word(uint32_t addr, uint32_t value, uint32_t cycle)
-{
-    mfp_w_byte(addr + 1, value, cycle);
-}
+void mfp_w_word(uint32_t addr, uint32_t value, uint32_t cycle) { mfp_w_byte(addr + 1, value, cycle); }
 
 // A disabled or masked event is lost.
 int_request_t *request_for(const mfp_timer_t *t)
@@ -206,18 +191,13 @@ void mfp_adjust_cycle(uint32_t cycles)
     mfp.a_due = mfp.a_due > cycles ? mfp.a_due - cycles : 0;
 }
 
-void mfp_reset_slot(void)
-{
-    mfp_reset();
-}
+void mfp_reset_slot(void) { mfp_reset(); }
 
-} // namespace
+}   // namespace
 
 io_plugin_t mfp_io = {
-    nullptr, "MFP-68901", 0xFFFFFA00, 0xFFFFFA2F,
-    mfp_r_byte, mfp_r_word, nullptr,
-    mfp_w_byte, mfp_w_word, nullptr,
-    mfp_interrupt, mfp_next_int, mfp_adjust_cycle, mfp_reset_slot,
+    nullptr,    "MFP-68901", 0xFFFFFA00, 0xFFFFFA2F,    mfp_r_byte,   mfp_r_word,       nullptr,
+    mfp_w_byte, mfp_w_word,  nullptr,    mfp_interrupt, mfp_next_int, mfp_adjust_cycle, mfp_reset_slot,
 };
 
 int mfp_reset(void)
@@ -247,7 +227,4 @@ void mfp_dma_frame_end(uint32_t cycle)
     mfp.a_due = cycle;
 }
 
-int mfp_init(void)
-{
-    return mfp_reset();
-}
+int mfp_init(void) { return mfp_reset(); }

@@ -25,7 +25,7 @@ void mfp_timer_advance(mfp_timer_t *t, uint32_t when)
         return;   // a stamp behind the last one (a pass that ran long) counts as that one
     t->last = when;
     if (t->prescale == 0)
-        return;  // stopped, or counting events rather than time
+        return;   // stopped, or counting events rather than time
     uint32_t total = t->rem + delta;
     uint32_t ticks = total / t->prescale;
     t->rem = total % t->prescale;

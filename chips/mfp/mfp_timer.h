@@ -4,23 +4,23 @@
 #include <cstdint>
 
 constexpr uint32_t MFP_UNITS_PER_CYCLE = 192;
-constexpr uint32_t MFP_EVENT_COUNT = 8;  // control value of event count mode
+constexpr uint32_t MFP_EVENT_COUNT = 8;   // control value of event count mode
 
 struct mfp_timer_t {
     // fixed
-    uint32_t channel_offset; // interrupt channel x 4, added to the vector base
-    uint32_t level;          // interrupt priority level
-    uint32_t bit;            // bit in the enable and mask registers of its bank
-    uint32_t bank;           // 0: IERA/IMRA (timers A, B), 1: IERB/IMRB (timers C, D)
+    uint32_t channel_offset;   // interrupt channel x 4, added to the vector base
+    uint32_t level;            // interrupt priority level
+    uint32_t bit;              // bit in the enable and mask registers of its bank
+    uint32_t bank;             // 0: IERA/IMRA (timers A, B), 1: IERB/IMRB (timers C, D)
     // running state
-    uint32_t mode;       // 0 stopped, 1-7 delay mode, 8 event count
-    uint32_t prescale;   // units per count, 0 when stopped or counting events
-    uint32_t reload;     // data register value, 1-256
-    int32_t count;       // current counter, 1-256
-    uint32_t period;     // prescale x reload: units between two events
-    uint32_t rem;        // units gathered toward the next count, below prescale
-    uint32_t last;       // time up to which count and rem are brought
-    int32_t next_event;  // time of the next event
+    uint32_t mode;        // 0 stopped, 1-7 delay mode, 8 event count
+    uint32_t prescale;    // units per count, 0 when stopped or counting events
+    uint32_t reload;      // data register value, 1-256
+    int32_t count;        // current counter, 1-256
+    uint32_t period;      // prescale x reload: units between two events
+    uint32_t rem;         // units gathered toward the next count, below prescale
+    uint32_t last;        // time up to which count and rem are brought
+    int32_t next_event;   // time of the next event
 };
 
 // Units per count for each 3-bit mode; 0 stops the timer.

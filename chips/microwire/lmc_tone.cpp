@@ -37,7 +37,8 @@ double db_of(uint32_t setting) { return 2.0 * (double(setting) - double(LMC_TONE
 // analog power at w = 0, pi and w_m: the two ends fix b0 + b1 and b0 - b1 for a given a1,
 // the third point leaves p a1^2 + q a1 + p = 0, whose roots are reciprocal; the one inside
 // the unit circle is taken.
-section_t design(bool treble, double db, uint32_t rate) {
+section_t design(bool treble, double db, uint32_t rate)
+{
     const double turnover = treble ? LMC_TREBLE_HZ : LMC_BASS_HZ;
     const double nyquist = rate / 2.0, match = turnover < 0.9 * nyquist ? turnover : rate / 4.0;
     const double t0 = std::pow(lmc_tone_shelf(treble, db, 0), 2);
@@ -50,7 +51,8 @@ section_t design(bool treble, double db, uint32_t rate) {
     if (std::fabs(p) > 1e-12) {
         const double root = std::sqrt(std::fmax(q * q - 4 * p * p, 0.0));
         a1 = (-q + root) / (2 * p);
-        if (std::fabs(a1) > 1) a1 = (-q - root) / (2 * p);
+        if (std::fabs(a1) > 1)
+            a1 = (-q - root) / (2 * p);
     }
     const double sum = std::sqrt(t0) * (1 + a1), diff = std::sqrt(tn) * (1 - a1);
     const double one = double(1 << COEF_BITS);
@@ -58,7 +60,8 @@ section_t design(bool treble, double db, uint32_t rate) {
             int32_t(std::lround(a1 * one))};
 }
 
-void build_sections(uint32_t rate) {
+void build_sections(uint32_t rate)
+{
     for (uint32_t s = 0; s < LMC_TONE_STEPS; ++s) {
         tone.section[BASS][s] = design(false, db_of(s), rate);
         tone.section[TREBLE][s] = design(true, db_of(s), rate);
@@ -66,7 +69,8 @@ void build_sections(uint32_t rate) {
     tone.rate = rate;
 }
 
-int32_t run_section(const section_t &s, memory_t &m, int32_t x) {
+int32_t run_section(const section_t &s, memory_t &m, int32_t x)
+{
     const int64_t acc = int64_t(s.b0) * x + int64_t(s.b1) * m.x1 - int64_t(s.a1) * m.y1;
     const int32_t y = int32_t((acc + (int64_t(1) << (COEF_BITS - 1))) >> COEF_BITS);
     m.x1 = x;
@@ -74,14 +78,16 @@ int32_t run_section(const section_t &s, memory_t &m, int32_t x) {
     return y;
 }
 
-int32_t to_16_bits(int32_t v) {
+int32_t to_16_bits(int32_t v)
+{
     v = (v + (1 << (SIGNAL_BITS - 1))) >> SIGNAL_BITS;
     return v > 32767 ? 32767 : v < -32768 ? -32768 : v;
 }
 
-}  // namespace
+}   // namespace
 
-double lmc_tone_shelf(bool treble, double db, double hz) {
+double lmc_tone_shelf(bool treble, double db, double hz)
+{
     const double r = std::pow(10.0, db / 40);   // the square root of the shelf's gain
     const double w = hz / (treble ? LMC_TREBLE_HZ : LMC_BASS_HZ);
     // Bass (s + r) / (s + 1/r), treble (r s + 1) / (s / r + 1), s = j w.
@@ -90,15 +96,18 @@ double lmc_tone_shelf(bool treble, double db, double hz) {
     return num / den;
 }
 
-void lmc_tone_run(uint32_t *frames, int count, uint32_t bass, uint32_t treble, uint32_t rate) {
+void lmc_tone_run(uint32_t *frames, int count, uint32_t bass, uint32_t treble, uint32_t rate)
+{
     bass = bass < LMC_TONE_STEPS ? bass : LMC_TONE_STEPS - 1;
     treble = treble < LMC_TONE_STEPS ? treble : LMC_TONE_STEPS - 1;
     if (bass == LMC_TONE_FLAT && treble == LMC_TONE_FLAT) {
         tone.running = false;
         return;
     }
-    if (!rate) rate = DEFAULT_RATE;
-    if (rate != tone.rate) build_sections(rate);
+    if (!rate)
+        rate = DEFAULT_RATE;
+    if (rate != tone.rate)
+        build_sections(rate);
     if (!tone.running) {
         tone.memory[0][BASS] = tone.memory[0][TREBLE] = tone.memory[1][BASS] = tone.memory[1][TREBLE] = {0, 0};
         tone.running = true;
@@ -108,8 +117,10 @@ void lmc_tone_run(uint32_t *frames, int count, uint32_t bass, uint32_t treble, u
         uint32_t out = 0;
         for (int side = 0; side < 2; ++side) {
             int32_t x = int32_t(int16_t(frames[i] >> (16 * side))) * (1 << SIGNAL_BITS);
-            if (bass != LMC_TONE_FLAT) x = run_section(b, tone.memory[side][BASS], x);
-            if (treble != LMC_TONE_FLAT) x = run_section(t, tone.memory[side][TREBLE], x);
+            if (bass != LMC_TONE_FLAT)
+                x = run_section(b, tone.memory[side][BASS], x);
+            if (treble != LMC_TONE_FLAT)
+                x = run_section(t, tone.memory[side][TREBLE], x);
             out |= uint32_t(uint16_t(to_16_bits(x))) << (16 * side);
         }
         frames[i] = out;

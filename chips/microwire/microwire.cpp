@@ -15,7 +15,6 @@ uint32_t mw_frame_address(uint32_t offset)
 
 namespace {
 
-
 // Aligns the mask's run of ones under the device address and the command, then decodes
 // the 9 command bits that follow the LMC1992 address (binary 10).
 void microwire_transfer(void)
@@ -56,15 +55,9 @@ uint32_t rotated(uint32_t offset, uint32_t steps)
     return (v << steps | v >> (16 - steps)) & 0xFFFF;
 }
 
-bool is_microwire(uint32_t o)
-{
-    return o >= MW_DATA && o < MW_MASK + 2;
-}
+bool is_microwire(uint32_t o) { return o >= MW_DATA && o < MW_MASK + 2; }
 
-void sync_to(uint32_t cycle)
-{
-    mw_dma_run_to(mw_dma_tick(cycle), korva.mem);
-}
+void sync_to(uint32_t cycle) { mw_dma_run_to(mw_dma_tick(cycle), korva.mem); }
 
 uint32_t mw_r_byte(uint32_t addr, uint32_t cycle)
 {
@@ -121,18 +114,13 @@ void mw_w_word(uint32_t addr, uint32_t value, uint32_t cycle)
     mw_w_byte(addr + 1, value, cycle);
 }
 
-void mw_reset_slot(void)
-{
-    mw_reset();
-}
+void mw_reset_slot(void) { mw_reset(); }
 
-} // namespace
+}   // namespace
 
 io_plugin_t mw_io = {
-    nullptr, "STE-MicroWire", 0xFFFF8900, 0xFFFF8925,
-    mw_r_byte, mw_r_word, nullptr,
-    mw_w_byte, mw_w_word, nullptr,
-    KORVA_no_interrupt, KORVA_no_next_int, mw_dma_rebase, mw_reset_slot,
+    nullptr,   "STE-MicroWire", 0xFFFF8900, 0xFFFF8925,         mw_r_byte,         mw_r_word,     nullptr,
+    mw_w_byte, mw_w_word,       nullptr,    KORVA_no_interrupt, KORVA_no_next_int, mw_dma_rebase, mw_reset_slot,
 };
 
 bool mw_on_bus(void)
@@ -145,7 +133,7 @@ bool mw_on_bus(void)
 
 int mw_reset(void)
 {
-    std::memset(mw.image, 0, MW_MASK + 2);  // the bytes above the mask keep their values
+    std::memset(mw.image, 0, MW_MASK + 2);   // the bytes above the mask keep their values
     mw.shift_reads = MW_SHIFT_STEPS;
     mw_lmc_reset();
     mw_dma_reset();

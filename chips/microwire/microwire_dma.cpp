@@ -16,25 +16,16 @@ namespace {
 
 __extension__ typedef unsigned __int128 mw_u128;
 
-constexpr uint32_t BASE_RATE = 50066;  // mode 3; modes 2, 1, 0 halve it in turn
+constexpr uint32_t BASE_RATE = 50066;   // mode 3; modes 2, 1, 0 halve it in turn
 constexpr uint32_t DEFAULT_RATE = 44100;
 
 mw_dma_t &d = mw.dma;
 
-uint32_t out_rate(void)
-{
-    return mw.sampling_rate ? mw.sampling_rate : DEFAULT_RATE;
-}
+uint32_t out_rate(void) { return mw.sampling_rate ? mw.sampling_rate : DEFAULT_RATE; }
 
-bool playing(void)
-{
-    return mw.image[MW_CONTROL] & MW_PLAY;
-}
+bool playing(void) { return mw.image[MW_CONTROL] & MW_PLAY; }
 
-uint64_t reg_address(uint32_t offset)
-{
-    return uint64_t(mw_frame_address(offset)) << MW_FRAC_BITS;
-}
+uint64_t reg_address(uint32_t offset) { return uint64_t(mw_frame_address(offset)) << MW_FRAC_BITS; }
 
 // Bytes per output frame: one per sample in mono, a pair in stereo, at the base rate
 // halved (3 - mode) times; the halving is kept in the fraction, not rounded away.
@@ -110,7 +101,7 @@ void frame_ends_to(int64_t t)
 
 int8_t sample_at(const uint8_t *memory, uint32_t addr)
 {
-    return memory ? int8_t(memory[addr & korva.memmsk]) : 0;  // addresses wrap like RAM accesses
+    return memory ? int8_t(memory[addr & korva.memmsk]) : 0;   // addresses wrap like RAM accesses
 }
 
 // The output frame at tick `d.next`.
@@ -126,7 +117,7 @@ void render_one(const uint8_t *memory)
     d.counter += moved(t);
     d.base = t;
     if (!d.heard) {
-        std::memset(d.pairs, 0, size_t(d.done) * sizeof d.pairs[0]);  // the silence before
+        std::memset(d.pairs, 0, size_t(d.done) * sizeof d.pairs[0]);   // the silence before
         d.heard = true;
     }
     uint32_t a = uint32_t(d.counter >> MW_FRAC_BITS);
@@ -157,7 +148,7 @@ void advance_now(int64_t t)
         d.now = t;
 }
 
-} // namespace
+}   // namespace
 
 void mw_dma_reset(void)
 {
@@ -196,7 +187,7 @@ void mw_dma_render_frames(int count, const uint8_t *memory)
         skip_silent(count);
     while (d.done < count)
         render_one(memory);
-    frame_ends_to(d.next);  // the frames span up to the next one
+    frame_ends_to(d.next);   // the frames span up to the next one
     advance_now(d.next);
 }
 
@@ -229,7 +220,7 @@ void mw_dma_control(uint32_t value, int64_t t)
         return;
     latch_registers();
     if (playing() && d.end <= d.counter)
-        stop();  // an empty frame ends at once
+        stop();   // an empty frame ends at once
 }
 
 void mw_dma_rate_changed(void)
@@ -240,10 +231,7 @@ void mw_dma_rate_changed(void)
     d.step = step_for_mode();
 }
 
-uint64_t mw_dma_position(void)
-{
-    return playing() ? d.counter + moved(d.now) : d.counter;
-}
+uint64_t mw_dma_position(void) { return playing() ? d.counter + moved(d.now) : d.counter; }
 
 // While stopped the DMA has nothing to make before its next access: the silent frames
 // are made then, which keeps the MFP's interrupts cheap for tunes without DMA sound.
@@ -253,10 +241,7 @@ void mw_dma_sync(uint32_t cycle)
         mw_dma_run_to(int64_t(cycle) * out_rate(), korva.mem);
 }
 
-bool mw_dma_playing(void)
-{
-    return mw_on_bus() && playing();
-}
+bool mw_dma_playing(void) { return mw_on_bus() && playing(); }
 
 int64_t mw_dma_frame_end_cycle(uint32_t n)
 {

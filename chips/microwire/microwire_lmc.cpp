@@ -5,10 +5,10 @@
 
 namespace {
 
-constexpr uint32_t ATTEN_STEPS = 41;  // 0 to -80 dB in 2 dB steps
-constexpr int64_t MINUS_2DB = 13326698;  // 10^(-2/20) x 2^24
+constexpr uint32_t ATTEN_STEPS = 41;      // 0 to -80 dB in 2 dB steps
+constexpr int64_t MINUS_2DB = 13326698;   // 10^(-2/20) x 2^24
 
-int32_t atten_gain[ATTEN_STEPS];  // gain for k x 2 dB of attenuation, scale 1/2^24
+int32_t atten_gain[ATTEN_STEPS];   // gain for k x 2 dB of attenuation, scale 1/2^24
 
 void build_atten_gains(void)
 {
@@ -28,10 +28,7 @@ struct mixer_gains_t {
 // quarters, or off with setting 2.
 const mixer_gains_t mixer_gains[3] = {{4135, 768}, {65536, 768}, {262144, 0}};
 
-uint32_t clamp(uint32_t v, uint32_t hi)
-{
-    return v > hi ? hi : v;
-}
+uint32_t clamp(uint32_t v, uint32_t hi) { return v > hi ? hi : v; }
 
 void update_volume_gains(void)
 {
@@ -43,19 +40,19 @@ void update_volume_gains(void)
 void set_input_mixer(uint32_t setting)
 {
     if (setting > 2)
-        return;  // setting 3 is accepted and changes nothing
+        return;   // setting 3 is accepted and changes nothing
     mw.dma_gain = mixer_gains[setting].dma;
     mw.ym_gain = mixer_gains[setting].ym;
 }
 
-} // namespace
+}   // namespace
 
 void mw_lmc_reset(void)
 {
     build_atten_gains();
     set_input_mixer(1);
-    mw.bass = mw.treble = 6;  // flat
-    mw.master = 40;           // 0 dB
+    mw.bass = mw.treble = 6;   // flat
+    mw.master = 40;            // 0 dB
     mw.volume_left = mw.volume_right = 20;
     update_volume_gains();
 }
@@ -70,7 +67,7 @@ void mw_lmc_command(uint32_t command)
     case 3: mw.master = clamp(value, 40); break;
     case 4: mw.volume_right = clamp(value & 0x1F, 20); break;
     case 5: mw.volume_left = clamp(value & 0x1F, 20); break;
-    default: return;  // functions 6 and 7 do not exist
+    default: return;   // functions 6 and 7 do not exist
     }
     update_volume_gains();
 }

@@ -1,7 +1,7 @@
 // Mixing of a pass: the DMA samples rendered for it and the YM-2149's mono values of the
 // mix buffer combined through the LMC1992 gains and tone controls into stereo mix frames.
-#include "chips/microwire/lmc_tone.h"
 #include "chips/microwire.h"
+#include "chips/microwire/lmc_tone.h"
 #include "chips/microwire/microwire_state.h"
 #include "chips/voice_mute.h"
 
@@ -41,7 +41,7 @@ void with_dma(uint32_t *buffer, const mw_pair_t *pairs, int count)
         buffer[i] = frame(pairs[i].left, pairs[i].right, int32_t(buffer[i]));
 }
 
-} // namespace
+}   // namespace
 
 void mw_mix(uint32_t *buffer, const uint8_t *memory, int count)
 {
@@ -53,5 +53,5 @@ void mw_mix(uint32_t *buffer, const uint8_t *memory, int count)
     else
         ym_only(buffer, 0, count);
     mw_dma_consume(count);
-    lmc_tone_run(buffer, count, mw.bass, mw.treble, mw.sampling_rate);  // bass and treble
+    lmc_tone_run(buffer, count, mw.bass, mw.treble, mw.sampling_rate);   // bass and treble
 }

@@ -20,7 +20,7 @@ constexpr uint32_t MW_PLAY = 0x01, MW_LOOP = 0x02, MW_MONO = 0x80;
 // The DMA counter counts bytes with 32 fraction bits, so that the step per output frame
 // (replay rate / output rate) is exact to far better than one part in 10^4.
 constexpr int MW_FRAC_BITS = 32;
-constexpr int32_t MW_UNITY = 1 << 24;  // LMC1992 volume gain of 0 dB
+constexpr int32_t MW_UNITY = 1 << 24;   // LMC1992 volume gain of 0 dB
 constexpr int64_t MW_CPU_HZ = 8000000;
 // A MicroWire transfer shifts the 16 bits out in 16 steps, then the registers hold their
 // written values again.
@@ -35,14 +35,14 @@ struct mw_pair_t {
 // the start of the current pass, so that output frames fall on whole multiples of
 // MW_CPU_HZ ticks. The byte position at tick t is counter + step x (t - base) / MW_CPU_HZ.
 struct mw_dma_t {
-    uint64_t counter;  // position at `base`, bytes x 2^MW_FRAC_BITS
-    uint64_t end;      // end of the frame playing, same scale
-    uint64_t step;     // bytes per output frame, same scale
-    int64_t base;      // tick at which `counter` holds
-    int64_t now;       // tick up to which frame ends are done
-    int64_t next;      // tick of the next output frame to render
-    int done;          // frames of this pass rendered so far (in `pairs`)
-    bool heard;        // the DMA played during the frames in `pairs`
+    uint64_t counter;   // position at `base`, bytes x 2^MW_FRAC_BITS
+    uint64_t end;       // end of the frame playing, same scale
+    uint64_t step;      // bytes per output frame, same scale
+    int64_t base;       // tick at which `counter` holds
+    int64_t now;        // tick up to which frame ends are done
+    int64_t next;       // tick of the next output frame to render
+    int done;           // frames of this pass rendered so far (in `pairs`)
+    bool heard;         // the DMA played during the frames in `pairs`
     mw_pair_t pairs[MIX_BUFFER_FRAMES];
 };
 
@@ -50,8 +50,8 @@ struct mw_t {
     uint8_t image[64];
     mw_dma_t dma;
     uint32_t sampling_rate;
-    uint32_t shift_reads;  // reads of the MicroWire registers since the last data write
-    int32_t dma_gain;  // input mixer gains, scale 1/1024
+    uint32_t shift_reads;   // reads of the MicroWire registers since the last data write
+    int32_t dma_gain;       // input mixer gains, scale 1/1024
     int32_t ym_gain;
     // LMC1992 settings as last commanded, and the output gains they give (scale 1/2^24)
     uint32_t bass, treble, master, volume_left, volume_right;
@@ -60,7 +60,7 @@ struct mw_t {
 
 extern mw_t mw;
 
-uint32_t mw_frame_address(uint32_t offset);  // the 24-bit address held at offset, +2, +4
+uint32_t mw_frame_address(uint32_t offset);   // the 24-bit address held at offset, +2, +4
 
 // DMA timeline (microwire_dma.cpp).
 void mw_dma_reset(void);
@@ -72,12 +72,12 @@ void mw_dma_render_frames(int count, const uint8_t *memory);
 void mw_dma_consume(int count);
 // The tick of a cycle stamp, never before the DMA's present.
 int64_t mw_dma_tick(uint32_t cycle);
-void mw_dma_control(uint32_t value, int64_t t);  // a control register write at tick t
+void mw_dma_control(uint32_t value, int64_t t);   // a control register write at tick t
 void mw_dma_rate_changed(void);                   // mode or output rate: new step from now on
 uint64_t mw_dma_position(void);                   // the counter at the present tick
 void mw_dma_rebase(uint32_t cycles);              // a new pass: times move back by `cycles`
 void mw_dma_reset_clock(void);                    // a new output rate: time starts afresh
 
 // LMC1992 mixer chip behind the MicroWire.
-void mw_lmc_reset(void);                // input mixer setting 1, tone flat, volumes at 0 dB
-void mw_lmc_command(uint32_t command);  // a 9-bit command: function in bits 6-8, value in 0-5
+void mw_lmc_reset(void);                 // input mixer setting 1, tone flat, volumes at 0 dB
+void mw_lmc_command(uint32_t command);   // a 9-bit command: function in bits 6-8, value in 0-5

@@ -19,7 +19,8 @@ uint32_t r_byte(uint32_t addr, uint32_t) { return (addr & 3) == 0 ? read_registe
 
 uint32_t r_word(uint32_t addr, uint32_t) { return (addr & 3) == 0 ? read_register() << 8 : 0; }
 
-void w_byte(uint32_t addr, uint32_t value, uint32_t cycle) {
+void w_byte(uint32_t addr, uint32_t value, uint32_t cycle)
+{
     if (is_data_port(addr)) {
         ym_write(ym.select, uint8_t(value), cycle);
     } else {
@@ -34,9 +35,11 @@ void w_word(uint32_t addr, uint32_t value, uint32_t cycle) { w_byte(addr, (value
 // A new pass starts `cycles` after the last one. When the last pass was not mixed (the chip
 // is attached but another chip makes the sound), the generators are brought here and the
 // output starts afresh, so that nothing waits for a mix that never comes.
-void adjust_cycle(uint32_t cycles) {
+void adjust_cycle(uint32_t cycles)
+{
     ym.base += cycles;
-    if (ym.out.clock >= ym.base) return;
+    if (ym.out.clock >= ym.base)
+        return;
     if (ym.now < ym.base) {
         ym_sync_all(ym.base);
         ym.now = ym.base;
@@ -48,8 +51,10 @@ void adjust_cycle(uint32_t cycles) {
 
 void reset_slot(void) { ym_reset(); }
 
-void reset_generators(void) {
-    for (ym_tone_t &g : ym.tone) g = {YM_STEP_CYCLES, uint32_t(YM_STEP_CYCLES), false};
+void reset_generators(void)
+{
+    for (ym_tone_t &g : ym.tone)
+        g = {YM_STEP_CYCLES, uint32_t(YM_STEP_CYCLES), false};
     ym.gates = 0;
     // The shift register first advances on the last step of its first period.
     ym.noise = {0, uint32_t(YM_STEP_CYCLES), YM_LFSR_BITS, 1};
@@ -57,22 +62,21 @@ void reset_generators(void) {
     ym_env_restart(10, 0);
 }
 
-}  // namespace
-
+}   // namespace
 
 io_plugin_t ym_io = {
-    nullptr, "YM-2149", 0xFFFF8800, 0xFFFF88FF,
-    r_byte, r_word, nullptr,
-    w_byte, w_word, nullptr,
-    KORVA_no_interrupt, KORVA_no_next_int, adjust_cycle, reset_slot,
+    nullptr, "YM-2149", 0xFFFF8800,         0xFFFF88FF,        r_byte,       r_word,     nullptr, w_byte,
+    w_word,  nullptr,   KORVA_no_interrupt, KORVA_no_next_int, adjust_cycle, reset_slot,
 };
 
-int ym_init(void) {
+int ym_init(void)
+{
     ym_reset();   // sets 44100 Hz if no rate was set yet
     return 0;
 }
 
-int ym_reset(void) {
+int ym_reset(void)
+{
     std::memset(ym.reg, 0, sizeof ym.reg);
     ym.reg[7] = 0x3F;
     ym.select = 0;
@@ -80,20 +84,24 @@ int ym_reset(void) {
     ym.now = 0;
     ym.next_change = YM_UNKNOWN;
     reset_generators();
-    if (ym.rate == 0) ym.rate = CHIP_RATE_DEFAULT;   // no rate set yet
-    for (int ch = 0; ch < 3; ++ch) ym_tone_update_high(ch);
+    if (ym.rate == 0)
+        ym.rate = CHIP_RATE_DEFAULT;   // no rate set yet
+    for (int ch = 0; ch < 3; ++ch)
+        ym_tone_update_high(ch);
     ym_mixing_update();
     ym.level = ym_level_now();
     ym_out_reset();
     return 0;
 }
 
-uint32_t ym_sampling_rate(uint32_t rate) {
+uint32_t ym_sampling_rate(uint32_t rate)
+{
     if (rate == 0) {
         return ym.rate;
     }
     ym.rate = chip_rate_clamp(rate);
-    for (int ch = 0; ch < 3; ++ch) ym_tone_update_high(ch);   // above the Nyquist frequency?
+    for (int ch = 0; ch < 3; ++ch)
+        ym_tone_update_high(ch);   // above the Nyquist frequency?
     ym_mixing_update_at(ym.now);
     ym.next_change = YM_UNKNOWN;
     ym_set_level(ym.now, ym_level_now());

@@ -16,9 +16,9 @@
 namespace {
 
 constexpr int64_t TICKS = CPU_HZ;   // ticks per output sample
-constexpr int POS_BITS = 48;           // fraction bits of a position in output samples
-constexpr int PHASE_BITS = 6;          // YM_BLEP_PHASES = 64
-constexpr int BLEND_BITS = 15;         // weight of the next phase's row
+constexpr int POS_BITS = 48;        // fraction bits of a position in output samples
+constexpr int PHASE_BITS = 6;       // YM_BLEP_PHASES = 64
+constexpr int BLEND_BITS = 15;      // weight of the next phase's row
 static_assert(YM_BLEP_PHASES == 1 << PHASE_BITS && YM_BLEP_TAPS % 4 == 0);
 constexpr int LAST_START = YM_OUT_SIZE - YM_BLEP_TAPS - 1;   // room for a step's taps
 
@@ -29,13 +29,15 @@ ym_out_t &out = ym.out;
 
 // After the sample grid has moved: where the room ends, and the grid in 16.48 positions.
 // Within the room (under 2^24 cycles) the rounded rate is out by less than 2^-24 sample.
-void update_grid(void) {
+void update_grid(void)
+{
     out.limit = out.clock + (int64_t(out.frac) + LAST_START * TICKS) / ym.rate;
     out.step48 = int64_t((uint64_t(ym.rate) << POS_BITS) / uint64_t(TICKS));
     out.frac48 = int64_t((uint64_t(out.frac) << POS_BITS) / uint64_t(TICKS));
 }
 
-void clear_acc(void) {
+void clear_acc(void)
+{
     std::memset(out.acc, 0, sizeof(uint32_t) * size_t(out.hi));
     out.hi = 0;
 }
@@ -43,7 +45,8 @@ void clear_acc(void) {
 // acc[k] += d0 x row[k][0] + d1 x row[k][1] for every tap. The table pairs the two rows
 // per tap, so with SSE2 one multiply-add makes four taps from 16-bit pairs. |delta| stays
 // below 32768, so d0 and d1 fit 16 bits and neither a product pair nor its sum overflows.
-void add_blend(uint32_t *acc, const int16_t (*row)[2], int32_t d0, int32_t d1) {
+void add_blend(uint32_t *acc, const int16_t (*row)[2], int32_t d0, int32_t d1)
+{
 #if defined(__SSE2__)
     const __m128i w = _mm_set1_epi32(int32_t(uint32_t(uint16_t(d0)) | uint32_t(uint16_t(d1)) << 16));
     const __m128i *r = reinterpret_cast<const __m128i *>(row);
@@ -53,12 +56,14 @@ void add_blend(uint32_t *acc, const int16_t (*row)[2], int32_t d0, int32_t d1) {
         _mm_storeu_si128(a + k, _mm_add_epi32(_mm_loadu_si128(a + k), sum));
     }
 #else
-    for (int k = 0; k < YM_BLEP_TAPS; ++k) acc[k] += uint32_t(d0 * row[k][0] + d1 * row[k][1]);
+    for (int k = 0; k < YM_BLEP_TAPS; ++k)
+        acc[k] += uint32_t(d0 * row[k][0] + d1 * row[k][1]);
 #endif
 }
 
 // Moves the samples after the first n to the front.
-void drop_front(int64_t n) {
+void drop_front(int64_t n)
+{
     if (n >= out.hi) {
         clear_acc();
         return;
@@ -70,9 +75,10 @@ void drop_front(int64_t n) {
     out.hi = left;
 }
 
-}  // namespace
+}   // namespace
 
-void ym_out_reset(void) {
+void ym_out_reset(void)
+{
     std::memset(out.acc, 0, sizeof out.acc);
     out.hi = 0;
     out.hp_from = out.hp_to = 0;
@@ -82,7 +88,8 @@ void ym_out_reset(void) {
 }
 
 // A new sample grid from cycle t on, at the rate now set; steps on their way settle at once.
-void ym_out_restart(int64_t t) {
+void ym_out_restart(int64_t t)
+{
     clear_acc();
     out.sum = uint32_t(ym.level) * YM_BLEP_ONE;
     out.clock = t;
@@ -94,7 +101,8 @@ void ym_out_restart(int64_t t) {
 // A change first reaches the sample at or after it; the phase d in [0, 1) from the change
 // to that sample picks two neighbouring rows, blended by the rest of d. A change lies at
 // most one sample before sample 0 and at most at `limit`; j is held to that room.
-void ym_out_step(int64_t t, int32_t delta) {
+void ym_out_step(int64_t t, int32_t delta)
+{
     constexpr int64_t ONE48 = int64_t(1) << POS_BITS;
     const int64_t pos = (t - out.clock) * out.step48 - out.frac48;
     int64_t j = (pos + ONE48 - 1) >> POS_BITS;
@@ -105,17 +113,21 @@ void ym_out_step(int64_t t, int32_t delta) {
     const int32_t d1 = (delta * blend) >> BLEND_BITS, d0 = delta - d1;
     add_blend(out.acc + j, row, d0, d1);
     const int end = int(j) + YM_BLEP_TAPS;
-    if (end > out.hi) out.hi = end;
+    if (end > out.hi)
+        out.hi = end;
 }
 
-void ym_out_fold(int32_t delta) {
+void ym_out_fold(int32_t delta)
+{
     const int at = LAST_START;
     out.acc[at] += uint32_t(delta) * YM_BLEP_ONE;
-    if (at + 1 > out.hi) out.hi = at + 1;
+    if (at + 1 > out.hi)
+        out.hi = at + 1;
 }
 
 // The samples before cycle `end`, at most a mix buffer of them; the others are dropped.
-int ym_out_emit(int64_t end, int32_t *dst) {
+int ym_out_emit(int64_t end, int32_t *dst)
+{
     const int64_t ticks = (end - out.clock) * ym.rate - out.frac;
     const int64_t n = ticks > 0 ? (ticks + TICKS - 1) / TICKS : 0;
     const int k = int(n < MIX_BUFFER_FRAMES ? n : MIX_BUFFER_FRAMES);

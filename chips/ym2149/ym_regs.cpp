@@ -2,24 +2,26 @@
 // that cycle, the generators are brought there, and then the register changes. So every
 // write of a pass is heard, however many there are, and a read returns the last value
 // written.
+#include "chips/voice_mute.h"
 #include "chips/ym2149/ym_state.h"
 #include "chips/ym2149/ym_steps.h"
-#include "chips/voice_mute.h"
 
 namespace {
 
 constexpr uint64_t STEPS_PER_SECOND = uint64_t(CPU_HZ) >> YM_STEP_SHIFT;   // 250,000
 
-}  // namespace
+}   // namespace
 
 // A channel whose square wave (STEPS_PER_SECOND / 2 / half period Hz) is at or above half
 // the output rate is heard as its average: nothing of it lies below the Nyquist frequency.
-void ym_tone_update_high(int ch) {
+void ym_tone_update_high(int ch)
+{
     const uint64_t half_period = ym.tone[ch].period >> YM_STEP_SHIFT;
     ym.tone[ch].high = half_period * ym.rate <= STEPS_PER_SECOND;
 }
 
-void ym_mixing_update(void) {
+void ym_mixing_update(void)
+{
     const uint32_t r7 = ym.reg[7];
     const uint32_t tones = ~r7 & 7, noises = (~r7 >> 3) & 7;
     uint32_t env = 0, audible = 0, fixed = 0, high = 0;
@@ -31,8 +33,10 @@ void ym_mixing_update(void) {
         } else {
             fixed |= ym_fixed_step(level) << (YM_CHAN_BITS * (2 - ch));
         }
-        if (level & 0x1F) audible |= bit;
-        if (ym.tone[ch].high) high |= bit;
+        if (level & 0x1F)
+            audible |= bit;
+        if (ym.tone[ch].high)
+            high |= bit;
     }
     const uint32_t averaged = tones & audible & high;
     ym_mixing_t &m = ym.mixing;
@@ -47,14 +51,16 @@ void ym_mixing_update(void) {
 }
 
 // A channel heard as its average takes the mean of the levels with its gate open and closed.
-int32_t ym_level_averaged(uint32_t noise_word) {
+int32_t ym_level_averaged(uint32_t noise_word)
+{
     const ym_mixing_t &m = ym.mixing;
     const uint32_t levels = (m.env_sel & (ym_env_level() * YM_CHAN_EACH)) | m.fixed;
     const uint32_t open = (ym.gates | m.tone_off | m.averaged) & noise_word & levels;
     uint32_t sum = 0, count = 0;
     for (uint32_t closed = 0; closed < 8; ++closed) {
         const uint32_t mask = YM_SPREAD[closed];
-        if ((mask & m.averaged) != mask) continue;
+        if ((mask & m.averaged) != mask)
+            continue;
         sum += uint32_t(ym_volume(open & ~mask));
         ++count;
     }
@@ -64,33 +70,40 @@ int32_t ym_level_averaged(uint32_t noise_word) {
 // A generator nobody hears does not matter to the level, so it is only brought to the
 // present when its period changes or when it is heard again.
 // What is heard decides which changes come next.
-void ym_mixing_update_at(int64_t t) {
+void ym_mixing_update_at(int64_t t)
+{
     const ym_mixing_t before = ym.mixing;
     ym_mixing_update();
     const ym_mixing_t &m = ym.mixing;
-    if (m.tone_heard == before.tone_heard && m.env_heard == before.env_heard &&
-        m.noise_heard == before.noise_heard) {
+    if (m.tone_heard == before.tone_heard && m.env_heard == before.env_heard && m.noise_heard == before.noise_heard) {
         return;
     }
     for (int ch = 0; ch < 3; ++ch) {
-        if ((m.tone_heard & ~before.tone_heard) & (1u << ch)) ym_tone_sync(ch, t);
+        if ((m.tone_heard & ~before.tone_heard) & (1u << ch))
+            ym_tone_sync(ch, t);
     }
-    if (m.env_heard && !before.env_heard) ym_env_sync(t);
-    if (m.noise_heard && !before.noise_heard) ym_noise_sync(t);
+    if (m.env_heard && !before.env_heard)
+        ym_env_sync(t);
+    if (m.noise_heard && !before.noise_heard)
+        ym_noise_sync(t);
     ym.next_change = YM_UNKNOWN;
 }
 
-void ym_write(uint8_t reg, uint8_t value, uint32_t cycle) {
-    if (reg > YM_REG_LAST) return;
+void ym_write(uint8_t reg, uint8_t value, uint32_t cycle)
+{
+    if (reg > YM_REG_LAST)
+        return;
     int64_t t = ym.base + cycle;
-    if (t < ym.now) t = ym.now;   // a stamp before the sound made so far moves no time back
+    if (t < ym.now)
+        t = ym.now;   // a stamp before the sound made so far moves no time back
     ym_run(t);
     if (reg == 13) {
         ym_env_restart(value, t);   // every write restarts, even with the same shape
     } else {
         ym.reg[reg] = value;
     }
-    if (reg <= 6 || reg >= 11) ym.next_change = YM_UNKNOWN;   // a period or the envelope
+    if (reg <= 6 || reg >= 11)
+        ym.next_change = YM_UNKNOWN;   // a period or the envelope
     if (reg <= 5) {
         ym_tone_sync(reg >> 1, t);
         ym_tone_set_period(reg >> 1, t);
@@ -102,6 +115,7 @@ void ym_write(uint8_t reg, uint8_t value, uint32_t cycle) {
         ym_env_sync(t);
         ym_env_set_period(t);
     }
-    if (reg <= 5 || (reg >= 7 && reg <= 10)) ym_mixing_update_at(t);
+    if (reg <= 5 || (reg >= 7 && reg <= 10))
+        ym_mixing_update_at(t);
     ym_set_level(t, ym_level_now());
 }

@@ -7,11 +7,14 @@
 
 void (*ym_change_hook)(int64_t cycle, int32_t level) = nullptr;
 
-void ym_set_level(int64_t t, int32_t level) {
-    if (level == ym.level) return;
+void ym_set_level(int64_t t, int32_t level)
+{
+    if (level == ym.level)
+        return;
     const int32_t delta = level - ym.level;
     ym.level = level;
-    if (ym_change_hook) ym_change_hook(t, level);
+    if (ym_change_hook)
+        ym_change_hook(t, level);
     if (t <= ym.out.limit) {
         ym_out_step(t, delta);
     } else {
@@ -19,8 +22,10 @@ void ym_set_level(int64_t t, int32_t level) {
     }
 }
 
-void ym_sync_all(int64_t t) {
-    for (int ch = 0; ch < 3; ++ch) ym_tone_sync(ch, t);
+void ym_sync_all(int64_t t)
+{
+    for (int ch = 0; ch < 3; ++ch)
+        ym_tone_sync(ch, t);
     ym_env_sync(t);
     ym_noise_sync(t);
 }
@@ -29,13 +34,16 @@ namespace {
 
 enum { TONE_A, TONE_B, TONE_C, ENVELOPE, SOURCES };
 
-int64_t earliest(const int64_t *ev) {
+int64_t earliest(const int64_t *ev)
+{
     int64_t t = ev[0];
-    for (int i = 1; i < SOURCES; ++i) t = ev[i] < t ? ev[i] : t;
+    for (int i = 1; i < SOURCES; ++i)
+        t = ev[i] < t ? ev[i] : t;
     return t;
 }
 
-int64_t earliest_tone(const int64_t *ev) {
+int64_t earliest_tone(const int64_t *ev)
+{
     const int64_t ab = ev[TONE_A] < ev[TONE_B] ? ev[TONE_A] : ev[TONE_B];
     return ab < ev[TONE_C] ? ab : ev[TONE_C];
 }
@@ -44,7 +52,8 @@ int64_t earliest_tone(const int64_t *ev) {
 // two values by bit 0 of the shift register, so each change is a step of the same size,
 // up or down. All of them fit the output stage (bound is within its room). Returns the
 // cycle of the next noise change.
-int64_t run_noise(int64_t next, int64_t bound) {
+int64_t run_noise(int64_t next, int64_t bound)
+{
     const int32_t open = ym_level_with(YM_CHAN_ALL), closed = ym_level_with(ym.mixing.noise_off);
     if (open == closed) {   // the noise is gated off where it is mixed in
         ym_noise_sync(bound);
@@ -56,7 +65,8 @@ int64_t run_noise(int64_t next, int64_t bound) {
         g.known -= int(k);
         g.next = next + g.period;
         const int32_t level = (g.bits & 1) ? open : closed;
-        if (ym_change_hook) ym_change_hook(next, level);
+        if (ym_change_hook)
+            ym_change_hook(next, level);
         ym_out_step(next, level - ym.level);
         ym.level = level;
         k = ym_noise_to_change(g);
@@ -69,7 +79,8 @@ int64_t run_noise(int64_t next, int64_t bound) {
 // every few chip steps, far more often than a tone flips): the gates and the noise stand
 // still, so only the envelope's part of the channel word moves. All of the steps fit the
 // output stage. Returns the cycle of the envelope's next event.
-int64_t run_envelope(int64_t next, int64_t bound) {
+int64_t run_envelope(int64_t next, int64_t bound)
+{
     const ym_mixing_t &m = ym.mixing;
     if (m.averaged) {
         for (; next < bound; next = ym_env_event()) {
@@ -83,8 +94,10 @@ int64_t run_envelope(int64_t next, int64_t bound) {
     for (; next < bound; next = ym_env_event()) {
         ym_env_fire(next);
         const int32_t level = ym_volume(fixed | (env & (ym_env_level() * YM_CHAN_EACH)));
-        if (level == ym.level) continue;
-        if (ym_change_hook) ym_change_hook(next, level);
+        if (level == ym.level)
+            continue;
+        if (ym_change_hook)
+            ym_change_hook(next, level);
         ym_out_step(next, level - ym.level);
         ym.level = level;
     }
@@ -92,10 +105,12 @@ int64_t run_envelope(int64_t next, int64_t bound) {
 }
 
 // Every heard change before `stop`; changes that fall together make one step.
-void run_events(int64_t stop) {
+void run_events(int64_t stop)
+{
     const ym_mixing_t &m = ym.mixing;
     int64_t ev[SOURCES];
-    for (int ch = 0; ch < 3; ++ch) ev[ch] = (m.tone_heard >> ch & 1) ? ym.tone[ch].next : YM_NEVER;
+    for (int ch = 0; ch < 3; ++ch)
+        ev[ch] = (m.tone_heard >> ch & 1) ? ym.tone[ch].next : YM_NEVER;
     ev[ENVELOPE] = m.env_heard ? ym_env_event() : YM_NEVER;
     int64_t noise = m.noise_heard ? ym_noise_event() : YM_NEVER;
     for (;;) {
@@ -108,8 +123,10 @@ void run_events(int64_t stop) {
             t = earliest(ev);
         }
         const int64_t bound = t < stop ? t : stop;
-        if (noise < bound) noise = run_noise(noise, bound);
-        if (t >= stop) break;
+        if (noise < bound)
+            noise = run_noise(noise, bound);
+        if (t >= stop)
+            break;
         for (int ch = 0; ch < 3; ++ch) {
             if (ev[ch] == t) {
                 ym.gates ^= YM_CHAN[ch];
@@ -127,21 +144,25 @@ void run_events(int64_t stop) {
         ym_set_level(t, ym_level_now());
     }
     for (int ch = 0; ch < 3; ++ch) {
-        if (m.tone_heard >> ch & 1) ym.tone[ch].next = ev[ch];
+        if (m.tone_heard >> ch & 1)
+            ym.tone[ch].next = ev[ch];
     }
     const int64_t t = earliest(ev);
     ym.next_change = noise < t ? noise : t;
 }
 
-}  // namespace
+}   // namespace
 
 // Between two writes there is often no change at all (a sample replay writes the levels
 // thousands of times a second): the next change is known from the last run.
-void ym_run(int64_t end) {
-    if (end <= ym.now) return;
+void ym_run(int64_t end)
+{
+    if (end <= ym.now)
+        return;
     const int64_t room = ym.out.limit + 1;
     const int64_t stop = end < room ? end : room;
-    if (stop > ym.now && ym.next_change < stop) run_events(stop);
+    if (stop > ym.now && ym.next_change < stop)
+        run_events(stop);
     if (end > stop) {
         ym_sync_all(end);
         ym_set_level(end, ym_level_now());

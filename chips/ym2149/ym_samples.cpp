@@ -35,7 +35,8 @@ struct stage_t {
 
     // Once a block is whole, the next line starts where this one ends and moves by the
     // block's average.
-    void next_line(void) {
+    void next_line(void)
+    {
         const int64_t average = int64_t(block) << 16;
         const int64_t end = to + (((average - to) * coef) >> (16 - BLOCK_BITS));
         from = to;
@@ -47,24 +48,29 @@ struct stage_t {
 
 // One output value: the level above the mean, times the gain, within 16 bits. A level that
 // has settled leaves 0 or a fraction of a level above the mean, which comes out as 0.
-int32_t out_value(int32_t x, int32_t mean) {
+int32_t out_value(int32_t x, int32_t mean)
+{
     const int32_t level = (x - mean) >> 15;
     const int32_t v = (level * GAIN + (1 << 14)) >> 15;
     return v > 32767 ? 32767 : v < -32768 ? -32768 : v;
 }
 
 // One sample at a time: where a pass cuts a block, and the way the vector path is checked.
-void one_sample(stage_t &s, uint32_t *acc, int32_t *dst) {
+void one_sample(stage_t &s, uint32_t *acc, int32_t *dst)
+{
     s.sum += *acc;
     *acc = 0;
     const int32_t x = int32_t(s.sum);
-    if (dst) *dst = out_value(x, s.line_start() + s.line_slope() * (s.pos + 1));
+    if (dst)
+        *dst = out_value(x, s.line_start() + s.line_slope() * (s.pos + 1));
     s.block += x >> 2;
-    if (++s.pos == BLOCK) s.next_line();
+    if (++s.pos == BLOCK)
+        s.next_line();
 }
 
 // A whole block, the same arithmetic four lanes wide.
-void whole_block(stage_t &s, uint32_t *acc, int32_t *dst) {
+void whole_block(stage_t &s, uint32_t *acc, int32_t *dst)
+{
 #if defined(__SSE2__)
     __m128i *a = reinterpret_cast<__m128i *>(acc);
     __m128i x = _mm_loadu_si128(a);
@@ -92,13 +98,15 @@ void whole_block(stage_t &s, uint32_t *acc, int32_t *dst) {
     s.block += _mm_cvtsi128_si32(quarter);
     s.next_line();
 #else
-    for (int q = 0; q < BLOCK; ++q) one_sample(s, acc + q, dst ? dst + q : nullptr);
+    for (int q = 0; q < BLOCK; ++q)
+        one_sample(s, acc + q, dst ? dst + q : nullptr);
 #endif
 }
 
-}  // namespace
+}   // namespace
 
-void ym_out_samples(uint32_t *acc, int count, int32_t *dst, int emit) {
+void ym_out_samples(uint32_t *acc, int count, int32_t *dst, int emit)
+{
     ym_out_t &out = ym.out;
     stage_t s = {out.sum, out.hp_from, out.hp_to, out.hp_block, out.hp_pos, out.hp_coef};
     int i = 0;

@@ -16,7 +16,7 @@
 
 constexpr int YM_STEP_SHIFT = 5;   // the generators step every 32 cycles (250 kHz)
 constexpr int64_t YM_STEP_CYCLES = 1 << YM_STEP_SHIFT;
-constexpr int YM_REG_LAST = 13;    // R14, R15 and above: dropped, read as 0
+constexpr int YM_REG_LAST = 13;   // R14, R15 and above: dropped, read as 0
 constexpr int64_t YM_NEVER = INT64_MAX;
 constexpr int64_t YM_UNKNOWN = INT64_MIN;   // the next change must be worked out
 
@@ -28,8 +28,9 @@ constexpr uint32_t YM_CHAN[3] = {YM_CHAN_A, YM_CHAN_B, YM_CHAN_C};
 constexpr uint32_t YM_CHAN_ALL = YM_CHAN_A | YM_CHAN_B | YM_CHAN_C;
 constexpr uint32_t YM_CHAN_EACH = 0x0421;   // one step on every channel
 // Channel bits (A in bit 0) spread to channel words.
-constexpr uint32_t YM_SPREAD[8] = {0,         YM_CHAN_A,             YM_CHAN_B,             YM_CHAN_A | YM_CHAN_B,
-                                   YM_CHAN_C, YM_CHAN_A | YM_CHAN_C, YM_CHAN_B | YM_CHAN_C, YM_CHAN_ALL};
+constexpr uint32_t YM_SPREAD[8] = {
+    0,          YM_CHAN_A, YM_CHAN_B, YM_CHAN_A | YM_CHAN_B, YM_CHAN_C, YM_CHAN_A | YM_CHAN_C, YM_CHAN_B | YM_CHAN_C,
+    YM_CHAN_ALL};
 // The DAC step of a fixed 4-bit level.
 constexpr uint32_t ym_fixed_step(uint32_t level) { return (level & 0x0F) << 1 | 1; }
 
@@ -72,11 +73,11 @@ struct ym_env_t {
 
 // What the registers make of the generators, worked out at every write.
 struct ym_mixing_t {
-    uint32_t tone_off;    // channels (as a channel word) whose tone is disabled (gate held open)
-    uint32_t noise_off;   // channels whose noise is disabled
-    uint32_t env_sel;     // channels that follow the envelope
-    uint32_t fixed;       // DAC steps of the fixed levels of the other channels
-    uint32_t averaged;    // channels whose tone lies above half the output rate
+    uint32_t tone_off;     // channels (as a channel word) whose tone is disabled (gate held open)
+    uint32_t noise_off;    // channels whose noise is disabled
+    uint32_t env_sel;      // channels that follow the envelope
+    uint32_t fixed;        // DAC steps of the fixed levels of the other channels
+    uint32_t averaged;     // channels whose tone lies above half the output rate
     uint32_t tone_heard;   // bit c: channel c's gate flips are heard
     bool noise_heard;
     bool env_heard;
@@ -86,30 +87,30 @@ struct ym_mixing_t {
 // sample i of the pass being made; sample 0 sits at cycle `clock` + `frac` / rate.
 struct ym_out_t {
     int64_t clock;
-    uint32_t frac;      // below the rate
-    int64_t limit;      // last cycle whose step still fits into `acc`
-    int64_t step48;     // output samples per cycle, x 2^48
-    int64_t frac48;     // frac / rate cycles in output samples, x 2^48
-    int hi;             // acc entries from here on are 0
-    uint32_t sum;       // running sum before acc[0]: the level x 32768 (modulo 2^32)
+    uint32_t frac;    // below the rate
+    int64_t limit;    // last cycle whose step still fits into `acc`
+    int64_t step48;   // output samples per cycle, x 2^48
+    int64_t frac48;   // frac / rate cycles in output samples, x 2^48
+    int hi;           // acc entries from here on are 0
+    uint32_t sum;     // running sum before acc[0]: the level x 32768 (modulo 2^32)
     // The high-pass filter's slow mean, in sum units x 2^16: a straight line across each
     // block of output samples, from `hp_from` to `hp_to`; `hp_pos` samples of the block are
     // done and `hp_block` is the sum of their quarters.
     int64_t hp_from, hp_to;
     int32_t hp_block;
     int hp_pos;
-    int32_t hp_coef;    // the filter's coefficient per sample, x 2^16
+    int32_t hp_coef;   // the filter's coefficient per sample, x 2^16
     uint32_t acc[YM_OUT_SIZE];
 };
 
 struct ym_t {
     uint8_t reg[16];
     uint8_t select;
-    int64_t base;    // cycle at which the CPU's current pass started
-    int64_t now;     // cycle up to which every change has been made
+    int64_t base;          // cycle at which the CPU's current pass started
+    int64_t now;           // cycle up to which every change has been made
     int64_t next_change;   // cycle of the next heard change, or YM_UNKNOWN
     ym_tone_t tone[3];
-    uint32_t gates;  // channel word of the square-wave gates, 0 or 31 per channel
+    uint32_t gates;   // channel word of the square-wave gates, 0 or 31 per channel
     ym_noise_t noise;
     ym_env_t env;
     ym_mixing_t mixing;
@@ -144,8 +145,10 @@ inline int64_t ym_grid_ceil(int64_t t) { return (t + YM_STEP_CYCLES - 1) & ~(YM_
 
 // The events of a generator, due at `next` and then every `period` cycles, that fall before
 // cycle t: their number, with `next` moved past them.
-inline int64_t ym_events_before(int64_t &next, uint32_t period, int64_t t) {
-    if (next >= t) return 0;
+inline int64_t ym_events_before(int64_t &next, uint32_t period, int64_t t)
+{
+    if (next >= t)
+        return 0;
     const int64_t n = (t - 1 - next) / period + 1;
     next += n * period;
     return n;
@@ -153,7 +156,8 @@ inline int64_t ym_events_before(int64_t &next, uint32_t period, int64_t t) {
 
 // A new period written at cycle t: the counter runs on, so the next event comes one new
 // period after the last one, or at the first step from t on when that has already passed.
-inline void ym_retime(int64_t &next, uint32_t &period, uint32_t new_period, int64_t t) {
+inline void ym_retime(int64_t &next, uint32_t &period, uint32_t new_period, int64_t t)
+{
     const int64_t later = next - period + new_period;
     const int64_t first = ym_grid_ceil(t);
     next = later > first ? later : first;
@@ -162,7 +166,7 @@ inline void ym_retime(int64_t &next, uint32_t &period, uint32_t new_period, int6
 
 // Register side: the mixing worked out from the registers, and the output level they give.
 void ym_mixing_update(void);
-void ym_mixing_update_at(int64_t t);   // and the generators heard from t on brought there
+void ym_mixing_update_at(int64_t t);              // and the generators heard from t on brought there
 int32_t ym_level_averaged(uint32_t noise_word);   // when a channel is heard as its average
 void ym_write(uint8_t reg, uint8_t value, uint32_t cycle);
 

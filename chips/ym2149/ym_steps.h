@@ -12,7 +12,8 @@ constexpr uint64_t YM_LFSR_MASK = (uint64_t(1) << YM_LFSR_BITS) - 1;
 
 // The register's bit 0 after m advances is bit m - 17 XOR bit m - 14 (the feedback, bit 0
 // XOR bit 3, entering at bit 16): fourteen of them follow at once from the known bits.
-inline void ym_noise_extend(ym_noise_t &g, int want) {
+inline void ym_noise_extend(ym_noise_t &g, int want)
+{
     constexpr int CHUNK = 14;
     while (g.known < want) {
         const uint64_t next = ((g.bits >> (g.known - 17)) ^ (g.bits >> (g.known - 14))) & 0x3FFF;
@@ -22,7 +23,8 @@ inline void ym_noise_extend(ym_noise_t &g, int want) {
 }
 
 // Advances the register n times.
-inline void ym_noise_advance(ym_noise_t &g, uint32_t n) {
+inline void ym_noise_advance(ym_noise_t &g, uint32_t n)
+{
     while (n > 0) {
         ym_noise_extend(g, 50);
         const uint32_t k = n < uint32_t(g.known - YM_LFSR_BITS) ? n : uint32_t(g.known - YM_LFSR_BITS);
@@ -33,17 +35,20 @@ inline void ym_noise_advance(ym_noise_t &g, uint32_t n) {
 }
 
 // Advances until bit 0 changes: 1 to 17 (17 equal bits are the longest run).
-inline uint32_t ym_noise_to_change(ym_noise_t &g) {
+inline uint32_t ym_noise_to_change(ym_noise_t &g)
+{
     ym_noise_extend(g, 2 * YM_LFSR_BITS);
     return uint32_t(__builtin_ctzll((g.bits ^ (g.bits >> 1)) | (uint64_t(1) << 32))) + 1;
 }
 
-inline int64_t ym_noise_event(void) {
+inline int64_t ym_noise_event(void)
+{
     ym_noise_t &g = ym.noise;
     return g.next + int64_t(ym_noise_to_change(g) - 1) * g.period;
 }
 
-inline void ym_noise_fire(int64_t t) {
+inline void ym_noise_fire(int64_t t)
+{
     ym_noise_t &g = ym.noise;
     const uint32_t k = ym_noise_to_change(g);
     g.bits >>= k;
@@ -55,19 +60,22 @@ inline void ym_noise_fire(int64_t t) {
 inline uint32_t ym_noise_word(void) { return (ym.noise.bits & 1) ? YM_CHAN_ALL : ym.mixing.noise_off; }
 
 // The envelope's DAC step, 0 to 31.
-inline uint32_t ym_env_level(void) {
+inline uint32_t ym_env_level(void)
+{
     const ym_env_t &e = ym.env;
     return (e.invert ^ e.pos) & e.mask;
 }
 
 // Every envelope step changes the level; a held envelope, or one whose single shot has
 // ended, keeps its level until a restart.
-inline int64_t ym_env_event(void) {
+inline int64_t ym_env_event(void)
+{
     const ym_env_t &e = ym.env;
     return (e.inc == 0 || e.mask == 0) ? YM_NEVER : e.next;
 }
 
-inline void ym_env_fire(int64_t t) {
+inline void ym_env_fire(int64_t t)
+{
     ym_env_t *e = &ym.env;
     if ((e->pos & 31) != 31) {
         ++e->pos;   // within the ramp
@@ -78,9 +86,11 @@ inline void ym_env_fire(int64_t t) {
 }
 
 // The channel word of levels, looked up in the output table, with the noise word given.
-inline int32_t ym_level_with(uint32_t noise_word) {
+inline int32_t ym_level_with(uint32_t noise_word)
+{
     const ym_mixing_t &m = ym.mixing;
-    if (m.averaged) return ym_level_averaged(noise_word);
+    if (m.averaged)
+        return ym_level_averaged(noise_word);
     const uint32_t levels = (m.env_sel & (ym_env_level() * YM_CHAN_EACH)) | m.fixed;
     return ym_volume((ym.gates | m.tone_off) & noise_word & levels);
 }

@@ -31,7 +31,8 @@ inline uint32_t nz_of(uint32_t r) { return (r >> 28 & SR_N) | (r == 0 ? SR_Z : 0
 inline void alu_flags_logic(uint32_t r) { korva.sr = (korva.sr & ~0xEFu) | nz_of(r); }
 
 // r = a + b + c. X = C = carry out of bit 31; V; N; Z = (r == 0). Low byte replaced.
-inline uint32_t alu_add(uint32_t a, uint32_t b, uint32_t c) {
+inline uint32_t alu_add(uint32_t a, uint32_t b, uint32_t c)
+{
     const uint32_t r = a + b + c;
     const uint32_t carry = ((a & b) | (~r & (a | b))) >> 31;
     const uint32_t v = (~(a ^ b) & (r ^ a)) >> 31;
@@ -40,7 +41,8 @@ inline uint32_t alu_add(uint32_t a, uint32_t b, uint32_t c) {
 }
 
 // r = a - b - c. X = C = borrow; V; N; Z = (r == 0). Low byte replaced.
-inline uint32_t alu_sub(uint32_t a, uint32_t b, uint32_t c) {
+inline uint32_t alu_sub(uint32_t a, uint32_t b, uint32_t c)
+{
     const uint32_t r = a - b - c;
     const uint32_t borrow = ((b & ~a) | (r & ~a) | (b & r)) >> 31;
     const uint32_t v = ((a ^ b) & (r ^ a)) >> 31;
@@ -48,36 +50,42 @@ inline uint32_t alu_sub(uint32_t a, uint32_t b, uint32_t c) {
     return r;
 }
 
-inline uint32_t alu_and(uint32_t a, uint32_t b) {
+inline uint32_t alu_and(uint32_t a, uint32_t b)
+{
     const uint32_t r = a & b;
     alu_flags_logic(r);
     return r;
 }
-inline uint32_t alu_or(uint32_t a, uint32_t b) {
+inline uint32_t alu_or(uint32_t a, uint32_t b)
+{
     const uint32_t r = a | b;
     alu_flags_logic(r);
     return r;
 }
-inline uint32_t alu_eor(uint32_t a, uint32_t b) {
+inline uint32_t alu_eor(uint32_t a, uint32_t b)
+{
     const uint32_t r = a ^ b;
     alu_flags_logic(r);
     return r;
 }
 // Only right for a whole long: inverting a byte or word aligned to bit 31 also sets the
 // bits below it, so NOT at those sizes is an alu_eor with the aligned size mask.
-inline uint32_t alu_not(uint32_t a) {
+inline uint32_t alu_not(uint32_t a)
+{
     const uint32_t r = ~a;
     alu_flags_logic(r);
     return r;
 }
 
 // Word factors aligned to bit 16; the 32-bit product, logic flags.
-inline uint32_t alu_mulu(uint32_t a, uint32_t b) {
+inline uint32_t alu_mulu(uint32_t a, uint32_t b)
+{
     const uint32_t r = (a >> 16) * (b >> 16);
     alu_flags_logic(r);
     return r;
 }
-inline uint32_t alu_muls(uint32_t a, uint32_t b) {
+inline uint32_t alu_muls(uint32_t a, uint32_t b)
+{
     const uint32_t r = (uint32_t)((int32_t)(int16_t)(a >> 16) * (int32_t)(int16_t)(b >> 16));
     alu_flags_logic(r);
     return r;

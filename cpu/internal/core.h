@@ -59,10 +59,14 @@ template <int SZ> constexpr uint32_t sz_msb = SZ == 1 ? 0x80u : SZ == 2 ? 0x8000
 template <int SZ> constexpr int sz_shift = SZ == 1 ? 24 : SZ == 2 ? 16 : 0;
 
 // The value's low SZ bytes sign-extended to 32 bits.
-template <int SZ> inline uint32_t sext(uint32_t v) {
-    if constexpr (SZ == 1) return (uint32_t)(int32_t)(int8_t)(uint8_t)v;
-    else if constexpr (SZ == 2) return (uint32_t)(int32_t)(int16_t)(uint16_t)v;
-    else return v;
+template <int SZ> inline uint32_t sext(uint32_t v)
+{
+    if constexpr (SZ == 1)
+        return (uint32_t)(int32_t)(int8_t)(uint8_t)v;
+    else if constexpr (SZ == 2)
+        return (uint32_t)(int32_t)(int16_t)(uint16_t)v;
+    else
+        return v;
 }
 
 // ---- data registers at a size ----
@@ -70,9 +74,12 @@ template <int SZ> inline uint32_t sext(uint32_t v) {
 template <int SZ> inline uint32_t get_dn(int n) { return korva.d[n] & sz_mask<SZ>; }
 
 // Writes the low SZ bytes of Dn, leaving the other bits of the register unchanged.
-template <int SZ> inline void set_dn(int n, uint32_t v) {
-    if constexpr (SZ == 4) korva.d[n] = v;
-    else korva.d[n] = (korva.d[n] & ~sz_mask<SZ>) | (v & sz_mask<SZ>);
+template <int SZ> inline void set_dn(int n, uint32_t v)
+{
+    if constexpr (SZ == 4)
+        korva.d[n] = v;
+    else
+        korva.d[n] = (korva.d[n] & ~sz_mask<SZ>) | (v & sz_mask<SZ>);
 }
 
 // ---- RAM: no range checks; the memory mask and the three guard bytes keep
@@ -80,7 +87,8 @@ template <int SZ> inline void set_dn(int n, uint32_t v) {
 
 inline uint8_t *ram_at(uint32_t addr) { return korva.mem + (addr & korva.memmsk); }
 
-template <int SZ> inline uint32_t ram_get(const uint8_t *p) {
+template <int SZ> inline uint32_t ram_get(const uint8_t *p)
+{
     if constexpr (SZ == 1) {
         return p[0];
     } else if constexpr (SZ == 2) {
@@ -92,7 +100,8 @@ template <int SZ> inline uint32_t ram_get(const uint8_t *p) {
     }
 }
 
-template <int SZ> inline void ram_put(uint8_t *p, uint32_t v) {
+template <int SZ> inline void ram_put(uint8_t *p, uint32_t v)
+{
     if constexpr (SZ == 1) {
         p[0] = (uint8_t)v;
     } else if constexpr (SZ == 2) {
@@ -111,13 +120,15 @@ template <int SZ> inline void ram_put(uint8_t *p, uint32_t v) {
 template <int SZ> uint32_t io_get(uint32_t addr);
 template <int SZ> void io_put(uint32_t addr, uint32_t v);
 
-template <int SZ> inline uint32_t bus_get(uint32_t addr) {
+template <int SZ> inline uint32_t bus_get(uint32_t addr)
+{
     if (!(addr & KORVA_IO_BIT)) [[likely]]
         return ram_get<SZ>(ram_at(addr));
     return io_get<SZ>(addr);
 }
 
-template <int SZ> inline void bus_put(uint32_t addr, uint32_t v) {
+template <int SZ> inline void bus_put(uint32_t addr, uint32_t v)
+{
     if (!(addr & KORVA_IO_BIT)) [[likely]]
         ram_put<SZ>(ram_at(addr), v);
     else
@@ -127,14 +138,16 @@ template <int SZ> inline void bus_put(uint32_t addr, uint32_t v) {
 // ---- instruction stream: straight from RAM at pc & memmsk, never through I/O ----
 
 // The word at pc, sign-extended to 32 bits; pc += 2.
-inline uint32_t fetch_word() {
+inline uint32_t fetch_word()
+{
     const uint32_t w = ram_get<2>(ram_at(korva.pc));
     korva.pc += 2;
     return (uint32_t)(int32_t)(int16_t)w;
 }
 
 // The long at pc; pc += 4.
-inline uint32_t fetch_long() {
+inline uint32_t fetch_long()
+{
     const uint32_t l = ram_get<4>(ram_at(korva.pc));
     korva.pc += 4;
     return l;
@@ -142,20 +155,24 @@ inline uint32_t fetch_long() {
 
 // ---- stack: A7 in every state ----
 
-inline void push_word(uint32_t v) {
+inline void push_word(uint32_t v)
+{
     korva.a[7] -= 2;
     bus_put<2>(korva.a[7], v);
 }
-inline void push_long(uint32_t v) {
+inline void push_long(uint32_t v)
+{
     korva.a[7] -= 4;
     bus_put<4>(korva.a[7], v);
 }
-inline uint32_t pop_word() {
+inline uint32_t pop_word()
+{
     const uint32_t v = bus_get<2>(korva.a[7]);
     korva.a[7] += 2;
     return v;
 }
-inline uint32_t pop_long() {
+inline uint32_t pop_long()
+{
     const uint32_t v = bus_get<4>(korva.a[7]);
     korva.a[7] += 4;
     return v;
@@ -169,7 +186,7 @@ constexpr uint32_t VEC_CHK = 0x18;
 constexpr uint32_t VEC_TRAPV = 0x1C;
 constexpr uint32_t VEC_LINE_A = 0x28;
 constexpr uint32_t VEC_LINE_F = 0x2C;
-constexpr uint32_t VEC_TRAP0 = 0x80;     // TRAP #n: VEC_TRAP0 + 4n
+constexpr uint32_t VEC_TRAP0 = 0x80;   // TRAP #n: VEC_TRAP0 + 4n
 constexpr uint32_t INT_RETURN_MARK = 0x12345678;
 
 // Illegal instruction: "Illegal pc:%06x" on the error stack, then vector 0x10.
@@ -191,7 +208,8 @@ extern const std::array<korva_op_t, 1024> korva_decode;
 korva_op_t korva_decode_resolve(uint16_t w);
 
 // Executes the instruction at pc.
-inline void korva_step_inline() {
+inline void korva_step_inline()
+{
     const uint32_t w = ram_get<2>(ram_at(korva.pc));
     korva.pc += 2;
     korva_decode[(w >> 6 & 0x3C0) | (w >> 3 & 0x3F)](int(w >> 9) & 7, int(w) & 7);

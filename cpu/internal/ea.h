@@ -19,11 +19,13 @@ uint32_t get_ea(int n);
 // Brief extension word: base + sign-extended low byte + index register
 // ((ext >> 12) & 15 over D0-D7, A0-A7; whole register when bit 11 is set, else its
 // low word sign-extended).
-inline uint32_t ea_indexed(uint32_t base) {
+inline uint32_t ea_indexed(uint32_t base)
+{
     const uint32_t ext = fetch_word();
     const unsigned r = (ext >> 12) & 15;
     uint32_t x = r < 8 ? korva.d[r] : korva.a[r & 7];
-    if (!(ext & 0x800)) x = sext<2>(x);
+    if (!(ext & 0x800))
+        x = sext<2>(x);
     return base + sext<1>(ext) + x;
 }
 
@@ -32,7 +34,8 @@ template <int SZ> inline uint32_t ea_step(int n) { return SZ == 1 && n == 7 ? 2 
 
 template <int SZ> uint32_t ea_mode7(int n);   // mode 7 by register, see ea.cpp
 
-template <int SZ, int MODE> inline uint32_t ea_addr(int n) {
+template <int SZ, int MODE> inline uint32_t ea_addr(int n)
+{
     static_assert(SZ == 1 || SZ == 2 || SZ == 4);
     static_assert(MODE >= 0 && MODE <= 7);
     if constexpr (MODE <= 1) {
@@ -71,8 +74,12 @@ inline uint32_t ea_long(int mode, int n) { return ea_table_long[mode & 7](n); }
 
 // The source operand at size SZ, zero-extended: mode 0 Dn, mode 1 An (its low bytes,
 // accepted at every size), other modes a bus read at ea_addr.
-template <int SZ, int MODE> inline uint32_t operand_get(int n) {
-    if constexpr (MODE == 0) return korva.d[n] & sz_mask<SZ>;
-    else if constexpr (MODE == 1) return korva.a[n] & sz_mask<SZ>;
-    else return bus_get<SZ>(ea_addr<SZ, MODE>(n));
+template <int SZ, int MODE> inline uint32_t operand_get(int n)
+{
+    if constexpr (MODE == 0)
+        return korva.d[n] & sz_mask<SZ>;
+    else if constexpr (MODE == 1)
+        return korva.a[n] & sz_mask<SZ>;
+    else
+        return bus_get<SZ>(ea_addr<SZ, MODE>(n));
 }

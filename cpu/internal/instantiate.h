@@ -4,40 +4,40 @@
 #pragma once
 
 // name<prefix..., MODE>(int, int) for MODE 0-7, e.g. KORVA_INST_MODES(op_add_ea_dn, 2).
-#define KORVA_INST_MODES(name, ...)                 \
-    template void name<__VA_ARGS__, 0>(int, int);   \
-    template void name<__VA_ARGS__, 1>(int, int);   \
-    template void name<__VA_ARGS__, 2>(int, int);   \
-    template void name<__VA_ARGS__, 3>(int, int);   \
-    template void name<__VA_ARGS__, 4>(int, int);   \
-    template void name<__VA_ARGS__, 5>(int, int);   \
-    template void name<__VA_ARGS__, 6>(int, int);   \
+#define KORVA_INST_MODES(name, ...)                                                                                    \
+    template void name<__VA_ARGS__, 0>(int, int);                                                                      \
+    template void name<__VA_ARGS__, 1>(int, int);                                                                      \
+    template void name<__VA_ARGS__, 2>(int, int);                                                                      \
+    template void name<__VA_ARGS__, 3>(int, int);                                                                      \
+    template void name<__VA_ARGS__, 4>(int, int);                                                                      \
+    template void name<__VA_ARGS__, 5>(int, int);                                                                      \
+    template void name<__VA_ARGS__, 6>(int, int);                                                                      \
     template void name<__VA_ARGS__, 7>(int, int);
 
 // name<MODE>(int, int) for MODE 0-7.
-#define KORVA_INST_MODE_ONLY(name)         \
-    template void name<0>(int, int);       \
-    template void name<1>(int, int);       \
-    template void name<2>(int, int);       \
-    template void name<3>(int, int);       \
-    template void name<4>(int, int);       \
-    template void name<5>(int, int);       \
-    template void name<6>(int, int);       \
+#define KORVA_INST_MODE_ONLY(name)                                                                                     \
+    template void name<0>(int, int);                                                                                   \
+    template void name<1>(int, int);                                                                                   \
+    template void name<2>(int, int);                                                                                   \
+    template void name<3>(int, int);                                                                                   \
+    template void name<4>(int, int);                                                                                   \
+    template void name<5>(int, int);                                                                                   \
+    template void name<6>(int, int);                                                                                   \
     template void name<7>(int, int);
 
 // name<SZ, MODE>(int, int) for SZ 1, 2, 4 and MODE 0-7.
-#define KORVA_INST_BWL_MODES(name) \
-    KORVA_INST_MODES(name, 1)      \
-    KORVA_INST_MODES(name, 2)      \
+#define KORVA_INST_BWL_MODES(name)                                                                                     \
+    KORVA_INST_MODES(name, 1)                                                                                          \
+    KORVA_INST_MODES(name, 2)                                                                                          \
     KORVA_INST_MODES(name, 4)
 
 // name<SZ, MODE>(int, int) for SZ 2, 4 and MODE 0-7.
-#define KORVA_INST_WL_MODES(name) \
-    KORVA_INST_MODES(name, 2)     \
+#define KORVA_INST_WL_MODES(name)                                                                                      \
+    KORVA_INST_MODES(name, 2)                                                                                          \
     KORVA_INST_MODES(name, 4)
 
 // name<SZ>(int, int) for SZ 1, 2, 4.
-#define KORVA_INST_BWL(name)          \
-    template void name<1>(int, int);  \
-    template void name<2>(int, int);  \
+#define KORVA_INST_BWL(name)                                                                                           \
+    template void name<1>(int, int);                                                                                   \
+    template void name<2>(int, int);                                                                                   \
     template void name<4>(int, int);

@@ -52,26 +52,28 @@ template <int SZ, int MODE> constexpr uint32_t move_dest_time = MODE == 4 ? ea_t
 constexpr bool is_register_mode(int mode) { return mode <= 1; }
 
 // Run-time part of that rule for mode 7: only #imm (register 4) gets the two cycles.
-template <int SZ, int MODE> inline void long_imm_extra(int ry) {
+template <int SZ, int MODE> inline void long_imm_extra(int ry)
+{
     if constexpr (SZ == 4 && MODE == 7)
-        if (ry == 4) tick(2);
+        if (ry == 4)
+            tick(2);
 }
 
 // <ea>,Dn: B/W 4, L 6 (8 for register or immediate) plus the address time.
-template <int SZ, int MODE> constexpr uint32_t ea_to_dn_time =
-    (SZ == 4 ? (is_register_mode(MODE) ? 8 : 6) : 4) + ea_time<SZ, MODE>;
+template <int SZ, int MODE>
+constexpr uint32_t ea_to_dn_time = (SZ == 4 ? (is_register_mode(MODE) ? 8 : 6) : 4) + ea_time<SZ, MODE>;
 
 // Dn,<ea> read-modify-write: B/W 8, L 12 plus the address time; Dn,Dn like <ea>,Dn.
-template <int SZ, int MODE> constexpr uint32_t dn_to_ea_time =
-    MODE == 0 ? (SZ == 4 ? 8 : 4) : (SZ == 4 ? 12 : 8) + ea_time<SZ, MODE>;
+template <int SZ, int MODE>
+constexpr uint32_t dn_to_ea_time = MODE == 0 ? (SZ == 4 ? 8 : 4) : (SZ == 4 ? 12 : 8) + ea_time<SZ, MODE>;
 
 // #imm,<ea> of line 0 (ADDI, SUBI, ANDI, ORI, EORI): Dn 8 / 16, memory 12 / 20 plus ea.
-template <int SZ, int MODE> constexpr uint32_t imm_to_ea_time =
-    MODE == 0 ? (SZ == 4 ? 16 : 8) : (SZ == 4 ? 20 : 12) + ea_time<SZ, MODE>;
+template <int SZ, int MODE>
+constexpr uint32_t imm_to_ea_time = MODE == 0 ? (SZ == 4 ? 16 : 8) : (SZ == 4 ? 20 : 12) + ea_time<SZ, MODE>;
 
 // One-operand read-modify-write (NEG, NEGX, NOT, CLR): Dn 4 / 6, memory 8 / 12 plus ea.
-template <int SZ, int MODE> constexpr uint32_t unary_time =
-    MODE == 0 ? (SZ == 4 ? 6 : 4) : (SZ == 4 ? 12 : 8) + ea_time<SZ, MODE>;
+template <int SZ, int MODE>
+constexpr uint32_t unary_time = MODE == 0 ? (SZ == 4 ? 6 : 4) : (SZ == 4 ? 12 : 8) + ea_time<SZ, MODE>;
 
 // ---- control addressing (LEA, PEA, JMP, JSR, MOVEM): their own tables, by mode ----
 
@@ -84,24 +86,26 @@ constexpr control_times_t PEA_TIMES = {12, 16, 20, 16};
 constexpr control_times_t JMP_TIMES = {8, 10, 14, 10};
 constexpr control_times_t JSR_TIMES = {16, 18, 22, 18};
 
-template <int MODE> constexpr uint32_t control_time(control_times_t t) {
+template <int MODE> constexpr uint32_t control_time(control_times_t t)
+{
     return MODE == 5 ? t.d16 : MODE == 6 ? t.d8 : MODE == 7 ? t.abs_w : t.an;
 }
 
 // Mode 7 of a control instruction against the mode-7 extras of cpu/ea.cpp: d8(PC,Xn)
 // costs 4 more than abs.W there (2 more than for data), and for JMP and JSR abs.L only 2.
-template <int MODE, bool JUMP> inline void control_mode7_extra(int ry) {
+template <int MODE, bool JUMP> inline void control_mode7_extra(int ry)
+{
     if constexpr (MODE == 7) {
-        if (ry == 3) tick(2);
-        else if (JUMP && ry == 1) tick(uint32_t(-2));
+        if (ry == 3)
+            tick(2);
+        else if (JUMP && ry == 1)
+            tick(uint32_t(-2));
     }
 }
 
 // MOVEM base times by mode, before 4 (word) or 8 (long) cycles per register.
-template <int MODE> constexpr uint32_t movem_rm_time =
-    MODE == 5 ? 12 : MODE == 6 ? 14 : MODE == 7 ? 12 : 8;
-template <int MODE> constexpr uint32_t movem_mr_time =
-    MODE == 5 ? 16 : MODE == 6 ? 18 : MODE == 7 ? 16 : 12;
+template <int MODE> constexpr uint32_t movem_rm_time = MODE == 5 ? 12 : MODE == 6 ? 14 : MODE == 7 ? 12 : 8;
+template <int MODE> constexpr uint32_t movem_mr_time = MODE == 5 ? 16 : MODE == 6 ? 18 : MODE == 7 ? 16 : 12;
 
 // ---- exception entries ----
 
@@ -117,7 +121,8 @@ constexpr uint32_t TIME_TRAPV_TRAP = 34;
 // MULU: 38 + 2 per bit set in the source word.
 inline uint32_t mulu_time(uint32_t src) { return 38 + 2 * uint32_t(__builtin_popcount(src & 0xFFFF)); }
 // MULS: 38 + 2 per change between neighbouring bits of the source word with a 0 below.
-inline uint32_t muls_time(uint32_t src) {
+inline uint32_t muls_time(uint32_t src)
+{
     const uint32_t s = (src & 0xFFFF) << 1;
     return 38 + 2 * uint32_t(__builtin_popcount((s ^ (s >> 1)) & 0xFFFF));
 }

@@ -100,7 +100,7 @@ enum {
 
 /* The file as a whole. Texts are NULL when the file has none. */
 typedef struct vexa_info {
-    const char *name;  /* the disk's (SNDH: the title) */
+    const char *name; /* the disk's (SNDH: the title) */
     const char *year;
     int track_count;   /* 1 to 99 */
     int default_track; /* 1-based */

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 struct gradient_band_t {
-    uint8_t blue;         // blue level, 0 to 255
-    uint8_t half_height;  // the band is twice this many rows high
+    uint8_t blue;          // blue level, 0 to 255
+    uint8_t half_height;   // the band is twice this many rows high
 };
 
 inline constexpr int GRADIENT_BANDS = 6;

@@ -181,7 +181,8 @@ constexpr const char *font_art[ART_LINES] = {
     "................ ................ ................ ................",
 };
 
-constexpr bool art_is_well_formed() {
+constexpr bool art_is_well_formed()
+{
     for (const char *line : font_art) {
         for (int i = 0; i < ART_LINE_LENGTH; i++) {
             const char c = line[i];
@@ -196,7 +197,8 @@ constexpr bool art_is_well_formed() {
 }
 static_assert(art_is_well_formed(), "every art line holds four 16-pixel glyphs");
 
-constexpr std::array<uint8_t, FONT_WIDTH * FONT_HEIGHT> build_font() {
+constexpr std::array<uint8_t, FONT_WIDTH * FONT_HEIGHT> build_font()
+{
     std::array<uint8_t, FONT_WIDTH * FONT_HEIGHT> image{};
     for (int line = 0; line < ART_LINES; line++) {
         const int y = line % GLYPH_SIZE;
@@ -209,27 +211,28 @@ constexpr std::array<uint8_t, FONT_WIDTH * FONT_HEIGHT> build_font() {
     return image;
 }
 
-}  // namespace
+}   // namespace
 
-constinit const std::array<uint8_t, FONT_WIDTH * FONT_HEIGHT> font_image = build_font();
+constinit const std::array<uint8_t, FONT_WIDTH *FONT_HEIGHT> font_image = build_font();
 
 const glyph_entry_t glyph_table[GLYPH_TABLE_SIZE] = {
-    {'A', 0, 0},  {'B', 1, 0},  {'C', 2, 0},  {'D', 3, 0},  {'E', 4, 0},  {'F', 5, 0},
-    {'G', 6, 0},  {'H', 7, 0},  {'I', 8, 0},  {'J', 9, 0},  {'K', 10, 0}, {'L', 11, 0},
-    {'M', 12, 0}, {'N', 13, 0}, {'O', 14, 0}, {'P', 15, 0}, {'Q', 16, 0}, {'R', 17, 0},
-    {'S', 18, 0}, {'T', 19, 0}, {'U', 20, 0}, {'V', 21, 0}, {'W', 22, 0}, {'X', 23, 0},
-    {'Y', 24, 0}, {'Z', 25, 0}, {'1', 26, 0}, {'2', 27, 0}, {'3', 28, 0}, {'4', 29, 0},
-    {'5', 30, 0}, {'6', 31, 0}, {'7', 32, 0}, {'8', 33, 0}, {'9', 34, 0}, {'0', 35, 0},
-    {'?', 36, 0}, {'!', 37, 0}, {'-', 38, 0}, {'.', 39, 0}, {' ', 40, 0},
+    {'A', 0, 0},  {'B', 1, 0},  {'C', 2, 0},  {'D', 3, 0},  {'E', 4, 0},  {'F', 5, 0},  {'G', 6, 0},
+    {'H', 7, 0},  {'I', 8, 0},  {'J', 9, 0},  {'K', 10, 0}, {'L', 11, 0}, {'M', 12, 0}, {'N', 13, 0},
+    {'O', 14, 0}, {'P', 15, 0}, {'Q', 16, 0}, {'R', 17, 0}, {'S', 18, 0}, {'T', 19, 0}, {'U', 20, 0},
+    {'V', 21, 0}, {'W', 22, 0}, {'X', 23, 0}, {'Y', 24, 0}, {'Z', 25, 0}, {'1', 26, 0}, {'2', 27, 0},
+    {'3', 28, 0}, {'4', 29, 0}, {'5', 30, 0}, {'6', 31, 0}, {'7', 32, 0}, {'8', 33, 0}, {'9', 34, 0},
+    {'0', 35, 0}, {'?', 36, 0}, {'!', 37, 0}, {'-', 38, 0}, {'.', 39, 0}, {' ', 40, 0},
 };
 
-glyph_cell_t glyph_lookup(uint8_t character) {
+glyph_cell_t glyph_lookup(uint8_t character)
+{
     for (const glyph_entry_t &e : glyph_table)
         if (e.character == character)
             return {e.column, e.row};
     return {0, 0};
 }
 
-const uint8_t *glyph_pixels(glyph_cell_t cell) {
+const uint8_t *glyph_pixels(glyph_cell_t cell)
+{
     return font_image.data() + cell.row * GLYPH_SIZE * FONT_WIDTH + cell.column * GLYPH_SIZE;
 }

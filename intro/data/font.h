@@ -4,16 +4,16 @@
 #include <cstdint>
 
 constexpr int GLYPH_SIZE = 16;
-constexpr int FONT_CELLS = 48;                      // cells 0 to 39 hold glyphs, 40 to 47 are empty
+constexpr int FONT_CELLS = 48;   // cells 0 to 39 hold glyphs, 40 to 47 are empty
 constexpr int FONT_GLYPHS = 40;
-constexpr int FONT_WIDTH = FONT_CELLS * GLYPH_SIZE;  // 768: the row stride of the font image
+constexpr int FONT_WIDTH = FONT_CELLS * GLYPH_SIZE;   // 768: the row stride of the font image
 constexpr int FONT_HEIGHT = GLYPH_SIZE;
 constexpr int GLYPH_TABLE_SIZE = 41;
 
 struct glyph_entry_t {
     uint8_t character;
-    uint8_t column;  // cell column in the font image
-    uint8_t row;     // cell row, always 0
+    uint8_t column;   // cell column in the font image
+    uint8_t row;      // cell row, always 0
 };
 
 struct glyph_cell_t {

@@ -4,10 +4,8 @@
 namespace {
 
 constexpr const char *logo_art[LOGO_HEIGHT] = {
-    "::++++++++++++++++++++++++++++++++++++::",
-    "..........###..#..#...#.#.#.#.#.........",
-    "...........#..###.#...#.#.#.##..........",
-    "...........#..#.#.###..#..#.#.#.........",
+    "::++++++++++++++++++++++++++++++++++++::", "..........###..#..#...#.#.#.#.#.........",
+    "...........#..###.#...#.#.#.##..........", "...........#..#.#.###..#..#.#.#.........",
     "::++++++++++++++++++++++++++++++++++++::",
 };
 
@@ -23,7 +21,8 @@ constexpr logo_colour_t logo_colours[] = {
     {':', 17, 34, 85},
 };
 
-constexpr bool art_is_well_formed() {
+constexpr bool art_is_well_formed()
+{
     for (const char *line : logo_art) {
         for (int x = 0; x < LOGO_WIDTH; x++) {
             bool known = false;
@@ -39,7 +38,8 @@ constexpr bool art_is_well_formed() {
 }
 static_assert(art_is_well_formed(), "every logo line holds 40 known symbols");
 
-constexpr std::array<uint8_t, LOGO_WIDTH * LOGO_HEIGHT * 3> build_logo() {
+constexpr std::array<uint8_t, LOGO_WIDTH * LOGO_HEIGHT * 3> build_logo()
+{
     std::array<uint8_t, LOGO_WIDTH * LOGO_HEIGHT * 3> rgb{};
     for (int y = 0; y < LOGO_HEIGHT; y++)
         for (int x = 0; x < LOGO_WIDTH; x++)
@@ -53,6 +53,6 @@ constexpr std::array<uint8_t, LOGO_WIDTH * LOGO_HEIGHT * 3> build_logo() {
     return rgb;
 }
 
-}  // namespace
+}   // namespace
 
-constinit const std::array<uint8_t, LOGO_WIDTH * LOGO_HEIGHT * 3> logo_rgb = build_logo();
+constinit const std::array<uint8_t, LOGO_WIDTH *LOGO_HEIGHT * 3> logo_rgb = build_logo();

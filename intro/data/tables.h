@@ -11,6 +11,6 @@ struct band_bgr4_t {
     uint8_t blue, green, red;
 };
 
-extern const int32_t wave_table[WAVE_TABLE_SIZE];    // scroller waves, 0 to 55
-extern const int32_t swing_table[SWING_TABLE_SIZE];  // raster bar swing, -58 to 58
-extern const band_bgr4_t band_bgr4[BAND_COLOURS];    // scroller colour band
+extern const int32_t wave_table[WAVE_TABLE_SIZE];     // scroller waves, 0 to 55
+extern const int32_t swing_table[SWING_TABLE_SIZE];   // raster bar swing, -58 to 58
+extern const band_bgr4_t band_bgr4[BAND_COLOURS];     // scroller colour band

@@ -5,7 +5,8 @@
 #include "intro/data/bands.h"
 #include "intro/gl_state.h"
 
-void draw_gradient_bands(int top) {
+void draw_gradient_bands(int top)
+{
     set_2d_projection();
     set_untextured_state();
     int s = 0;

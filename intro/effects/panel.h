@@ -5,5 +5,5 @@
 // RGB to RGBA; a pixel is opaque exactly when its green component is not 0.
 void convert_logo(const uint8_t *rgb, uint8_t *rgba, int pixels);
 
-void build_panel();  // creates and fills the texture on the first call
+void build_panel();   // creates and fills the texture on the first call
 void draw_panel(int y);

@@ -1,6 +1,7 @@
 #include "intro/effects/panel.h"
 
-void convert_logo(const uint8_t *rgb, uint8_t *rgba, int pixels) {
+void convert_logo(const uint8_t *rgb, uint8_t *rgba, int pixels)
+{
     for (int i = 0; i < pixels; i++) {
         rgba[4 * i] = rgb[3 * i];
         rgba[4 * i + 1] = rgb[3 * i + 1];

@@ -8,9 +8,10 @@ namespace {
 
 uint32_t frame_counter;
 
-}  // namespace
+}   // namespace
 
-void draw_raster_bar(int y, float r, float g, float b) {
+void draw_raster_bar(int y, float r, float g, float b)
+{
     set_2d_projection();
     set_untextured_state();
     glBegin(GL_LINES);
@@ -23,7 +24,8 @@ void draw_raster_bar(int y, float r, float g, float b) {
     glEnd();
 }
 
-void draw_raster_bars(int offset) {
+void draw_raster_bars(int offset)
+{
     for (int i = 0; i < RASTER_BARS; i++) {
         float rgb[3];
         raster_bar_colour(i, rgb);

@@ -6,7 +6,8 @@ struct rgba_t {
     uint8_t r, g, b, a;
 };
 
-inline void put_rgba(uint8_t *p, rgba_t c) {
+inline void put_rgba(uint8_t *p, rgba_t c)
+{
     p[0] = c.r;
     p[1] = c.g;
     p[2] = c.b;

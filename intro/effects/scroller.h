@@ -4,25 +4,25 @@
 #include <cstdint>
 
 constexpr int SCROLL_ROWS = 16;
-constexpr int SCROLL_LINE_WIDTH = 416;  // the line buffer; glyphs enter at columns 400 to 415
+constexpr int SCROLL_LINE_WIDTH = 416;   // the line buffer; glyphs enter at columns 400 to 415
 constexpr int SCROLL_FEED_COLUMN = 400;
-constexpr int STRIP_WIDTH = 320;        // the visible part: line buffer columns 16 to 335
+constexpr int STRIP_WIDTH = 320;   // the visible part: line buffer columns 16 to 335
 constexpr int STRIP_FIRST_COLUMN = 16;
 constexpr int SCROLLER_WIDTH = 320;
 constexpr int SCROLLER_HEIGHT = 240;
-constexpr int SCROLL_PAUSE_FRAMES = 256;  // set by a 0xFF byte, counted down in the same step
+constexpr int SCROLL_PAUSE_FRAMES = 256;   // set by a 0xFF byte, counted down in the same step
 constexpr uint8_t SCROLL_PAUSE_CODE = 0xFF;
 
 // The scroller's state; the intro's own is process-wide and all zero at start.
 struct scroller_t {
-    uint8_t line[SCROLL_ROWS][SCROLL_LINE_WIDTH];  // 0 or 0xFF per pixel
+    uint8_t line[SCROLL_ROWS][SCROLL_LINE_WIDTH];   // 0 or 0xFF per pixel
     uint8_t strip[SCROLL_ROWS][STRIP_WIDTH];
-    uint8_t image[SCROLLER_HEIGHT * SCROLLER_WIDTH * 4];  // RGBA, row after row
-    int32_t step;           // pixels scrolled since the last feed: 0 to 16, even
-    int32_t pause;          // frames left to hold still
-    int32_t text_position;  // index of the next message byte
+    uint8_t image[SCROLLER_HEIGHT * SCROLLER_WIDTH * 4];   // RGBA, row after row
+    int32_t step;                                          // pixels scrolled since the last feed: 0 to 16, even
+    int32_t pause;                                         // frames left to hold still
+    int32_t text_position;                                 // index of the next message byte
     uint8_t phase_a, phase_b;
-    const char *message;    // null: the intro's own scroll message
+    const char *message;   // null: the intro's own scroll message
     int32_t message_length;
 };
 

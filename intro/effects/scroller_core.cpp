@@ -17,24 +17,27 @@ constexpr rgba_t REFLECT_INSIDE = {0, 0, 122, 255};
 constexpr rgba_t REFLECT_SHADOW = {0, 0, 70, 255};
 constexpr rgba_t CLEAR = {0, 0, 0, 0};
 
-constexpr int FRONT_TOP = 100;       // image row of d = 0
-constexpr int FRONT_LAST = 195;      // the front is cut off below this row
+constexpr int FRONT_TOP = 100;    // image row of d = 0
+constexpr int FRONT_LAST = 195;   // the front is cut off below this row
 constexpr int REFLECT_FIRST = 196;
-constexpr int REFLECT_BASE = 240;    // reflection row = 240 - d / 2
+constexpr int REFLECT_BASE = 240;   // reflection row = 240 - d / 2
 
-void use_message(scroller_t &state, const char *message) {
+void use_message(scroller_t &state, const char *message)
+{
     state.message = message ? message : scroll_message;
     state.message_length = static_cast<int32_t>(std::strlen(state.message));
 }
 
-void feed_glyph(scroller_t &state, uint8_t character) {
+void feed_glyph(scroller_t &state, uint8_t character)
+{
     const uint8_t *glyph = glyph_pixels(glyph_lookup(character));
     for (int y = 0; y < GLYPH_SIZE; y++)
         for (int x = 0; x < GLYPH_SIZE; x++)
             state.line[y][SCROLL_FEED_COLUMN + x] = glyph[y * FONT_WIDTH + x] ? 0xFF : 0;
 }
 
-void feed_next(scroller_t &state) {
+void feed_next(scroller_t &state)
+{
     state.step = 0;
     if (state.message_length == 0)
         return;
@@ -46,11 +49,10 @@ void feed_next(scroller_t &state) {
     state.text_position = (state.text_position + 1) % state.message_length;
 }
 
-void put(scroller_t &state, int x, int y, rgba_t c) {
-    put_rgba(&state.image[(y * SCROLLER_WIDTH + x) * 4], c);
-}
+void put(scroller_t &state, int x, int y, rgba_t c) { put_rgba(&state.image[(y * SCROLLER_WIDTH + x) * 4], c); }
 
-rgba_t front_colour(bool ink, bool up_left, int d) {
+rgba_t front_colour(bool ink, bool up_left, int d)
+{
     if (ink && up_left) {
         uint8_t rgb[3];
         band_colour(d & 31, rgb);
@@ -61,13 +63,15 @@ rgba_t front_colour(bool ink, bool up_left, int d) {
     return up_left ? FRONT_SHADOW : CLEAR;
 }
 
-rgba_t reflection_colour(bool ink, bool up_left) {
+rgba_t reflection_colour(bool ink, bool up_left)
+{
     if (ink)
         return up_left ? REFLECT_INSIDE : REFLECT_EDGE;
     return up_left ? REFLECT_SHADOW : CLEAR;
 }
 
-void render_column(scroller_t &state, int i) {
+void render_column(scroller_t &state, int i)
+{
     const int a = wave_table[(i / 2 + state.phase_b) & 255];
     const int b = wave_table[(state.phase_a + i - 1) & 255];
     const int offset = a + b;
@@ -83,18 +87,18 @@ void render_column(scroller_t &state, int i) {
     }
 }
 
-}  // namespace
+}   // namespace
 
-void scroller_reset(scroller_t &state, const char *message) {
+void scroller_reset(scroller_t &state, const char *message)
+{
     std::memset(&state, 0, sizeof state);
     use_message(state, message);
 }
 
-void scroller_clear_image(scroller_t &state) {
-    std::memset(state.image, 0, sizeof state.image);
-}
+void scroller_clear_image(scroller_t &state) { std::memset(state.image, 0, sizeof state.image); }
 
-void scroller_step(scroller_t &state) {
+void scroller_step(scroller_t &state)
+{
     if (!state.message)
         use_message(state, nullptr);
     if (state.pause == 0)
@@ -110,14 +114,16 @@ void scroller_step(scroller_t &state) {
         std::memcpy(state.strip[y], &state.line[y][STRIP_FIRST_COLUMN], STRIP_WIDTH);
 }
 
-void scroller_render(scroller_t &state) {
+void scroller_render(scroller_t &state)
+{
     for (int i = 0; i < STRIP_WIDTH; i++)
         render_column(state, i);
     state.phase_a = static_cast<uint8_t>(state.phase_a - 2);
     state.phase_b = static_cast<uint8_t>(state.phase_b - 4);
 }
 
-void band_colour(int c, uint8_t rgb[3]) {
+void band_colour(int c, uint8_t rgb[3])
+{
     const band_bgr4_t &v = band_bgr4[c & (BAND_COLOURS - 1)];
     rgb[0] = static_cast<uint8_t>(16 * v.red + 15);
     rgb[1] = static_cast<uint8_t>(16 * v.green + 15);

@@ -12,14 +12,16 @@ bool placed;
 constexpr float TRAIL_NEAR = 0.6640625f;
 constexpr float TRAIL_FAR = 0.33203125f;
 
-void point(int x, int y, float grey) {
+void point(int x, int y, float grey)
+{
     glColor4f(grey, grey, grey, 1);
     glVertex2i(x, y);
 }
 
-}  // namespace
+}   // namespace
 
-void draw_starfield(int top, int bottom) {
+void draw_starfield(int top, int bottom)
+{
     set_2d_projection();
     set_untextured_state();
     if (!placed) {

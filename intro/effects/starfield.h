@@ -6,9 +6,9 @@ constexpr int STAR_COUNT = 100;
 constexpr int STAR_FIELD_WIDTH = 640;
 
 struct star_t {
-    int32_t x;      // 0 to 639
-    int32_t y;      // fixed row
-    uint8_t speed;  // 1 to 3: 3, 6 or 9 pixels per frame
+    int32_t x;       // 0 to 639
+    int32_t y;       // fixed row
+    uint8_t speed;   // 1 to 3: 3, 6 or 9 pixels per frame
 };
 
 // Places the stars in rows top to bottom - 1 from a fixed pseudo-random sequence, so every

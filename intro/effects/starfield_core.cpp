@@ -6,15 +6,17 @@ namespace {
 // so the field does not depend on who else draws pseudo-random numbers.
 struct star_random_t {
     uint32_t next = 1;
-    int draw() {
+    int draw()
+    {
         next = next * 1103515245u + 12345u;
         return static_cast<int>((next / 65536u) % 32768u);
     }
 };
 
-}  // namespace
+}   // namespace
 
-void place_stars(star_t *stars, int count, int top, int bottom) {
+void place_stars(star_t *stars, int count, int top, int bottom)
+{
     star_random_t random;
     const int rows = bottom - top > 0 ? bottom - top : 1;
     for (int i = 0; i < count; i++) {
@@ -24,6 +26,4 @@ void place_stars(star_t *stars, int count, int top, int bottom) {
     }
 }
 
-void move_star(star_t &star) {
-    star.x = (star.x + 3 * star.speed) % STAR_FIELD_WIDTH;
-}
+void move_star(star_t &star) { star.x = (star.x + 3 * star.speed) % STAR_FIELD_WIDTH; }

@@ -12,14 +12,15 @@
 namespace {
 
 constexpr int PAGE_TEXTURE_SIZE = 512;
-constexpr float PAGE_U = 0.625f;    // 320 / 512
-constexpr float PAGE_V = 0.46875f;  // 240 / 512
+constexpr float PAGE_U = 0.625f;     // 320 / 512
+constexpr float PAGE_V = 0.46875f;   // 240 / 512
 
 uint32_t texture;
 
-}  // namespace
+}   // namespace
 
-void build_text_page() {
+void build_text_page()
+{
     if (texture)
         return;
     texture = create_blank_texture(PAGE_TEXTURE_SIZE);
@@ -28,11 +29,11 @@ void build_text_page() {
     if (!image)
         return;
     render_text_page(page_text, image.get());
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, PAGE_WIDTH, PAGE_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE,
-                    image.get());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, PAGE_WIDTH, PAGE_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, image.get());
 }
 
-void draw_text_page() {
+void draw_text_page()
+{
     build_text_page();
     set_2d_projection();
     set_textured_state();

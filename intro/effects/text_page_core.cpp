@@ -13,13 +13,15 @@ constexpr rgba_t PAGE_INSIDE = {51, 68, 119, 255};
 constexpr rgba_t PAGE_SHADOW = {17, 34, 85, 255};
 constexpr rgba_t PAGE_CLEAR = {0, 0, 0, 0};
 
-rgba_t page_colour(bool ink, bool up_left) {
+rgba_t page_colour(bool ink, bool up_left)
+{
     if (ink)
         return up_left ? PAGE_INSIDE : PAGE_EDGE;
     return up_left ? PAGE_SHADOW : PAGE_CLEAR;
 }
 
-void render_cell(uint8_t character, int column, int line, uint8_t *image) {
+void render_cell(uint8_t character, int column, int line, uint8_t *image)
+{
     const uint8_t *glyph = glyph_pixels(glyph_lookup(character));
     for (int y = 0; y < GLYPH_SIZE; y++)
         for (int x = 0; x < GLYPH_SIZE; x++) {
@@ -30,9 +32,10 @@ void render_cell(uint8_t character, int column, int line, uint8_t *image) {
         }
 }
 
-}  // namespace
+}   // namespace
 
-void render_text_page(const char *text, uint8_t *image) {
+void render_text_page(const char *text, uint8_t *image)
+{
     std::memset(image, 0, PAGE_WIDTH * PAGE_HEIGHT * 4);
     for (int n = 0; n < PAGE_COLUMNS * PAGE_LINES && text[n] != '\0'; n++)
         render_cell(static_cast<uint8_t>(text[n]), n % PAGE_COLUMNS, n / PAGE_COLUMNS, image);

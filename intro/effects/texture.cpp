@@ -4,14 +4,16 @@
 
 namespace {
 
-void set_nearest_filters() {
+void set_nearest_filters()
+{
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
-}  // namespace
+}   // namespace
 
-uint32_t create_blank_texture(int size) {
+uint32_t create_blank_texture(int size)
+{
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -20,13 +22,15 @@ uint32_t create_blank_texture(int size) {
     return name;
 }
 
-void bind_texture(uint32_t texture) {
+void bind_texture(uint32_t texture)
+{
     glBindTexture(GL_TEXTURE_2D, texture);
     set_nearest_filters();
     glColor4f(1, 1, 1, 1);
 }
 
-void draw_textured_quad(int x0, int y0, int x1, int y1, float u, float v) {
+void draw_textured_quad(int x0, int y0, int x1, int y1, float u, float v)
+{
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0);
     glVertex2i(x0, y0);

@@ -19,9 +19,9 @@ struct pass_geometry_t {
 // Whether a music's pass can be rendered.
 enum pass_fit_t {
     PASS_FITS,
-    PASS_NO_RATE,          // replay rate 0
-    PASS_NO_FRAME,         // the pass is shorter than one output frame
-    PASS_TOO_MANY_FRAMES,  // more frames than the mix buffer holds
+    PASS_NO_RATE,           // replay rate 0
+    PASS_NO_FRAME,          // the pass is shorter than one output frame
+    PASS_TOO_MANY_FRAMES,   // more frames than the mix buffer holds
 };
 
 // Fills the geometry of a music at `rate` and tells whether its pass fits.

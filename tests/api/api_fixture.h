@@ -24,7 +24,11 @@ namespace api {
 namespace fs = std::filesystem;
 
 inline void *take(int32_t n) { return std::malloc(n > 0 ? size_t(n) : 1); }
-inline int32_t give(void *p) { std::free(p); return 0; }
+inline int32_t give(void *p)
+{
+    std::free(p);
+    return 0;
+}
 
 // A track of a test container.
 struct tune_t {
@@ -77,10 +81,10 @@ inline std::string fixture(const char *name)
     return std::string(TALVIK_SOURCE_DIR) + "/../shared/fixtures/sndh/" + name;
 }
 
-#define API_NEED_FIXTURE(name)                                                \
-    do {                                                                      \
-        if (!std::filesystem::exists(api::fixture(name)))                     \
-            GTEST_SKIP() << "no fixture " << name;                            \
+#define API_NEED_FIXTURE(name)                                                                                         \
+    do {                                                                                                               \
+        if (!std::filesystem::exists(api::fixture(name)))                                                              \
+            GTEST_SKIP() << "no fixture " << name;                                                                     \
     } while (0)
 
 // Everything the player hands out, in calls of `block` frames (the last shorter).

@@ -34,8 +34,12 @@ int64_t play_out(vexa_player *p)
 const contract_case_t contract_cases[] = {
     {"track above the count", [](vexa_player *p) { return vexa_select_track(p, 2); }, -1, "track 2: out of range 1..1"},
     {"track below 0", [](vexa_player *p) { return vexa_select_track(p, -1); }, -1, "out of range"},
-    {"track info of track 0", [](vexa_player *p) { vexa_track_info i; return vexa_get_track_info(p, 0, &i); }, -1,
-     "track 0: out of range"},
+    {"track info of track 0",
+     [](vexa_player *p) {
+         vexa_track_info i;
+         return vexa_get_track_info(p, 0, &i);
+     },
+     -1, "track 0: out of range"},
     {"render after the end", play_out, 0, ""},
     {"seek past the end", [](vexa_player *p) { return vexa_seek(p, 60000); }, -1, "past the end"},
     {"mute voice 8", [](vexa_player *p) { return vexa_mute(p, VEXA_VOICES, 1); }, -1, "voice 8: out of range 0..7"},
@@ -83,16 +87,17 @@ TEST_F(Api, FailedOpensSayWhy)
         {"no path", [&] { return vexa_open_file(nullptr, 0); }, "no file name"},
         {"bytes of no music", [&] { return vexa_open_memory(noise.data(), noise.size(), 0); }, "memory: "},
         {"no bytes", [&] { return vexa_open_memory(nullptr, 10, 0); }, "no data"},
-        {"rate too low", [&] { return vexa_open_memory(good.data(), good.size(), 5999); }, "rate 5999 Hz: out of range"},
-        {"rate too high", [&] { return vexa_open_memory(good.data(), good.size(), 50001); }, "out of range 6000..50000"},
+        {"rate too low", [&] { return vexa_open_memory(good.data(), good.size(), 5999); },
+         "rate 5999 Hz: out of range"},
+        {"rate too high", [&] { return vexa_open_memory(good.data(), good.size(), 50001); },
+         "out of range 6000..50000"},
     };
     for (const open_case_t &c : cases) {
         SCOPED_TRACE(c.what);
         vexa_player *q = c.open();
         EXPECT_EQ(q, nullptr);
         vexa_close(q);
-        EXPECT_NE(std::string(vexa_last_error(nullptr)).find(c.error), std::string::npos)
-            << vexa_last_error(nullptr);
+        EXPECT_NE(std::string(vexa_last_error(nullptr)).find(c.error), std::string::npos) << vexa_last_error(nullptr);
     }
     // None of them left the library taken: a good open works.
     EXPECT_NE(open(good), nullptr) << vexa_last_error(nullptr);

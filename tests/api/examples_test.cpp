@@ -36,8 +36,8 @@ struct Examples : Api {
         t2.name = "Two";
         std::vector<uint8_t> bytes = api::container({t1, t2}, "Two Tunes");
         std::string path = (dir / "two.vexa").string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
-                                                    std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
         return path;
     }
 };

@@ -8,10 +8,7 @@ namespace {
 
 using api::Api;
 
-std::string or_null(const char *s)
-{
-    return s ? s : "(null)";
-}
+std::string or_null(const char *s) { return s ? s : "(null)"; }
 
 TEST_F(Api, ContainerInfoAndTracks)
 {
@@ -55,8 +52,15 @@ TEST_F(Api, ContainerInfoAndTracks)
 std::vector<uint8_t> sndh_with_texts()
 {
     static const uint8_t code[] = {0x4E, 0x75, 0x4E, 0x71, 0x4E, 0x75, 0x4E, 0x71, 0x4E, 0x75, 0x4E, 0x71};
-    const char tags[] = "SNDH" "TITLSynthetic\0" "COMMSomeone\0" "RIPPA Ripper\0" "CONVA Converter\0"
-                        "YEAR1999\0" "##01\0" "TC50\0" "HDNS\0\0\0";
+    const char tags[] = "SNDH"
+                        "TITLSynthetic\0"
+                        "COMMSomeone\0"
+                        "RIPPA Ripper\0"
+                        "CONVA Converter\0"
+                        "YEAR1999\0"
+                        "##01\0"
+                        "TC50\0"
+                        "HDNS\0\0\0";
     std::vector<uint8_t> file(sizeof code + sizeof tags + 64, 0);
     std::memcpy(file.data(), code, sizeof code);
     std::memcpy(file.data() + sizeof code, tags, sizeof tags);

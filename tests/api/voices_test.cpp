@@ -20,8 +20,8 @@ int peak(const std::vector<int16_t> &s, size_t from = 0)
 struct voice_case_t {
     const char *what;
     api::tune_t (*tune)(uint32_t);
-    int voice;     // the one the tune plays on
-    int other;     // one it does not use
+    int voice;   // the one the tune plays on
+    int other;   // one it does not use
 };
 
 const voice_case_t voice_cases[] = {

@@ -13,15 +13,18 @@ struct Setter {
     uint32_t (*sampling_rate)(uint32_t);
 };
 
-const Setter setters[] = {{"YM-2149", ym_sampling_rate}, {"Paula", paula_sampling_rate}, {"MicroWire", mw_sampling_rate}};
+const Setter setters[] = {
+    {"YM-2149", ym_sampling_rate}, {"Paula", paula_sampling_rate}, {"MicroWire", mw_sampling_rate}};
 
-}  // namespace
+}   // namespace
 
 TEST(ChipContract, EveryRateSetterClampsToOneRangeAndReturnsTheRateSet)
 {
-    const struct { uint32_t ask, set; } cases[] = {
-        {1, CHIP_RATE_MIN},        {5999, 6000},  {6000, 6000},   {22050, 22050},
-        {50000, 50000},            {50001, 50000}, {0xFFFFFFFF, CHIP_RATE_MAX},
+    const struct {
+        uint32_t ask, set;
+    } cases[] = {
+        {1, CHIP_RATE_MIN},          {5999, 6000}, {6000, 6000}, {22050, 22050}, {50000, 50000}, {50001, 50000},
+        {0xFFFFFFFF, CHIP_RATE_MAX},
     };
     for (const Setter &s : setters) {
         const uint32_t before = s.sampling_rate(0);

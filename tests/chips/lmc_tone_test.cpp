@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "chips/microwire/lmc_tone.h"
 #include "chips/microwire.h"
+#include "chips/microwire/lmc_tone.h"
 
 namespace {
 
@@ -16,7 +16,8 @@ constexpr uint32_t RATE = 44100;
 // The shelving curves, in dB: a bass shelf of g dB with turnover fc is g dB at 0 Hz, 0 dB
 // far above, g / 2 dB at fc (|H|^2 = (f^2 + G fc^2) / (f^2 + fc^2 / G), G = 10^(g/20));
 // the treble shelf is its mirror about fc.
-double shelf_db(bool treble, double g, double hz) {
+double shelf_db(bool treble, double g, double hz)
+{
     const double G = std::pow(10.0, g / 20), fc = treble ? 8400.0 : 118.0;
     const double x = treble ? fc * fc / (hz * hz) : hz * hz / (fc * fc);   // (f / fc)^2, mirrored
     return 10 * std::log10((x + G) / (x + 1 / G));
@@ -26,7 +27,8 @@ uint32_t frame(int16_t left, int16_t right) { return uint32_t(uint16_t(left)) | 
 int16_t left(uint32_t f) { return int16_t(f & 0xFFFF); }
 int16_t right(uint32_t f) { return int16_t(f >> 16); }
 
-std::vector<uint32_t> sine(double hz, double amplitude, int n) {
+std::vector<uint32_t> sine(double hz, double amplitude, int n)
+{
     std::vector<uint32_t> v(size_t(n), 0);
     for (int i = 0; i < n; ++i) {
         const int16_t s = int16_t(std::lround(amplitude * std::sin(2 * M_PI * hz * i / RATE)));
@@ -36,7 +38,8 @@ std::vector<uint32_t> sine(double hz, double amplitude, int n) {
 }
 
 // Amplitude at `hz` of one side from frame `from` on, by a Hann-windowed DFT.
-double amplitude(const std::vector<uint32_t> &v, size_t from, double hz, bool right_side) {
+double amplitude(const std::vector<uint32_t> &v, size_t from, double hz, bool right_side)
+{
     double re = 0, im = 0, weight = 0;
     const size_t n = v.size() - from;
     for (size_t i = 0; i < n; ++i) {
@@ -50,14 +53,16 @@ double amplitude(const std::vector<uint32_t> &v, size_t from, double hz, bool ri
 }
 
 // Runs v through the tone in blocks of a pass's size, as mw_mix does.
-void run(std::vector<uint32_t> &v, uint32_t bass, uint32_t treble) {
+void run(std::vector<uint32_t> &v, uint32_t bass, uint32_t treble)
+{
     for (size_t i = 0; i < v.size(); i += 882) {
         const int n = int(std::min<size_t>(882, v.size() - i));
         lmc_tone_run(v.data() + i, n, bass, treble, RATE);
     }
 }
 
-TEST(LmcTone, ShelvesFollowTheShelvingCurves) {
+TEST(LmcTone, ShelvesFollowTheShelvingCurves)
+{
     constexpr double AMPLITUDE = 4000;
     for (bool treble : {false, true}) {
         for (uint32_t setting : {0u, 6u, 12u}) {
@@ -67,8 +72,8 @@ TEST(LmcTone, ShelvesFollowTheShelvingCurves) {
                 run(v, treble ? 6 : setting, treble ? setting : 6);
                 for (bool side : {false, true}) {
                     const double db = 20 * std::log10(amplitude(v, RATE / 4, hz, side) / AMPLITUDE);
-                    EXPECT_NEAR(db, shelf_db(treble, g, hz), 1.0)
-                        << (treble ? "treble " : "bass ") << g << " dB at " << hz << " Hz, " << (side ? "right" : "left");
+                    EXPECT_NEAR(db, shelf_db(treble, g, hz), 1.0) << (treble ? "treble " : "bass ") << g << " dB at "
+                                                                  << hz << " Hz, " << (side ? "right" : "left");
                 }
             }
         }
@@ -82,10 +87,12 @@ TEST(LmcTone, ShelvesFollowTheShelvingCurves) {
 
 // Flat (both at 6) changes no bit, also after a stretch with the tone on; the filters
 // start afresh after a flat stretch; above 12 counts as 12.
-TEST(LmcTone, FlatLeavesTheFramesExactlyAsTheyAre) {
+TEST(LmcTone, FlatLeavesTheFramesExactlyAsTheyAre)
+{
     std::vector<uint32_t> v(4000);
     uint32_t x = 12345;
-    for (uint32_t &f : v) f = x = x * 1103515245u + 12345u;
+    for (uint32_t &f : v)
+        f = x = x * 1103515245u + 12345u;
     const std::vector<uint32_t> before = v;
     run(v, 6, 6);
     EXPECT_EQ(v, before);
@@ -100,21 +107,25 @@ TEST(LmcTone, FlatLeavesTheFramesExactlyAsTheyAre) {
 }
 
 // A boost that takes the output past 16 bits clips it rather than wrapping it.
-TEST(LmcTone, BoostClipsAtSixteenBits) {
+TEST(LmcTone, BoostClipsAtSixteenBits)
+{
     std::vector<uint32_t> v(size_t(RATE / 10), frame(30000, -30000));
     run(v, 12, 6);
     EXPECT_EQ(left(v.back()), 32767);
     EXPECT_EQ(right(v.back()), -32768);
-    for (uint32_t f : v) ASSERT_GT(left(f), 0);
+    for (uint32_t f : v)
+        ASSERT_GT(left(f), 0);
 }
 
 // A pass at power-on, and the same pass after tone commands and a reset, come out alike:
 // the tone is flat again and the filters are skipped.
-TEST(LmcTone, PowerOnOutputIsLeftAsMixed) {
+TEST(LmcTone, PowerOnOutputIsLeftAsMixed)
+{
     std::vector<uint8_t> memory(0x80000);
     std::vector<uint32_t> pass(882);
     uint32_t x = 99;
-    for (uint32_t &v : pass) v = uint32_t(int32_t((x = x * 1664525u + 1013904223u) >> 17) - 16384);
+    for (uint32_t &v : pass)
+        v = uint32_t(int32_t((x = x * 1664525u + 1013904223u) >> 17) - 16384);
     mw_init();
     mw_sampling_rate(RATE);
     std::vector<uint32_t> first = pass;
@@ -140,8 +151,12 @@ TEST(LmcTone, PowerOnOutputIsLeftAsMixed) {
 
 // The commands through the MicroWire act on what mw_mix gives out: the YM-2149 alone here
 // (three quarters of its value), both sides.
-TEST(LmcTone, MicroWireToneCommandsReachTheOutput) {
-    const struct { uint32_t command; double hz, db; } cases[] = {
+TEST(LmcTone, MicroWireToneCommandsReachTheOutput)
+{
+    const struct {
+        uint32_t command;
+        double hz, db;
+    } cases[] = {
         {0x440 | 12, 50, shelf_db(false, 12, 50)},
         {0x440 | 0, 50, shelf_db(false, -12, 50)},
         {0x480 | 12, 15000, shelf_db(true, 12, 15000)},
@@ -171,4 +186,4 @@ TEST(LmcTone, MicroWireToneCommandsReachTheOutput) {
     mw_reset();
 }
 
-}  // namespace
+}   // namespace

@@ -31,7 +31,9 @@ TEST_F(Mfp, ResetRestoresImageAndStopsTimers)
     wr(GPIP, 0x12);
     wr(VR, 0x50);
     mfp_reset();
-    struct { uint32_t addr, value; } cases[] = {
+    struct {
+        uint32_t addr, value;
+    } cases[] = {
         {GPIP, 0x80}, {VR, 0x40}, {TADR, 0}, {TACR, 0}, {IERA, 0}, {0xFFFFFA00, 0}, {0xFFFFFA16, 0},
     };
     for (auto c : cases)
@@ -41,10 +43,10 @@ TEST_F(Mfp, ResetRestoresImageAndStopsTimers)
 
 TEST_F(Mfp, StorageRegistersAndAccessWidths)
 {
-    wr(0xFFFFFA2F, 0x5A);          // UDR: storage
-    wr(0xFFFFFA3F, 0xA5);          // undefined odd byte: storage
-    wr(0xFFFFFA16, 0x99);          // even byte: ignored
-    mfp_io.w_word(0xFFFFFA12, 0x1234, 0);  // odd byte of the word gets the low byte
+    wr(0xFFFFFA2F, 0x5A);                   // UDR: storage
+    wr(0xFFFFFA3F, 0xA5);                   // undefined odd byte: storage
+    wr(0xFFFFFA16, 0x99);                   // even byte: ignored
+    mfp_io.w_word(0xFFFFFA12, 0x1234, 0);   // odd byte of the word gets the low byte
     KORVA_io_write_long(&mfp_io, 0xFFFFFA06, 0x00210022, 0);
     EXPECT_EQ(rd(0xFFFFFA2F), 0x5Au);
     EXPECT_EQ(rd(0xFFFFFA3F), 0xA5u);
@@ -59,13 +61,16 @@ TEST_F(Mfp, StorageRegistersAndAccessWidths)
 
 TEST_F(Mfp, FirstEventDistance)
 {
-    struct { uint32_t control, data; int32_t next_int; } cases[] = {
-        {0x01, 100, 1303},    // 250000 units: ceil(1302.08)
-        {0x01, 0, 3334},      // data 0 counts 256
-        {0x01, 1, 14},        // 2500 units: 13.02 cycles
-        {0x07, 246, 160157},  // 30750000 units: 160156.25 cycles
-        {0x0F, 246, 160157},  // bit 3 ignored: mode 7
-        {0x08, 100, int32_t(KORVA_NO_INT)},  // bit 3 ignored: stopped
+    struct {
+        uint32_t control, data;
+        int32_t next_int;
+    } cases[] = {
+        {0x01, 100, 1303},                    // 250000 units: ceil(1302.08)
+        {0x01, 0, 3334},                      // data 0 counts 256
+        {0x01, 1, 14},                        // 2500 units: 13.02 cycles
+        {0x07, 246, 160157},                  // 30750000 units: 160156.25 cycles
+        {0x0F, 246, 160157},                  // bit 3 ignored: mode 7
+        {0x08, 100, int32_t(KORVA_NO_INT)},   // bit 3 ignored: stopped
     };
     for (auto c : cases) {
         mfp_reset();
@@ -84,13 +89,15 @@ TEST_F(Mfp, EventDueOnlyAtItsCycleThenRepeatsByPeriod)
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->vector, 0x134u);
     EXPECT_EQ(r->level, 6u);
-    EXPECT_EQ(next(1303), 2605 - 1303);  // 500000 units
+    EXPECT_EQ(next(1303), 2605 - 1303);   // 500000 units
     EXPECT_EQ(irq(1303), nullptr);
 }
 
 TEST_F(Mfp, DisabledOrMaskedEventsAreLost)
 {
-    struct { bool enabled, unmasked; } cases[] = {{true, false}, {false, true}, {false, false}};
+    struct {
+        bool enabled, unmasked;
+    } cases[] = {{true, false}, {false, true}, {false, false}};
     for (auto c : cases) {
         mfp_reset();
         start_a(c.enabled, c.unmasked);
@@ -101,18 +108,20 @@ TEST_F(Mfp, DisabledOrMaskedEventsAreLost)
 
 TEST_F(Mfp, VectorsPerTimerAndBase)
 {
-    struct { uint32_t control, mode, enable, bit, vr, vector; } cases[] = {
-        {TACR, 0x01, IERA, 0x20, 0x40, 0x134}, {TBCR, 0x01, IERA, 0x01, 0x40, 0x120},
+    struct {
+        uint32_t control, mode, enable, bit, vr, vector;
+    } cases[] = {
+        {TACR, 0x01, IERA, 0x20, 0x40, 0x134},  {TBCR, 0x01, IERA, 0x01, 0x40, 0x120},
         {TCDCR, 0x10, IERB, 0x20, 0x40, 0x114}, {TCDCR, 0x01, IERB, 0x10, 0x40, 0x110},
-        {TACR, 0x01, IERA, 0x20, 0x58, 0x174}, // low nibble of VR plays no part
+        {TACR, 0x01, IERA, 0x20, 0x58, 0x174},   // low nibble of VR plays no part
     };
     for (auto c : cases) {
         mfp_reset();
         wr(VR, c.vr);
         wr(c.enable, c.bit);
-        wr(c.enable + 0x0C, c.bit);  // IMRA/IMRB sit 0x0C above IERA/IERB
+        wr(c.enable + 0x0C, c.bit);   // IMRA/IMRB sit 0x0C above IERA/IERB
         wr(c.control, c.mode);
-        const int_request_t *r = irq(3334);  // data 256 in mode 1
+        const int_request_t *r = irq(3334);   // data 256 in mode 1
         ASSERT_NE(r, nullptr) << std::hex << c.vector;
         EXPECT_EQ(r->vector, c.vector);
     }
@@ -121,23 +130,27 @@ TEST_F(Mfp, VectorsPerTimerAndBase)
 TEST_F(Mfp, CounterReadsFollowTime)
 {
     start_a();
-    struct { uint32_t cycle, count; } reads[] = {
-        {0, 100}, {13, 100}, {14, 99},   // one count is 13.02 cycles
-        {1000, 24}, {1000, 24},          // 76.8 counts; a repeated read does not move it
-        {1303, 100},                     // wrapped: runs from reload down to 1
-        {2000, 47},                      // 153.6 counts
+    struct {
+        uint32_t cycle, count;
+    } reads[] = {
+        {0, 100},    {13, 100},  {14, 99},   // one count is 13.02 cycles
+        {1000, 24},  {1000, 24},             // 76.8 counts; a repeated read does not move it
+        {1303, 100},                         // wrapped: runs from reload down to 1
+        {2000, 47},                          // 153.6 counts
     };
     for (auto r : reads)
         EXPECT_EQ(rd(TADR, r.cycle), r.count) << "cycle " << r.cycle;
-    wr(TACR, 0, 3000);           // stopping keeps the count reached: 230.4 counts
+    wr(TACR, 0, 3000);   // stopping keeps the count reached: 230.4 counts
     EXPECT_EQ(rd(TADR, 9000), 70u);
 }
 
 TEST_F(Mfp, TieGoesToTheLaterTimer)
 {
-    struct { uint32_t enable, bits, control, mode, first, second; } cases[] = {
-        {IERA, 0x21, TACR, 0x01, 0x120, 0x134},  // A and B: B first
-        {IERB, 0x30, TCDCR, 0x11, 0x110, 0x114}, // C and D: D first
+    struct {
+        uint32_t enable, bits, control, mode, first, second;
+    } cases[] = {
+        {IERA, 0x21, TACR, 0x01, 0x120, 0x134},    // A and B: B first
+        {IERB, 0x30, TCDCR, 0x11, 0x110, 0x114},   // C and D: D first
     };
     for (auto c : cases) {
         mfp_reset();
@@ -165,21 +178,21 @@ TEST_F(Mfp, DataWriteWhileRunningActsAfterTheScheduledEvent)
     wr(TBDR, 50, 500);
     EXPECT_EQ(next(500), 1303 - 500);
     ASSERT_NE(irq(1303), nullptr);
-    EXPECT_EQ(next(1303), 1954 - 1303);  // 250000 + 50 x 2500 units
+    EXPECT_EQ(next(1303), 1954 - 1303);   // 250000 + 50 x 2500 units
 }
 
 TEST_F(Mfp, ModeChangesKeepTheCount)
 {
     start_a();
-    wr(TACR, 2, 1000);  // count 24 reached, then 6250 units a count from cycle 1000
+    wr(TACR, 2, 1000);   // count 24 reached, then 6250 units a count from cycle 1000
     EXPECT_EQ(next(1000), 1782 - 1000);
     mfp_reset();
     start_a();
-    wr(TACR, 1, 1000);  // same mode: nothing changes
+    wr(TACR, 1, 1000);   // same mode: nothing changes
     EXPECT_EQ(next(0), 1303);
     wr(TACR, 0, 1000);
     EXPECT_EQ(next(1000), int32_t(KORVA_NO_INT));
-    wr(TACR, 1, 2000);  // restart from count 24: 384000 + 24 x 2500 units
+    wr(TACR, 1, 2000);   // restart from count 24: 384000 + 24 x 2500 units
     EXPECT_EQ(next(2000), 2313 - 2000);
 }
 
@@ -200,13 +213,13 @@ TEST_F(Mfp, RebaseMovesEventsAndCounts)
     start_a();
     mfp_io.adjust_cycle(0);
     EXPECT_EQ(next(0), 1303);
-    mfp_io.adjust_cycle(1000);             // 250000 - 192000 units left
+    mfp_io.adjust_cycle(1000);   // 250000 - 192000 units left
     EXPECT_EQ(next(0), 303);
     EXPECT_EQ(rd(TADR, 0), 24u);
-    mfp_io.adjust_cycle(2000);             // overdue: due at once
+    mfp_io.adjust_cycle(2000);   // overdue: due at once
     EXPECT_EQ(next(0), 0);
     ASSERT_NE(irq(0), nullptr);
     EXPECT_EQ(next(0), 1303);
 }
 
-} // namespace
+}   // namespace

@@ -26,11 +26,11 @@ TEST(MfpTimed, ARoutineWaitingOnTheTimerDataIsInterruptedAndReturns)
 {
     struct {
         bool timed;
-        int status;             // of the run
-        uint32_t seen_calls;    // handler calls when the routine saw the wrap
+        int status;            // of the run
+        uint32_t seen_calls;   // handler calls when the routine saw the wrap
     } cases[] = {
-        {true, 0, 1},   // the interrupt came first, the wrap was read after it
-        {false, -1, 0}, // untimed: every read at cycle 0, the count never moves: cut
+        {true, 0, 1},     // the interrupt came first, the wrap was read after it
+        {false, -1, 0},   // untimed: every read at cycle 0, the count never moves: cut
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.timed ? "timed" : "untimed");
@@ -58,10 +58,9 @@ TEST(MfpTimed, ARoutineWaitingOnTheTimerDataIsInterruptedAndReturns)
             EXPECT_EQ(korva.pc, LOAD);
             EXPECT_EQ(korva.a[7], 0x7FFF0u);
         }
-        while (KORVA_error_get()) {
-        }
+        while (KORVA_error_get()) {}
         KORVA_shutdown();
     }
 }
 
-}  // namespace
+}   // namespace

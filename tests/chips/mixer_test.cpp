@@ -7,10 +7,7 @@
 
 namespace {
 
-uint32_t frame(int16_t l, int16_t r)
-{
-    return (uint32_t{static_cast<uint16_t>(r)} << 16) | static_cast<uint16_t>(l);
-}
+uint32_t frame(int16_t l, int16_t r) { return (uint32_t{static_cast<uint16_t>(r)} << 16) | static_cast<uint16_t>(l); }
 
 struct BlendCase {
     int16_t l, r;
@@ -23,15 +20,15 @@ const BlendCase blend_cases[] = {
     {1000, -1000, 16384, 500, -500},
     {1000, -1000, 32768, 0, 0},
     {1000, -1000, 65536, -1000, 1000},
-    {-1, 0, 32768, -1, -1},               // floor, not truncation toward zero
+    {-1, 0, 32768, -1, -1},   // floor, not truncation toward zero
     {32767, -32768, 32768, -1, -1},
     {-32768, -32768, 16384, -32768, -32768},
     {32767, 32767, 49152, 32767, 32767},
-    {1000, -1000, -5, 1000, -1000},       // clamped to 0
-    {1000, -1000, 70000, -1000, 1000},    // clamped to 65536
+    {1000, -1000, -5, 1000, -1000},      // clamped to 0
+    {1000, -1000, 70000, -1000, 1000},   // clamped to 65536
 };
 
-} // namespace
+}   // namespace
 
 TEST(MixerBlend, FramesFollowTheWeightedSum)
 {
@@ -57,9 +54,9 @@ TEST(MixerBlend, SignMasksApplyBeforeAndAfter)
     struct Case {
         uint32_t in, sign_in, sign_out, want;
     } cases[] = {
-        {0x80008000u, ob, ob, 0x80008000u},                    // offset-binary silence
+        {0x80008000u, ob, ob, 0x80008000u},   // offset-binary silence
         {frame(1000, -1000) ^ ob, ob, ob, frame(500, -500) ^ ob},
-        {frame(1000, -1000), 0, ob, frame(500, -500) ^ ob},    // signed in, offset-binary out
+        {frame(1000, -1000), 0, ob, frame(500, -500) ^ ob},   // signed in, offset-binary out
         {frame(1000, -1000) ^ ob, ob, 0, frame(500, -500)},
     };
     for (const Case &c : cases) {
@@ -75,7 +72,7 @@ TEST(MixerMonoToStereo, LowHalfFillsBothSides)
         uint32_t in, sign, want;
     } cases[] = {
         {0x1234ABCDu, 0, 0xABCDABCDu},
-        {0xFFFF0001u, 0, 0x00010001u},          // the high half is ignored
+        {0xFFFF0001u, 0, 0x00010001u},   // the high half is ignored
         {0x00000001u, 0x80008000u, 0x80018001u},
         {0x00008000u, 0x80008000u, 0x00000000u},
     };

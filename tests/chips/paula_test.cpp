@@ -74,23 +74,24 @@ protected:
 
 using Bytes = std::vector<int>;
 
-} // namespace
+}   // namespace
 
 TEST_F(Paula, ControlRegistersFollowTheSetClearRule)
 {
     struct Reg {
         uint32_t write_at, read_at, reset;
     } regs[] = {
-        {DMACON, 0x02, 0x0200}, {ADKCON, 0x10, 0x0000}, {INTENA, 0x1C, 0x4000}, {INTREQ, 0x1E, 0x0000},
+        {DMACON, 0x02, 0x0200},
+        {ADKCON, 0x10, 0x0000},
+        {INTENA, 0x1C, 0x4000},
+        {INTREQ, 0x1E, 0x0000},
     };
     struct Step {
         uint32_t value;
         uint32_t (*next)(uint32_t before);
     } steps[] = {
-        {0x8123, [](uint32_t r) { return r | 0x0123; }},
-        {0x0101, [](uint32_t r) { return r & ~0x0101u; }},
-        {0x8400, [](uint32_t r) { return r | 0x0400; }},
-        {0xFFFF, [](uint32_t) { return 0x7FFFu; }},
+        {0x8123, [](uint32_t r) { return r | 0x0123; }}, {0x0101, [](uint32_t r) { return r & ~0x0101u; }},
+        {0x8400, [](uint32_t r) { return r | 0x0400; }}, {0xFFFF, [](uint32_t) { return 0x7FFFu; }},
         {0x7FFF, [](uint32_t) { return 0u; }},
     };
     for (const Reg &r : regs) {
@@ -116,7 +117,7 @@ TEST_F(Paula, LongAccessesAreTwoWordAccesses)
 {
     KORVA_io_write_long(&paula_io, 0xDFF000 + INTENA, 0xC0808085, 0);   // INTENA set 0x4080, INTREQ set 0x0085
     EXPECT_EQ(KORVA_io_read_long(&paula_io, 0xDFF01C, 0), 0x40800085u);
-    EXPECT_EQ(paula_io.r_word(0xDFF0FF, 0), 0x0000u);    // the low byte wraps within the page
+    EXPECT_EQ(paula_io.r_word(0xDFF0FF, 0), 0x0000u);   // the low byte wraps within the page
 }
 
 TEST_F(Paula, ByteWriteToDmaconStartsNothing)
@@ -136,13 +137,13 @@ TEST_F(Paula, DmaconStartsAVoiceOnlyWhenItBecomesActive)
     w(DMACON, 0x8001);
     mix(3);
     EXPECT_EQ(left_bytes(3), Bytes({1, 2, 3}));
-    w(DMACON, 0x8001);                       // already playing: not restarted
+    w(DMACON, 0x8001);   // already playing: not restarted
     mix(2);
     EXPECT_EQ(left_bytes(2), Bytes({4, 5}));
-    w(DMACON, 0x0200);                       // master off: silent, voice bit kept
+    w(DMACON, 0x0200);   // master off: silent, voice bit kept
     mix(2);
     EXPECT_EQ(left_bytes(2), Bytes({0, 0}));
-    w(DMACON, 0x8200);                       // master on again: the voice starts afresh
+    w(DMACON, 0x8200);   // master on again: the voice starts afresh
     mix(2);
     EXPECT_EQ(left_bytes(2), Bytes({1, 2}));
 }
@@ -207,7 +208,7 @@ TEST_F(Paula, ZeroLengthPlays65536Words)
     fill(0x10000, 0x20000, 1);
     fill(0x30000, 16, 99);
     fill(0x40000, 16, 50);
-    voice(0, 0x10000, 0, 1);     // period 1: 311 bytes per frame
+    voice(0, 0x10000, 0, 1);   // period 1: 311 bytes per frame
     w(DMACON, 0x8001);
     location(0, 0x40000, 1);
     int first_loop_frame = -1;
@@ -248,9 +249,8 @@ TEST_F(Paula, VolumeUsesSevenBitsAndActsAs64From64To127)
         uint32_t vol;
         int32_t mult;
     } cases[] = {
-        {0, 0},          {1, 1772},       {16, 19739},   {33, 36693},  {51, 53656},
-        {63, 64883},     {64, 65536},     {0x7F, 65536}, {0x80, 0},    {0x81, 1772},
-        {0xC0, 65536},   {0x3F40, 65536},
+        {0, 0},      {1, 1772},     {16, 19739}, {33, 36693},  {51, 53656},   {63, 64883},
+        {64, 65536}, {0x7F, 65536}, {0x80, 0},   {0x81, 1772}, {0xC0, 65536}, {0x3F40, 65536},
     };
     for (const Case &c : cases) {
         paula_reset();
@@ -269,12 +269,10 @@ TEST_F(Paula, WindowReachingTheTopOfMemoryStaysSilent)
         uint32_t lc, len;
         bool silent;
     } cases[] = {
-        {0x7FFF0, 8, true},           // ends exactly at the top
-        {0x7FFF0, 7, false},
-        {0xFFF7FFF1, 7, false},       // only bits 1-18 of the location count
-        {0x60000, 0, true},           // 65536 words end exactly at the top
-        {0x40000, 0, false},
-        {0x7FFFE, 0, true},
+        {0x7FFF0, 8, true},                            // ends exactly at the top
+        {0x7FFF0, 7, false}, {0xFFF7FFF1, 7, false},   // only bits 1-18 of the location count
+        {0x60000, 0, true},                            // 65536 words end exactly at the top
+        {0x40000, 0, false}, {0x7FFFE, 0, true},
     };
     for (const Case &c : cases) {
         paula_reset();
@@ -319,9 +317,8 @@ TEST_F(Paula, VoicesZeroAndThreePlayLeftOneAndTwoRight)
         int sample;
         int16_t want_l, want_r;
     } cases[] = {
-        {0x1, 127, 16256, 0},       {0x2, 127, 0, 16256},     {0x4, 127, 0, 16256},
-        {0x8, 127, 16256, 0},       {0x3, 127, 16256, 16256}, {0x9, -128, -32768, 0},
-        {0x6, -128, 0, -32768},     {0xF, -128, -32768, -32768},
+        {0x1, 127, 16256, 0},     {0x2, 127, 0, 16256},   {0x4, 127, 0, 16256},   {0x8, 127, 16256, 0},
+        {0x3, 127, 16256, 16256}, {0x9, -128, -32768, 0}, {0x6, -128, 0, -32768}, {0xF, -128, -32768, -32768},
     };
     for (const Case &c : cases) {
         paula_reset();
@@ -430,7 +427,7 @@ TEST(PaulaBus, CustomChipPageReachesThePlugIn)
     uint32_t frame = 0;
     paula_mix(&frame, korva.mem, 1);
     EXPECT_EQ(frame, 100u * 128);
-    KORVA_reset();                          // resets the attached chip
+    KORVA_reset();   // resets the attached chip
     EXPECT_EQ(bus_read_word(0xDFF002), 0x0200u);
     KORVA_ioplug_unplug_all();
     KORVA_shutdown();

@@ -43,7 +43,7 @@ struct DmaTime : testing::Test {
         KORVA_set_interrupt_io(&mfp_io);
         mw_sampling_rate(44100);
         KORVA_reset();
-        mem[0] = 0x4E;  // RTE for stray exceptions
+        mem[0] = 0x4E;   // RTE for stray exceptions
         mem[1] = 0x73;
     }
     void TearDown() override { KORVA_ioplug_unplug_all(); }
@@ -105,9 +105,13 @@ TEST_F(DmaTime, MicroWireShiftReadBack)
     mw_io.w_word(BASE + 0x24, 0x07FF, 0);
     EXPECT_EQ(mw_io.r_word(BASE + 0x24, 0), 0x07FFu) << "a mask write starts nothing";
     mw_io.w_word(BASE + 0x22, 0x0402, 0);
-    struct { uint32_t offset; int size; uint32_t step; } reads[] = {
-        {0x24, 2, 1}, {0x22, 2, 2}, {0x24, 1, 3}, {0x25, 1, 4}, {0x22, 1, 5}, {0x23, 1, 6},
-        {0x24, 2, 7}, {0x24, 2, 8}, {0x22, 2, 9}, {0x24, 2, 10}, {0x24, 2, 11}, {0x24, 2, 12},
+    struct {
+        uint32_t offset;
+        int size;
+        uint32_t step;
+    } reads[] = {
+        {0x24, 2, 1},  {0x22, 2, 2},  {0x24, 1, 3},  {0x25, 1, 4},  {0x22, 1, 5},  {0x23, 1, 6},
+        {0x24, 2, 7},  {0x24, 2, 8},  {0x22, 2, 9},  {0x24, 2, 10}, {0x24, 2, 11}, {0x24, 2, 12},
         {0x24, 2, 13}, {0x22, 2, 14}, {0x24, 2, 15}, {0x24, 2, 16}, {0x24, 2, 16}, {0x22, 2, 16},
     };
     for (auto r : reads) {
@@ -163,8 +167,8 @@ TEST_F(DmaTime, CounterStaysInsideItsFrame)
                         }
                         const uint32_t c = counter();
                         ASSERT_GE(c, START_AT);
-                        ASSERT_LT(c, START_AT + length) << length << " bytes, " << out_rate << " Hz, mode "
-                                                        << mode << (mono ? " mono" : " stereo");
+                        ASSERT_LT(c, START_AT + length)
+                            << length << " bytes, " << out_rate << " Hz, mode " << mode << (mono ? " mono" : " stereo");
                     }
                 }
             }
@@ -182,10 +186,10 @@ TEST_F(DmaTime, DoubleBufferedFrameRegisters)
     mw_sampling_rate(50000);
     std::fill(mem.begin() + 0x1000, mem.begin() + 0x1100, uint8_t(1));
     std::fill(mem.begin() + 0x3000, mem.begin() + 0x3010, uint8_t(2));
-    play(0x1000, 0x1100, MONO | 3);              // 256 bytes at 50066 Hz: 255.7 frames
+    play(0x1000, 0x1100, MONO | 3);   // 256 bytes at 50066 Hz: 255.7 frames
     address(START, 0x3000, 50 * CYCLES_PER_FRAME);
     address(END, 0x3010, 50 * CYCLES_PER_FRAME);
-    wr(CONTROL, 3, 100 * CYCLES_PER_FRAME);      // rewritten with play set: goes on
+    wr(CONTROL, 3, 100 * CYCLES_PER_FRAME);   // rewritten with play set: goes on
     EXPECT_EQ(counter(100 * CYCLES_PER_FRAME), 0x1000u + 100) << "not restarted";
     const auto &out = mix(int(FRAMES));
     for (int i = 0; i < 255; i++)
@@ -198,7 +202,7 @@ TEST_F(DmaTime, DoubleBufferedFrameRegisters)
     EXPECT_EQ(counter(0), 0x3000u) << "stopped: the counter rests at the start";
     address(START, 0x1000, 0);
     address(END, 0x1100, 0);
-    wr(CONTROL, 1, 500 * CYCLES_PER_FRAME);      // 0 to 1: starts at the new registers
+    wr(CONTROL, 1, 500 * CYCLES_PER_FRAME);   // 0 to 1: starts at the new registers
     const auto &again = mix(int(FRAMES));
     EXPECT_EQ(again[499], 0u) << "silent before the start";
     EXPECT_EQ(sample_of(left(again[500])), 1);
@@ -224,15 +228,15 @@ TEST_F(DmaTime, CounterReadAtItsCycle)
 // out: with a 10-byte mono frame at 50066 Hz, frame ends fall every 1597.9 cycles.
 TEST_F(DmaTime, EventCountOfFrameEnds)
 {
-    mw_sampling_rate(50066);  // one byte per output frame
+    mw_sampling_rate(50066);   // one byte per output frame
     for (uint32_t count : {1u, 2u, 255u}) {
         mw_reset();
         mfp_reset();
         play(0x1000, 0x100A, MONO | 3);
-        mfp_io.w_byte(0xFFFFFA1F, count, 0);  // TADR
-        mfp_io.w_byte(0xFFFFFA07, 0x20, 0);   // IERA, IMRA: timer A
+        mfp_io.w_byte(0xFFFFFA1F, count, 0);   // TADR
+        mfp_io.w_byte(0xFFFFFA07, 0x20, 0);    // IERA, IMRA: timer A
         mfp_io.w_byte(0xFFFFFA13, 0x20, 0);
-        mfp_io.w_byte(0xFFFFFA19, 8, 0);      // TACR: event count
+        mfp_io.w_byte(0xFFFFFA19, 8, 0);   // TACR: event count
         uint32_t at = 0;
         for (uint32_t k = 1; k <= 3; k++) {
             const uint32_t expect = uint32_t(std::ceil(10.0 * count * k * 8e6 / 50066));
@@ -306,4 +310,4 @@ TEST_F(DmaTime, HandlerSamplesHeardAtTheirTime)
     EXPECT_LT(tone_share(heard, 200, OUT), 0.05) << "no pass-rate steps";
 }
 
-} // namespace
+}   // namespace

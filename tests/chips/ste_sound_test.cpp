@@ -63,10 +63,10 @@ TEST_F(Ste, ControlWriteLatchesTheFrame)
     EXPECT_EQ(rd(COUNTER), 0x01u);
     EXPECT_EQ(rd(COUNTER + 2), 0x00u);
     EXPECT_EQ(rd(COUNTER + 4), 0x00u);
-    address(START, 0x020000);              // not latched until the next control write
-    wr(COUNTER + 2, 0x55);                 // read-only
+    address(START, 0x020000);   // not latched until the next control write
+    wr(COUNTER + 2, 0x55);      // read-only
     EXPECT_EQ(counter(), 0x010000u);
-    wr(CONTROL, 0xFE);                     // stop: stores 2, latches afresh
+    wr(CONTROL, 0xFE);   // stop: stores 2, latches afresh
     EXPECT_EQ(rd(CONTROL), 2u);
     EXPECT_EQ(counter(), 0x020000u);
     EXPECT_EQ(KORVA_io_read_long(&mw_io, BASE + 0x08, 0), 0x00020000u);
@@ -74,11 +74,13 @@ TEST_F(Ste, ControlWriteLatchesTheFrame)
 
 TEST_F(Ste, RegisterImage)
 {
-    struct { uint32_t offset, written, read; } cases[] = {
-        {0x00, 0x12, 0x00}, {0x20, 0x12, 0x00},  // even bytes below the MicroWire: none
-        {0x21, 0x83, 0x83}, {0x11, 0x34, 0x34},  // mode, end address
-        {0x27, 0x56, 0x56}, {0x3E, 0x78, 0x78},  // above the MicroWire: storage
-        {0x64, 0x9A, 0x9A},                      // the 64 bytes repeat in the page
+    struct {
+        uint32_t offset, written, read;
+    } cases[] = {
+        {0x00, 0x12, 0x00}, {0x20, 0x12, 0x00},   // even bytes below the MicroWire: none
+        {0x21, 0x83, 0x83}, {0x11, 0x34, 0x34},   // mode, end address
+        {0x27, 0x56, 0x56}, {0x3E, 0x78, 0x78},   // above the MicroWire: storage
+        {0x64, 0x9A, 0x9A},                       // the 64 bytes repeat in the page
     };
     for (auto c : cases) {
         wr(c.offset, c.written);
@@ -92,12 +94,13 @@ TEST_F(Ste, RegisterImage)
 
 TEST_F(Ste, StepPerOutputFrame)
 {
-    struct { uint32_t mode, rate, bytes_per_256_frames; } cases[] = {
-        {MONO | 3, 50066, 256},  // one byte per frame
-        {0, 44100, 72},          // stereo 6258 Hz: (6258 x 512) / 44100
-        {MONO | 0, 44100, 36},
-        {MONO | 1, 44100, 72},   // 12516 Hz
-        {3, 44100, 581},         // stereo 50066 Hz: (50066 x 512) / 44100
+    struct {
+        uint32_t mode, rate, bytes_per_256_frames;
+    } cases[] = {
+        {MONO | 3, 50066, 256},                          // one byte per frame
+        {0, 44100, 72},                                  // stereo 6258 Hz: (6258 x 512) / 44100
+        {MONO | 0, 44100, 36},  {MONO | 1, 44100, 72},   // 12516 Hz
+        {3, 44100, 581},                                 // stereo 50066 Hz: (50066 x 512) / 44100
     };
     for (auto c : cases) {
         mw_reset();
@@ -143,7 +146,7 @@ TEST_F(Ste, SamplesThroughTheInputMixer)
         EXPECT_EQ(right(mono[i]), expect_mono[i]) << i;
     }
     play(0x2000, 0x2004, 3, 3);
-    auto &stereo = mix(2, -1000);  // one byte pair per frame
+    auto &stereo = mix(2, -1000);   // one byte pair per frame
     EXPECT_EQ(left(stereo[0]), 4096 - 750);
     EXPECT_EQ(right(stereo[0]), -8192 - 750);
     EXPECT_EQ(left(stereo[1]), 64 - 750);
@@ -172,21 +175,23 @@ TEST_F(Ste, FrameEndWithAndWithoutLoop)
     EXPECT_EQ(rd(CONTROL), 3u);
     EXPECT_EQ(counter(), 0x3000u + 300 - 256) << "kept for the next pass";
 
-    wr(CONTROL, 0);                        // a rewrite with play set would not restart
-    play(0x3000, 0x3000, MONO | 3, 1);    // empty frame: ends at once
+    wr(CONTROL, 0);                      // a rewrite with play set would not restart
+    play(0x3000, 0x3000, MONO | 3, 1);   // empty frame: ends at once
     EXPECT_EQ(mix(2, 1000)[0], 750u * 0x10001);
     EXPECT_EQ(rd(CONTROL), 0u);
 }
 
 TEST_F(Ste, YmOnlyWhenNotPlaying)
 {
-    struct { int32_t y, out; } cases[] = {{1000, 750}, {-1000, -750}, {0, 0}, {1, 0}, {-1, -1}};
+    struct {
+        int32_t y, out;
+    } cases[] = {{1000, 750}, {-1000, -750}, {0, 0}, {1, 0}, {-1, -1}};
     for (auto c : cases) {
         uint32_t f = mix(1, c.y)[0];
         EXPECT_EQ(left(f), c.out) << c.y;
         EXPECT_EQ(right(f), c.out) << c.y;
     }
-    mix(0, 1000);  // nothing to do
+    mix(0, 1000);   // nothing to do
 }
 
 TEST_F(Ste, MicroWireCommands)
@@ -195,9 +200,12 @@ TEST_F(Ste, MicroWireCommands)
     mw_sampling_rate(50066);
     // DMA sample 64 and y 1000: the result tells the input mixer setting.
     constexpr int16_t SET0 = 1008, SET1 = 4846, SET2 = 16384;
-    struct { uint32_t data, mask; int16_t out; } cases[] = {
-        {0x0402, 0x07FF, SET2}, {0x0400, 0x07FF, SET0}, {0x0401, 0x07FF, SET1},
-        {0x0403, 0x07FF, SET1},                           // setting 3: no change
+    struct {
+        uint32_t data, mask;
+        int16_t out;
+    } cases[] = {
+        {0x0402, 0x07FF, SET2}, {0x0400, 0x07FF, SET0},
+        {0x0401, 0x07FF, SET1}, {0x0403, 0x07FF, SET1},   // setting 3: no change
         {0x0602, 0x07FF, SET1},                           // device 11: not the LMC1992
         {0x0402, 0x0000, SET1},                           // no mask: no transfer
         {0x0402, 0x07F7, SET1},                           // a gap in the mask: no command
@@ -214,24 +222,27 @@ TEST_F(Ste, MicroWireCommands)
 
 TEST_F(Ste, MaskAsItStoodBeforeTheDataWrite)
 {
-    KORVA_io_write_long(&mw_io, BASE + 0x22, 0x040207FF, 0);  // transfers with the reset mask 0
+    KORVA_io_write_long(&mw_io, BASE + 0x22, 0x040207FF, 0);   // transfers with the reset mask 0
     // Read back during the transfer: data one shift step on, the mask two.
     EXPECT_EQ(KORVA_io_read_long(&mw_io, BASE + 0x22, 0), 0x08041FFCu);
     EXPECT_EQ(mix(1, 1000)[0], 750u * 0x10001);
-    mw_io.w_word(BASE + 0x22, 0x0402, 0);      // now with mask 0x07FF
+    mw_io.w_word(BASE + 0x22, 0x0402, 0);   // now with mask 0x07FF
     EXPECT_EQ(mix(1, 1000)[0], 0u);
 }
 
 // The master and channel volumes scale the output sides in 2 dB steps.
 TEST_F(Ste, LmcVolumes)
 {
-    struct { uint32_t command; double left_db, right_db; } cases[] = {
-        {0x4C0 | 40, 0, 0},     // master at 0 dB: the default
-        {0x4C0 | 37, -6, -6},   // master
-        {0x4C0 | 63, 0, 0},     // beyond 40 counts as 0 dB
-        {0x540 | 10, -20, 0},   // left channel
-        {0x500 | 19, 0, -2},    // right channel
-        {0x4C0 | 0, -80, -80},  // master fully down
+    struct {
+        uint32_t command;
+        double left_db, right_db;
+    } cases[] = {
+        {0x4C0 | 40, 0, 0},      // master at 0 dB: the default
+        {0x4C0 | 37, -6, -6},    // master
+        {0x4C0 | 63, 0, 0},      // beyond 40 counts as 0 dB
+        {0x540 | 10, -20, 0},    // left channel
+        {0x500 | 19, 0, -2},     // right channel
+        {0x4C0 | 0, -80, -80},   // master fully down
     };
     for (auto c : cases) {
         mw_reset();
@@ -260,4 +271,4 @@ TEST_F(Ste, SampleAddressesWrapAt512K)
     EXPECT_EQ(left(mix(1)[0]), 6400);
 }
 
-} // namespace
+}   // namespace

@@ -44,10 +44,8 @@ void spy_adjust_cycle(uint32_t cycles) { ym_io.adjust_cycle(cycles); }
 void spy_reset(void) { ym_io.reset(); }
 
 io_plugin_t ym_spy = {
-    nullptr, "YM-2149", 0xFFFF8800, 0xFFFF88FF,
-    spy_r_byte, nullptr, nullptr,
-    spy_w_byte, nullptr, nullptr,
-    spy_interrupt, spy_next_int, spy_adjust_cycle, spy_reset,
+    nullptr,    "YM-2149", 0xFFFF8800, 0xFFFF88FF,    spy_r_byte,   nullptr,          nullptr,
+    spy_w_byte, nullptr,   nullptr,    spy_interrupt, spy_next_int, spy_adjust_cycle, spy_reset,
 };
 
 std::vector<uint8_t> memory(0x80003);
@@ -61,7 +59,7 @@ TEST(TimerIntegration, HandlerWritesReachTheYmAtTheEventCycles)
     KORVA_ioplug(&mfp_io);
     KORVA_set_interrupt_io(&mfp_io);
     KORVA_reset();
-    memory[0] = 0x4E;  // RTE for stray exceptions
+    memory[0] = 0x4E;   // RTE for stray exceptions
     memory[1] = 0x73;
     ASSERT_EQ(KORVA_memput(LOAD, m68k_mfp_timer_a, m68k_mfp_timer_a_size), 0);
 
@@ -71,18 +69,18 @@ TEST(TimerIntegration, HandlerWritesReachTheYmAtTheEventCycles)
     regs.sr = 0x2300;
     KORVA_set_registers(&regs);
     korva.cycle = 0;
-    ASSERT_EQ(KORVA_run_frame(0), 0);  // init: timer A starts at cycle 0
+    ASSERT_EQ(KORVA_run_frame(0), 0);   // init: timer A starts at cycle 0
     KORVA_get_registers(&regs);
     regs.pc = PLAY;
     regs.sr = 0x2300;
     KORVA_set_registers(&regs);
     korva.cycle = 0;
 
-    uint32_t event = 1;  // events fall at k x 250000 units from the timer's start
+    uint32_t event = 1;   // events fall at k x 250000 units from the timer's start
     for (uint32_t pass = 0; pass < 4; pass++) {
         seen.clear();
         ASSERT_EQ(KORVA_run_frame(PASS), 0);
-        std::vector<write_t> expect = {{7, 0x3F, 0}};  // the play routine runs at cycle 0
+        std::vector<write_t> expect = {{7, 0x3F, 0}};   // the play routine runs at cycle 0
         for (;; event++) {
             uint64_t at = (event * PERIOD_UNITS + UNITS_PER_CYCLE - 1) / UNITS_PER_CYCLE;
             if (at >= uint64_t(pass + 1) * PASS)
@@ -92,11 +90,11 @@ TEST(TimerIntegration, HandlerWritesReachTheYmAtTheEventCycles)
         }
         ASSERT_EQ(seen.size(), expect.size()) << "pass " << pass;
         for (size_t i = 0; i < expect.size(); i++)
-            ASSERT_EQ(seen[i], expect[i]) << "pass " << pass << " write " << i << " at cycle "
-                                          << seen[i].cycle << ", expected " << expect[i].cycle;
+            ASSERT_EQ(seen[i], expect[i]) << "pass " << pass << " write " << i << " at cycle " << seen[i].cycle
+                                          << ", expected " << expect[i].cycle;
         EXPECT_EQ(bus_read_byte(0xFFFF8800), 100u) << "the YM-2149 holds the last write";
         EXPECT_GT(ym_mix(PASS), 0);
     }
 }
 
-} // namespace
+}   // namespace

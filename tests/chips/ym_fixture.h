@@ -23,7 +23,8 @@ struct ym_change_t {
     bool operator==(const ym_change_t &) const = default;
 };
 
-inline std::ostream &operator<<(std::ostream &os, const ym_change_t &c) {
+inline std::ostream &operator<<(std::ostream &os, const ym_change_t &c)
+{
     return os << "{" << c.cycle << ", " << c.level << "}";
 }
 
@@ -31,18 +32,22 @@ inline std::vector<ym_change_t> ym_changes_seen;
 
 // Of changes at one cycle (writes made together) only the level they end at counts, and
 // only when it differs from the level before.
-inline std::vector<ym_change_t> ym_merge_changes(const std::vector<ym_change_t> &raw, int32_t before) {
+inline std::vector<ym_change_t> ym_merge_changes(const std::vector<ym_change_t> &raw, int32_t before)
+{
     std::vector<ym_change_t> out;
     for (const ym_change_t &c : raw) {
-        if (!out.empty() && out.back().cycle == c.cycle) out.pop_back();
-        if (c.level != (out.empty() ? before : out.back().level)) out.push_back(c);
+        if (!out.empty() && out.back().cycle == c.cycle)
+            out.pop_back();
+        if (c.level != (out.empty() ? before : out.back().level))
+            out.push_back(c);
     }
     return out;
 }
 
 class Ym : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ym_init();
         ym_sampling_rate(44100);
         reset();
@@ -51,29 +56,34 @@ protected:
     void TearDown() override { ym_change_hook = nullptr; }
 
     // The chip back to power-on, and nothing seen yet.
-    static void reset() {
+    static void reset()
+    {
         ym_reset();
         ym_changes_seen.clear();
         changes_level = 0;
     }
-    static void write(uint8_t reg, uint8_t value, uint32_t cycle = 0) {
+    static void write(uint8_t reg, uint8_t value, uint32_t cycle = 0)
+    {
         ym_io.w_byte(YM_SELECT, reg, cycle);
         ym_io.w_byte(YM_DATA, value, cycle);
     }
-    static uint8_t read(uint8_t reg) {
+    static uint8_t read(uint8_t reg)
+    {
         ym_io.w_byte(YM_SELECT, reg, 0);
         return uint8_t(ym_io.r_byte(YM_SELECT, 0));
     }
 
     // Output values of one pass, then the rebase that the CPU makes before the next pass.
-    static std::vector<int32_t> mix(uint32_t cycles) {
+    static std::vector<int32_t> mix(uint32_t cycles)
+    {
         const int n = ym_mix(cycles);
         ym_io.adjust_cycle(cycles);
         const int32_t *p = reinterpret_cast<const int32_t *>(mix_buffer_get());
         return {p, p + n};
     }
     // Output values of `passes` passes in a row.
-    static std::vector<int32_t> mix_passes(int passes, uint32_t cycles = PASS_CYCLES_50HZ) {
+    static std::vector<int32_t> mix_passes(int passes, uint32_t cycles = PASS_CYCLES_50HZ)
+    {
         std::vector<int32_t> all;
         for (int i = 0; i < passes; ++i) {
             const std::vector<int32_t> v = mix(cycles);
@@ -83,15 +93,18 @@ protected:
     }
     // The level changes made since the last call, up to the end of a pass of that length
     // (the output is not kept), merged as the output hears them.
-    static std::vector<ym_change_t> changes(uint32_t cycles) {
+    static std::vector<ym_change_t> changes(uint32_t cycles)
+    {
         mix(cycles);
         const std::vector<ym_change_t> seen = ym_merge_changes(ym_changes_seen, changes_level);
-        if (!ym_changes_seen.empty()) changes_level = ym_changes_seen.back().level;
+        if (!ym_changes_seen.empty())
+            changes_level = ym_changes_seen.back().level;
         ym_changes_seen.clear();
         return seen;
     }
     // The changes of `passes` 50 Hz passes.
-    static std::vector<ym_change_t> changes_of_passes(int passes) {
+    static std::vector<ym_change_t> changes_of_passes(int passes)
+    {
         std::vector<ym_change_t> all;
         for (int i = 0; i < passes; ++i) {
             const std::vector<ym_change_t> c = changes(PASS_CYCLES_50HZ);
@@ -106,7 +119,8 @@ private:
 
 // Output level of a channel word of three fixed 4-bit levels (A in bits 8-11, B in 4-7, C
 // in 0-3; 0 also stands for a closed gate), each on its DAC step 2n + 1.
-inline int32_t ym_level(uint32_t word) {
+inline int32_t ym_level(uint32_t word)
+{
     uint32_t steps = 0;
     for (int ch = 0; ch < 3; ++ch) {
         const uint32_t level = word >> (8 - 4 * ch) & 0x0F;
@@ -118,7 +132,8 @@ inline int32_t ym_level(uint32_t word) {
 inline int32_t ym_step_level(uint32_t s) { return ym_volume(s << (2 * YM_CHAN_BITS)); }
 
 // Amplitude of the sine at `hz` in v[from..], by a Hann-windowed DFT at that frequency.
-inline double ym_amplitude(const std::vector<int32_t> &v, size_t from, double hz, double rate) {
+inline double ym_amplitude(const std::vector<int32_t> &v, size_t from, double hz, double rate)
+{
     double re = 0, im = 0, weight = 0;
     const size_t n = v.size() - from;
     for (size_t i = 0; i < n; ++i) {
@@ -132,10 +147,13 @@ inline double ym_amplitude(const std::vector<int32_t> &v, size_t from, double hz
 }
 
 // Root mean square of v[from..] about its mean.
-inline double ym_ac_rms(const std::vector<int32_t> &v, size_t from) {
+inline double ym_ac_rms(const std::vector<int32_t> &v, size_t from)
+{
     double mean = 0, sq = 0;
-    for (size_t i = from; i < v.size(); ++i) mean += v[i];
+    for (size_t i = from; i < v.size(); ++i)
+        mean += v[i];
     mean /= double(v.size() - from);
-    for (size_t i = from; i < v.size(); ++i) sq += (v[i] - mean) * (v[i] - mean);
+    for (size_t i = from; i < v.size(); ++i)
+        sq += (v[i] - mean) * (v[i] - mean);
     return std::sqrt(sq / double(v.size() - from));
 }

@@ -15,13 +15,16 @@ using Changes = std::vector<ym_change_t>;
 int32_t top() { return ym_level(0xF00); }
 
 // The cycles of the changes.
-std::vector<int64_t> cycles_of(const Changes &c) {
+std::vector<int64_t> cycles_of(const Changes &c)
+{
     std::vector<int64_t> out;
-    for (const ym_change_t &x : c) out.push_back(x.cycle);
+    for (const ym_change_t &x : c)
+        out.push_back(x.cycle);
     return out;
 }
 
-TEST_F(Ym, WriteTakesEffectAtItsCycle) {
+TEST_F(Ym, WriteTakesEffectAtItsCycle)
+{
     for (uint32_t stamp : {0u, 31u, 32u, 100u, 127u, 5000u}) {
         reset();
         write(8, 15, stamp);   // R7 = 0x3F after reset: the channel is open, its level shows
@@ -29,12 +32,13 @@ TEST_F(Ym, WriteTakesEffectAtItsCycle) {
     }
 }
 
-TEST_F(Ym, StampsOutOfOrderOrPastThePassMoveNoTimeBackward) {
+TEST_F(Ym, StampsOutOfOrderOrPastThePassMoveNoTimeBackward)
+{
     write(8, 15, 320);
-    write(8, 7, 100);      // before the last write: takes effect at once after it
-    write(8, 15, 5000);    // beyond this pass of 640 cycles: heard at its time, in the next
+    write(8, 7, 100);     // before the last write: takes effect at once after it
+    write(8, 15, 5000);   // beyond this pass of 640 cycles: heard at its time, in the next
     EXPECT_EQ(changes(640), (Changes{{320, ym_level(0x700)}, {5000, top()}}));
-    write(8, 9, 10);       // the next pass's cycle 10 lies before what was made: at once
+    write(8, 9, 10);   // the next pass's cycle 10 lies before what was made: at once
     EXPECT_EQ(changes(640), (Changes{{5000, ym_level(0x900)}}));
     EXPECT_EQ(read(8), 9);
 }
@@ -42,9 +46,16 @@ TEST_F(Ym, StampsOutOfOrderOrPastThePassMoveNoTimeBackward) {
 // Tone A alone: its gate starts closed and flips every half period, on the chip's grid;
 // only the low four bits of the coarse byte count. (Periods below 6 lie above the Nyquist
 // frequency at 44100 Hz and are heard as their average: see the band-limit tests.)
-TEST_F(Ym, ToneHalfPeriodInSteps) {
-    const struct { uint8_t fine, coarse; int half; } cases[] = {
-        {6, 0, 6}, {0x10, 0xF0, 16}, {0x34, 0x12, 0x234}, {0xFF, 0xFF, 4095},
+TEST_F(Ym, ToneHalfPeriodInSteps)
+{
+    const struct {
+        uint8_t fine, coarse;
+        int half;
+    } cases[] = {
+        {6, 0, 6},
+        {0x10, 0xF0, 16},
+        {0x34, 0x12, 0x234},
+        {0xFF, 0xFF, 4095},
     };
     for (const auto &c : cases) {
         reset();
@@ -55,34 +66,39 @@ TEST_F(Ym, ToneHalfPeriodInSteps) {
         const std::vector<int64_t> t = cycles_of(changes(32 * 10000));
         ASSERT_GE(t.size(), 2u) << c.half;
         EXPECT_EQ(t[0], 32 * c.half) << "the first flip opens the gate";
-        for (size_t i = 1; i < t.size(); ++i) ASSERT_EQ(t[i] - t[i - 1], 32 * c.half) << i;
+        for (size_t i = 1; i < t.size(); ++i)
+            ASSERT_EQ(t[i] - t[i - 1], 32 * c.half) << i;
     }
 }
 
 // The gate keeps its time across passes of any length and through period changes: a new
 // period counts from the last flip, or flips at the next step when that time has passed.
-TEST_F(Ym, ToneKeepsTimeAcrossPassesAndPeriodWrites) {
+TEST_F(Ym, ToneKeepsTimeAcrossPassesAndPeriodWrites)
+{
     write(7, 0x3E);
     write(8, 15);
     write(0, 7);
     std::vector<int64_t> t;
     for (uint32_t cycles : {96u, 320u, 64u, 1024u, 100u, 35u}) {
-        for (int64_t c : cycles_of(changes(cycles))) t.push_back(c);
+        for (int64_t c : cycles_of(changes(cycles)))
+            t.push_back(c);
     }
-    for (size_t i = 0; i < t.size(); ++i) ASSERT_EQ(t[i], int64_t(224 * (i + 1))) << i;
+    for (size_t i = 0; i < t.size(); ++i)
+        ASSERT_EQ(t[i], int64_t(224 * (i + 1))) << i;
     reset();
     write(7, 0x3E);
     write(8, 15);
-    write(0, 10, 0);    // flips at 320, 640, ...
-    write(0, 30, 700);  // from the flip at 640: next at 640 + 960
-    write(0, 8, 1000);  // from 640: 896 has passed, so at the next step, 1024
+    write(0, 10, 0);     // flips at 320, 640, ...
+    write(0, 30, 700);   // from the flip at 640: next at 640 + 960
+    write(0, 8, 1000);   // from 640: 896 has passed, so at the next step, 1024
     EXPECT_EQ(cycles_of(changes(1300)), (std::vector<int64_t>{320, 640, 1024, 1280}));
 }
 
 // A plain model of the noise on channel A: a 17-bit register from 1, feedback bit 0 XOR
 // bit 3 entering at bit 16, one advance every `every` steps, the first on the last step of
 // the first period; the channel opens with the write of its level at cycle 0.
-Changes noise_model(int every, int steps) {
+Changes noise_model(int every, int steps)
+{
     std::vector<ym_change_t> raw = {{0, top()}};
     uint32_t lfsr = 1;
     for (int s = 0; s < steps; ++s) {
@@ -94,8 +110,12 @@ Changes noise_model(int every, int steps) {
     return ym_merge_changes(raw, 0);
 }
 
-TEST_F(Ym, NoiseSequenceAndRate) {
-    const struct { uint8_t r6; int every; } cases[] = {
+TEST_F(Ym, NoiseSequenceAndRate)
+{
+    const struct {
+        uint8_t r6;
+        int every;
+    } cases[] = {
         {0, 1}, {1, 2}, {3, 6}, {31, 62}, {32, 1}, {0x43, 6},   // R6 has five bits
     };
     for (const auto &c : cases) {
@@ -110,17 +130,20 @@ TEST_F(Ym, NoiseSequenceAndRate) {
 
 // The shift register runs through all 2^17 - 1 states: bit 0 repeats after 131071
 // advances, and as 131071 is prime, after no shorter run.
-TEST_F(Ym, NoiseIsAMaximalSequence) {
+TEST_F(Ym, NoiseIsAMaximalSequence)
+{
     constexpr int64_t CYCLE = 131071;
     write(7, 0x37);
     write(8, 15);
     write(6, 0);   // one advance per step
     const Changes seen = changes_of_passes(int(32 * (2 * CYCLE + 100) / PASS_CYCLES_50HZ) + 1);
     std::map<int64_t, int32_t> at;
-    for (const ym_change_t &c : seen) at[c.cycle] = c.level;
+    for (const ym_change_t &c : seen)
+        at[c.cycle] = c.level;
     size_t checked = 0;
     for (const ym_change_t &c : seen) {
-        if (c.cycle >= 32 * CYCLE) break;
+        if (c.cycle >= 32 * CYCLE)
+            break;
         const auto later = at.find(c.cycle + 32 * CYCLE);
         ASSERT_NE(later, at.end()) << c.cycle;
         ASSERT_EQ(later->second, c.level);
@@ -141,10 +164,12 @@ TEST_F(Ym, NoiseIsAMaximalSequence) {
 // then three more. Every step lasts one period, the restart's own level too.
 enum Ramp { FALL, RISE, LOW, HIGH };
 
-std::vector<int> shape_steps(Ramp first, Ramp next0, Ramp next1, Ramp next2) {
+std::vector<int> shape_steps(Ramp first, Ramp next0, Ramp next1, Ramp next2)
+{
     std::vector<int> out;
     for (Ramp r : {first, next0, next1, next2}) {
-        for (int p = 0; p < 32; ++p) out.push_back(r == FALL ? 31 - p : r == RISE ? p : r == LOW ? 0 : 31);
+        for (int p = 0; p < 32; ++p)
+            out.push_back(r == FALL ? 31 - p : r == RISE ? p : r == LOW ? 0 : 31);
     }
     return out;
 }
@@ -152,27 +177,31 @@ std::vector<int> shape_steps(Ramp first, Ramp next0, Ramp next1, Ramp next2) {
 // The changes that a sequence of DAC steps, one per 32 cycles from cycle 0, makes on
 // channel A. Steps 0 and 1 sound alike (step 1 is the fixed level 0), so a ramp of 32
 // steps makes 31 changes.
-Changes level_changes(const std::vector<int> &steps, int32_t before) {
+Changes level_changes(const std::vector<int> &steps, int32_t before)
+{
     Changes out;
     int32_t last = before;
     for (size_t i = 0; i < steps.size(); ++i) {
         const int32_t v = ym_step_level(uint32_t(steps[i]));
-        if (v != last) out.push_back({int64_t(32 * i), v});
+        if (v != last)
+            out.push_back({int64_t(32 * i), v});
         last = v;
     }
     return out;
 }
 
-TEST_F(Ym, EnvelopeShapesWalkAll32Steps) {
-    const struct { uint8_t shape; Ramp r[4]; } cases[] = {
-        {0, {FALL, LOW, LOW, LOW}},    {1, {FALL, LOW, LOW, LOW}},
-        {2, {FALL, LOW, LOW, LOW}},    {3, {FALL, LOW, LOW, LOW}},
-        {4, {RISE, LOW, LOW, LOW}},    {5, {RISE, LOW, LOW, LOW}},
-        {6, {RISE, LOW, LOW, LOW}},    {7, {RISE, LOW, LOW, LOW}},
-        {8, {FALL, FALL, FALL, FALL}}, {9, {FALL, LOW, LOW, LOW}},
-        {10, {FALL, RISE, FALL, RISE}}, {11, {FALL, HIGH, HIGH, HIGH}},
-        {12, {RISE, RISE, RISE, RISE}}, {13, {RISE, HIGH, HIGH, HIGH}},
-        {14, {RISE, FALL, RISE, FALL}}, {15, {RISE, LOW, LOW, LOW}},
+TEST_F(Ym, EnvelopeShapesWalkAll32Steps)
+{
+    const struct {
+        uint8_t shape;
+        Ramp r[4];
+    } cases[] = {
+        {0, {FALL, LOW, LOW, LOW}},     {1, {FALL, LOW, LOW, LOW}},     {2, {FALL, LOW, LOW, LOW}},
+        {3, {FALL, LOW, LOW, LOW}},     {4, {RISE, LOW, LOW, LOW}},     {5, {RISE, LOW, LOW, LOW}},
+        {6, {RISE, LOW, LOW, LOW}},     {7, {RISE, LOW, LOW, LOW}},     {8, {FALL, FALL, FALL, FALL}},
+        {9, {FALL, LOW, LOW, LOW}},     {10, {FALL, RISE, FALL, RISE}}, {11, {FALL, HIGH, HIGH, HIGH}},
+        {12, {RISE, RISE, RISE, RISE}}, {13, {RISE, HIGH, HIGH, HIGH}}, {14, {RISE, FALL, RISE, FALL}},
+        {15, {RISE, LOW, LOW, LOW}},
     };
     for (const auto &c : cases) {
         reset();
@@ -187,7 +216,8 @@ TEST_F(Ym, EnvelopeShapesWalkAll32Steps) {
 
 // A saw at period 1000: a change every 32,000 cycles, 31 distinct levels (steps 0 and 1
 // alike), and the cycle repeating every 1,024,000 cycles: 2,000,000 / (256 x 1000) Hz.
-TEST_F(Ym, SlowSawHasAStepPerPeriod) {
+TEST_F(Ym, SlowSawHasAStepPerPeriod)
+{
     write(11, 1000 & 0xFF);
     write(12, 1000 >> 8);
     write(13, 8);
@@ -210,7 +240,8 @@ TEST_F(Ym, SlowSawHasAStepPerPeriod) {
 }
 
 // A fixed level n sounds as envelope step 2n + 1, alone and beside another channel.
-TEST_F(Ym, FixedLevelIsEnvelopeStepTwiceItPlusOne) {
+TEST_F(Ym, FixedLevelIsEnvelopeStepTwiceItPlusOne)
+{
     for (uint8_t other : {0, 9}) {
         // The envelope rising at one step per 32 cycles, channel B at `other`.
         reset();
@@ -220,11 +251,13 @@ TEST_F(Ym, FixedLevelIsEnvelopeStepTwiceItPlusOne) {
         write(9, other);
         write(7, 0x3F);
         std::map<int64_t, int32_t> env;
-        for (const ym_change_t &x : changes(32 * 40)) env[x.cycle] = x.level;
+        for (const ym_change_t &x : changes(32 * 40))
+            env[x.cycle] = x.level;
         auto at_step = [&](int s) {
             int32_t level = 0;
             for (const auto &[cycle, l] : env) {
-                if (cycle <= 32 * s) level = l;
+                if (cycle <= 32 * s)
+                    level = l;
             }
             return level;
         };
@@ -242,23 +275,36 @@ TEST_F(Ym, FixedLevelIsEnvelopeStepTwiceItPlusOne) {
     }
 }
 
-TEST_F(Ym, EnvelopeRestartsOnEveryShapeWrite) {
+TEST_F(Ym, EnvelopeRestartsOnEveryShapeWrite)
+{
     write(11, 3);   // three chip steps per envelope step
     write(13, 13);
     write(8, 0x10);
     write(13, 13, 32 * 20);
     auto s = [](uint32_t step) { return ym_step_level(step); };
-    EXPECT_EQ(changes(32 * 40), (Changes{{32 * 6, s(2)}, {32 * 9, s(3)}, {32 * 12, s(4)},
-                                         {32 * 15, s(5)}, {32 * 18, s(6)}, {32 * 20, 0},
-                                         {32 * 26, s(2)}, {32 * 29, s(3)}, {32 * 32, s(4)},
-                                         {32 * 35, s(5)}, {32 * 38, s(6)}}));
+    EXPECT_EQ(changes(32 * 40), (Changes{{32 * 6, s(2)},
+                                         {32 * 9, s(3)},
+                                         {32 * 12, s(4)},
+                                         {32 * 15, s(5)},
+                                         {32 * 18, s(6)},
+                                         {32 * 20, 0},
+                                         {32 * 26, s(2)},
+                                         {32 * 29, s(3)},
+                                         {32 * 32, s(4)},
+                                         {32 * 35, s(5)},
+                                         {32 * 38, s(6)}}));
 }
 
 // A period written after the restart counts from the restart: the first step comes one
 // new period after it, or at once when that has passed.
-TEST_F(Ym, EnvelopePeriodWrittenAfterTheRestart) {
-    const struct { uint32_t at; uint8_t period; int64_t second_step; } cases[] = {
-        {0, 4, 32 * 8},      // step 1 at 4, step 2 at 8
+TEST_F(Ym, EnvelopePeriodWrittenAfterTheRestart)
+{
+    const struct {
+        uint32_t at;
+        uint8_t period;
+        int64_t second_step;
+    } cases[] = {
+        {0, 4, 32 * 8},   // step 1 at 4, step 2 at 8
         {32 * 2, 4, 32 * 8},
         {32 * 2, 1, 32 * 3},   // step 1 due at 1 has passed: at the write's step 2, step 2 at 3
     };
@@ -275,8 +321,12 @@ TEST_F(Ym, EnvelopePeriodWrittenAfterTheRestart) {
 }
 
 // Bit 4 of a level register selects the envelope; otherwise only bits 0-3 count.
-TEST_F(Ym, LevelRegisterForms) {
-    const struct { uint8_t r8; int32_t at_start, held; } cases[] = {
+TEST_F(Ym, LevelRegisterForms)
+{
+    const struct {
+        uint8_t r8;
+        int32_t at_start, held;
+    } cases[] = {
         {0x10, 0, top()},   // envelope: 0 at its start, then held at its top (shape 13)
         {0x1F, 0, top()},
         {0x2F, top(), top()},
@@ -290,7 +340,8 @@ TEST_F(Ym, LevelRegisterForms) {
         const Changes seen = changes(32 * 40);
         int32_t first = 0, last = 0;
         for (const ym_change_t &x : seen) {
-            if (x.cycle == 0) first = x.level;
+            if (x.cycle == 0)
+                first = x.level;
             last = x.level;
         }
         EXPECT_EQ(first, c.at_start) << int(c.r8);
@@ -300,7 +351,8 @@ TEST_F(Ym, LevelRegisterForms) {
 
 // A generator that no channel hears does no work but keeps its time: once heard again its
 // changes fall where they would have fallen had it been heard all along.
-TEST_F(Ym, UnheardGeneratorsKeepTheirTime) {
+TEST_F(Ym, UnheardGeneratorsKeepTheirTime)
+{
     const struct {
         const char *what;
         uint8_t mixer, period_reg, period;
@@ -326,15 +378,17 @@ TEST_F(Ym, UnheardGeneratorsKeepTheirTime) {
         }
         Changes heard_late;
         for (const ym_change_t &x : heard) {
-            if (x.cycle > 300000) heard_late.push_back(x);
+            if (x.cycle > 300000)
+                heard_late.push_back(x);
         }
         Changes returned_late;
         for (const ym_change_t &x : returned) {
-            if (x.cycle > 300000) returned_late.push_back(x);
+            if (x.cycle > 300000)
+                returned_late.push_back(x);
         }
         ASSERT_GT(heard_late.size(), 10u) << c.what;
         EXPECT_EQ(returned_late, heard_late) << c.what;
     }
 }
 
-}  // namespace
+}   // namespace

@@ -22,8 +22,10 @@ struct YmTune : ::testing::TestWithParam<const char *> {
     bool started = false;
 
     // Loads the fixture and runs its init routine; false when the fixture is absent.
-    bool start(const char *name) {
-        if (!support_file_exists(support_fixture(std::string("sndh/") + name))) return false;
+    bool start(const char *name)
+    {
+        if (!support_file_exists(support_fixture(std::string("sndh/") + name)))
+            return false;
         support_tune_t t;
         EXPECT_TRUE(support_tune_load(name, &t)) << "the fixture does not load";
         support_chips_init(44100);
@@ -32,21 +34,27 @@ struct YmTune : ::testing::TestWithParam<const char *> {
         return true;
     }
     // One pass of the play routine; its output values are added to `out`.
-    static void play(std::vector<int32_t> *out) {
+    static void play(std::vector<int32_t> *out)
+    {
         const int n = support_tune_pass(PASS);
         const int32_t *v = reinterpret_cast<const int32_t *>(mix_buffer_get());
         out->insert(out->end(), v, v + n);
     }
-    void TearDown() override {
-        if (started) support_tune_stop();
+    void TearDown() override
+    {
+        if (started)
+            support_tune_stop();
     }
 };
 
 // Over a minute of the tune the mean output is 0 to within a thousandth of full scale.
-TEST_P(YmTune, HasNoDc) {
-    if (!start(GetParam())) GTEST_SKIP() << "no fixture " << GetParam();
+TEST_P(YmTune, HasNoDc)
+{
+    if (!start(GetParam()))
+        GTEST_SKIP() << "no fixture " << GetParam();
     std::vector<int32_t> out;
-    for (int pass = 0; pass < 50 * 60; ++pass) play(&out);
+    for (int pass = 0; pass < 50 * 60; ++pass)
+        play(&out);
     double sum = 0, sq = 0;
     for (int32_t v : out) {
         sum += v;
@@ -59,10 +67,13 @@ TEST_P(YmTune, HasNoDc) {
 
 // The tune plays for ten seconds, then its levels are set to 0 as a replay's stop routine
 // does, and the chip runs on: within half a second every value is exactly 0.
-TEST_P(YmTune, SettlesToZeroWhenSilenced) {
-    if (!start(GetParam())) GTEST_SKIP() << "no fixture " << GetParam();
+TEST_P(YmTune, SettlesToZeroWhenSilenced)
+{
+    if (!start(GetParam()))
+        GTEST_SKIP() << "no fixture " << GetParam();
     std::vector<int32_t> out;
-    for (int pass = 0; pass < 500; ++pass) play(&out);
+    for (int pass = 0; pass < 500; ++pass)
+        play(&out);
     for (uint32_t r = 8; r <= 10; ++r) {
         bus_write_byte(0xFFFF8800, r);
         bus_write_byte(0xFFFF8802, 0);
@@ -74,14 +85,14 @@ TEST_P(YmTune, SettlesToZeroWhenSilenced) {
         const int32_t *v = reinterpret_cast<const int32_t *>(mix_buffer_get());
         after.insert(after.end(), v, v + n);
     }
-    for (size_t i = 22050; i < after.size(); ++i) ASSERT_EQ(after[i], 0) << "value " << i;
+    for (size_t i = 22050; i < after.size(); ++i)
+        ASSERT_EQ(after[i], 0) << "value " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, YmTune,
-                         ::testing::Values("Lap_27.sndh", "Bla.sndh", "Forever_Ardcore.sndh"),
+INSTANTIATE_TEST_SUITE_P(Fixtures, YmTune, ::testing::Values("Lap_27.sndh", "Bla.sndh", "Forever_Ardcore.sndh"),
                          [](const ::testing::TestParamInfo<const char *> &tune) {
                              std::string s = tune.param;
                              return s.substr(0, s.find('.'));
                          });
 
-}  // namespace
+}   // namespace

@@ -25,7 +25,8 @@ struct reg_case {
 };
 
 // The condition-code byte of letters X N Z V C.
-inline uint32_t ccr_of(const char *letters) {
+inline uint32_t ccr_of(const char *letters)
+{
     uint32_t c = 0;
     for (const char *p = letters; *p; ++p) {
         switch (*p) {
@@ -41,11 +42,13 @@ inline uint32_t ccr_of(const char *letters) {
 }
 
 // Letters of a condition-code byte in the order X N Z V C; other bits as "+%02x".
-inline std::string letters_of(uint32_t ccr) {
+inline std::string letters_of(uint32_t ccr)
+{
     static const char names[] = "CVZNX";
     std::string s;
     for (int bit = 4; bit >= 0; --bit)
-        if (ccr & (1u << bit)) s.push_back(names[bit]);
+        if (ccr & (1u << bit))
+            s.push_back(names[bit]);
     if (ccr & 0xE0) {
         char extra[8];
         std::snprintf(extra, sizeof extra, "+%02x", ccr & 0xE0);
@@ -54,11 +57,14 @@ inline std::string letters_of(uint32_t ccr) {
     return s;
 }
 
-inline void run_reg_cases(const std::vector<reg_case> &cases) {
+inline void run_reg_cases(const std::vector<reg_case> &cases)
+{
     for (const reg_case &c : cases) {
         SCOPED_TRACE(c.what);
-        for (int r = 2; r < 8; ++r) korva.d[r] = 0x0D0D0D00u + uint32_t(r);
-        for (int r = 1; r < 7; ++r) korva.a[r] = 0x0A0A0A00u + uint32_t(r);
+        for (int r = 2; r < 8; ++r)
+            korva.d[r] = 0x0D0D0D00u + uint32_t(r);
+        for (int r = 1; r < 7; ++r)
+            korva.a[r] = 0x0A0A0A00u + uint32_t(r);
         korva.d[0] = c.in.d0;
         korva.d[1] = c.in.d1;
         korva.a[0] = c.in.a0;
@@ -72,8 +78,10 @@ inline void run_reg_cases(const std::vector<reg_case> &cases) {
         EXPECT_EQ(letters_of(korva.sr & 0xFF), letters_of(ccr_of(c.ccr_out)));
         EXPECT_EQ(korva.sr & 0xFF00, 0x2700u);
         EXPECT_EQ(korva.pc, cpu_fixture::CODE + 2 * uint32_t(c.code.size()));
-        for (int r = 2; r < 8; ++r) EXPECT_EQ(korva.d[r], 0x0D0D0D00u + uint32_t(r)) << "D" << r;
-        for (int r = 1; r < 7; ++r) EXPECT_EQ(korva.a[r], 0x0A0A0A00u + uint32_t(r)) << "A" << r;
+        for (int r = 2; r < 8; ++r)
+            EXPECT_EQ(korva.d[r], 0x0D0D0D00u + uint32_t(r)) << "D" << r;
+        for (int r = 1; r < 7; ++r)
+            EXPECT_EQ(korva.a[r], 0x0A0A0A00u + uint32_t(r)) << "A" << r;
         EXPECT_TRUE(cpu_fixture::errors().empty());
     }
 }
@@ -89,7 +97,8 @@ struct mem_case {
 
 // Each case starts from sr 0x2700; after it the data area is cleared again. The
 // instruction must consume exactly its words and leave no error.
-inline void run_mem_cases(const std::vector<mem_case> &cases) {
+inline void run_mem_cases(const std::vector<mem_case> &cases)
+{
     for (const mem_case &c : cases) {
         SCOPED_TRACE(c.what);
         korva.sr = 0x2700;
@@ -100,7 +109,8 @@ inline void run_mem_cases(const std::vector<mem_case> &cases) {
         c.check();
         EXPECT_EQ(korva.pc, cpu_fixture::CODE + 2 * uint32_t(c.code.size()));
         EXPECT_TRUE(cpu_fixture::errors().empty());
-        for (uint32_t a = CASE_DATA; a < CASE_DATA + 0x20; ++a) korva.mem[a] = 0;
+        for (uint32_t a = CASE_DATA; a < CASE_DATA + 0x20; ++a)
+            korva.mem[a] = 0;
     }
 }
 

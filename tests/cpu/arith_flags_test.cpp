@@ -8,10 +8,16 @@ using ArithFlags = cpu_fixture;
 
 constexpr uint32_t A0 = 0x00012340;   // A0 where a case does not use it
 
-TEST_F(ArithFlags, add_sub_neg_at_every_size) {
+TEST_F(ArithFlags, add_sub_neg_at_every_size)
+{
     run_reg_cases({
         // ADD <ea>,Dn
-        {"ADD.B 7F+01 overflows; upper bytes kept", {0xD001}, {0x1234567F, 0xFFFFFF01, A0}, "XZC", {0x12345680, 0xFFFFFF01, A0}, "NV"},
+        {"ADD.B 7F+01 overflows; upper bytes kept",
+         {0xD001},
+         {0x1234567F, 0xFFFFFF01, A0},
+         "XZC",
+         {0x12345680, 0xFFFFFF01, A0},
+         "NV"},
         {"ADD.B FF+01 carries to zero", {0xD001}, {0x000000FF, 0x01, A0}, "", {0, 0x01, A0}, "XZC"},
         {"ADD.B from An takes its low byte", {0xD008}, {0x7F, 0, 0x12345601}, "", {0x80, 0, 0x12345601}, "NV"},
         {"ADD.W 8000+8000", {0xD041}, {0xABCD8000, 0x8000, A0}, "", {0xABCD0000, 0x8000, A0}, "XZVC"},
@@ -35,15 +41,26 @@ TEST_F(ArithFlags, add_sub_neg_at_every_size) {
 }
 
 // CMP, CMPA and CMPI set N, Z, V and C like SUB and leave X as it was.
-TEST_F(ArithFlags, compares_keep_x) {
+TEST_F(ArithFlags, compares_keep_x)
+{
     run_reg_cases({
-        {"CMP.B equal bytes, X set stays set", {0xB001}, {0x12345642, 0x99999942, A0}, "XNVC", {0x12345642, 0x99999942, A0}, "XZ"},
+        {"CMP.B equal bytes, X set stays set",
+         {0xB001},
+         {0x12345642, 0x99999942, A0},
+         "XNVC",
+         {0x12345642, 0x99999942, A0},
+         "XZ"},
         {"CMP.B equal bytes, X clear stays clear", {0xB001}, {0x42, 0x42, A0}, "", {0x42, 0x42, A0}, "Z"},
         {"CMP.B 01 against 80", {0xB001}, {0x01, 0x80, A0}, "", {0x01, 0x80, A0}, "NVC"},
         {"CMP.W 8000 against 0001", {0xB041}, {0x8000, 1, A0}, "X", {0x8000, 1, A0}, "XV"},
         {"CMP.L 0 against 1", {0xB081}, {0, 1, A0}, "", {0, 1, A0}, "NC"},
         {"CMP.L from An over 32 bits", {0xB088}, {0x10000, 0, 0x10000}, "X", {0x10000, 0, 0x10000}, "XZ"},
-        {"CMPA.W sign-extends the source", {0xB0C1}, {0, 0x0000FFFF, 0xFFFFFFFF}, "X", {0, 0x0000FFFF, 0xFFFFFFFF}, "XZ"},
+        {"CMPA.W sign-extends the source",
+         {0xB0C1},
+         {0, 0x0000FFFF, 0xFFFFFFFF},
+         "X",
+         {0, 0x0000FFFF, 0xFFFFFFFF},
+         "XZ"},
         {"CMPA.W 7FFFFFFF against -1 overflows", {0xB0C1}, {0, 0xFFFF, 0x7FFFFFFF}, "", {0, 0xFFFF, 0x7FFFFFFF}, "NVC"},
         {"CMPA.L 0 against 1", {0xB1C1}, {0, 1, 0}, "", {0, 1, 0}, "NC"},
         {"CMPI.L #1 equal, X kept", {0x0C80, 0x0000, 0x0001}, {1, 0, A0}, "XNVC", {1, 0, A0}, "XZ"},
@@ -53,7 +70,8 @@ TEST_F(ArithFlags, compares_keep_x) {
 
 // ADDX, SUBX and NEGX: the extend bit goes in at the operand's lowest bit; a non-zero
 // result clears Z and a zero result leaves Z as it was.
-TEST_F(ArithFlags, extended_forms_keep_z_for_zero) {
+TEST_F(ArithFlags, extended_forms_keep_z_for_zero)
+{
     run_reg_cases({
         {"ADDX.L FFFFFFFF+0+X with Z set", {0xD181}, {0xFFFFFFFF, 0, A0}, "XZ", {0, 0, A0}, "XZC"},
         {"ADDX.L FFFFFFFF+0+X with Z clear", {0xD181}, {0xFFFFFFFF, 0, A0}, "X", {0, 0, A0}, "XC"},
@@ -74,12 +92,18 @@ TEST_F(ArithFlags, extended_forms_keep_z_for_zero) {
 }
 
 // Quick, address-register and immediate forms.
-TEST_F(ArithFlags, quick_address_and_immediate_forms) {
+TEST_F(ArithFlags, quick_address_and_immediate_forms)
+{
     run_reg_cases({
         {"SUBQ.B #1 from 00", {0x5300}, {0x100, 0, A0}, "", {0x1FF, 0, A0}, "XNC"},
         {"ADDQ.B #8 (field 0) to 78", {0x5000}, {0x78, 0, A0}, "", {0x80, 0, A0}, "NV"},
         {"ADDQ.L #1 to FFFFFFFF", {0x5280}, {0xFFFFFFFF, 0, A0}, "", {0, 0, A0}, "XZC"},
-        {"ADDQ.W #8,A0 works on the whole register, flags kept", {0x5048}, {0, 0, 0x0000FFFC}, "XNZVC", {0, 0, 0x00010004}, "XNZVC"},
+        {"ADDQ.W #8,A0 works on the whole register, flags kept",
+         {0x5048},
+         {0, 0, 0x0000FFFC},
+         "XNZVC",
+         {0, 0, 0x00010004},
+         "XNZVC"},
         {"SUBQ.W #1,A0 borrows across the word", {0x5348}, {0, 0, 0x00010000}, "", {0, 0, 0x0000FFFF}, ""},
         {"SUBQ.L #8,A0", {0x5188}, {0, 0, 4}, "NZ", {0, 0, 0xFFFFFFFC}, "NZ"},
         {"ADDA.W sign-extends the source", {0xD0C1}, {0, 0x1234FFFF, 0x10000}, "XC", {0, 0x1234FFFF, 0xFFFF}, "XC"},
@@ -93,4 +117,4 @@ TEST_F(ArithFlags, quick_address_and_immediate_forms) {
     });
 }
 
-} // namespace
+}   // namespace

@@ -16,18 +16,21 @@ struct wide_flags {
     bool x, n, z, v, c;
 };
 
-uint32_t ccr_from(wide_flags f) {
+uint32_t ccr_from(wide_flags f)
+{
     return (f.x ? 0x10 : 0) | (f.n ? 8 : 0) | (f.z ? 4 : 0) | (f.v ? 2 : 0) | (f.c ? 1 : 0);
 }
 
 template <typename T> constexpr int top = int(sizeof(T) * 8 - 1);
 
-template <typename T> wide_flags add_flags(T a, T b) {
+template <typename T> wide_flags add_flags(T a, T b)
+{
     const T r = a + b;
     const bool carry = r < a;
     return {carry, bool(r >> top<T>), r == 0, bool((~(a ^ b) & (a ^ r)) >> top<T>), carry};
 }
-template <typename T> wide_flags sub_flags(T a, T b) {
+template <typename T> wide_flags sub_flags(T a, T b)
+{
     const T r = a - b;
     const bool borrow = a < b;
     return {borrow, bool(r >> top<T>), r == 0, bool(((a ^ b) & (a ^ r)) >> top<T>), borrow};
@@ -35,18 +38,28 @@ template <typename T> wide_flags sub_flags(T a, T b) {
 
 // Values that meet every carry path: zero halves, all-ones halves, sign boundaries.
 const uint64_t edge_values[] = {
-    0, 1, 0xFFFFFFFF, 0x100000000, 0x7FFFFFFFFFFFFFFF, 0x8000000000000000, 0xFFFFFFFFFFFFFFFF,
-    0x00000001FFFFFFFF, 0x123456789ABCDEF0, 0xFEDCBA9876543210,
+    0,
+    1,
+    0xFFFFFFFF,
+    0x100000000,
+    0x7FFFFFFFFFFFFFFF,
+    0x8000000000000000,
+    0xFFFFFFFFFFFFFFFF,
+    0x00000001FFFFFFFF,
+    0x123456789ABCDEF0,
+    0xFEDCBA9876543210,
 };
 
-void set_pair(int hi, uint64_t v) {
+void set_pair(int hi, uint64_t v)
+{
     korva.d[hi] = uint32_t(v >> 32);
     korva.d[hi + 1] = uint32_t(v);
 }
 uint64_t get_pair(int hi) { return uint64_t(korva.d[hi]) << 32 | korva.d[hi + 1]; }
 
 // D0:D1 op D2:D3 into D0:D1; sr starts with every flag set, so Z must be earned.
-uint64_t run64(std::initializer_list<uint16_t> code, uint64_t a, uint64_t b) {
+uint64_t run64(std::initializer_list<uint16_t> code, uint64_t a, uint64_t b)
+{
     cpu_fixture::words(ROUTINE, code);
     set_pair(0, a);
     set_pair(2, b);
@@ -56,7 +69,8 @@ uint64_t run64(std::initializer_list<uint16_t> code, uint64_t a, uint64_t b) {
     return get_pair(0);
 }
 
-TEST_F(ArithWide, register_pairs_64_bits) {
+TEST_F(ArithWide, register_pairs_64_bits)
+{
     for (uint64_t a : edge_values) {
         for (uint64_t b : edge_values) {
             SCOPED_TRACE(testing::Message() << std::hex << a << " and " << b);
@@ -78,23 +92,30 @@ TEST_F(ArithWide, register_pairs_64_bits) {
 }
 
 // Four longs, most significant first, at addr.
-void put128(uint32_t addr, u128 v) {
-    for (int i = 0; i < 4; ++i) cpu_fixture::poke_long(addr + 4 * uint32_t(i), uint32_t(v >> (96 - 32 * i)));
+void put128(uint32_t addr, u128 v)
+{
+    for (int i = 0; i < 4; ++i)
+        cpu_fixture::poke_long(addr + 4 * uint32_t(i), uint32_t(v >> (96 - 32 * i)));
 }
-u128 get128(uint32_t addr) {
+u128 get128(uint32_t addr)
+{
     u128 v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 32 | cpu_fixture::peek_long(addr + 4 * uint32_t(i));
+    for (int i = 0; i < 4; ++i)
+        v = v << 32 | cpu_fixture::peek_long(addr + 4 * uint32_t(i));
     return v;
 }
 
 // MOVE #4,CCR (Z set, X clear), then the same -(An) instruction four times, RTS.
 std::vector<uint16_t> chain_of(uint16_t op) { return {0x44FC, 0x0004, op, op, op, op, 0x4E75}; }
 
-TEST_F(ArithWide, memory_chains_128_bits) {
+TEST_F(ArithWide, memory_chains_128_bits)
+{
     constexpr uint32_t SRC = 0x2000, DST = 0x2100;
     const u128 one = 1, ones = ~u128(0);
-    const u128 values[] = {0, one, ones, ones >> 1, one << 127, (one << 64) - 1, one << 96,
-                           (u128(0x0123456789ABCDEF) << 64) | 0xFEDCBA9876543210};
+    const u128 values[] = {0,          one,
+                           ones,       ones >> 1,
+                           one << 127, (one << 64) - 1,
+                           one << 96,  (u128(0x0123456789ABCDEF) << 64) | 0xFEDCBA9876543210};
     const uint16_t ADDX_L = 0xD388, SUBX_L = 0x9388, NEGX_L = 0x40A0;   // -(A0),-(A1) / -(A0)
     for (u128 a : values) {
         for (u128 b : values) {
@@ -126,4 +147,4 @@ TEST_F(ArithWide, memory_chains_128_bits) {
     }
 }
 
-} // namespace
+}   // namespace

@@ -56,11 +56,12 @@ const alu_case alu_cases[] = {
     {"DIVS 7FFFFFFF/1 overflows", divs, 0x00010000, 0x7FFFFFFF, 0, 0x7FFFFFFF, X | Z | V},
 };
 
-} // namespace
+}   // namespace
 
 using CoreAlu = cpu_fixture;
 
-TEST_F(CoreAlu, results_and_condition_codes) {
+TEST_F(CoreAlu, results_and_condition_codes)
+{
     for (const alu_case &c : alu_cases) {
         SCOPED_TRACE(c.what);
         korva.sr = 0x27F0;
@@ -69,7 +70,8 @@ TEST_F(CoreAlu, results_and_condition_codes) {
     }
 }
 
-TEST_F(CoreAlu, zero_divisor_takes_vector_0x14_and_keeps_the_dividend) {
+TEST_F(CoreAlu, zero_divisor_takes_vector_0x14_and_keeps_the_dividend)
+{
     poke_long(0x14, 0x6000);
     korva.a[7] = 0x8000;
     korva.pc = 0x1234;
@@ -84,7 +86,8 @@ TEST_F(CoreAlu, zero_divisor_takes_vector_0x14_and_keeps_the_dividend) {
     }
 }
 
-TEST_F(CoreAlu, condition_tests) {
+TEST_F(CoreAlu, condition_tests)
+{
     // For each NZVC combination: bit i set when odd condition 2i+1 (F, LS, CS, EQ, VS,
     // MI, LT, LE) holds.
     struct {

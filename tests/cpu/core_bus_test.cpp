@@ -7,7 +7,8 @@ using CoreBus = cpu_fixture;
 using chip_a = mock_chip<0>;
 using chip_b = mock_chip<1>;
 
-TEST_F(CoreBus, ram_is_big_endian_and_repeats_below_bit_23) {
+TEST_F(CoreBus, ram_is_big_endian_and_repeats_below_bit_23)
+{
     bus_write_long(0x100, 0x12345678);
     EXPECT_EQ(peek_long(0x100), 0x12345678u);
     EXPECT_EQ(bus_read_word(0x101), 0x3456u);   // odd addresses are fine
@@ -19,7 +20,8 @@ TEST_F(CoreBus, ram_is_big_endian_and_repeats_below_bit_23) {
     EXPECT_EQ(peek_byte(0x20), 0x34u);
 }
 
-TEST_F(CoreBus, long_at_the_top_runs_into_the_guard_bytes) {
+TEST_F(CoreBus, long_at_the_top_runs_into_the_guard_bytes)
+{
     bus_write_long(0x7FFFE, 0xA1B2C3D4);
     EXPECT_EQ(peek_word(0x7FFFE), 0xA1B2u);
     EXPECT_EQ(buffer[0x80000], 0xC3);
@@ -28,29 +30,31 @@ TEST_F(CoreBus, long_at_the_top_runs_into_the_guard_bytes) {
     EXPECT_EQ(bus_read_long(0x7FFFE), 0xA1B2C3D4u);
 }
 
-TEST_F(CoreBus, io_accesses_reach_the_page_with_the_full_address) {
+TEST_F(CoreBus, io_accesses_reach_the_page_with_the_full_address)
+{
     KORVA_ioplug(&chip_a::plugin(0xFFFF8800));
     chip_a::answer = 0xCAFEBABE;
     korva.cycle = 77;
     struct {
         uint32_t addr;
     } reads[] = {{0xFFFF8800}, {0x00FF8800}, {0x00808800}, {0xFFFF88FF}};
-    for (auto r : reads) EXPECT_EQ(bus_read_word(r.addr), 0xBABEu);
+    for (auto r : reads)
+        EXPECT_EQ(bus_read_word(r.addr), 0xBABEu);
     EXPECT_EQ(bus_read_byte(0xFFFF8802), 0xBEu);
     EXPECT_EQ(bus_read_long(0xFFFF8804), 0xCAFEBABEu);
     bus_write_byte(0xFFFF8800, 0x1FF);
     bus_write_word(0xFFFF8801, 0x12345);
     bus_write_long(0xFFFF8803, 0xDEADBEEF);
     const std::vector<mock_access> want = {
-        {"rw", 0xFFFF8800, 0, 77}, {"rw", 0x00FF8800, 0, 77}, {"rw", 0x00808800, 0, 77},
-        {"rw", 0xFFFF88FF, 0, 77}, {"rb", 0xFFFF8802, 0, 77}, {"rl", 0xFFFF8804, 0, 77},
-        {"wb", 0xFFFF8800, 0x1FF, 77}, {"ww", 0xFFFF8801, 0x12345, 77},
-        {"wl", 0xFFFF8803, 0xDEADBEEF, 77},
+        {"rw", 0xFFFF8800, 0, 77},     {"rw", 0x00FF8800, 0, 77},       {"rw", 0x00808800, 0, 77},
+        {"rw", 0xFFFF88FF, 0, 77},     {"rb", 0xFFFF8802, 0, 77},       {"rl", 0xFFFF8804, 0, 77},
+        {"wb", 0xFFFF8800, 0x1FF, 77}, {"ww", 0xFFFF8801, 0x12345, 77}, {"wl", 0xFFFF8803, 0xDEADBEEF, 77},
     };
     EXPECT_EQ(chip_a::log, want);
 }
 
-TEST_F(CoreBus, unattached_pages_read_zero_and_drop_writes) {
+TEST_F(CoreBus, unattached_pages_read_zero_and_drop_writes)
+{
     KORVA_ioplug(&chip_a::plugin(0xFFFF8800));
     bus_write_word(0xFFFF8A00, 0x1234);
     EXPECT_EQ(bus_read_word(0xFFFF8A00), 0u);
@@ -59,7 +63,8 @@ TEST_F(CoreBus, unattached_pages_read_zero_and_drop_writes) {
     EXPECT_EQ(peek_word(0x8A00), 0u);
 }
 
-TEST_F(CoreBus, empty_slots_take_the_default) {
+TEST_F(CoreBus, empty_slots_take_the_default)
+{
     io_plugin_t &io = chip_a::plugin(0xFFFFFA00);
     io.r_word = nullptr;
     io.r_long = nullptr;   // no word slot either: a long read gets the default too
@@ -77,7 +82,8 @@ TEST_F(CoreBus, empty_slots_take_the_default) {
 
 // A chip with word slots only sees a long access as two word accesses at the same cycle
 // stamp, the high word first; the bus and a direct caller split it alike.
-TEST_F(CoreBus, long_access_without_a_long_slot_is_two_words_at_one_stamp) {
+TEST_F(CoreBus, long_access_without_a_long_slot_is_two_words_at_one_stamp)
+{
     io_plugin_t &io = chip_a::plugin(0xFFFF8800);
     io.r_long = nullptr;
     io.w_long = nullptr;
@@ -89,10 +95,9 @@ TEST_F(CoreBus, long_access_without_a_long_slot_is_two_words_at_one_stamp) {
     EXPECT_EQ(KORVA_io_read_long(&io, 0xFFFF8804, 7), 0x12341234u);
     KORVA_io_write_long(&io, 0xFFFF8808, 0x01020304, 7);
     const std::vector<mock_access> want = {
-        {"rw", 0xFFFF88FE, 0, 1000}, {"rw", 0xFFFF8900, 0, 1000},        // the same chip's page
-        {"ww", 0xFFFF8800, 0xCAFE, 1000}, {"ww", 0xFFFF8802, 0xBABE, 1000},
-        {"rw", 0xFFFF8804, 0, 7},    {"rw", 0xFFFF8806, 0, 7},
-        {"ww", 0xFFFF8808, 0x0102, 7}, {"ww", 0xFFFF880A, 0x0304, 7},
+        {"rw", 0xFFFF88FE, 0, 1000},      {"rw", 0xFFFF8900, 0, 1000},   // the same chip's page
+        {"ww", 0xFFFF8800, 0xCAFE, 1000}, {"ww", 0xFFFF8802, 0xBABE, 1000}, {"rw", 0xFFFF8804, 0, 7},
+        {"rw", 0xFFFF8806, 0, 7},         {"ww", 0xFFFF8808, 0x0102, 7},    {"ww", 0xFFFF880A, 0x0304, 7},
     };
     EXPECT_EQ(chip_a::log, want);
 
@@ -101,7 +106,8 @@ TEST_F(CoreBus, long_access_without_a_long_slot_is_two_words_at_one_stamp) {
     EXPECT_EQ(chip_a::log.back(), (mock_access{"rl", 0xFFFF8804, 0, 7}));
 }
 
-TEST_F(CoreBus, instruction_fetch_bypasses_io) {
+TEST_F(CoreBus, instruction_fetch_bypasses_io)
+{
     KORVA_ioplug(&chip_a::plugin(0xFFFF8800));
     korva.pc = 0xFFFF8800;   // fetched from RAM at pc & 0x7FFFF
     words(0x78800, {0x8001, 0x1234, 0x5678});
@@ -111,7 +117,8 @@ TEST_F(CoreBus, instruction_fetch_bypasses_io) {
     EXPECT_TRUE(chip_a::log.empty());
 }
 
-TEST_F(CoreBus, stack_operations_use_a7) {
+TEST_F(CoreBus, stack_operations_use_a7)
+{
     korva.a[7] = 0x2000;
     push_long(0x11223344);
     push_word(0xABCD);
@@ -122,7 +129,8 @@ TEST_F(CoreBus, stack_operations_use_a7) {
     EXPECT_EQ(korva.a[7], 0x2000u);
 }
 
-TEST_F(CoreBus, attaching_twice_keeps_one_chain_entry) {
+TEST_F(CoreBus, attaching_twice_keeps_one_chain_entry)
+{
     io_plugin_t &a = chip_a::plugin(0xFFFF8800);
     KORVA_ioplug(&a);
     KORVA_ioplug(&a);
@@ -131,7 +139,8 @@ TEST_F(CoreBus, attaching_twice_keeps_one_chain_entry) {
     EXPECT_EQ(a.next, nullptr);
 }
 
-TEST_F(CoreBus, chain_is_newest_first_and_unplug_reports_strangers) {
+TEST_F(CoreBus, chain_is_newest_first_and_unplug_reports_strangers)
+{
     io_plugin_t &a = chip_a::plugin(0xFFFF8800);
     io_plugin_t &b = chip_b::plugin(0xFFFFFA00);
     KORVA_ioplug(&a);
@@ -150,7 +159,8 @@ TEST_F(CoreBus, chain_is_newest_first_and_unplug_reports_strangers) {
     EXPECT_EQ(chip_b::log.size(), 1u);
 }
 
-TEST_F(CoreBus, second_plugin_on_a_page_replaces_the_first_and_detach_clears_it) {
+TEST_F(CoreBus, second_plugin_on_a_page_replaces_the_first_and_detach_clears_it)
+{
     io_plugin_t &a = chip_a::plugin(0xFFFF8800);
     io_plugin_t &b = chip_b::plugin(0x00FF88F0);
     KORVA_ioplug(&a);
@@ -163,7 +173,8 @@ TEST_F(CoreBus, second_plugin_on_a_page_replaces_the_first_and_detach_clears_it)
     EXPECT_EQ(chip_b::log.size(), 1u);   // detaching either one resets the page
 }
 
-TEST_F(CoreBus, unplug_all_and_pages_reset) {
+TEST_F(CoreBus, unplug_all_and_pages_reset)
+{
     io_plugin_t &a = chip_a::plugin(0xFFFF8800);
     io_plugin_t &b = chip_b::plugin(0xFFDFF000);
     KORVA_ioplug(&a);
@@ -177,7 +188,8 @@ TEST_F(CoreBus, unplug_all_and_pages_reset) {
     EXPECT_EQ(korva.iohead, nullptr);
 }
 
-TEST_F(CoreBus, reset_calls_chips_from_the_head) {
+TEST_F(CoreBus, reset_calls_chips_from_the_head)
+{
     static std::string order;
     order.clear();
     io_plugin_t &a = chip_a::plugin(0xFFFF8800);
@@ -190,20 +202,22 @@ TEST_F(CoreBus, reset_calls_chips_from_the_head) {
     EXPECT_EQ(order, "ba");
 }
 
-TEST_F(CoreBus, incomplete_plugins_are_refused_with_a_message) {
+TEST_F(CoreBus, incomplete_plugins_are_refused_with_a_message)
+{
     io_plugin_t &a = chip_a::plugin(0xFFFF8800);
     a.next_int = nullptr;
     KORVA_ioplug(&a);
     KORVA_ioplug(nullptr);
     EXPECT_EQ(korva.nio, 0u);
     EXPECT_EQ(KORVA_set_interrupt_io(&a), nullptr);
-    EXPECT_EQ(errors(), (std::vector<std::string>{"KORVA_set_interrupt_io(mock) : missing operation",
-                                                  "KORVA_ioplug : NULL pointer",
-                                                  "KORVA_ioplug(mock) : missing operation"}));
+    EXPECT_EQ(errors(),
+              (std::vector<std::string>{"KORVA_set_interrupt_io(mock) : missing operation",
+                                        "KORVA_ioplug : NULL pointer", "KORVA_ioplug(mock) : missing operation"}));
     EXPECT_EQ(KORVA_set_interrupt_io(nullptr), nullptr);
 }
 
-TEST_F(CoreBus, interrupt_source_is_independent_of_the_chain) {
+TEST_F(CoreBus, interrupt_source_is_independent_of_the_chain)
+{
     io_plugin_t &a = chip_a::plugin(0xFFFFFA00);
     EXPECT_EQ(KORVA_set_interrupt_io(&a), nullptr);
     EXPECT_EQ(korva.nio, 0u);

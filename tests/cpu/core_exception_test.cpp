@@ -8,13 +8,16 @@ constexpr uint32_t STACK = 0x8000;
 
 struct CoreException : cpu_fixture {
     // Executes one opcode at CODE with every vector pointing at HANDLER + vector.
-    void take(uint16_t opcode, uint32_t sr = 0x0300) {
-        for (uint32_t v = 0; v < 0x100; v += 4) poke_long(v, HANDLER + v);
+    void take(uint16_t opcode, uint32_t sr = 0x0300)
+    {
+        for (uint32_t v = 0; v < 0x100; v += 4)
+            poke_long(v, HANDLER + v);
         korva.a[7] = STACK;
         korva.sr = sr;
         step({opcode});
     }
-    void expect_frame(uint32_t vector, uint32_t old_sr, uint32_t return_pc) {
+    void expect_frame(uint32_t vector, uint32_t old_sr, uint32_t return_pc)
+    {
         EXPECT_EQ(korva.pc, HANDLER + vector);
         EXPECT_EQ(korva.a[7], STACK - 6);
         EXPECT_EQ(peek_word(STACK - 6), old_sr);
@@ -22,9 +25,10 @@ struct CoreException : cpu_fixture {
     }
 };
 
-} // namespace
+}   // namespace
 
-TEST_F(CoreException, trap_vectors) {
+TEST_F(CoreException, trap_vectors)
+{
     struct {
         uint16_t opcode;
         uint32_t vector;
@@ -39,7 +43,8 @@ TEST_F(CoreException, trap_vectors) {
 
 // Line A goes through vector 10 (0x28), line F through vector 11 (0x2C); both push
 // the address of the word after the opcode.
-TEST_F(CoreException, line_a_and_line_f_take_their_own_vectors) {
+TEST_F(CoreException, line_a_and_line_f_take_their_own_vectors)
+{
     struct {
         uint16_t opcode;
         uint32_t vector;
@@ -54,7 +59,8 @@ TEST_F(CoreException, line_a_and_line_f_take_their_own_vectors) {
 
 // With the vectors unset (0) and an RTE at address 0, a line A or line F opcode is
 // stepped over and the routine goes on with the next instruction.
-TEST_F(CoreException, unset_line_vectors_step_over_the_opcode) {
+TEST_F(CoreException, unset_line_vectors_step_over_the_opcode)
+{
     words(0, {0x4E73});   // rte
     // line F ; moveq #1,d0 ; line A ; addq.l #2,d0 ; line F (last) ; addq.l #4,d0 ; rts
     words(CODE, {0xF000, 0x7001, 0xA000, 0x5480, 0xFFFF, 0x5880, 0x4E75});
@@ -67,13 +73,14 @@ TEST_F(CoreException, unset_line_vectors_step_over_the_opcode) {
 
 // Entry sets the supervisor bit and clears the trace bit and bit 11; the interrupt
 // mask, bits 12 and 14 and the condition codes stay.
-TEST_F(CoreException, sr_after_entry_is_supervisor_with_the_mask_kept) {
+TEST_F(CoreException, sr_after_entry_is_supervisor_with_the_mask_kept)
+{
     struct {
         uint32_t before, after;
     } cases[] = {
-        {0x0000, 0x2000}, {0x0300, 0x2300}, {0x2700, 0x2700}, {0x0400, 0x2400},
-        {0x831F, 0x231F},   // trace cleared, mask and condition codes kept
-        {0xFFFF, 0x77FF},   // bits 12 and 14 kept, bit 11 cleared
+        {0x0000, 0x2000}, {0x0300, 0x2300}, {0x2700, 0x2700},
+        {0x0400, 0x2400}, {0x831F, 0x231F},   // trace cleared, mask and condition codes kept
+        {0xFFFF, 0x77FF},                     // bits 12 and 14 kept, bit 11 cleared
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.before);
@@ -86,19 +93,17 @@ TEST_F(CoreException, sr_after_entry_is_supervisor_with_the_mask_kept) {
 // Traps and errors leave the interrupt mask as it was; only the supervisor bit is set
 // (and CHK's N for a negative value, with Z, V and C cleared). D0.w = -1 and D1 = 0 make
 // CHK D1,D0 and DIVU D1,D0 trap; V set makes TRAPV trap.
-TEST_F(CoreException, traps_and_errors_keep_the_interrupt_mask) {
+TEST_F(CoreException, traps_and_errors_keep_the_interrupt_mask)
+{
     struct {
         const char *what;
         uint16_t opcode;
         uint32_t vector;
         uint32_t ccr_set, ccr_clear;   // condition codes the instruction sets and clears on entry
     } cases[] = {
-        {"TRAP #0", 0x4E40, 0x80, 0, 0},
-        {"TRAPV", 0x4E76, 0x1C, 0, 0},
-        {"CHK D1,D0", 0x4181, 0x18, 0x08, 0x07},
-        {"DIVU D1,D0 by zero", 0x80C1, 0x14, 0, 0},
-        {"ILLEGAL", 0x4AFC, 0x10, 0, 0},
-        {"line A", 0xA000, 0x28, 0, 0},
+        {"TRAP #0", 0x4E40, 0x80, 0, 0},         {"TRAPV", 0x4E76, 0x1C, 0, 0},
+        {"CHK D1,D0", 0x4181, 0x18, 0x08, 0x07}, {"DIVU D1,D0 by zero", 0x80C1, 0x14, 0, 0},
+        {"ILLEGAL", 0x4AFC, 0x10, 0, 0},         {"line A", 0xA000, 0x28, 0, 0},
         {"line F", 0xF000, 0x2C, 0, 0},
     };
     for (auto c : cases)
@@ -116,7 +121,8 @@ TEST_F(CoreException, traps_and_errors_keep_the_interrupt_mask) {
 }
 
 // Entries of the decode map that are illegal instructions, whatever the families do.
-TEST_F(CoreException, illegal_opcodes_report_their_pc_and_take_vector_0x10) {
+TEST_F(CoreException, illegal_opcodes_report_their_pc_and_take_vector_0x10)
+{
     const uint16_t illegal[] = {
         0x4AFA, 0x4AFB, 0x4AFC, 0x4AFD, 0x4AFE, 0x4AFF,   // TAS mode 7 registers 2-7, ILLEGAL
         0x4E74,                                           // between RTE and RTS
@@ -142,7 +148,8 @@ TEST_F(CoreException, illegal_opcodes_report_their_pc_and_take_vector_0x10) {
     }
 }
 
-TEST_F(CoreException, illegal_message_has_at_least_six_hex_digits) {
+TEST_F(CoreException, illegal_message_has_at_least_six_hex_digits)
+{
     words(0x7FF00, {0x4AFC});
     korva.pc = 0x7FF00;
     KORVA_step();

@@ -19,7 +19,8 @@ struct mock_access {
     bool operator==(const mock_access &) const = default;
 };
 
-inline std::ostream &operator<<(std::ostream &os, const mock_access &a) {
+inline std::ostream &operator<<(std::ostream &os, const mock_access &a)
+{
     return os << a.op << " " << std::hex << a.addr << " " << a.value << " @" << std::dec << a.cycle;
 }
 
@@ -28,9 +29,9 @@ template <int ID> struct mock_chip {
     static inline uint32_t answer = 0;
     static inline std::vector<int32_t> distances;
     static inline size_t next_distance = 0;
-    static inline std::vector<uint32_t> next_int_at;   // positions next_int was asked from
-    static inline std::vector<uint32_t> interrupt_at;  // positions interrupt was asked at
-    static inline std::vector<uint32_t> adjusted;      // adjust_cycle arguments
+    static inline std::vector<uint32_t> next_int_at;    // positions next_int was asked from
+    static inline std::vector<uint32_t> interrupt_at;   // positions interrupt was asked at
+    static inline std::vector<uint32_t> adjusted;       // adjust_cycle arguments
     static inline int resets = 0;
     static inline bool silent = false;
     static inline int_request_t request{0x100, 4};
@@ -41,24 +42,28 @@ template <int ID> struct mock_chip {
     static void wb(uint32_t a, uint32_t v, uint32_t c) { log.push_back({"wb", a, v, c}); }
     static void ww(uint32_t a, uint32_t v, uint32_t c) { log.push_back({"ww", a, v, c}); }
     static void wl(uint32_t a, uint32_t v, uint32_t c) { log.push_back({"wl", a, v, c}); }
-    static int_request_t *irq(uint32_t pos) {
+    static int_request_t *irq(uint32_t pos)
+    {
         interrupt_at.push_back(pos);
         return silent ? nullptr : &request;
     }
-    static int32_t next(uint32_t pos) {
+    static int32_t next(uint32_t pos)
+    {
         next_int_at.push_back(pos);
         return next_distance < distances.size() ? distances[next_distance++] : (int32_t)KORVA_NO_INT;
     }
     static void adjust(uint32_t cycles) { adjusted.push_back(cycles); }
     static void reset() { ++resets; }
 
-    static uint32_t read(const char *op, uint32_t a, uint32_t c) {
+    static uint32_t read(const char *op, uint32_t a, uint32_t c)
+    {
         log.push_back({op, a, 0, c});
         return answer;
     }
 
     // A fresh record on the page of addr_lo, all state cleared.
-    static io_plugin_t &plugin(uint32_t addr_lo) {
+    static io_plugin_t &plugin(uint32_t addr_lo)
+    {
         static io_plugin_t io;
         io = io_plugin_t{nullptr, {}, addr_lo, addr_lo | 0xFF, rb, rw, rl, wb, ww, wl, irq, next, adjust, reset};
         std::strcpy(io.name, "mock");

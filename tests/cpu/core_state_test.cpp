@@ -25,11 +25,12 @@ const init_case init_cases[] = {
     {0x2000000, "KORVA_init : memory amount must be <= 16mb"},
 };
 
-} // namespace
+}   // namespace
 
 using CoreState = cpu_fixture;
 
-TEST_F(CoreState, init_checks_the_size) {
+TEST_F(CoreState, init_checks_the_size)
+{
     static std::vector<uint8_t> big(0x1000003);
     for (const init_case &c : init_cases) {
         SCOPED_TRACE(c.size);
@@ -58,7 +59,8 @@ TEST_F(CoreState, init_checks_the_size) {
     KORVA_init(buffer.data(), MEMSIZE);   // before the fixture's buffer is released
 }
 
-TEST_F(CoreState, init_without_buffer_fails_and_clears_the_state) {
+TEST_F(CoreState, init_without_buffer_fails_and_clears_the_state)
+{
     korva.d[3] = 7;
     EXPECT_LT(KORVA_init(nullptr, 0x80000), 0);
     EXPECT_EQ(errors(), std::vector<std::string>{"KORVA_init : NULL pointer"});
@@ -67,7 +69,8 @@ TEST_F(CoreState, init_without_buffer_fails_and_clears_the_state) {
 }
 
 // RAM repeats every memory size below bit 23; above it, I/O.
-TEST_F(CoreState, ram_wraps_at_the_memory_size) {
+TEST_F(CoreState, ram_wraps_at_the_memory_size)
+{
     static std::vector<uint8_t> mem4(0x400003);
     ASSERT_EQ(KORVA_init(mem4.data(), 0x400000), 0);
     const struct {
@@ -94,7 +97,8 @@ TEST_F(CoreState, ram_wraps_at_the_memory_size) {
     KORVA_init(buffer.data(), MEMSIZE);
 }
 
-TEST_F(CoreState, init_leaves_the_reset_state) {
+TEST_F(CoreState, init_leaves_the_reset_state)
+{
     EXPECT_EQ(korva.a[7], 0x7FFFCu);
     EXPECT_EQ(korva.pc, 0u);
     EXPECT_EQ(korva.sr, 0x2700u);
@@ -104,18 +108,22 @@ TEST_F(CoreState, init_leaves_the_reset_state) {
     EXPECT_EQ(korva.iohead, nullptr);
 }
 
-TEST_F(CoreState, reset_resets_chips_and_registers_but_not_usp) {
+TEST_F(CoreState, reset_resets_chips_and_registers_but_not_usp)
+{
     io_plugin_t &chip = mock_chip<0>::plugin(0xFFFF8800);
     KORVA_ioplug(&chip);
-    for (int i = 0; i < 8; ++i) korva.d[i] = korva.a[i] = 0x11111111u * i + 1;
+    for (int i = 0; i < 8; ++i)
+        korva.d[i] = korva.a[i] = 0x11111111u * i + 1;
     korva.usp = 0x1234;
     korva.pc = 0x4000;
     korva.sr = 0x0010;
     korva.cycle = 99;
     KORVA_reset();
     EXPECT_EQ(mock_chip<0>::resets, 1);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(korva.d[i], 0u);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(korva.a[i], 0u);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(korva.d[i], 0u);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(korva.a[i], 0u);
     EXPECT_EQ(korva.a[7], 0x7FFFCu);
     EXPECT_EQ(korva.pc, 0u);
     EXPECT_EQ(korva.sr, 0x2700u);
@@ -123,7 +131,8 @@ TEST_F(CoreState, reset_resets_chips_and_registers_but_not_usp) {
     EXPECT_EQ(korva.usp, 0x1234u);
 }
 
-TEST_F(CoreState, register_image_round_trips_and_ignores_null) {
+TEST_F(CoreState, register_image_round_trips_and_ignores_null)
+{
     reg68_t in{};
     for (int i = 0; i < 8; ++i) {
         in.d[i] = 0x100u + i;
@@ -139,11 +148,12 @@ TEST_F(CoreState, register_image_round_trips_and_ignores_null) {
     KORVA_get_registers(&out);
     KORVA_get_registers(nullptr);
     EXPECT_EQ(std::memcmp(&in, &out, sizeof in), 0);
-    EXPECT_EQ(korva.cycle, 55u);   // nothing but the registers is loaded
+    EXPECT_EQ(korva.cycle, 55u);                         // nothing but the registers is loaded
     EXPECT_EQ(std::memcmp(&korva, &in, sizeof in), 0);   // reg68_t is the head of korva_t
 }
 
-TEST_F(CoreState, shutdown_clears_everything_but_the_buffer) {
+TEST_F(CoreState, shutdown_clears_everything_but_the_buffer)
+{
     KORVA_ioplug(&mock_chip<0>::plugin(0xFFFF8800));
     KORVA_set_interrupt_io(&mock_chip<0>::plugin(0xFFFF8800));
     buffer[10] = 5;
@@ -175,9 +185,10 @@ const memvalid_case memvalid_cases[] = {
     {0x10, 0x80000, "68K memory overflow :($10-$10)"},
 };
 
-} // namespace
+}   // namespace
 
-TEST_F(CoreState, memvalid_accepts_only_blocks_inside_memory) {
+TEST_F(CoreState, memvalid_accepts_only_blocks_inside_memory)
+{
     for (const memvalid_case &c : memvalid_cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.dest << "+" << c.size);
         const int rc = KORVA_memvalid(c.dest, c.size);
@@ -192,7 +203,8 @@ TEST_F(CoreState, memvalid_accepts_only_blocks_inside_memory) {
     }
 }
 
-TEST_F(CoreState, memput_copies_only_a_valid_block) {
+TEST_F(CoreState, memput_copies_only_a_valid_block)
+{
     const uint8_t data[4] = {1, 2, 3, 4};
     EXPECT_EQ(KORVA_memput(0x7FFF0, data, 4), 0);
     EXPECT_EQ(peek_long(0x7FFF0), 0x01020304u);
@@ -204,14 +216,17 @@ TEST_F(CoreState, memput_copies_only_a_valid_block) {
     EXPECT_EQ(errors().size(), 2u);
 }
 
-TEST_F(CoreState, memput_copies_overlapping_blocks) {
-    for (int i = 0; i < 8; ++i) korva.mem[0x100 + i] = uint8_t(i);
+TEST_F(CoreState, memput_copies_overlapping_blocks)
+{
+    for (int i = 0; i < 8; ++i)
+        korva.mem[0x100 + i] = uint8_t(i);
     EXPECT_EQ(KORVA_memput(0x102, korva.mem + 0x100, 6), 0);
     EXPECT_EQ(peek_long(0x100), 0x00010001u);
     EXPECT_EQ(peek_long(0x104), 0x02030405u);
 }
 
-TEST_F(CoreState, error_stack_keeps_the_newest_four) {
+TEST_F(CoreState, error_stack_keeps_the_newest_four)
+{
     for (int i = 1; i <= 5; ++i) {
         const int rc = KORVA_error_add("message %d", i);
         EXPECT_EQ((uint32_t)rc & 0xFFFFF000u, 0xDEAD0000u);
@@ -220,13 +235,15 @@ TEST_F(CoreState, error_stack_keeps_the_newest_four) {
     EXPECT_EQ(KORVA_error_get(), nullptr);
 }
 
-TEST_F(CoreState, error_messages_are_truncated_to_127_characters) {
+TEST_F(CoreState, error_messages_are_truncated_to_127_characters)
+{
     const std::string longtext(300, 'x');
     KORVA_error_add("%s", longtext.c_str());
     EXPECT_EQ(errors(), std::vector<std::string>{std::string(127, 'x')});
 }
 
-TEST_F(CoreState, error_add_may_repush_a_popped_message) {
+TEST_F(CoreState, error_add_may_repush_a_popped_message)
+{
     KORVA_error_add("first");
     const char *popped = KORVA_error_get();
     KORVA_error_add("again: %s", popped);

@@ -5,7 +5,8 @@
 
 using DecodeAll = cpu_fixture;
 
-TEST_F(DecodeAll, every_opcode_runs_on_zeroed_memory) {
+TEST_F(DecodeAll, every_opcode_runs_on_zeroed_memory)
+{
     reg68_t start{};
     start.a[7] = 0x7FFFC;
     start.pc = CODE;

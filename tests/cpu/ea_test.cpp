@@ -43,19 +43,22 @@ const ea_case ea_cases[] = {
 
 const ea_fn_t *const tables[] = {nullptr, ea_table_byte, ea_table_word, nullptr, ea_table_long};
 
-} // namespace
+}   // namespace
 
 struct Ea : cpu_fixture {
-    void SetUp() override {
+    void SetUp() override
+    {
         cpu_fixture::SetUp();
-        for (int n = 0; n < 8; ++n) korva.a[n] = 0x1000u * (n + 1);
+        for (int n = 0; n < 8; ++n)
+            korva.a[n] = 0x1000u * (n + 1);
         korva.d[1] = 0x0001FFFF;
         korva.a[1] = 0x00008000;
         korva.pc = CODE;
     }
 };
 
-TEST_F(Ea, addresses_by_mode_register_and_size) {
+TEST_F(Ea, addresses_by_mode_register_and_size)
+{
     for (const ea_case &c : ea_cases) {
         SCOPED_TRACE(c.what);
         SetUp();
@@ -68,7 +71,8 @@ TEST_F(Ea, addresses_by_mode_register_and_size) {
     }
 }
 
-TEST_F(Ea, modes_without_an_address_report_get_ea) {
+TEST_F(Ea, modes_without_an_address_report_get_ea)
+{
     struct {
         int mode, reg;
     } cases[] = {{0, 3}, {1, 5}, {7, 5}, {7, 6}, {7, 7}};

@@ -6,17 +6,18 @@
 namespace {
 
 // The 68000's sixteen conditions, written out from their definitions.
-bool condition(int cc, uint32_t ccr) {
+bool condition(int cc, uint32_t ccr)
+{
     const bool c = ccr & 1, v = ccr & 2, z = ccr & 4, n = ccr & 8;
     const bool table[16] = {
-        true,              false,         // T, F
-        !c && !z,          c || z,        // HI, LS
-        !c,                c,             // CC, CS
-        !z,                z,             // NE, EQ
-        !v,                v,             // VC, VS
-        !n,                n,             // PL, MI
-        n == v,            n != v,        // GE, LT
-        !z && n == v,      z || n != v,   // GT, LE
+        true,         false,         // T, F
+        !c && !z,     c || z,        // HI, LS
+        !c,           c,             // CC, CS
+        !z,           z,             // NE, EQ
+        !v,           v,             // VC, VS
+        !n,           n,             // PL, MI
+        n == v,       n != v,        // GE, LT
+        !z && n == v, z || n != v,   // GT, LE
     };
     return table[cc];
 }
@@ -24,16 +25,18 @@ bool condition(int cc, uint32_t ccr) {
 constexpr uint32_t SR_HIGH = 0x2700;
 
 struct FlowBranch : cpu_fixture {
-    static void step_at(uint32_t addr, std::initializer_list<uint16_t> code) {
+    static void step_at(uint32_t addr, std::initializer_list<uint16_t> code)
+    {
         words(addr, code);
         korva.pc = addr;
         KORVA_step();
     }
 };
 
-} // namespace
+}   // namespace
 
-TEST_F(FlowBranch, bcc_follows_its_condition_and_keeps_the_flags) {
+TEST_F(FlowBranch, bcc_follows_its_condition_and_keeps_the_flags)
+{
     for (int cc = 0; cc < 16; ++cc)
         for (uint32_t ccr = 0; ccr < 32; ++ccr) {
             SCOPED_TRACE("cc " + std::to_string(cc) + " ccr " + std::to_string(ccr));
@@ -47,7 +50,8 @@ TEST_F(FlowBranch, bcc_follows_its_condition_and_keeps_the_flags) {
         }
 }
 
-TEST_F(FlowBranch, displacement_forms) {
+TEST_F(FlowBranch, displacement_forms)
+{
     struct {
         const char *what;
         uint32_t at;
@@ -83,12 +87,13 @@ TEST_F(FlowBranch, displacement_forms) {
     }
 }
 
-TEST_F(FlowBranch, dbcc_decrements_only_when_its_condition_fails) {
+TEST_F(FlowBranch, dbcc_decrements_only_when_its_condition_fails)
+{
     for (int cc = 0; cc < 16; ++cc)
         for (uint32_t ccr = 0; ccr < 32; ++ccr)
             for (uint32_t count : {5u, 0u}) {
-                SCOPED_TRACE("cc " + std::to_string(cc) + " ccr " + std::to_string(ccr) +
-                             " count " + std::to_string(count));
+                SCOPED_TRACE("cc " + std::to_string(cc) + " ccr " + std::to_string(ccr) + " count " +
+                             std::to_string(count));
                 korva.d[2] = 0x12340000 | count;
                 korva.sr = SR_HIGH | ccr;
                 step({uint16_t(0x50CA | cc << 8), 0x0010});   // DBcc D2,*+$12
@@ -106,7 +111,8 @@ TEST_F(FlowBranch, dbcc_decrements_only_when_its_condition_fails) {
             }
 }
 
-TEST_F(FlowBranch, dbf_loop_runs_its_body_count_plus_one_times) {
+TEST_F(FlowBranch, dbf_loop_runs_its_body_count_plus_one_times)
+{
     // move.w #2,d0 ; loop: lea 1(a1),a1 ; dbf d0,loop ; rts
     words(CODE, {0x303C, 0x0002, 0x43E9, 0x0001, 0x51C8, 0xFFFA, 0x4E75});
     korva.a[1] = 0;
@@ -116,7 +122,8 @@ TEST_F(FlowBranch, dbf_loop_runs_its_body_count_plus_one_times) {
     EXPECT_EQ(korva.d[0], 0xABCDFFFFu);
 }
 
-TEST_F(FlowBranch, scc_sets_a_byte_from_its_condition) {
+TEST_F(FlowBranch, scc_sets_a_byte_from_its_condition)
+{
     for (int cc = 0; cc < 16; ++cc)
         for (uint32_t ccr = 0; ccr < 32; ++ccr) {
             SCOPED_TRACE("cc " + std::to_string(cc) + " ccr " + std::to_string(ccr));
@@ -129,7 +136,8 @@ TEST_F(FlowBranch, scc_sets_a_byte_from_its_condition) {
         }
 }
 
-TEST_F(FlowBranch, scc_writes_memory_without_reading_it) {
+TEST_F(FlowBranch, scc_writes_memory_without_reading_it)
+{
     using chip = mock_chip<3>;
     KORVA_ioplug(&chip::plugin(0xFFFF8800));
     for (uint32_t ccr : {0u, 4u}) {

@@ -7,15 +7,17 @@ namespace {
 constexpr uint32_t STACK = 0x8000;
 
 struct FlowCall : cpu_fixture {
-    void SetUp() override {
+    void SetUp() override
+    {
         cpu_fixture::SetUp();
         korva.a[7] = STACK;
     }
 };
 
-} // namespace
+}   // namespace
 
-TEST_F(FlowCall, jmp_and_jsr_targets_and_return_addresses) {
+TEST_F(FlowCall, jmp_and_jsr_targets_and_return_addresses)
+{
     struct {
         const char *what;
         std::initializer_list<uint16_t> code;
@@ -48,7 +50,8 @@ TEST_F(FlowCall, jmp_and_jsr_targets_and_return_addresses) {
     }
 }
 
-TEST_F(FlowCall, returns_pop_their_frames) {
+TEST_F(FlowCall, returns_pop_their_frames)
+{
     struct {
         const char *what;
         uint16_t op;
@@ -72,7 +75,8 @@ TEST_F(FlowCall, returns_pop_their_frames) {
     }
 }
 
-TEST_F(FlowCall, subroutines_and_traps_return_inside_one_run) {
+TEST_F(FlowCall, subroutines_and_traps_return_inside_one_run)
+{
     // jsr sub(pc) ; trap #3 ; bsr.s sub2 ; moveq #1,d0 ; rts
     // sub:  moveq #2,d1 ; rts        sub2: moveq #4,d3 ; rts
     // handler (vector 0x8C): moveq #3,d2 ; rte

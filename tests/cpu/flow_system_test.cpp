@@ -10,21 +10,24 @@ constexpr uint32_t STACK = 0x8000;
 constexpr uint32_t HANDLER = 0x3000;
 
 struct FlowSystem : cpu_fixture {
-    void SetUp() override {
+    void SetUp() override
+    {
         cpu_fixture::SetUp();
         korva.a[7] = STACK;
     }
     // The 6-byte exception frame: old sr at A7, return pc at A7 + 2.
-    static void expect_frame(uint32_t old_sr, uint32_t ret) {
+    static void expect_frame(uint32_t old_sr, uint32_t ret)
+    {
         EXPECT_EQ(korva.a[7], STACK - 6);
         EXPECT_EQ(peek_word(STACK - 6), old_sr);
         EXPECT_EQ(peek_long(STACK - 4), ret);
     }
 };
 
-} // namespace
+}   // namespace
 
-TEST_F(FlowSystem, trap_enters_its_vector_in_supervisor_state_with_the_mask_kept) {
+TEST_F(FlowSystem, trap_enters_its_vector_in_supervisor_state_with_the_mask_kept)
+{
     for (uint32_t n : {0u, 3u, 8u, 15u}) {
         SCOPED_TRACE(n);
         const uint32_t vector = 0x80 + 4 * n;
@@ -38,7 +41,8 @@ TEST_F(FlowSystem, trap_enters_its_vector_in_supervisor_state_with_the_mask_kept
     }
 }
 
-TEST_F(FlowSystem, trapv_traps_only_on_overflow) {
+TEST_F(FlowSystem, trapv_traps_only_on_overflow)
+{
     poke_long(0x1C, HANDLER);
     korva.sr = 0x0000;
     step({0x4E76});
@@ -56,7 +60,8 @@ TEST_F(FlowSystem, trapv_traps_only_on_overflow) {
 // CHK traps for a negative Dn.w (N set, tested first) or one above the bound (N
 // cleared); a trap clears Z, V and C, and the frame carries the sr as the handler sees
 // it. Inside the bound nothing changes.
-TEST_F(FlowSystem, chk_traps_below_zero_and_above_the_bound_and_tells_which_in_n) {
+TEST_F(FlowSystem, chk_traps_below_zero_and_above_the_bound_and_tells_which_in_n)
+{
     enum { KEEP, TRAP_N, TRAP_NOT_N };
     struct {
         const char *what;
@@ -102,7 +107,8 @@ TEST_F(FlowSystem, chk_traps_below_zero_and_above_the_bound_and_tells_which_in_n
         }
 }
 
-TEST_F(FlowSystem, stop_loads_sr_and_goes_on) {
+TEST_F(FlowSystem, stop_loads_sr_and_goes_on)
+{
     korva.sr = 0x2700;
     step({0x4E72, 0x2300});
     EXPECT_EQ(korva.sr, 0x2300u);
@@ -115,7 +121,8 @@ TEST_F(FlowSystem, stop_loads_sr_and_goes_on) {
     EXPECT_EQ(korva.sr, 0x2300u);   // the run gives the caller's system byte back
 }
 
-TEST_F(FlowSystem, reset_resets_the_chips_and_ends_the_run) {
+TEST_F(FlowSystem, reset_resets_the_chips_and_ends_the_run)
+{
     using chip = mock_chip<4>;
     KORVA_ioplug(&chip::plugin(0xFFFF8800));
     words(0, {0x7207, 0x4E75});   // moveq #7,d1 ; rts: reached only if the run went on
@@ -133,8 +140,10 @@ TEST_F(FlowSystem, reset_resets_the_chips_and_ends_the_run) {
     EXPECT_EQ(korva.a[7], STACK);
 }
 
-TEST_F(FlowSystem, nop_changes_nothing_but_pc) {
-    for (int i = 0; i < 8; ++i) korva.d[i] = korva.a[i] = 0x11111111u * uint32_t(i + 1);
+TEST_F(FlowSystem, nop_changes_nothing_but_pc)
+{
+    for (int i = 0; i < 8; ++i)
+        korva.d[i] = korva.a[i] = 0x11111111u * uint32_t(i + 1);
     korva.sr = 0x271F;
     reg68_t before;
     KORVA_get_registers(&before);
@@ -145,7 +154,8 @@ TEST_F(FlowSystem, nop_changes_nothing_but_pc) {
     EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
 }
 
-TEST_F(FlowSystem, move_from_sr_to_sr_and_to_ccr) {
+TEST_F(FlowSystem, move_from_sr_to_sr_and_to_ccr)
+{
     struct {
         const char *what;
         std::initializer_list<uint16_t> code;
@@ -177,7 +187,8 @@ TEST_F(FlowSystem, move_from_sr_to_sr_and_to_ccr) {
 
 // The routine runs as if called from an interrupt: its RTE gives the caller's status register
 // back before the frame's interrupts, whatever the routine moved to SR.
-TEST_F(FlowSystem, callers_mask_decides_interrupt_delivery_whatever_the_routine_sets) {
+TEST_F(FlowSystem, callers_mask_decides_interrupt_delivery_whatever_the_routine_sets)
+{
     using chip = mock_chip<5>;
     io_plugin_t &src = chip::plugin(0xFFFF8800);
     KORVA_ioplug(&src);
@@ -203,7 +214,8 @@ TEST_F(FlowSystem, callers_mask_decides_interrupt_delivery_whatever_the_routine_
     }
 }
 
-TEST_F(FlowSystem, move_usp_is_a_plain_store) {
+TEST_F(FlowSystem, move_usp_is_a_plain_store)
+{
     korva.a[0] = 0x00012340;
     korva.a[1] = 0;
     step({0x4E60});   // move a0,usp

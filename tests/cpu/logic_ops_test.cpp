@@ -9,7 +9,8 @@ using LogicOps = cpu_fixture;
 constexpr uint32_t A0 = 0x00012340;
 constexpr uint32_t DATA = CASE_DATA;
 
-TEST_F(LogicOps, register_forms) {
+TEST_F(LogicOps, register_forms)
+{
     run_reg_cases({
         {"ANDI.B #0F of 123456F0", {0x0200, 0x000F}, {0x123456F0, 0, A0}, "XNVC", {0x12345600, 0, A0}, "XZ"},
         {"ANDI.W takes its word", {0x0240, 0x00FF}, {0xAAAA1234, 0, A0}, "", {0xAAAA0034, 0, A0}, ""},
@@ -37,39 +38,110 @@ TEST_F(LogicOps, register_forms) {
     });
 }
 
-TEST_F(LogicOps, memory_forms) {
+TEST_F(LogicOps, memory_forms)
+{
     run_mem_cases({
-        {"AND.B D1,(A0)", {0xC310},
-         [] { A(0) = DATA; poke_b(DATA, 0xF0); D(1) = 0x0F; },
-         [] { EXPECT_EQ(peek_b(DATA), 0u); EXPECT_EQ(flags_now(), "Z"); }},
-        {"OR.L D1,(A0)+", {0x8398},
-         [] { A(0) = DATA; poke_l(DATA, 0x80000000); D(1) = 1; },
-         [] { EXPECT_EQ(peek_l(DATA), 0x80000001u); EXPECT_EQ(A(0), DATA + 4); EXPECT_EQ(flags_now(), "N"); }},
-        {"EOR.W D1,(A0)", {0xB350},
-         [] { A(0) = DATA; poke_w(DATA, 0x1234); D(1) = 0x1230; },
+        {"AND.B D1,(A0)",
+         {0xC310},
+         [] {
+             A(0) = DATA;
+             poke_b(DATA, 0xF0);
+             D(1) = 0x0F;
+         },
+         [] {
+             EXPECT_EQ(peek_b(DATA), 0u);
+             EXPECT_EQ(flags_now(), "Z");
+         }},
+        {"OR.L D1,(A0)+",
+         {0x8398},
+         [] {
+             A(0) = DATA;
+             poke_l(DATA, 0x80000000);
+             D(1) = 1;
+         },
+         [] {
+             EXPECT_EQ(peek_l(DATA), 0x80000001u);
+             EXPECT_EQ(A(0), DATA + 4);
+             EXPECT_EQ(flags_now(), "N");
+         }},
+        {"EOR.W D1,(A0)",
+         {0xB350},
+         [] {
+             A(0) = DATA;
+             poke_w(DATA, 0x1234);
+             D(1) = 0x1230;
+         },
          [] { EXPECT_EQ(peek_w(DATA), 0x0004u); }},
-        {"NOT.W (A0)", {0x4650},
-         [] { A(0) = DATA; poke_w(DATA, 0xFFFF); korva.sr = 0x2710; },
-         [] { EXPECT_EQ(peek_w(DATA), 0u); EXPECT_EQ(flags_now(), "XZ"); }},
-        {"ORI.L #80000000,(A0)", {0x0090, 0x8000, 0x0000},
-         [] { A(0) = DATA; poke_l(DATA, 1); },
-         [] { EXPECT_EQ(peek_l(DATA), 0x80000001u); EXPECT_EQ(flags_now(), "N"); }},
-        {"EORI.B #FF,(A0)+", {0x0A18, 0x00FF},
-         [] { A(0) = DATA; poke_b(DATA, 0x0F); },
-         [] { EXPECT_EQ(peek_b(DATA), 0xF0u); EXPECT_EQ(A(0), DATA + 1); }},
-        {"ANDI.W takes the immediate before the displacement", {0x0268, 0x0FF0, 0x0004},
-         [] { A(0) = DATA; poke_w(DATA + 4, 0x1234); },
+        {"NOT.W (A0)",
+         {0x4650},
+         [] {
+             A(0) = DATA;
+             poke_w(DATA, 0xFFFF);
+             korva.sr = 0x2710;
+         },
+         [] {
+             EXPECT_EQ(peek_w(DATA), 0u);
+             EXPECT_EQ(flags_now(), "XZ");
+         }},
+        {"ORI.L #80000000,(A0)",
+         {0x0090, 0x8000, 0x0000},
+         [] {
+             A(0) = DATA;
+             poke_l(DATA, 1);
+         },
+         [] {
+             EXPECT_EQ(peek_l(DATA), 0x80000001u);
+             EXPECT_EQ(flags_now(), "N");
+         }},
+        {"EORI.B #FF,(A0)+",
+         {0x0A18, 0x00FF},
+         [] {
+             A(0) = DATA;
+             poke_b(DATA, 0x0F);
+         },
+         [] {
+             EXPECT_EQ(peek_b(DATA), 0xF0u);
+             EXPECT_EQ(A(0), DATA + 1);
+         }},
+        {"ANDI.W takes the immediate before the displacement",
+         {0x0268, 0x0FF0, 0x0004},
+         [] {
+             A(0) = DATA;
+             poke_w(DATA + 4, 0x1234);
+         },
          [] { EXPECT_EQ(peek_w(DATA + 4), 0x0230u); }},
-        {"TST.L (A0) writes nothing", {0x4A90},
-         [] { A(0) = DATA; poke_l(DATA, 0); korva.sr = 0x2713; },
-         [] { EXPECT_EQ(peek_l(DATA), 0u); EXPECT_EQ(flags_now(), "XZ"); }},
-        {"TAS (A0) of 00 sets Z and writes 80", {0x4AD0},
-         [] { A(0) = DATA; poke_b(DATA, 0x00); },
-         [] { EXPECT_EQ(peek_b(DATA), 0x80u); EXPECT_EQ(flags_now(), "Z"); }},
-        {"TAS (A0) of 80 sets N", {0x4AD0},
-         [] { A(0) = DATA; poke_b(DATA, 0x80); },
-         [] { EXPECT_EQ(peek_b(DATA), 0x80u); EXPECT_EQ(flags_now(), "N"); }},
+        {"TST.L (A0) writes nothing",
+         {0x4A90},
+         [] {
+             A(0) = DATA;
+             poke_l(DATA, 0);
+             korva.sr = 0x2713;
+         },
+         [] {
+             EXPECT_EQ(peek_l(DATA), 0u);
+             EXPECT_EQ(flags_now(), "XZ");
+         }},
+        {"TAS (A0) of 00 sets Z and writes 80",
+         {0x4AD0},
+         [] {
+             A(0) = DATA;
+             poke_b(DATA, 0x00);
+         },
+         [] {
+             EXPECT_EQ(peek_b(DATA), 0x80u);
+             EXPECT_EQ(flags_now(), "Z");
+         }},
+        {"TAS (A0) of 80 sets N",
+         {0x4AD0},
+         [] {
+             A(0) = DATA;
+             poke_b(DATA, 0x80);
+         },
+         [] {
+             EXPECT_EQ(peek_b(DATA), 0x80u);
+             EXPECT_EQ(flags_now(), "N");
+         }},
     });
 }
 
-} // namespace
+}   // namespace

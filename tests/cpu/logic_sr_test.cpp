@@ -8,7 +8,8 @@ namespace {
 using LogicSr = cpu_fixture;
 using chip = mock_chip<0>;
 
-TEST_F(LogicSr, condition_codes_and_status_register) {
+TEST_F(LogicSr, condition_codes_and_status_register)
+{
     const struct {
         const char *what;
         std::initializer_list<uint16_t> code;
@@ -35,7 +36,8 @@ TEST_F(LogicSr, condition_codes_and_status_register) {
 }
 
 // The mask the routine leaves is undone before the frame's interrupts: the caller's decides.
-TEST_F(LogicSr, mask_set_by_the_routine_is_undone_before_the_interrupts) {
+TEST_F(LogicSr, mask_set_by_the_routine_is_undone_before_the_interrupts)
+{
     constexpr uint32_t HANDLER = 0x3000;
     const struct {
         const char *what;
@@ -53,8 +55,8 @@ TEST_F(LogicSr, mask_set_by_the_routine_is_undone_before_the_interrupts) {
         KORVA_ioplug(&io);
         KORVA_set_interrupt_io(&io);
         poke_long(chip::request.vector, HANDLER);
-        words(HANDLER, {0x4E73});            // RTE
-        words(CODE, {c.op, c.imm, 0x4E75});  // the form, RTS
+        words(HANDLER, {0x4E73});             // RTE
+        words(CODE, {c.op, c.imm, 0x4E75});   // the form, RTS
         korva.sr = c.sr;
         korva.pc = CODE;
         EXPECT_EQ(KORVA_run_frame(1000), 0);
@@ -64,4 +66,4 @@ TEST_F(LogicSr, mask_set_by_the_routine_is_undone_before_the_interrupts) {
     }
 }
 
-} // namespace
+}   // namespace

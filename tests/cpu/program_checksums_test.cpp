@@ -14,16 +14,19 @@ namespace {
 
 constexpr uint32_t PROGRAM = 0x1000, DATA = 0x10000, WORK = 0x20000;
 
-uint32_t crc32(const std::vector<uint8_t> &d) {
+uint32_t crc32(const std::vector<uint8_t> &d)
+{
     uint32_t c = 0xFFFFFFFF;
     for (uint8_t b : d) {
         c ^= b;
-        for (int i = 0; i < 8; ++i) c = (c >> 1) ^ (c & 1 ? 0xEDB88320u : 0u);
+        for (int i = 0; i < 8; ++i)
+            c = (c >> 1) ^ (c & 1 ? 0xEDB88320u : 0u);
     }
     return ~c;
 }
 
-uint32_t adler32(const std::vector<uint8_t> &d) {
+uint32_t adler32(const std::vector<uint8_t> &d)
+{
     uint32_t a = 1, b = 0;
     for (uint8_t x : d) {
         a = (a + x) % 65521;
@@ -32,9 +35,11 @@ uint32_t adler32(const std::vector<uint8_t> &d) {
     return b << 16 | a;
 }
 
-uint32_t fnv1a(const std::vector<uint8_t> &d) {
+uint32_t fnv1a(const std::vector<uint8_t> &d)
+{
     uint32_t h = 0x811C9DC5;
-    for (uint8_t x : d) h = (h ^ x) * 0x01000193u;
+    for (uint8_t x : d)
+        h = (h ^ x) * 0x01000193u;
     return h;
 }
 
@@ -43,8 +48,10 @@ struct stats_t {
     uint16_t min, max;
 };
 
-stats_t stats(const std::vector<uint8_t> &d) {
-    if (d.empty()) return {0, 0, 0};
+stats_t stats(const std::vector<uint8_t> &d)
+{
+    if (d.empty())
+        return {0, 0, 0};
     int32_t sum = 0, lo = 127, hi = -128;
     for (uint8_t x : d) {
         const int32_t v = int8_t(x);
@@ -56,7 +63,8 @@ stats_t stats(const std::vector<uint8_t> &d) {
     return {uint32_t(sum % n) << 16 | uint16_t(sum / n), uint16_t(lo), uint16_t(hi)};
 }
 
-std::vector<uint8_t> pseudo_random(uint32_t seed, size_t n) {
+std::vector<uint8_t> pseudo_random(uint32_t seed, size_t n)
+{
     std::vector<uint8_t> v(n);
     for (auto &b : v) {
         seed = seed * 1103515245u + 12345u;
@@ -69,11 +77,13 @@ std::vector<uint8_t> text(const std::string &s) { return {s.begin(), s.end()}; }
 
 using ProgramChecksums = cpu_fixture;
 
-} // namespace
+}   // namespace
 
-TEST_F(ProgramChecksums, match_the_host) {
+TEST_F(ProgramChecksums, match_the_host)
+{
     std::vector<uint8_t> ramp(256);
-    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = uint8_t(i);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = uint8_t(i);
     const struct {
         const char *what;
         std::vector<uint8_t> data;
@@ -89,12 +99,15 @@ TEST_F(ProgramChecksums, match_the_host) {
     bytes(PROGRAM, m68k_program_checksums, m68k_program_checksums_size);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        if (!c.data.empty()) bytes(DATA, c.data.data(), uint32_t(c.data.size()));
+        if (!c.data.empty())
+            bytes(DATA, c.data.data(), uint32_t(c.data.size()));
         korva.a[0] = DATA;
         korva.a[1] = WORK;
         korva.d[0] = uint32_t(c.data.size());
-        for (int r = 3; r < 8; ++r) korva.d[r] = 0x01010101u * uint32_t(r);
-        for (int r = 2; r < 7; ++r) korva.a[r] = 0x10101010u * uint32_t(r);
+        for (int r = 3; r < 8; ++r)
+            korva.d[r] = 0x01010101u * uint32_t(r);
+        for (int r = 2; r < 7; ++r)
+            korva.a[r] = 0x10101010u * uint32_t(r);
         ASSERT_EQ(call(PROGRAM), 0);
         EXPECT_TRUE(errors().empty());
 
@@ -105,7 +118,9 @@ TEST_F(ProgramChecksums, match_the_host) {
         EXPECT_EQ(peek_long(WORK + 1024), s.divs) << "mean";
         EXPECT_EQ(peek_word(WORK + 1028), s.min) << "minimum";
         EXPECT_EQ(peek_word(WORK + 1030), s.max) << "maximum";
-        for (int r = 3; r < 8; ++r) EXPECT_EQ(korva.d[r], 0x01010101u * uint32_t(r));
-        for (int r = 2; r < 7; ++r) EXPECT_EQ(korva.a[r], 0x10101010u * uint32_t(r));
+        for (int r = 3; r < 8; ++r)
+            EXPECT_EQ(korva.d[r], 0x01010101u * uint32_t(r));
+        for (int r = 2; r < 7; ++r)
+            EXPECT_EQ(korva.a[r], 0x10101010u * uint32_t(r));
     }
 }

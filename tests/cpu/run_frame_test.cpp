@@ -19,7 +19,8 @@ constexpr uint32_t LEVEL = 0x8000;
 struct RunFrame : cpu_fixture {
     io_plugin_t *src = nullptr;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         cpu_fixture::SetUp();
         src = &chip::plugin(0xFFFF8800);
         KORVA_ioplug(src);
@@ -30,13 +31,15 @@ struct RunFrame : cpu_fixture {
         korva.sr = 0x2300;
     }
     // Runs `code` at CODE in a frame of `frame` cycles with the mock as interrupt source.
-    int frame_with(std::initializer_list<uint16_t> code, uint32_t frame) {
+    int frame_with(std::initializer_list<uint16_t> code, uint32_t frame)
+    {
         words(CODE, code);
         KORVA_set_interrupt_io(src);
         korva.pc = CODE;
         return KORVA_run_frame(frame);
     }
-    void expect_restored(uint32_t frame) {
+    void expect_restored(uint32_t frame)
+    {
         EXPECT_EQ(korva.pc, CODE);
         EXPECT_EQ(korva.a[7], LEVEL);
         EXPECT_EQ(korva.cycle, frame);
@@ -46,22 +49,25 @@ struct RunFrame : cpu_fixture {
 constexpr uint16_t RTS = 0x4E75;
 constexpr uint16_t MOVEQ_1_D0 = 0x7001;
 
-} // namespace
+}   // namespace
 
-TEST_F(RunFrame, rts_alone_executes_one_instruction) {
+TEST_F(RunFrame, rts_alone_executes_one_instruction)
+{
     EXPECT_EQ(frame_with({RTS, MOVEQ_1_D0}, 1000), 0);
     expect_restored(1000);
     EXPECT_EQ(korva.d[0], 0u);
     EXPECT_EQ(KORVA_run_status(), 0);
 }
 
-TEST_F(RunFrame, any_instruction_that_restores_a7_ends_the_routine) {
+TEST_F(RunFrame, any_instruction_that_restores_a7_ends_the_routine)
+{
     EXPECT_EQ(frame_with({MOVEQ_1_D0, 0x588F /* addq.l #4,a7 */, 0x7002 /* moveq #2,d0 */}, 0), 0);
     expect_restored(0);
     EXPECT_EQ(korva.d[0], 1u);
 }
 
-TEST_F(RunFrame, chips_rebase_on_the_previous_frame_and_see_cycle_zero) {
+TEST_F(RunFrame, chips_rebase_on_the_previous_frame_and_see_cycle_zero)
+{
     korva.cycle = PASS_CYCLES_50HZ;
     // move.w #$1234,$ffff8800.w ; rts
     EXPECT_EQ(frame_with({0x31FC, 0x1234, 0x8800, RTS}, 500), 0);
@@ -70,7 +76,8 @@ TEST_F(RunFrame, chips_rebase_on_the_previous_frame_and_see_cycle_zero) {
     EXPECT_EQ(korva.cycle, 500u);
 }
 
-TEST_F(RunFrame, interrupts_run_in_order_at_their_positions_with_the_marker_frame) {
+TEST_F(RunFrame, interrupts_run_in_order_at_their_positions_with_the_marker_frame)
+{
     static std::vector<uint32_t> sr_in_handler;
     sr_in_handler.clear();
     src->w_word = [](uint32_t a, uint32_t v, uint32_t c) {
@@ -84,8 +91,10 @@ TEST_F(RunFrame, interrupts_run_in_order_at_their_positions_with_the_marker_fram
     korva.sr = 0x0311 | 0x8000;   // trace set, mask 3, X and C
     EXPECT_EQ(frame_with({RTS}, 1000), 0);
     const std::vector<mock_access> want = {
-        {"ww", 0xFFFF8800, 0x8311, 100}, {"wl", 0xFFFF8804, 0x12345678, 100},
-        {"ww", 0xFFFF8800, 0x8311, 150}, {"wl", 0xFFFF8804, 0x12345678, 150},
+        {"ww", 0xFFFF8800, 0x8311, 100},
+        {"wl", 0xFFFF8804, 0x12345678, 100},
+        {"ww", 0xFFFF8800, 0x8311, 150},
+        {"wl", 0xFFFF8804, 0x12345678, 150},
     };
     EXPECT_EQ(chip::log, want);
     EXPECT_EQ(sr_in_handler, (std::vector<uint32_t>{0x2511, 0x2511}));   // S, mask = level, no T
@@ -95,7 +104,8 @@ TEST_F(RunFrame, interrupts_run_in_order_at_their_positions_with_the_marker_fram
     expect_restored(1000);
 }
 
-TEST_F(RunFrame, mask_six_or_seven_blocks_delivery) {
+TEST_F(RunFrame, mask_six_or_seven_blocks_delivery)
+{
     struct {
         uint32_t sr;
         bool delivered;
@@ -115,7 +125,8 @@ TEST_F(RunFrame, mask_six_or_seven_blocks_delivery) {
     }
 }
 
-TEST_F(RunFrame, announced_positions_decide_the_interrupt_calls) {
+TEST_F(RunFrame, announced_positions_decide_the_interrupt_calls)
+{
     struct {
         const char *what;
         std::vector<int32_t> distances;
@@ -141,7 +152,8 @@ TEST_F(RunFrame, announced_positions_decide_the_interrupt_calls) {
     }
 }
 
-TEST_F(RunFrame, no_source_no_delivery) {
+TEST_F(RunFrame, no_source_no_delivery)
+{
     chip::distances = {10};
     words(CODE, {RTS});
     KORVA_set_interrupt_io(nullptr);
@@ -150,7 +162,8 @@ TEST_F(RunFrame, no_source_no_delivery) {
     EXPECT_TRUE(chip::next_int_at.empty());
 }
 
-TEST_F(RunFrame, exception_in_the_routine_returns_through_the_rte_at_zero) {
+TEST_F(RunFrame, exception_in_the_routine_returns_through_the_rte_at_zero)
+{
     words(0, {0x4E73});   // rte, as the player places it
     EXPECT_EQ(frame_with({0x4AFC /* illegal */, MOVEQ_1_D0, RTS}, 0), 0);
     EXPECT_EQ(korva.d[0], 1u);
@@ -158,7 +171,8 @@ TEST_F(RunFrame, exception_in_the_routine_returns_through_the_rte_at_zero) {
     expect_restored(0);
 }
 
-TEST_F(RunFrame, run_until_steps_at_least_once) {
+TEST_F(RunFrame, run_until_steps_at_least_once)
+{
     words(CODE, {MOVEQ_1_D0, 0x7002});
     korva.pc = CODE;
     KORVA_run_until(0);   // A7 is already at or above the level
@@ -169,7 +183,8 @@ TEST_F(RunFrame, run_until_steps_at_least_once) {
 
 // ---- bounds ----
 
-TEST_F(RunFrame, routine_that_never_returns_is_cut_short) {
+TEST_F(RunFrame, routine_that_never_returns_is_cut_short)
+{
     chip::distances = {10};
     KORVA_set_interrupt_io(src);
     korva.pc = FOREVER;
@@ -190,14 +205,16 @@ TEST_F(RunFrame, routine_that_never_returns_is_cut_short) {
     EXPECT_EQ(KORVA_run_status(), 0);
 }
 
-TEST_F(RunFrame, a_frame_may_execute_as_many_instructions_as_it_has_cycles) {
+TEST_F(RunFrame, a_frame_may_execute_as_many_instructions_as_it_has_cycles)
+{
     EXPECT_EQ(korva_frame_limit(0), KORVA_RUN_LIMIT);   // an init routine, run once
     EXPECT_EQ(korva_frame_limit(1), 1u);
     EXPECT_EQ(korva_frame_limit(PASS_CYCLES_50HZ), PASS_CYCLES_50HZ);
     EXPECT_EQ(korva_frame_limit(KORVA_RUN_LIMIT + 1), KORVA_RUN_LIMIT);
 }
 
-TEST_F(RunFrame, handler_that_never_returns_is_cut_short) {
+TEST_F(RunFrame, handler_that_never_returns_is_cut_short)
+{
     poke_long(0x100, FOREVER);
     chip::distances = {10, 10};
     const int rc = frame_with({RTS}, 800);
@@ -207,7 +224,8 @@ TEST_F(RunFrame, handler_that_never_returns_is_cut_short) {
     EXPECT_EQ(errors().size(), 1u);
 }
 
-TEST_F(RunFrame, endless_announcements_are_cut_short) {
+TEST_F(RunFrame, endless_announcements_are_cut_short)
+{
     src->next_int = [](uint32_t) { return int32_t(0); };
     chip::silent = true;
     const int rc = frame_with({RTS}, 800);

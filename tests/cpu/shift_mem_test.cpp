@@ -9,15 +9,17 @@ namespace {
 constexpr uint32_t DATA = 0x2000;
 
 // ASd/LSd/ROXd/ROd.W <ea>; the kind field may carry bit 2 (rx 4-7 act like 0-3).
-uint16_t shift_mem_op(int kind_field, bool left, int mode, int reg) {
+uint16_t shift_mem_op(int kind_field, bool left, int mode, int reg)
+{
     return uint16_t(0xE0C0 | (kind_field & 7) << 9 | left << 8 | mode << 3 | reg);
 }
 
 using ShiftMem = cpu_fixture;
 
-} // namespace
+}   // namespace
 
-TEST_F(ShiftMem, every_kind_shifts_one_bit_like_the_step_model) {
+TEST_F(ShiftMem, every_kind_shifts_one_bit_like_the_step_model)
+{
     const uint16_t operands[] = {0x0000, 0x0001, 0x8000, 0x4000, 0xC001, 0xFFFF, 0x5AA5};
     const shift_kind kinds[] = {K_AS, K_LS, K_ROX, K_RO};
     for (shift_kind kind : kinds)
@@ -26,13 +28,14 @@ TEST_F(ShiftMem, every_kind_shifts_one_bit_like_the_step_model) {
                 for (bool x : {false, true})
                     for (uint16_t w : operands) {
                         char what[64];
-                        std::snprintf(what, sizeof what, "%s.W (A0) rx=%d w=%04x x=%d",
-                                      shift_name(kind, left), kind + alias, w, x);
+                        std::snprintf(what, sizeof what, "%s.W (A0) rx=%d w=%04x x=%d", shift_name(kind, left),
+                                      kind + alias, w, x);
                         SCOPED_TRACE(what);
                         words(DATA, {w, 0x1234});
                         korva.a[0] = DATA;
                         korva.sr = 0x27EF & ~0x10u;
-                        if (x) korva.sr |= 0x10;
+                        if (x)
+                            korva.sr |= 0x10;
                         step({shift_mem_op(kind + alias, left, 2, 0)});
                         const shift_ref want = shift_model(kind, left, 16, w, 1, x);
                         ASSERT_EQ(peek_word(DATA), want.value);
@@ -42,7 +45,8 @@ TEST_F(ShiftMem, every_kind_shifts_one_bit_like_the_step_model) {
                     }
 }
 
-TEST_F(ShiftMem, documented_cases_and_addressing_modes) {
+TEST_F(ShiftMem, documented_cases_and_addressing_modes)
+{
     struct {
         const char *what;
         std::initializer_list<uint16_t> code;
@@ -71,7 +75,8 @@ TEST_F(ShiftMem, documented_cases_and_addressing_modes) {
     }
 }
 
-TEST_F(ShiftMem, data_register_mode_has_no_address) {
+TEST_F(ShiftMem, data_register_mode_has_no_address)
+{
     korva.d[0] = 0x8001;
     step({0xE2C0});   // lsr.w d0 as a memory form
     EXPECT_EQ(korva.d[0], 0x8001u);

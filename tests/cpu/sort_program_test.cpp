@@ -20,7 +20,8 @@ struct sort_result {
     uint32_t before, after;   // descending neighbours
 };
 
-std::vector<int16_t> fill_from(uint16_t seed, size_t n) {
+std::vector<int16_t> fill_from(uint16_t seed, size_t n)
+{
     std::vector<int16_t> t(n);
     for (auto &v : t) {
         seed = uint16_t(seed * 25173u + 13849u);
@@ -29,13 +30,16 @@ std::vector<int16_t> fill_from(uint16_t seed, size_t n) {
     return t;
 }
 
-uint32_t descents(const std::vector<int16_t> &t) {
+uint32_t descents(const std::vector<int16_t> &t)
+{
     uint32_t n = 0;
-    for (size_t i = 1; i < t.size(); ++i) n += t[i - 1] > t[i];
+    for (size_t i = 1; i < t.size(); ++i)
+        n += t[i - 1] > t[i];
     return n;
 }
 
-uint32_t checksum(const std::vector<int16_t> &t) {
+uint32_t checksum(const std::vector<int16_t> &t)
+{
     uint32_t c = 0;
     for (int16_t w : t) {
         const uint32_t x = uint32_t(int32_t(w));
@@ -47,7 +51,8 @@ uint32_t checksum(const std::vector<int16_t> &t) {
     return c;
 }
 
-sort_result on_host(std::vector<int16_t> t) {
+sort_result on_host(std::vector<int16_t> t)
+{
     sort_result r;
     r.before = descents(t);
     std::sort(t.begin(), t.end());
@@ -57,17 +62,20 @@ sort_result on_host(std::vector<int16_t> t) {
     return r;
 }
 
-std::vector<int16_t> ramp(int from, int step, size_t n) {
+std::vector<int16_t> ramp(int from, int step, size_t n)
+{
     std::vector<int16_t> t(n);
-    for (size_t i = 0; i < n; ++i) t[i] = int16_t(from + step * int(i));
+    for (size_t i = 0; i < n; ++i)
+        t[i] = int16_t(from + step * int(i));
     return t;
 }
 
 using SortProgram = cpu_fixture;
 
-} // namespace
+}   // namespace
 
-TEST_F(SortProgram, matches_the_host) {
+TEST_F(SortProgram, matches_the_host)
+{
     struct {
         const char *what;
         std::vector<int16_t> given;   // empty: filled by the program from the seed
@@ -88,26 +96,30 @@ TEST_F(SortProgram, matches_the_host) {
         SCOPED_TRACE(c.what);
         const bool fill = c.given.empty();
         const std::vector<int16_t> input = fill ? fill_from(c.seed, c.entries) : c.given;
-        for (size_t i = 0; i < c.given.size(); ++i) words(TABLE + 2 * uint32_t(i), {uint16_t(c.given[i])});
+        for (size_t i = 0; i < c.given.size(); ++i)
+            words(TABLE + 2 * uint32_t(i), {uint16_t(c.given[i])});
         const sort_result want = on_host(input);
 
         korva.a[0] = TABLE;
         korva.d[0] = 0xFFFF0000 | c.entries;
         korva.d[1] = c.seed;
         korva.d[2] = fill ? 1 : 0;
-        for (int r = 3; r < 8; ++r) korva.d[r] = 0x01010101u * uint32_t(r);
+        for (int r = 3; r < 8; ++r)
+            korva.d[r] = 0x01010101u * uint32_t(r);
         korva.a[1] = 0x11111111;
         korva.a[2] = 0x22222222;
         ASSERT_EQ(call(PROGRAM), 0);
         EXPECT_TRUE(errors().empty());
 
         std::vector<int16_t> got(c.entries);
-        for (size_t i = 0; i < got.size(); ++i) got[i] = int16_t(peek_word(TABLE + 2 * uint32_t(i)));
+        for (size_t i = 0; i < got.size(); ++i)
+            got[i] = int16_t(peek_word(TABLE + 2 * uint32_t(i)));
         EXPECT_EQ(got, want.table);
         EXPECT_EQ(korva.d[0], want.checksum);
         EXPECT_EQ(korva.d[1] & 0xFFFF, want.before);
         EXPECT_EQ(korva.d[2] & 0xFFFF, want.after);
-        for (int r = 3; r < 8; ++r) EXPECT_EQ(korva.d[r], 0x01010101u * uint32_t(r));
+        for (int r = 3; r < 8; ++r)
+            EXPECT_EQ(korva.d[r], 0x01010101u * uint32_t(r));
         EXPECT_EQ(korva.a[1], 0x11111111u);
         EXPECT_EQ(korva.a[2], 0x22222222u);
     }

@@ -225,8 +225,10 @@ TEST_F(Timing, ARoutineLongerThanItsPassGoesOnInTheNextAndIsCutAfterFour)
         EXPECT_GT(korva.d[0], d0) << "pass " << pass << " went on counting";
         EXPECT_LE(korva.d[0] - d0, 1000u / 20 + 1) << "8 + 12 cycles a loop, 1000 a pass";
         d0 = korva.d[0];
-        if (pass < 4) EXPECT_EQ(status, 0) << pass;
-        else EXPECT_LT(status, 0) << "cut after four passes";
+        if (pass < 4)
+            EXPECT_EQ(status, 0) << pass;
+        else
+            EXPECT_LT(status, 0) << "cut after four passes";
     }
     const std::vector<std::string> e = errors();
     ASSERT_EQ(e.size(), 1u);
@@ -260,4 +262,4 @@ TEST_F(Timing, AnInterruptHeldBackByTheMaskIsTakenWhenTheMaskDrops)
     KORVA_ioplug_unplug(&io);
 }
 
-}  // namespace
+}   // namespace

@@ -64,8 +64,8 @@ bool text_ok(const char *t, addr_t lo, addr_t hi)
         return ::testing::AssertionFailure() << "failed without the loader's message";
     }
     addr_t lo = reinterpret_cast<addr_t>(disk_area(d)), hi = lo + area + 4;
-    bool ok = d->nb_musics >= 1 && d->nb_musics <= VEXA_MAX_MUSICS && text_ok(d->name, lo, hi) &&
-              text_ok(d->year, lo, hi);
+    bool ok =
+        d->nb_musics >= 1 && d->nb_musics <= VEXA_MAX_MUSICS && text_ok(d->name, lo, hi) && text_ok(d->year, lo, hi);
     for (int i = 0; ok && i < d->nb_musics; ++i) {
         const music_t &m = d->musics[i];
         ok = m.data_size >= 0 && inside(m.data, lo, hi) && inside(m.data + m.data_size, lo, hi) &&
@@ -201,11 +201,11 @@ TEST_F(BadInput, DensestPackedDataStillLoads)
     constexpr int strings = 40;
     for (int i = 0; i < strings; ++i) {
         if (i)
-            s.bit(0);                                 // empty literal run
-        s.bits(0b1111, 4).bits(1023, 10);             // length 1033
-        s.bits(0b10, 2).bits(0, 5);                   // d = -1: distance 1
+            s.bit(0);                       // empty literal run
+        s.bits(0b1111, 4).bits(1023, 10);   // length 1033
+        s.bits(0b10, 2).bits(0, 5);         // d = -1: distance 1
     }
-    s.bit(0).bit(0);                                  // empty literal run, no plane pass
+    s.bit(0).bit(0);   // empty literal run, no plane pass
     bytes block = s.block(1 + strings * 1033);
     int32_t rest = 0;
     int32_t unpacked = ice_depacked_size(block.data(), &rest);

@@ -61,7 +61,11 @@ values_t with(int index, int32_t value)
 
 TEST_F(Config, ReadingSyntax)
 {
-    struct { const char *text; int index; int32_t value; } cases[] = {
+    struct {
+        const char *text;
+        int index;
+        int32_t value;
+    } cases[] = {
         {"sampling_rate = 0x5622\n", 1, 22050},
         {"force_track=3\n", 3, 3},
         {"Force_Track = 5\n", 3, 5},
@@ -87,11 +91,11 @@ TEST_F(Config, ReadingSyntax)
         {"total_time = 12abc\n", 6, 12},
         {"total_time = 089\n", 6, 0},
         {"total_time = - 5\n", 6, 0},
-        {"total_time = 4294967297\n", 6, 1},            // wraps in 32 bits
+        {"total_time = 4294967297\n", 6, 1},   // wraps in 32 bits
         {"total_time = 0xFFFFFFFF\n", 6, -1},
         {"total_time = 99999999999999999999\n", 6, 1661992959},
-        {"version = 99999999999\n", 0, 10000},          // wraps to 1215752191, then clamps
-        {"sampling_rate=\n\n", 1, 6000},                // the value reads on past the line feed
+        {"version = 99999999999\n", 0, 10000},   // wraps to 1215752191, then clamps
+        {"sampling_rate=\n\n", 1, 6000},         // the value reads on past the line feed
         {"\r\nskip_time = 6\r\n", 4, 6},
         {"", 0, 221},
     };
@@ -118,7 +122,11 @@ TEST_F(Config, JunkAndLongLinesNeverBreakTheLoader)
     for (int i = 0; i < 512; ++i)
         binary += char((i * 37) & 0xff);
     std::string nul_line = std::string("skip_time = 7") + '\0' + "9\n";
-    struct { std::string text; int index; int32_t value; } cases[] = {
+    struct {
+        std::string text;
+        int index;
+        int32_t value;
+    } cases[] = {
         {binary + "\nskip_time = 5\n", 4, 5},
         {nul_line, 4, 7},
         {std::string(5000, 'k') + "=1\nskip_time = 5\n", 4, 5},
@@ -128,7 +136,7 @@ TEST_F(Config, JunkAndLongLinesNeverBreakTheLoader)
         {"#" + std::string(60000, ' ') + "skip_time = 9\nskip_time = 5\n", 4, 5},
         {std::string(3000, ' ') + "total_time = 7\n", 6, 7},
         {"total_time = " + std::string(3000, '9') + "\n", 6, -1},   // 10^3000 - 1 in 32 bits
-        {"skip_time = 6", 4, 6},                                     // no final line feed
+        {"skip_time = 6", 4, 6},                                    // no final line feed
     };
     for (auto &c : cases) {
         write_config(user, c.text);
@@ -141,7 +149,11 @@ TEST_F(Config, JunkAndLongLinesNeverBreakTheLoader)
 TEST_F(Config, OnlyASmallRegularFileIsRead)
 {
     const std::string file = user + "/config.txt";
-    struct { const char *what; std::function<void()> make; const char *message; } cases[] = {
+    struct {
+        const char *what;
+        std::function<void()> make;
+        const char *message;
+    } cases[] = {
         {"a FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, "not a regular file"},
         {"/dev/zero", [&] { fs::create_symlink("/dev/zero", file); }, "not a regular file"},
         {"/dev/urandom", [&] { fs::create_symlink("/dev/urandom", file); }, "not a regular file"},
@@ -178,11 +190,22 @@ TEST_F(Config, OnlyASmallRegularFileIsRead)
 
 TEST_F(Config, RangeRule)
 {
-    struct { int index; int32_t in, out; } cases[] = {
-        {0, -1, 0},          {0, 10001, 10000},   {0, 300, 300},
-        {1, 5999, 6000},     {1, 50001, 50000},   {1, INT32_MIN, 6000},
-        {2, 65537, 65536},   {3, 100, 99},        {3, 0, 0},
-        {4, 86401, 86400},   {5, -3, 0},          {6, INT32_MIN, INT32_MIN},
+    struct {
+        int index;
+        int32_t in, out;
+    } cases[] = {
+        {0, -1, 0},
+        {0, 10001, 10000},
+        {0, 300, 300},
+        {1, 5999, 6000},
+        {1, 50001, 50000},
+        {1, INT32_MIN, 6000},
+        {2, 65537, 65536},
+        {3, 100, 99},
+        {3, 0, 0},
+        {4, 86401, 86400},
+        {5, -3, 0},
+        {6, INT32_MIN, INT32_MIN},
         {6, INT32_MAX, INT32_MAX},
     };
     for (auto c : cases) {
@@ -195,8 +218,7 @@ TEST_F(Config, RangeRule)
     EXPECT_EQ(v, defaults);
 
     using fn_t = int (*)(int32_t *);
-    for (fn_t fn : {fn_t(VEXAconfig_valid), fn_t(VEXAconfig_default), fn_t(VEXAconfig_load),
-                    fn_t(VEXAconfig_save)}) {
+    for (fn_t fn : {fn_t(VEXAconfig_valid), fn_t(VEXAconfig_default), fn_t(VEXAconfig_load), fn_t(VEXAconfig_save)}) {
         VEXAerror_clear();
         EXPECT_EQ(fn(nullptr), -1);
         EXPECT_EQ(newest_error(), "VEXAconfig_check() : NULL pointer");
@@ -206,9 +228,15 @@ TEST_F(Config, RangeRule)
 
 TEST_F(Config, KeyLookup)
 {
-    struct { const char *key; int id; const char *msg; } cases[] = {
-        {"version", 0, nullptr},     {"TOTAL_TIME", 6, nullptr},
-        {"Amiga_Blend", 2, nullptr}, {"versio", -1, "VEXAconfig_get_id(versio) : Not found"},
+    struct {
+        const char *key;
+        int id;
+        const char *msg;
+    } cases[] = {
+        {"version", 0, nullptr},
+        {"TOTAL_TIME", 6, nullptr},
+        {"Amiga_Blend", 2, nullptr},
+        {"versio", -1, "VEXAconfig_get_id(versio) : Not found"},
         {"versions", -1, "VEXAconfig_get_id(versions) : Not found"},
         {"", -1, "VEXAconfig_get_id() : Not found"},
         {nullptr, -1, "VEXAconfig_get_id() : NULL pointer"},
@@ -262,7 +290,11 @@ TEST_F(Config, AFailedSaveKeepsTheOldFile)
 {
     const std::string old_text = "# mine\nsampling_rate=22050\ntotal_time = 3600\n";
     const std::string file = user + "/config.txt";
-    struct { const char *what; std::function<void()> make, undo; std::string message; } cases[] = {
+    struct {
+        const char *what;
+        std::function<void()> make, undo;
+        std::string message;
+    } cases[] = {
         {"a write error",
          [] {
              // Writes past 64 bytes fail with EFBIG: what a full disk or a quota does.
@@ -281,8 +313,7 @@ TEST_F(Config, AFailedSaveKeepsTheOldFile)
              fs::remove(file);   // a folder in the file's place cannot be renamed over
              fs::create_directories(file + "/busy");
          },
-         [&] { fs::remove_all(user + "/config.txt"); },
-         "renaming failed (Is a directory); the old file is kept"},
+         [&] { fs::remove_all(user + "/config.txt"); }, "renaming failed (Is a directory); the old file is kept"},
     };
     for (auto &c : cases) {
         fs::remove_all(file);
@@ -343,4 +374,4 @@ TEST_F(Config, WithoutUserFolder)
     EXPECT_TRUE(fs::is_empty(tmp / "share"));
 }
 
-}  // namespace
+}   // namespace

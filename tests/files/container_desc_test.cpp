@@ -21,29 +21,28 @@ int parse(const std::string &text)
 
 TEST_F(ContainerDesc, EveryKey)
 {
-    const char *text =
-        "# a comment\r\n"
-        "  name =  Two tunes  \n"
-        "default = 2\n"
-        "\n"
-        "[music]\n"
-        "name = One # not a comment\n"
-        "author = A\n"
-        "composer = C\n"
-        "replay = sndh_ice\n"
-        "d0 = -1\n"
-        "load = 0x33760\n"
-        "memory = 0x400000\n"
-        "seconds = 0xFFFFFFFF\n"
-        "rate = 200\n"
-        "hardware = YM + ste\n"
-        "data = one.bin\n"
-        "chunk = LP 0xFFFFFFFF\n"
-        "chunk = ZZ 7\n"
-        "  [music]  \n"
-        "frames = 4294967295\n"
-        "hardware = 4\n"
-        "name =\n";
+    const char *text = "# a comment\r\n"
+                       "  name =  Two tunes  \n"
+                       "default = 2\n"
+                       "\n"
+                       "[music]\n"
+                       "name = One # not a comment\n"
+                       "author = A\n"
+                       "composer = C\n"
+                       "replay = sndh_ice\n"
+                       "d0 = -1\n"
+                       "load = 0x33760\n"
+                       "memory = 0x400000\n"
+                       "seconds = 0xFFFFFFFF\n"
+                       "rate = 200\n"
+                       "hardware = YM + ste\n"
+                       "data = one.bin\n"
+                       "chunk = LP 0xFFFFFFFF\n"
+                       "chunk = ZZ 7\n"
+                       "  [music]  \n"
+                       "frames = 4294967295\n"
+                       "hardware = 4\n"
+                       "name =\n";
     ASSERT_EQ(parse(text), 0) << fx::take_errors().back();
     EXPECT_STREQ(desc.name, "Two tunes");
     EXPECT_EQ(desc.default_music, 1);
@@ -102,7 +101,8 @@ TEST_F(ContainerDesc, Errors)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(parse(c.text), -1) << c.text;
-        EXPECT_EQ(fx::take_errors(), std::vector<std::string>{"VEXAdesc_parse : line " + std::string(c.message).substr(5)})
+        EXPECT_EQ(fx::take_errors(),
+                  std::vector<std::string>{"VEXAdesc_parse : line " + std::string(c.message).substr(5)})
             << c.text;
     }
 
@@ -110,7 +110,8 @@ TEST_F(ContainerDesc, Errors)
     for (int i = 0; i < 9; ++i)
         nine += "chunk = Z" + std::to_string(i) + " 1\n";
     EXPECT_EQ(parse(nine), -1);
-    EXPECT_EQ(fx::take_errors(), std::vector<std::string>{"VEXAdesc_parse : line 10 : more than 8 extra chunks in one music"});
+    EXPECT_EQ(fx::take_errors(),
+              std::vector<std::string>{"VEXAdesc_parse : line 10 : more than 8 extra chunks in one music"});
 
     std::string many = ok;
     for (int i = 1; i < 99; ++i)

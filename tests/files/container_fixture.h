@@ -111,10 +111,7 @@ struct chunks {
         area.insert(area.end(), data.begin(), data.end());
         return *this;
     }
-    chunks &text(const char *code, const char *s)
-    {
-        return raw(code, bytes(s, s + std::strlen(s) + 1));
-    }
+    chunks &text(const char *code, const char *s) { return raw(code, bytes(s, s + std::strlen(s) + 1)); }
     chunks &num(const char *code, uint32_t v)
     {
         bytes d;
@@ -160,9 +157,6 @@ inline disk_t *load_bytes(const bytes &in, std::string *name = nullptr)
 }
 
 // A file of ../shared/fixtures/; empty when absent.
-inline bytes read_fixture(const std::string &name)
-{
-    return support_read_file(support_fixture(name));
-}
+inline bytes read_fixture(const std::string &name) { return support_read_file(support_fixture(name)); }
 
 }   // namespace fx

@@ -83,9 +83,10 @@ TEST_F(ContainerLoad, HeaderAndScanFailures)
         {"chunk larger than what remains", big.file(), {}, "prematured end of file"},
         {"music name before any music", fx::chunks().text("MN", "x").mu().ef().file(), {}, "MN"},
         {"music data before any music", fx::chunks().raw("DA", {1}).mu().ef().file(), {}, "DA"},
-        {"music-less disk", fx::chunks().text("FN", "empty").ef().file(), {"No music defined"},
-         "validation test"},
-        {"no data anywhere", fx::chunks().mu().mu().text("MN", "x").ef().file(), {"music #0 as no data"},
+        {"music-less disk", fx::chunks().text("FN", "empty").ef().file(), {"No music defined"}, "validation test"},
+        {"no data anywhere",
+         fx::chunks().mu().mu().text("MN", "x").ef().file(),
+         {"music #0 as no data"},
          "validation test"},
         {"gzip from memory: no gzip_load", gzip, {}, "read header"},
     };
@@ -223,8 +224,7 @@ TEST_F(ContainerLoad, LengthConversionsAndTotals)
         {"seconds at 200 Hz", fx::chunks().num("TI", 3).num("FQ", 200), 3000, 600},
         {"frames win over seconds", fx::chunks().num("TI", 9).num("FR", 120).num("FQ", 60), 2000, 120},
         {"later chunk overrides", fx::chunks().num("FQ", 1).num("TI", 2).num("FQ", 100), 2000, 200},
-        {"large product in 64 bits", fx::chunks().num("FR", 0xFFFFFFFF).num("FQ", 1000), 0xFFFFFFFF,
-         0xFFFFFFFF},
+        {"large product in 64 bits", fx::chunks().num("FR", 0xFFFFFFFF).num("FQ", 1000), 0xFFFFFFFF, 0xFFFFFFFF},
         {"no length", fx::chunks(), 0, 0},
     };
     for (const auto &c : cases) {
@@ -331,7 +331,7 @@ TEST_F(ContainerLoad, FileStreams)
         istream_destroy(is);
     }
     EXPECT_EQ(fx::take_errors(), (std::vector<std::string>{"gzip_load(" + std::string(path) + ") : no zlib support",
-                                                          failed(path, "read header")}));
+                                                           failed(path, "read header")}));
     close(fd);
     unlink(path);
 }

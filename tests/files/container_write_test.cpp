@@ -147,7 +147,9 @@ TEST_F(ContainerWrite, RefusedDescriptions)
         {"size without data", [](disk_desc_t &d) { d.musics[1].data_size = 4; },
          "VEXAfile_write : music #1 : bad data size 4"},
         {"extra chunk with a known code",
-         [](disk_desc_t &d) { d.musics[1].nb_extra = 1, d.musics[1].extra[0] = {{'D', 'A'}, 1}; },
+         [](disk_desc_t &d) {
+             d.musics[1].nb_extra = 1, d.musics[1].extra[0] = {{'D', 'A'}, 1};
+         },
          "VEXAfile_write : music #1 : VXDA is not an extra chunk"},
     };
     for (const auto &c : cases) {

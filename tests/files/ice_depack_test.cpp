@@ -30,10 +30,7 @@ bytes depack(const bytes &block, int *rc = nullptr)
     return out;
 }
 
-bytes text_bytes(const char *s)
-{
-    return bytes(s, s + std::strlen(s));
-}
+bytes text_bytes(const char *s) { return bytes(s, s + std::strlen(s)); }
 
 TEST(IceHeader, SizeAndIdentifier)
 {
@@ -44,12 +41,9 @@ TEST(IceHeader, SizeAndIdentifier)
         int32_t result;
         int32_t rest;
     } cases[] = {
-        {"ICE!", 100, 4770, 4770, 88},
-        {"ICE!", 12, 0, 0, 0},
-        {"ICE!", 11, 4770, ICE_BAD_BLOCK, -7},
-        {"ICE!", 0x80000000u, 4770, ICE_BAD_BLOCK, -7},
-        {"ICE?", 100, 4770, ICE_NOT_ICE, -7},
-        {"ice!", 100, 4770, ICE_NOT_ICE, -7},
+        {"ICE!", 100, 4770, 4770, 88},         {"ICE!", 12, 0, 0, 0},
+        {"ICE!", 11, 4770, ICE_BAD_BLOCK, -7}, {"ICE!", 0x80000000u, 4770, ICE_BAD_BLOCK, -7},
+        {"ICE?", 100, 4770, ICE_NOT_ICE, -7},  {"ice!", 100, 4770, ICE_NOT_ICE, -7},
     };
     for (const auto &c : cases) {
         bytes h;
@@ -140,8 +134,7 @@ TEST(IceDepack, StringLengthsAndOffsets)
         for (int p = c.length - 1; p >= 0; --p)
             expect[size_t(p)] = expect[size_t(p + c.distance)];
         int rc = 1;
-        EXPECT_EQ(depack(s.block(uint32_t(expect.size())), &rc), expect)
-            << c.length_code << " / " << c.offset_code;
+        EXPECT_EQ(depack(s.block(uint32_t(expect.size())), &rc), expect) << c.length_code << " / " << c.offset_code;
         EXPECT_EQ(rc, 0);
     }
 }
@@ -161,12 +154,10 @@ TEST(IceDepack, LiteralPrefixZeroEndsAtTheStart)
 // count actually taken from the reloaded bit buffer regroups every group of the output.
 TEST(IceDepack, PlanePassRegroupsTheWholeOutput)
 {
-    bytes data = {1, 2, 3,                                 // no whole group: untouched
-                  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00,
-                  0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-    bytes regrouped = {1, 2, 3,
-                       0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00,
-                       0x00, 0x0F, 0x00, 0x0F, 0x00, 0x0F, 0x00, 0x0F};
+    bytes data = {1,    2,    3,   // no whole group: untouched
+                  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    bytes regrouped = {1,    2,    3,    0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00,
+                       0x00, 0x00, 0x0F, 0x00, 0x0F, 0x00, 0x0F, 0x00, 0x0F};
     ice_bits_t s;
     code(s, "11 11 11 111 00000100");   // a run of 15 + 4 bytes
     for (size_t i = data.size(); i-- > 0;)
@@ -191,7 +182,7 @@ TEST(IceDepack, DamagedDataStaysInsideItsBuffers)
         uint32_t unpacked;
         const char *before;   // bits before the literal bytes
         int literals;
-        const char *after;    // bits after them
+        const char *after;   // bits after them
     } cases[] = {
         {"string before any byte is written", 2, "0", 0, "0 0 000000"},
         {"literal run longer than the output", 1, "11 00", 2, ""},

@@ -14,7 +14,11 @@
 namespace {
 
 void *test_alloc(int32_t size) { return size < 0 ? nullptr : std::malloc(size_t(size)); }
-int32_t test_free(void *addr) { std::free(addr); return 0; }
+int32_t test_free(void *addr)
+{
+    std::free(addr);
+    return 0;
+}
 
 struct Streams : ::testing::Test {
     void SetUp() override
@@ -37,11 +41,10 @@ struct step_t {
 TEST_F(Streams, MemoryReadSeekTable)
 {
     const step_t steps[] = {
-        {READ, 4, 4},   {READ, 10, 6},  {READ, 1, 0},   {TELL, 0, 10},  {LENGTH, 0, 10},
-        {SEEK, 11, -1}, {TELL, 0, 10},  {SEEK, 10, 10}, {SEEK, 0, 0},   {SEEK, -1, -1},
-        {SEEK, 3, 3},   {READ, 2, 2},   {TELL, 0, 5},   {READ, -1, -1}, {READ, 0, 0},
-        {CLOSE, 0, 0},  {CLOSE, 0, -1}, {READ, 1, -1},  {TELL, 0, -1},  {LENGTH, 0, -1},
-        {SEEK, 0, -1},  {OPEN, 0, 0},   {OPEN, 0, -1},  {TELL, 0, 0},   {READ, 3, 3},
+        {READ, 4, 4},   {READ, 10, 6}, {READ, 1, 0},   {TELL, 0, 10}, {LENGTH, 0, 10}, {SEEK, 11, -1},  {TELL, 0, 10},
+        {SEEK, 10, 10}, {SEEK, 0, 0},  {SEEK, -1, -1}, {SEEK, 3, 3},  {READ, 2, 2},    {TELL, 0, 5},    {READ, -1, -1},
+        {READ, 0, 0},   {CLOSE, 0, 0}, {CLOSE, 0, -1}, {READ, 1, -1}, {TELL, 0, -1},   {LENGTH, 0, -1}, {SEEK, 0, -1},
+        {OPEN, 0, 0},   {OPEN, 0, -1}, {TELL, 0, 0},   {READ, 3, 3},
     };
     istream_t *s = istream_mem_create(ten, 10, ISTREAM_READ);
     ASSERT_NE(s, nullptr);
@@ -82,7 +85,10 @@ TEST_F(Streams, MemoryReadCopiesTheRightBytes)
 TEST_F(Streams, MemoryModesGuardTheDirections)
 {
     char block[4] = {'a', 'b', 'c', 'd'};
-    struct { int mode; int32_t open, read, write; } cases[] = {
+    struct {
+        int mode;
+        int32_t open, read, write;
+    } cases[] = {
         {0, -1, -1, -1},
         {ISTREAM_READ, 0, 2, -1},
         {ISTREAM_WRITE, 0, -1, 2},
@@ -116,7 +122,11 @@ TEST_F(Streams, MemoryWriteNeverGrowsTheBlock)
 
 TEST_F(Streams, MemoryCreateChecksItsArguments)
 {
-    struct { const void *addr; int32_t size; bool made; } cases[] = {
+    struct {
+        const void *addr;
+        int32_t size;
+        bool made;
+    } cases[] = {
         {nullptr, 0, true}, {nullptr, 1, false}, {ten, -1, false}, {ten, 0, true}, {ten, 10, true},
     };
     for (auto c : cases) {
@@ -156,15 +166,15 @@ TEST_F(Streams, WrappersTolerateNullAndEmptySlots)
 
 TEST_F(Streams, GetsSplitsLines)
 {
-    struct { const char *data; int32_t size; int32_t want; const char *text; } cases[] = {
-        {"abc\ndef", 10, 4, "abc\n"},
-        {"abc\ndef", 1, 0, ""},
-        {"abcdef", 4, 3, "abc"},
-        {"abc", 10, 3, "abc"},
-        {"", 10, 0, ""},
-        {"\n", 10, 1, "\n"},
-        {"abc", 0, -1, nullptr},
-        {"abc", -3, -1, nullptr},
+    struct {
+        const char *data;
+        int32_t size;
+        int32_t want;
+        const char *text;
+    } cases[] = {
+        {"abc\ndef", 10, 4, "abc\n"}, {"abc\ndef", 1, 0, ""},   {"abcdef", 4, 3, "abc"},
+        {"abc", 10, 3, "abc"},        {"", 10, 0, ""},          {"\n", 10, 1, "\n"},
+        {"abc", 0, -1, nullptr},      {"abc", -3, -1, nullptr},
     };
     for (auto c : cases) {
         istream_t *s = istream_mem_create(c.data, int32_t(std::strlen(c.data)), ISTREAM_READ);
@@ -217,7 +227,12 @@ TEST_F(FileStreams, ModesOpenCreateAndTransfer)
     {
         std::ofstream(path("present")) << "hello";
     }
-    struct { const char *file; int mode; int32_t open; bool exists_after; } cases[] = {
+    struct {
+        const char *file;
+        int mode;
+        int32_t open;
+        bool exists_after;
+    } cases[] = {
         {"missing", ISTREAM_READ, -1, false},
         {"missing", ISTREAM_READ | ISTREAM_WRITE, -1, false},   // mode 3 does not create
         {"missing", 0, -1, false},
@@ -273,8 +288,13 @@ TEST_F(FileStreams, ReadWriteSeekAndLength)
 // Sizes past the signed 32-bit range are errors, not wrapped numbers (sparse files).
 TEST_F(FileStreams, LengthBeyond32BitsIsAnError)
 {
-    struct { uintmax_t size; int32_t length; } cases[] = {
-        {0x7fffffff, 0x7fffffff}, {0x80000000u, -1}, {0x100000005u, -1},
+    struct {
+        uintmax_t size;
+        int32_t length;
+    } cases[] = {
+        {0x7fffffff, 0x7fffffff},
+        {0x80000000u, -1},
+        {0x100000005u, -1},
     };
     for (auto c : cases) {
         {
@@ -293,4 +313,4 @@ TEST_F(FileStreams, LengthBeyond32BitsIsAnError)
     }
 }
 
-}  // namespace
+}   // namespace

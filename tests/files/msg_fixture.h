@@ -31,4 +31,4 @@ inline int32_t record_trace(void *cookie, const char *fmt, va_list list)
     return 0;
 }
 
-}  // namespace msgfx
+}   // namespace msgfx

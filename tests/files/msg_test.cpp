@@ -11,9 +11,17 @@
 namespace {
 
 void *test_alloc(int32_t size) { return size < 0 ? nullptr : std::malloc(size_t(size)); }
-int32_t test_free(void *addr) { std::free(addr); return 0; }
+int32_t test_free(void *addr)
+{
+    std::free(addr);
+    return 0;
+}
 void *refuse_alloc(int32_t) { return nullptr; }
-int32_t counting_free(void *addr) { std::free(addr); return 7; }
+int32_t counting_free(void *addr)
+{
+    std::free(addr);
+    return 7;
+}
 
 std::vector<std::string> drain()
 {
@@ -38,7 +46,10 @@ TEST(ErrorStack, KeepsTheNewestEightOldestFirst)
 
 TEST(ErrorStack, CutsLongMessagesTo255Characters)
 {
-    struct { size_t len; size_t kept; } cases[] = {{254, 254}, {255, 255}, {256, 255}, {300, 255}};
+    struct {
+        size_t len;
+        size_t kept;
+    } cases[] = {{254, 254}, {255, 255}, {256, 255}, {300, 255}};
     for (auto c : cases) {
         VEXAerror_clear();
         std::string text(c.len, 'x');
@@ -145,4 +156,4 @@ TEST(DebugHook, ForwardsCookieAndArgumentsAndNullRemoves)
     debugmsg_set_handler(old);
 }
 
-}  // namespace
+}   // namespace

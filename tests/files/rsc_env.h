@@ -15,7 +15,11 @@
 namespace rsc_env {
 
 inline void *test_alloc(int32_t size) { return size < 0 ? nullptr : std::malloc(size_t(size)); }
-inline int32_t test_free(void *addr) { std::free(addr); return 0; }
+inline int32_t test_free(void *addr)
+{
+    std::free(addr);
+    return 0;
+}
 
 inline int32_t collect_trace(void *cookie, const char *fmt, va_list list)
 {
@@ -79,4 +83,4 @@ struct ResourceTest : ::testing::Test {
     }
 };
 
-}  // namespace rsc_env
+}   // namespace rsc_env

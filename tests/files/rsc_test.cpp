@@ -43,7 +43,10 @@ TEST_F(Defaults, ComeFromTheEnvironment)
 {
     // Without VEXA_DATA the shared folder is the installed data folder.
     const char *installed = VEXA_BUILTIN_SHARE;
-    struct { const char *vexa_home, *home, *vexa_data; const char *user, *share; } cases[] = {
+    struct {
+        const char *vexa_home, *home, *vexa_data;
+        const char *user, *share;
+    } cases[] = {
         {"/u/vh", "/u/home", "/d/data", "/u/vh", "/d/data"},
         {nullptr, "/u/home", nullptr, "/u/home/.vexa", installed},
         {"", "/u/home", "", "/u/home/.vexa", installed},   // empty variables count as unset
@@ -100,7 +103,11 @@ TEST_F(Locate, BuildsPathsPerType)
     std::string user = folder("user");
     VEXArsc_set_user(user.c_str());
     VEXArsc_set_share(folder("share").c_str());
-    struct { int type; const char *name; const char *rel; } cases[] = {
+    struct {
+        int type;
+        const char *name;
+        const char *rel;
+    } cases[] = {
         {VEXA_RSC_REPLAY, "SNDH_Ice", "/Replay/sndh_ice.bin"},
         {VEXA_RSC_REPLAY, "sndh_ice", "/Replay/sndh_ice.bin"},
         {VEXA_RSC_CONFIG, "Config", "/Config.txt"},
@@ -124,7 +131,10 @@ TEST_F(Locate, ReadTriesUserThenShared)
     touch(share + "/Replay/both.bin", "shared");
     touch(user + "/Replay/both.bin", "user");
     touch(share + "/Replay/only.bin", "shared only");
-    struct { const char *name; const char *content; } cases[] = {
+    struct {
+        const char *name;
+        const char *content;
+    } cases[] = {
         {"BOTH", "user"},
         {"Only", "shared only"},
         {"none", nullptr},
@@ -206,7 +216,12 @@ TEST_F(Locate, RefusesBadArguments)
 {
     VEXArsc_set_user(folder("user").c_str());
     VEXArsc_set_share(folder("share").c_str());
-    struct { int type; const char *name; int mode; const char *msg; } cases[] = {
+    struct {
+        int type;
+        const char *name;
+        int mode;
+        const char *msg;
+    } cases[] = {
         {0, nullptr, 1, "share_path() : NULL resource name"},
         {0, "x", 0, "share_path(x) : invalid open mode (0)"},
         {0, "x", 3, "share_path(x) : invalid open mode (3)"},
@@ -230,7 +245,11 @@ TEST_F(Locate, RefusesNamesThatLeaveTheFolder)
     VEXArsc_set_share(folder("share").c_str());
     touch((tmp / "user/secret.bin").string());
     touch((tmp / "user/x.bin").string());
-    struct { int type; const char *name; const char *shown; } cases[] = {
+    struct {
+        int type;
+        const char *name;
+        const char *shown;
+    } cases[] = {
         {VEXA_RSC_REPLAY, "", ""},
         {VEXA_RSC_REPLAY, "../secret", "../secret"},
         {VEXA_RSC_REPLAY, "..", ".."},
@@ -287,7 +306,12 @@ TEST_F(Locate, PathsUpTo1024BytesNeedNoAllocation)
 {
     // A long folder (that does not exist) + "/Sample/x" + zero, made 1024 or 1025 bytes long.
     std::string base = (tmp / "u").string();
-    struct { size_t total; bool refuse; const char *msg; int allocs; } cases[] = {
+    struct {
+        size_t total;
+        bool refuse;
+        const char *msg;
+        int allocs;
+    } cases[] = {
         {1024, true, "VEXArsc_open(2,x,1) : not found", 0},
         {1025, true, "VEXArsc_open(2,x,1) : path allocation failed", 1},
         {1025, false, "VEXArsc_open(2,x,1) : not found", 1},   // one block serves both folders
@@ -313,4 +337,4 @@ TEST_F(Locate, PathsUpTo1024BytesNeedNoAllocation)
     VEXAset_alloc(rsc_env::test_alloc);
 }
 
-}  // namespace
+}   // namespace

@@ -26,15 +26,9 @@ bytes sndh_file(const std::string &tags)
 }
 
 // Big-endian words and longs inside a header written as a string.
-std::string be16(uint16_t v)
-{
-    return {char(v >> 8), char(v & 0xFF)};
-}
+std::string be16(uint16_t v) { return {char(v >> 8), char(v & 0xFF)}; }
 
-std::string be32(uint32_t v)
-{
-    return be16(uint16_t(v >> 16)) + be16(uint16_t(v));
-}
+std::string be32(uint32_t v) { return be16(uint16_t(v >> 16)) + be16(uint16_t(v)); }
 
 TEST_F(SndhImport, Tags)
 {
@@ -42,7 +36,7 @@ TEST_F(SndhImport, Tags)
     struct {
         const char *what;
         std::string tags;
-        int musics;            // 0: the load fails
+        int musics;   // 0: the load fails
         uint32_t rate;
         uint32_t time_ms;
         const char *title;
@@ -147,14 +141,14 @@ TEST_F(SndhImport, FindTag)
     std::string name;
     EXPECT_EQ(fx::load_bytes(early, &name), nullptr);
     EXPECT_EQ(fx::take_errors(), (std::vector<std::string>{"Not VEXA file : Missing ID",
-                                                          "VEXAfile_load(" + name + ") : Failed (read header)"}));
+                                                           "VEXAfile_load(" + name + ") : Failed (read header)"}));
 }
 
 TEST_F(SndhImport, EveryTruncationFailsCleanly)
 {
     using namespace std::string_literals;
-    bytes f = sndh_file("COMMAuthor\0TITLA title\0##02TC50\0TIME"s + be16(9) + be16(8) + "FRMS"s + be32(7) +
-                        be32(6) + "#!SN"s + be16(8) + be16(10) + "A\0B\0FLAG"s + be16(8) + be16(10) + "e\0y\0"s);
+    bytes f = sndh_file("COMMAuthor\0TITLA title\0##02TC50\0TIME"s + be16(9) + be16(8) + "FRMS"s + be32(7) + be32(6) +
+                        "#!SN"s + be16(8) + be16(10) + "A\0B\0FLAG"s + be16(8) + be16(10) + "e\0y\0"s);
     for (size_t n = 0; n < f.size(); ++n) {
         bytes cut(f.begin(), f.begin() + long(n));
         disk_t *d = fx::load_bytes(cut);
@@ -193,32 +187,80 @@ TEST_F(SndhImport, SubtuneTags)
         std::string tags;
         int default_music;
         uint32_t rate;
-        times time_ms;          // one per music
+        times time_ms;   // one per music
         times frames;
         texts names;
-        texts features;         // empty: none
+        texts features;   // empty: none
         const char *year;
     } cases[] = {
-        {"TIME words after ##", "##02TIME"s + be16(0xE2) + be16(0x90), 0, 50,
-         {226000, 144000}, {11300, 7200}, {"???", "???"}, {}, nullptr},
-        {"TIME word before ## holds for all", "TIME"s + be16(0x57) + "##03"s, 0, 50,
-         {87000, 87000, 87000}, {4350, 4350, 4350}, {"???", "???", "???"}, {}, nullptr},
-        {"TIME word 0 is unknown", "##02TIME"s + be16(0) + be16(0xB8) + "TC70"s, 0, 70,
-         {0, 184000}, {0, 12880}, {"???", "???"}, {}, nullptr},
-        {"TIME digits still read", "##02TIME0184"s, 0, 50,
-         {184000, 184000}, {9200, 9200}, {"???", "???"}, {}, nullptr},
-        {"FRMS without TIME", "##02FRMS"s + be32(1000) + be32(0) + "TC50"s, 0, 50,
-         {20000, 0}, {1000, 0}, {"???", "???"}, {}, nullptr},
-        {"FRMS before ## holds for all", "FRMS"s + be32(300) + "##02"s, 0, 50,
-         {6000, 6000}, {300, 300}, {"???", "???"}, {}, nullptr},
+        {"TIME words after ##",
+         "##02TIME"s + be16(0xE2) + be16(0x90),
+         0,
+         50,
+         {226000, 144000},
+         {11300, 7200},
+         {"???", "???"},
+         {},
+         nullptr},
+        {"TIME word before ## holds for all",
+         "TIME"s + be16(0x57) + "##03"s,
+         0,
+         50,
+         {87000, 87000, 87000},
+         {4350, 4350, 4350},
+         {"???", "???", "???"},
+         {},
+         nullptr},
+        {"TIME word 0 is unknown",
+         "##02TIME"s + be16(0) + be16(0xB8) + "TC70"s,
+         0,
+         70,
+         {0, 184000},
+         {0, 12880},
+         {"???", "???"},
+         {},
+         nullptr},
+        {"TIME digits still read", "##02TIME0184"s, 0, 50, {184000, 184000}, {9200, 9200}, {"???", "???"}, {}, nullptr},
+        {"FRMS without TIME",
+         "##02FRMS"s + be32(1000) + be32(0) + "TC50"s,
+         0,
+         50,
+         {20000, 0},
+         {1000, 0},
+         {"???", "???"},
+         {},
+         nullptr},
+        {"FRMS before ## holds for all",
+         "FRMS"s + be32(300) + "##02"s,
+         0,
+         50,
+         {6000, 6000},
+         {300, 300},
+         {"???", "???"},
+         {},
+         nullptr},
         // Under one second of passes is a damaged count: TIME, else the default, applies.
-        {"FRMS under a second is no length", "##02TIME"s + be16(0) + be16(30) + "FRMS"s + be32(1) + be32(49), 0,
-         50, {0, 30000}, {0, 1500}, {"???", "???"}, {}, nullptr},
+        {"FRMS under a second is no length",
+         "##02TIME"s + be16(0) + be16(30) + "FRMS"s + be32(1) + be32(49),
+         0,
+         50,
+         {0, 30000},
+         {0, 1500},
+         {"???", "???"},
+         {},
+         nullptr},
         {"FRMS of one second counts", "##01FRMS"s + be32(50), 0, 50, {1000}, {50}, {"???"}, {}, nullptr},
         // The frame count is the exact length: where both are given it wins over TIME's
         // whole seconds, as a container's frame count does.
-        {"FRMS with TIME", "##02TIME"s + be16(10) + be16(30) + "FRMS"s + be32(0) + be32(1510), 0, 50,
-         {10000, 30200}, {500, 1510}, {"???", "???"}, {}, nullptr},
+        {"FRMS with TIME",
+         "##02TIME"s + be16(10) + be16(30) + "FRMS"s + be32(0) + be32(1510),
+         0,
+         50,
+         {10000, 30200},
+         {500, 1510},
+         {"???", "???"},
+         {},
+         nullptr},
         {"!# default subtune", "!#02##03"s, 1, 50, {0, 0, 0}, {0, 0, 0}, {"???", "???", "???"}, {}, nullptr},
         {"#! default subtune", "##03#!3"s, 2, 50, {0, 0, 0}, {0, 0, 0}, {"???", "???", "???"}, {}, nullptr},
         {"default past the last music", "##02!#05"s, 0, 50, {0, 0}, {0, 0}, {"???", "???"}, {}, nullptr},
@@ -227,21 +269,62 @@ TEST_F(SndhImport, SubtuneTags)
         {"Timer-B", "##01TB100"s, 0, 100, {0}, {0}, {"???"}, {}, nullptr},
         {"Timer-D, VBL after it", "TD120!V50##01"s, 0, 120, {0}, {0}, {"???"}, {}, nullptr},
         {"VBL, Timer-D after it", "!V50TD120##01"s, 0, 120, {0}, {0}, {"???"}, {}, nullptr},
-        {"#!SN names, scan goes on after them", "##02#!SN"s + be16(8) + be16(12) + "One\0Two\0TC60"s, 0, 60,
-         {0, 0}, {0, 0}, {"One", "Two"}, {}, nullptr},
-        {"#!SN offset past the file", "##02#!SN"s + be16(8) + be16(0xFFF0) + "One\0TC60"s, 0, 60,
-         {0, 0}, {0, 0}, {"One", "One"}, {}, nullptr},
-        {"#!SN offset into its own table", "##02#!SN"s + be16(2) + be16(8) + "Two\0TC60"s, 0, 60,
-         {0, 0}, {0, 0}, {"???", "Two"}, {}, nullptr},
+        {"#!SN names, scan goes on after them",
+         "##02#!SN"s + be16(8) + be16(12) + "One\0Two\0TC60"s,
+         0,
+         60,
+         {0, 0},
+         {0, 0},
+         {"One", "Two"},
+         {},
+         nullptr},
+        {"#!SN offset past the file",
+         "##02#!SN"s + be16(8) + be16(0xFFF0) + "One\0TC60"s,
+         0,
+         60,
+         {0, 0},
+         {0, 0},
+         {"One", "One"},
+         {},
+         nullptr},
+        {"#!SN offset into its own table",
+         "##02#!SN"s + be16(2) + be16(8) + "Two\0TC60"s,
+         0,
+         60,
+         {0, 0},
+         {0, 0},
+         {"???", "Two"},
+         {},
+         nullptr},
         // The second offset points at the code after the header, which holds no zero.
-        {"#!SN name without its zero", "##02#!SN"s + be16(8) + be16(12) + "One\0"s, 0, 50,
-         {0, 0}, {0, 0}, {"One", "One"}, {}, nullptr},
-        {"FLAG~ for every subtune", "##02FLAG~ey\0TC60"s, 0, 60,
-         {0, 0}, {0, 0}, {"???", "???"}, {"ey", "ey"}, nullptr},
-        {"FLAG per subtune", "##02FLAG"s + be16(8) + be16(11) + "ey\0al\0TC60"s, 0, 60,
-         {0, 0}, {0, 0}, {"???", "???"}, {"ey", "al"}, nullptr},
-        {"FLAG per subtune, one offset bad", "##02FLAG"s + be16(0x7000) + be16(8) + "y\0TC60"s, 0, 60,
-         {0, 0}, {0, 0}, {"???", "???"}, {nullptr, "y"}, nullptr},
+        {"#!SN name without its zero",
+         "##02#!SN"s + be16(8) + be16(12) + "One\0"s,
+         0,
+         50,
+         {0, 0},
+         {0, 0},
+         {"One", "One"},
+         {},
+         nullptr},
+        {"FLAG~ for every subtune", "##02FLAG~ey\0TC60"s, 0, 60, {0, 0}, {0, 0}, {"???", "???"}, {"ey", "ey"}, nullptr},
+        {"FLAG per subtune",
+         "##02FLAG"s + be16(8) + be16(11) + "ey\0al\0TC60"s,
+         0,
+         60,
+         {0, 0},
+         {0, 0},
+         {"???", "???"},
+         {"ey", "al"},
+         nullptr},
+        {"FLAG per subtune, one offset bad",
+         "##02FLAG"s + be16(0x7000) + be16(8) + "y\0TC60"s,
+         0,
+         60,
+         {0, 0},
+         {0, 0},
+         {"???", "???"},
+         {nullptr, "y"},
+         nullptr},
         {"YEAR kept", "YEAR1989\0##01"s, 0, 50, {0}, {0}, {"???"}, {}, "1989"},
     };
     for (const auto &c : cases) {
@@ -267,17 +350,17 @@ TEST_F(SndhImport, SubtuneTags)
 TEST_F(SndhImport, SubtuneTraces)
 {
     using namespace std::string_literals;
-    bytes f = sndh_file("##02!#02TA50TIME"s + be16(226) + be16(0) + "FRMS"s + be32(9) + be32(0) + "#!SN"s +
-                        be16(8) + be16(0xFFFF) + "Aa\0FLAG~ey\0#!1TB60TD70YEAR1990\0"s);
+    bytes f = sndh_file("##02!#02TA50TIME"s + be16(226) + be16(0) + "FRMS"s + be32(9) + be32(0) + "#!SN"s + be16(8) +
+                        be16(0xFFFF) + "Aa\0FLAG~ey\0#!1TB60TD70YEAR1990\0"s);
     disk_t *d = fx::load_bytes(f);
     ASSERT_NE(d, nullptr);
     VEXAfree(d);
     const char *lines[] = {
-        "FOUND ## [2]\n",          "FOUND !# [2]\n",          "FOUND Timer-A [50]\n",
-        "FOUND TIME #1 [226]\n",   "FOUND TIME #2 [0]\n",     "FOUND FRMS #1 [9]\n",
-        "FOUND FRMS #2 [0]\n",     "FOUND #!SN #1 [Aa]\n",    "SKIP #!SN #2 (offset 65535 out of bounds)\n",
-        "FOUND FLAG [ey]\n",       "FOUND #! [1]\n",          "FOUND Timer-B [60]\n",
-        "FOUND Timer-D [70]\n",    "FOUND YEAR [1990]\n",
+        "FOUND ## [2]\n",        "FOUND !# [2]\n",       "FOUND Timer-A [50]\n",
+        "FOUND TIME #1 [226]\n", "FOUND TIME #2 [0]\n",  "FOUND FRMS #1 [9]\n",
+        "FOUND FRMS #2 [0]\n",   "FOUND #!SN #1 [Aa]\n", "SKIP #!SN #2 (offset 65535 out of bounds)\n",
+        "FOUND FLAG [ey]\n",     "FOUND #! [1]\n",       "FOUND Timer-B [60]\n",
+        "FOUND Timer-D [70]\n",  "FOUND YEAR [1990]\n",
     };
     size_t at = 0;
     for (const char *line : lines) {

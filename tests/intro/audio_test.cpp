@@ -32,19 +32,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int TRACK_PASSES = 12;  // 10596 frames: the first loop falls into the first buffer
+constexpr int TRACK_PASSES = 12;   // 10596 frames: the first loop falls into the first buffer
 
-void *host_alloc(int32_t size) {
-    return std::malloc(size > 0 ? size_t(size) : 1);
-}
+void *host_alloc(int32_t size) { return std::malloc(size > 0 ? size_t(size) : 1); }
 
-int32_t host_free(void *block) {
+int32_t host_free(void *block)
+{
     std::free(block);
     return 0;
 }
 
 // A one-track Paula container around tests/intro/asm/audio_tone.s.
-std::vector<uint8_t> tone_container(uint32_t passes) {
+std::vector<uint8_t> tone_container(uint32_t passes)
+{
     VEXAset_alloc(host_alloc);
     VEXAset_free(host_free);
     disk_desc_t desc{};
@@ -71,7 +71,8 @@ struct render_t {
 };
 
 // The tune through the library on its own, filled the way the refills fill their buffers.
-render_t render_offline(const std::vector<uint8_t> &container, size_t count) {
+render_t render_offline(const std::vector<uint8_t> &container, size_t count)
+{
     render_t r;
     plyr_init_t init{};
     init.sampling_rate = 44100;
@@ -91,12 +92,13 @@ render_t render_offline(const std::vector<uint8_t> &container, size_t count) {
 
 class AudioPath : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         path = testing::TempDir() + "talvik_audio_" + std::to_string(getpid()) + ".raw";
         std::remove(path.c_str());
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
-        setenv("SDL_DISKAUDIODELAY", "10", 1);  // a little over twice as fast as real time
+        setenv("SDL_DISKAUDIODELAY", "10", 1);   // a little over twice as fast as real time
         // A user folder that does not exist: the player neither reads nor writes a
         // configuration file of the person running the tests.
         setenv("VEXA_HOME", (path + ".none").c_str(), 1);
@@ -104,13 +106,15 @@ protected:
         tune = tone_container(TRACK_PASSES);
         ASSERT_FALSE(tune.empty()) << VEXAerror_get();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         stop_audio();
         std::remove(path.c_str());
         SDL_Quit();
     }
 
-    void play_for(std::chrono::milliseconds time) {
+    void play_for(std::chrono::milliseconds time)
+    {
         start_audio_with(tune.data(), int32_t(tune.size()));
         resume_audio();
         std::this_thread::sleep_for(time);
@@ -119,7 +123,8 @@ protected:
 
     // The played stream against the offline render of the container: equal frame for frame.
     // The played frames, from the first sound on.
-    std::vector<uint32_t> expect_played_as_rendered(const std::vector<uint8_t> &container) {
+    std::vector<uint32_t> expect_played_as_rendered(const std::vector<uint8_t> &container)
+    {
         // The device plays silence while paused and after the reset; the stream lies between.
         const std::vector<uint32_t> played = read_frames(path);
         size_t first = 0, end = played.size();
@@ -135,8 +140,8 @@ protected:
             offset++;
         for (size_t i = 0; i < end - first && offset + i < want.frames.size(); i++) {
             if (played[first + i] != want.frames[offset + i]) {
-                ADD_FAILURE() << "frame " << offset + i << " of the stream: played "
-                              << played[first + i] << ", rendered " << want.frames[offset + i];
+                ADD_FAILURE() << "frame " << offset + i << " of the stream: played " << played[first + i]
+                              << ", rendered " << want.frames[offset + i];
                 break;
             }
         }
@@ -147,7 +152,8 @@ protected:
     std::vector<uint8_t> tune;
 };
 
-TEST_F(AudioPath, TheEmbeddedTunePlaysAsTheLibraryRendersIt) {
+TEST_F(AudioPath, TheEmbeddedTunePlaysAsTheLibraryRendersIt)
+{
     testing::internal::CaptureStderr();
     start_audio();
     resume_audio();
@@ -161,7 +167,8 @@ TEST_F(AudioPath, TheEmbeddedTunePlaysAsTheLibraryRendersIt) {
 
 // Every loop of the tune is whole, its last pass included, and each one sounds the same: the
 // stream repeats itself after the track's length.
-TEST_F(AudioPath, AShortTuneLoopsWithEveryFrameOfItsLastPass) {
+TEST_F(AudioPath, AShortTuneLoopsWithEveryFrameOfItsLastPass)
+{
     testing::internal::CaptureStderr();
     play_for(1200ms);
     EXPECT_EQ(count_reports(testing::internal::GetCapturedStderr()), 0);
@@ -175,7 +182,8 @@ TEST_F(AudioPath, AShortTuneLoopsWithEveryFrameOfItsLastPass) {
         }
 }
 
-TEST_F(AudioPath, TheDevicesRateHoldsOverTheLibrarysConfiguration) {
+TEST_F(AudioPath, TheDevicesRateHoldsOverTheLibrarysConfiguration)
+{
     // A user configuration asking for 22050 Hz must not change what a 44100 Hz device gets.
     const std::string home = path + ".home";
     mkdir(home.c_str(), 0700);
@@ -187,21 +195,22 @@ TEST_F(AudioPath, TheDevicesRateHoldsOverTheLibrarysConfiguration) {
     rmdir(home.c_str());
 }
 
-TEST_F(AudioPath, StoppingAtAnyMomentLeavesNothingRunningAndReportsNothing) {
+TEST_F(AudioPath, StoppingAtAnyMomentLeavesNothingRunningAndReportsNothing)
+{
     testing::internal::CaptureStderr();
     for (auto time : {0ms, 3ms, 40ms, 115ms, 260ms}) {
         play_for(time);
         // The player is gone: a new instance can be made, and nothing writes to the file.
         const auto size = read_frames(path).size();
         std::this_thread::sleep_for(30ms);
-        EXPECT_EQ(read_frames(path).size(), size) << "sound after a stop at " << time.count()
-                                                  << " ms";
+        EXPECT_EQ(read_frames(path).size(), size) << "sound after a stop at " << time.count() << " ms";
         EXPECT_FALSE(render_offline(tune, 10).frames.empty()) << "a player was left behind";
     }
     EXPECT_EQ(count_reports(testing::internal::GetCapturedStderr()), 0);
 }
 
-TEST_F(AudioPath, WithoutAUsableDeviceTheIntroRunsSilentAndReportsOnce) {
+TEST_F(AudioPath, WithoutAUsableDeviceTheIntroRunsSilentAndReportsOnce)
+{
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     testing::internal::CaptureStderr();
     play_for(50ms);
@@ -213,7 +222,8 @@ TEST_F(AudioPath, WithoutAUsableDeviceTheIntroRunsSilentAndReportsOnce) {
     EXPECT_EQ(count_reports(testing::internal::GetCapturedStderr()), 1) << "each start says it once";
 }
 
-TEST_F(AudioPath, ATuneThatDoesNotLoadOpensNoDeviceAndReportsNothing) {
+TEST_F(AudioPath, ATuneThatDoesNotLoadOpensNoDeviceAndReportsNothing)
+{
     std::vector<uint8_t> broken(tune.begin(), tune.begin() + 60);
     testing::internal::CaptureStderr();
     start_audio_with(broken.data(), int32_t(broken.size()));
@@ -224,14 +234,15 @@ TEST_F(AudioPath, ATuneThatDoesNotLoadOpensNoDeviceAndReportsNothing) {
     EXPECT_FALSE(render_offline(tune, 10).frames.empty()) << "the player was not shut down";
 }
 
-TEST_F(AudioPath, WithoutAPlayerNothingStartsAndTheStopLeavesOtherInstancesAlone) {
+TEST_F(AudioPath, WithoutAPlayerNothingStartsAndTheStopLeavesOtherInstancesAlone)
+{
     plyr_init_t init{};
     init.alloc_hook = host_alloc;
     init.free_hook = host_free;
     plyr_t *other = plyr_init(&init);
     ASSERT_TRUE(other);
     testing::internal::CaptureStderr();
-    start_audio_with(tune.data(), int32_t(tune.size()));  // the player refuses a second instance
+    start_audio_with(tune.data(), int32_t(tune.size()));   // the player refuses a second instance
     resume_audio();
     stop_audio();
     EXPECT_EQ(count_reports(testing::internal::GetCapturedStderr()), 0);
@@ -240,7 +251,8 @@ TEST_F(AudioPath, WithoutAPlayerNothingStartsAndTheStopLeavesOtherInstancesAlone
     plyr_shutdown(other);
 }
 
-TEST_F(AudioPath, StopWithoutAStartDoesNothing) {
+TEST_F(AudioPath, StopWithoutAStartDoesNothing)
+{
     testing::internal::CaptureStderr();
     stop_audio();
     resume_audio();
@@ -250,4 +262,4 @@ TEST_F(AudioPath, StopWithoutAStartDoesNothing) {
     EXPECT_FALSE(render_offline(tune, 10).frames.empty());
 }
 
-}  // namespace
+}   // namespace

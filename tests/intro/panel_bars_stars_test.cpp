@@ -6,9 +6,10 @@
 
 namespace {
 
-TEST(Panel, OpaqueExactlyWhereGreenIsNotZero) {
+TEST(Panel, OpaqueExactlyWhereGreenIsNotZero)
+{
     const uint8_t rgb[] = {
-        0, 0, 0,  102, 119, 170,  51, 68, 119,  17, 34, 85,  255, 0, 0,  0, 0, 255,  0, 1, 0,
+        0, 0, 0, 102, 119, 170, 51, 68, 119, 17, 34, 85, 255, 0, 0, 0, 0, 255, 0, 1, 0,
     };
     const uint8_t alpha[] = {0, 255, 255, 255, 0, 0, 255};
     constexpr int n = sizeof alpha;
@@ -22,22 +23,23 @@ TEST(Panel, OpaqueExactlyWhereGreenIsNotZero) {
     }
 }
 
-TEST(RasterBars, TopsFollowTheSwingFourStepsApart) {
+TEST(RasterBars, TopsFollowTheSwingFourStepsApart)
+{
     struct {
         int bar;
         uint32_t frame;
         int offset, top;
     } const cases[] = {
-        {0, 0, 0, 58},    {15, 0, 0, 69},  {0, 1, 0, 61},   {8, 0, 0, 116},
-        {0, 96, 0, 0},    {0, 128, 0, 58}, {15, 1, 0, 67},  {0, 0, 10, 68},
-        {15, 0x7FFFFFFF, 0, 72},  // only the low seven bits of the counter count
+        {0, 0, 0, 58},   {15, 0, 0, 69}, {0, 1, 0, 61},  {8, 0, 0, 116},          {0, 96, 0, 0},
+        {0, 128, 0, 58}, {15, 1, 0, 67}, {0, 0, 10, 68}, {15, 0x7FFFFFFF, 0, 72},   // only the low seven bits of the
+                                                                                    // counter count
     };
     for (const auto &c : cases)
-        EXPECT_EQ(raster_bar_top(c.bar, c.frame, c.offset), c.top)
-            << "bar " << c.bar << " frame " << c.frame;
+        EXPECT_EQ(raster_bar_top(c.bar, c.frame, c.offset), c.top) << "bar " << c.bar << " frame " << c.frame;
 }
 
-TEST(RasterBars, ColoursAndLineIntensities) {
+TEST(RasterBars, ColoursAndLineIntensities)
+{
     float rgb[3];
     raster_bar_colour(0, rgb);
     EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 0.0f);
@@ -46,13 +48,14 @@ TEST(RasterBars, ColoursAndLineIntensities) {
     EXPECT_FLOAT_EQ(rgb[1], 1.4f * 0.9375f * 0.9375f);
     EXPECT_FLOAT_EQ(rgb[2], 0.09375f);
     const float third = 0.33333334f;
-    const float factors[RASTER_BAR_LINES] = {0, 0, third, third, 2 * third, 2 * third,
-                                             2 * third, 2 * third, third, third, 0, 0};
+    const float factors[RASTER_BAR_LINES] = {0,         0,         third, third, 2 * third, 2 * third,
+                                             2 * third, 2 * third, third, third, 0,         0};
     for (int k = 0; k < RASTER_BAR_LINES; k++)
         EXPECT_EQ(raster_bar_line_factor(k), factors[k]) << k;
 }
 
-TEST(Starfield, SameFieldEveryRunInsideItsBand) {
+TEST(Starfield, SameFieldEveryRunInsideItsBand)
+{
     star_t stars[STAR_COUNT];
     place_stars(stars, STAR_COUNT, 0, 398);
     struct {
@@ -76,7 +79,8 @@ TEST(Starfield, SameFieldEveryRunInsideItsBand) {
     }
 }
 
-TEST(Starfield, MovesRightAndWraps) {
+TEST(Starfield, MovesRightAndWraps)
+{
     struct {
         int x, speed, next;
     } const cases[] = {{0, 1, 3}, {0, 2, 6}, {100, 3, 109}, {637, 1, 0}, {639, 3, 8}, {630, 3, 639}};
@@ -88,4 +92,4 @@ TEST(Starfield, MovesRightAndWraps) {
     }
 }
 
-}  // namespace
+}   // namespace

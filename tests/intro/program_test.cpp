@@ -43,7 +43,8 @@ struct rgb_t {
 // --- child processes --------------------------------------------------------------------
 
 pid_t spawn(const std::vector<std::string> &args, const std::vector<std::string> &env,
-            const posix_spawn_file_actions_t *actions) {
+            const posix_spawn_file_actions_t *actions)
+{
     std::vector<char *> argv, envp;
     for (const auto &a : args)
         argv.push_back(const_cast<char *>(a.c_str()));
@@ -58,7 +59,8 @@ pid_t spawn(const std::vector<std::string> &args, const std::vector<std::string>
 }
 
 // Waits up to the time limit; -1 when the child had to be killed.
-int wait_for(pid_t pid, std::chrono::milliseconds limit) {
+int wait_for(pid_t pid, std::chrono::milliseconds limit)
+{
     const auto end = std::chrono::steady_clock::now() + limit;
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
@@ -77,7 +79,8 @@ struct xvfb_t {
     pid_t pid = -1;
     std::string display;
 
-    bool start() {
+    bool start()
+    {
         if (access("/usr/bin/Xvfb", X_OK) != 0)
             return false;
         int fds[2];
@@ -87,8 +90,8 @@ struct xvfb_t {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                     "640x480x24", "-nolisten", "tcp", "-noreset"},
+        pid = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x480x24", "-nolisten",
+                     "tcp", "-noreset"},
                     {}, &actions);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
@@ -110,7 +113,8 @@ struct xvfb_t {
         return true;
     }
 
-    void stop() {
+    void stop()
+    {
         if (pid > 0) {
             kill(pid, SIGTERM);
             if (wait_for(pid, std::chrono::seconds(5)) == -1)
@@ -122,19 +126,17 @@ struct xvfb_t {
     ~xvfb_t() { stop(); }
 };
 
-std::vector<std::string> child_environment(const std::string &display, const std::string &shot,
-                                           const std::string &home) {
+std::vector<std::string> child_environment(const std::string &display, const std::string &shot, const std::string &home)
+{
     std::vector<std::string> env;
     for (char **e = environ; *e; e++) {
         const std::string v = *e;
-        if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("ASAN_OPTIONS=", 0) != 0 &&
-            v.rfind("VEXA_HOME=", 0) != 0)
+        if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("ASAN_OPTIONS=", 0) != 0 && v.rfind("VEXA_HOME=", 0) != 0)
             env.push_back(v);
     }
     const char *asan = std::getenv("ASAN_OPTIONS");
     // The X and GL libraries keep blocks until exit; their leaks are not the program's.
-    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
-                  "detect_leaks=0");
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
     env.push_back("DISPLAY=" + display);
     env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
     env.push_back("SDL_AUDIODRIVER=dummy");
@@ -146,7 +148,8 @@ std::vector<std::string> child_environment(const std::string &display, const std
 }
 
 // A binary PPM, top row first.
-std::vector<uint8_t> read_ppm(const std::string &path) {
+std::vector<uint8_t> read_ppm(const std::string &path)
+{
     std::ifstream f(path, std::ios::binary);
     std::string magic;
     int w = 0, h = 0, max = 0;
@@ -165,7 +168,8 @@ struct expected_t {
     std::vector<uint8_t> page = std::vector<uint8_t>(PAGE_WIDTH * PAGE_HEIGHT * 4);
     star_t stars[STAR_COUNT];
 
-    expected_t() {
+    expected_t()
+    {
         // Frame 1 only creates the scroller's texture; every later frame scrolls once.
         scroller_reset(*scroller, nullptr);
         for (int f = 1; f < FRAMES; f++) {
@@ -180,19 +184,20 @@ struct expected_t {
                 move_star(s);
     }
 
-    const uint8_t *scroller_at(int x, int y) const {
+    const uint8_t *scroller_at(int x, int y) const
+    {
         if (y < 12)
             return nullptr;
         return &scroller->image[(((y - 12) / 2) * SCROLLER_WIDTH + x / 2) * 4];
     }
-    bool scroller_opaque(int x, int y) const {
+    bool scroller_opaque(int x, int y) const
+    {
         const uint8_t *p = scroller_at(x, y);
         return p && p[3] != 0;
     }
-    const uint8_t *page_at(int x, int y) const {
-        return &page[((y / 2) * PAGE_WIDTH + x / 2) * 4];
-    }
-    bool near_star(int x, int y) const {
+    const uint8_t *page_at(int x, int y) const { return &page[((y / 2) * PAGE_WIDTH + x / 2) * 4]; }
+    bool near_star(int x, int y) const
+    {
         for (const star_t &s : stars)
             if (x >= s.x - 5 && x <= s.x + 2 && y >= s.y - 2 && y <= s.y + 1)
                 return true;
@@ -200,12 +205,11 @@ struct expected_t {
     }
 };
 
-int channel(float v) {
-    return int(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255));
-}
+int channel(float v) { return int(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255)); }
 
 // The colour of a screen row from the raster bars alone (later bars drawn over earlier).
-rgb_t bars_at(int y, uint32_t frame) {
+rgb_t bars_at(int y, uint32_t frame)
+{
     rgb_t c{0, 0, 0};
     for (int i = 0; i < RASTER_BARS; i++) {
         const int k = y - raster_bar_top(i, frame, 0);
@@ -219,13 +223,12 @@ rgb_t bars_at(int y, uint32_t frame) {
     return c;
 }
 
-bool same(rgb_t a, rgb_t b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b;
-}
+bool same(rgb_t a, rgb_t b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
 class Program : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         if (!xvfb.start())
             GTEST_SKIP() << "no virtual display could be started";
         shot = testing::TempDir() + "talvik_frame_" + std::to_string(getpid()) + ".ppm";
@@ -241,8 +244,7 @@ protected:
                 xvfb.stop();
                 ASSERT_TRUE(xvfb.start()) << "the virtual display could not be restarted";
             }
-            const pid_t pid =
-                spawn({TALVIK_PROGRAM}, child_environment(xvfb.display, shot, home), nullptr);
+            const pid_t pid = spawn({TALVIK_PROGRAM}, child_environment(xvfb.display, shot, home), nullptr);
             ASSERT_GT(pid, 0);
             status = wait_for(pid, std::chrono::seconds(60));
         }
@@ -261,29 +263,30 @@ protected:
         ASSERT_FALSE(frame.empty()) << "no 640 x 480 frame was written";
     }
 
-    rgb_t at(int x, int y) const {
+    rgb_t at(int x, int y) const
+    {
         const uint8_t *p = &frame[(y * W + x) * 3];
         return {p[0], p[1], p[2]};
     }
 
-    void expect_near(int x, int y, rgb_t want, int tolerance, const char *what) {
+    void expect_near(int x, int y, rgb_t want, int tolerance, const char *what)
+    {
         const rgb_t got = at(x, y);
         if (std::abs(got.r - want.r) > tolerance || std::abs(got.g - want.g) > tolerance ||
             std::abs(got.b - want.b) > tolerance) {
-            ADD_FAILURE() << what << " at " << x << ", " << y << ": got (" << got.r << ", " << got.g
-                          << ", " << got.b << "), want (" << want.r << ", " << want.g << ", "
-                          << want.b << ")";
+            ADD_FAILURE() << what << " at " << x << ", " << y << ": got (" << got.r << ", " << got.g << ", " << got.b
+                          << "), want (" << want.r << ", " << want.g << ", " << want.b << ")";
             failures++;
         }
     }
 
-    static std::string slurp(const std::string &path) {
+    static std::string slurp(const std::string &path)
+    {
         std::ifstream f(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(f), {});
     }
 
-    static constexpr const char *user_config =
-        "# mine\nsampling_rate=22050\namiga_blend = 0\ntotal_time = 3600\n";
+    static constexpr const char *user_config = "# mine\nsampling_rate=22050\namiga_blend = 0\ntotal_time = 3600\n";
     xvfb_t xvfb;
     std::string shot, home, config_after;
     int home_entries = 0;
@@ -292,17 +295,18 @@ protected:
 };
 
 // The intro plays at its own rate and has no settings to write back.
-TEST_F(Program, TheUsersConfigurationIsLeftAsItWas) {
+TEST_F(Program, TheUsersConfigurationIsLeftAsItWas)
+{
     EXPECT_EQ(config_after, user_config);
     EXPECT_EQ(home_entries, 1) << "a file was added to the user folder";
 }
 
-TEST_F(Program, LastFrameShowsEveryLayerInPlace) {
+TEST_F(Program, LastFrameShowsEveryLayerInPlace)
+{
     const expected_t e;
     const struct {
         int first, last, blue;
-    } bands[] = {{398, 413, 34}, {414, 433, 51}, {434, 457, 68},
-                 {458, 465, 85}, {466, 473, 102}, {474, 479, 119}};
+    } bands[] = {{398, 413, 34}, {414, 433, 51}, {434, 457, 68}, {458, 465, 85}, {466, 473, 102}, {474, 479, 119}};
     for (const auto &b : bands)
         for (int y = b.first; y <= b.last && failures < 10; y++)
             for (int x = 0; x < W; x += 3)
@@ -349,4 +353,4 @@ TEST_F(Program, LastFrameShowsEveryLayerInPlace) {
     EXPECT_GT(scroller_pixels, 0) << "the scroller shows nothing after " << FRAMES << " frames";
 }
 
-}  // namespace
+}   // namespace

@@ -10,7 +10,8 @@
 
 namespace {
 
-std::unique_ptr<scroller_t> fresh(const std::string &message) {
+std::unique_ptr<scroller_t> fresh(const std::string &message)
+{
     auto s = std::make_unique<scroller_t>();
     scroller_reset(*s, message.c_str());
     return s;
@@ -21,18 +22,21 @@ struct scroll_t {
     std::string message;
     std::unique_ptr<scroller_t> s;
     explicit scroll_t(std::string m) : message(std::move(m)), s(fresh(message)) {}
-    void steps(int n) {
+    void steps(int n)
+    {
         for (int k = 0; k < n; k++)
             scroller_step(*s);
     }
 };
 
-bool ink(char character, int x, int y) {
+bool ink(char character, int x, int y)
+{
     return glyph_pixels(glyph_lookup(static_cast<uint8_t>(character)))[y * FONT_WIDTH + x] != 0;
 }
 
 // Columns 400 to 415 of the line buffer hold the glyph, as 0xFF and 0.
-bool fed(const scroller_t &s, char character) {
+bool fed(const scroller_t &s, char character)
+{
     for (int y = 0; y < SCROLL_ROWS; y++)
         for (int x = 0; x < GLYPH_SIZE; x++)
             if (s.line[y][SCROLL_FEED_COLUMN + x] != (ink(character, x, y) ? 0xFF : 0))
@@ -40,7 +44,8 @@ bool fed(const scroller_t &s, char character) {
     return true;
 }
 
-bool line_is_empty(const scroller_t &s) {
+bool line_is_empty(const scroller_t &s)
+{
     for (const auto &row : s.line)
         for (uint8_t v : row)
             if (v)
@@ -50,17 +55,15 @@ bool line_is_empty(const scroller_t &s) {
 
 const std::string SPACES(40, ' ');
 
-TEST(ScrollStep, FeedsEveryEighthStepStartingWithTheNinth) {
+TEST(ScrollStep, FeedsEveryEighthStepStartingWithTheNinth)
+{
     struct {
         std::string message;
         int steps;
-        char expected;  // glyph in the feed columns; 0: the line is still empty
+        char expected;   // glyph in the feed columns; 0: the line is still empty
     } const cases[] = {
-        {"HI", 8, 0},
-        {"HI", 9, 'H'},
-        {"HI", 17, 'I'},
-        {"HI", 25, 'H'},  // wraps to the start without a gap
-        {":", 9, 'A'},    // not in the table: cell 0
+        {"HI", 8, 0},  {"HI", 9, 'H'}, {"HI", 17, 'I'}, {"HI", 25, 'H'},   // wraps to the start without a gap
+        {":", 9, 'A'},                                                     // not in the table: cell 0
     };
     for (const auto &c : cases) {
         scroll_t t(c.message);
@@ -74,11 +77,12 @@ TEST(ScrollStep, FeedsEveryEighthStepStartingWithTheNinth) {
 
 // A glyph fed at step 9 has moved 2 m pixels m steps later; the strip shows line columns
 // 16 to 335, so it enters at the right edge 33 steps after the feed.
-TEST(ScrollStep, GlyphCrossesTheStripTwoPixelsPerStep) {
+TEST(ScrollStep, GlyphCrossesTheStripTwoPixelsPerStep)
+{
     for (int m : {32, 33, 34, 40, 100, 192, 200}) {
         scroll_t t("H" + SPACES + SPACES + SPACES + SPACES + SPACES);
         t.steps(9 + m);
-        const int glyph_left = SCROLL_FEED_COLUMN - 2 * m - STRIP_FIRST_COLUMN;  // in strip columns
+        const int glyph_left = SCROLL_FEED_COLUMN - 2 * m - STRIP_FIRST_COLUMN;   // in strip columns
         for (int y = 0; y < SCROLL_ROWS; y++)
             for (int c = 0; c < STRIP_WIDTH; c++) {
                 const int x = c - glyph_left;
@@ -88,9 +92,10 @@ TEST(ScrollStep, GlyphCrossesTheStripTwoPixelsPerStep) {
     }
 }
 
-TEST(ScrollStep, PauseCodeHoldsTheLineFor255Steps) {
+TEST(ScrollStep, PauseCodeHoldsTheLineFor255Steps)
+{
     scroll_t t("H\xFF" + SPACES);
-    t.steps(17);  // H fed at 9; the pause code is read at 17, after that step's shift
+    t.steps(17);   // H fed at 9; the pause code is read at 17, after that step's shift
     uint8_t held[SCROLL_ROWS][SCROLL_LINE_WIDTH];
     std::memcpy(held, t.s->line, sizeof held);
     for (int k = 0; k < 255; k++) {
@@ -100,7 +105,7 @@ TEST(ScrollStep, PauseCodeHoldsTheLineFor255Steps) {
     t.steps(1);
     for (int y = 0; y < SCROLL_ROWS; y++)
         ASSERT_EQ(std::memcmp(t.s->line[y], held[y] + 2, SCROLL_LINE_WIDTH - 2), 0) << "row " << y;
-    EXPECT_EQ(t.s->text_position, 2);  // the pause code itself was consumed
+    EXPECT_EQ(t.s->text_position, 2);   // the pause code itself was consumed
 }
 
 // --- render ----------------------------------------------------------------------------
@@ -110,20 +115,24 @@ struct rgba_t {
     bool operator==(const rgba_t &) const = default;
 };
 
-std::ostream &operator<<(std::ostream &o, const rgba_t &c) {
+std::ostream &operator<<(std::ostream &o, const rgba_t &c)
+{
     return o << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
 }
 
-rgba_t pixel(const scroller_t &s, int x, int y) {
+rgba_t pixel(const scroller_t &s, int x, int y)
+{
     const uint8_t *p = &s.image[(y * SCROLLER_WIDTH + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
-int wave_offset(int i, int phase_a, int phase_b) {
+int wave_offset(int i, int phase_a, int phase_b)
+{
     return wave_table[(i / 2 + phase_b) & 255] + wave_table[(phase_a + i - 1) & 255];
 }
 
-rgba_t band(int d) {
+rgba_t band(int d)
+{
     uint8_t rgb[3];
     band_colour(d & 31, rgb);
     return {rgb[0], rgb[1], rgb[2], 255};
@@ -131,12 +140,13 @@ rgba_t band(int d) {
 
 enum class kind_t { band, edge, shadow, clear };
 
-TEST(RenderScroller, FrontAndReflectionPixelRules) {
+TEST(RenderScroller, FrontAndReflectionPixelRules)
+{
     struct {
         const char *name;
-        int i, j;                  // probed strip pixel
-        bool here, up_left;        // ink at (i, j) and at (i - 1, j - 1)
-        bool other_neighbours;     // also ink at (i - 1, j) and (i, j - 1), which must not count
+        int i, j;                // probed strip pixel
+        bool here, up_left;      // ink at (i, j) and at (i - 1, j - 1)
+        bool other_neighbours;   // also ink at (i - 1, j) and (i, j - 1), which must not count
         kind_t front;
         rgba_t reflection;
     } const cases[] = {
@@ -175,7 +185,8 @@ TEST(RenderScroller, FrontAndReflectionPixelRules) {
     }
 }
 
-TEST(RenderScroller, FrontStaysInRows100To195AndPhasesAdvance) {
+TEST(RenderScroller, FrontStaysInRows100To195AndPhasesAdvance)
+{
     auto s = fresh("");
     std::memset(s->strip, 0xFF, sizeof s->strip);
     for (int frame = 0; frame < 256; frame++) {
@@ -197,4 +208,4 @@ TEST(RenderScroller, FrontStaysInRows100To195AndPhasesAdvance) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -9,7 +9,8 @@
 #include <vector>
 
 // The frames the disk driver wrote to `path` (low 16 bits left, high 16 bits right).
-inline std::vector<uint32_t> read_frames(const std::string &path) {
+inline std::vector<uint32_t> read_frames(const std::string &path)
+{
     std::ifstream f(path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(f)), {});
     std::vector<uint32_t> frames(bytes.size() / 4);
@@ -18,10 +19,10 @@ inline std::vector<uint32_t> read_frames(const std::string &path) {
 }
 
 // The number of "talvik: sound: " lines in what was captured of stderr.
-inline int count_reports(const std::string &err) {
+inline int count_reports(const std::string &err)
+{
     int n = 0;
-    for (size_t at = err.find("talvik: sound: "); at != std::string::npos;
-         at = err.find("talvik: sound: ", at + 1))
+    for (size_t at = err.find("talvik: sound: "); at != std::string::npos; at = err.find("talvik: sound: ", at + 1))
         n++;
     return n;
 }

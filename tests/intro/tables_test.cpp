@@ -9,11 +9,11 @@ struct range_case_t {
     int first, last, value;
 };
 
-TEST(WaveTable, ValuesAtKnownPlaces) {
+TEST(WaveTable, ValuesAtKnownPlaces)
+{
     const range_case_t cases[] = {
-        {0, 0, 28}, {56, 56, 54}, {57, 71, 55}, {72, 72, 54},
-        {127, 127, 28}, {128, 128, 27}, {129, 129, 27},
-        {184, 184, 1}, {185, 199, 0}, {200, 200, 1}, {255, 255, 27},
+        {0, 0, 28},     {56, 56, 54},  {57, 71, 55},  {72, 72, 54},  {127, 127, 28}, {128, 128, 27},
+        {129, 129, 27}, {184, 184, 1}, {185, 199, 0}, {200, 200, 1}, {255, 255, 27},
     };
     for (const range_case_t &c : cases)
         for (int k = c.first; k <= c.last; k++)
@@ -24,7 +24,8 @@ TEST(WaveTable, ValuesAtKnownPlaces) {
     }
 }
 
-TEST(SwingTable, ValuesAtKnownPlaces) {
+TEST(SwingTable, ValuesAtKnownPlaces)
+{
     const range_case_t cases[] = {
         {0, 0, 0}, {1, 1, 3}, {30, 34, 58}, {32, 32, 58}, {64, 64, 0}, {94, 98, -58}, {127, 127, -3},
     };
@@ -35,12 +36,13 @@ TEST(SwingTable, ValuesAtKnownPlaces) {
         EXPECT_EQ(swing_table[128 - i], -swing_table[i]) << i;
 }
 
-TEST(ColourBand, CyanToBlueAndBack) {
+TEST(ColourBand, CyanToBlueAndBack)
+{
     struct {
         int c;
         uint8_t r, g, b;
     } const cases[] = {
-        {0, 15, 255, 255}, {1, 15, 239, 255}, {8, 15, 127, 255}, {15, 15, 15, 255},
+        {0, 15, 255, 255}, {1, 15, 239, 255}, {8, 15, 127, 255},  {15, 15, 15, 255},
         {16, 15, 15, 255}, {17, 15, 31, 255}, {31, 15, 255, 255},
     };
     for (const auto &c : cases) {
@@ -52,4 +54,4 @@ TEST(ColourBand, CyanToBlueAndBack) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -26,22 +26,26 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int RATE = 44100;
-constexpr int PASS_FRAMES = 883;            // one 50 Hz pass at 44100 Hz
+constexpr int PASS_FRAMES = 883;   // one 50 Hz pass at 44100 Hz
 constexpr int RENDER_FRAMES = 100 * RATE;
 constexpr uint32_t LOAD_ADDR = 0x33760;
 
 void *host_alloc(int32_t size) { return size < 0 ? nullptr : std::malloc(size_t(size) + 1); }
-int32_t host_free(void *p) { std::free(p); return 0; }
+int32_t host_free(void *p)
+{
+    std::free(p);
+    return 0;
+}
 
 // What the player made of the tune: the music record, the traces and the frames.
 struct render_t {
     bool loaded = false;
     int nb_musics = 0;
-    music_t music{};            // its pointers are cleared: the disk is gone after the render
-    int start_status = 0;       // plyr_process for 0 frames after the load: the track start
+    music_t music{};        // its pointers are cleared: the disk is gone after the render
+    int start_status = 0;   // plyr_process for 0 frames after the load: the track start
     std::string trace;
     std::vector<uint32_t> frames;
-    std::string failure;        // why the render stopped early
+    std::string failure;   // why the render stopped early
 };
 
 render_t make_render()
@@ -60,7 +64,7 @@ render_t make_render()
     plyr_init_t init{};
     init.alloc_hook = host_alloc;
     init.free_hook = host_free;
-    init.user_path = user.c_str();       // no real configuration is read or written
+    init.user_path = user.c_str();   // no real configuration is read or written
     init.shared_path = share.c_str();
     init.debug_hook = msgfx::record_trace;
     init.debug_cookie = &r.trace;
@@ -76,8 +80,7 @@ render_t make_render()
         for (int n = 0; n < RENDER_FRAMES && r.failure.empty(); n += RATE) {
             int s = plyr_process(p, r.frames.data() + n, RATE);
             if (s < 0 || (s & (PLYR_END | PLYR_CHANGE)))
-                r.failure = "plyr_process returned " + std::to_string(s) + " at " +
-                            std::to_string(n / RATE) + " s";
+                r.failure = "plyr_process returned " + std::to_string(s) + " at " + std::to_string(n / RATE) + " s";
         }
     }
     while (const char *m = VEXAerror_get())
@@ -145,11 +148,10 @@ TEST_F(IntroTune, LoadsAsOneEndlessPaulaMusicAt50Hz)
     EXPECT_EQ(uint32_t(r.music.load_addr), LOAD_ADDR);
     EXPECT_EQ(r.music.time_ms, 4294966296u);   // 0xFFFFFFFF seconds, times 1000 modulo 2^32
     EXPECT_EQ(r.music.frames, 214748314u);
-    EXPECT_EQ(r.music.replay, nullptr);        // the replay is in the data
+    EXPECT_EQ(r.music.replay, nullptr);   // the replay is in the data
     EXPECT_EQ(r.start_status, PLYR_CHANGE);
-    for (const char *line : {" -> Add Paula hardware\n", " -> play address 033760\n",
-                             " -> frames :  214748314\n", " -> cycle/frame :  160256\n",
-                             " -> buffer length : 883\n", " -> OK\n"})
+    for (const char *line : {" -> Add Paula hardware\n", " -> play address 033760\n", " -> frames :  214748314\n",
+                             " -> cycle/frame :  160256\n", " -> buffer length : 883\n", " -> OK\n"})
         EXPECT_NE(r.trace.find(line), std::string::npos) << "no trace '" << line << "' in\n" << r.trace;
 }
 
@@ -214,4 +216,4 @@ TEST_F(IntroTune, FirstTenSecondsAreUnchanged)
     EXPECT_EQ(h, GOLDEN) << "the first 10 seconds hash to " << hex;
 }
 
-}  // namespace
+}   // namespace

@@ -28,8 +28,8 @@ constexpr wave_format_t STEREO_16 = {WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0
 
 using namespace std::chrono_literals;
 
-template <class Pred>
-bool wait_until(Pred done, std::chrono::milliseconds limit) {
+template <class Pred> bool wait_until(Pred done, std::chrono::milliseconds limit)
+{
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end)
@@ -42,7 +42,7 @@ bool wait_until(Pred done, std::chrono::milliseconds limit) {
 // What the test's refill routines see and do. One per test, reached through `argument`.
 struct source_t {
     uint32_t a[FRAMES], b[FRAMES];
-    uint32_t next = 1;  // frames are numbered from 1; 0 is the device's silence
+    uint32_t next = 1;   // frames are numbered from 1; 0 is the device's silence
     std::chrono::milliseconds work{0};
     std::atomic<int> refills{0};
     std::atomic<bool> inside{false};
@@ -50,13 +50,15 @@ struct source_t {
     std::atomic<bool> on_main_thread{false};
     SDL_threadID main_thread = SDL_ThreadID();
 
-    void number(uint32_t *frames) {
+    void number(uint32_t *frames)
+    {
         for (int i = 0; i < FRAMES; i++)
             frames[i] = next++;
     }
 };
 
-int refill_numbered(wave_out_t *device, wave_header_t *header, uintptr_t argument) {
+int refill_numbered(wave_out_t *device, wave_header_t *header, uintptr_t argument)
+{
     source_t &s = *reinterpret_cast<source_t *>(argument);
     if (s.inside.exchange(true))
         s.overlapped = true;
@@ -74,14 +76,16 @@ int refill_numbered(wave_out_t *device, wave_header_t *header, uintptr_t argumen
 
 class WaveDevice : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         path = testing::TempDir() + "talvik_wave_" + std::to_string(getpid()) + ".raw";
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
-        setenv("SDL_DISKAUDIODELAY", "5", 1);  // about 4.6 times faster than real time
+        setenv("SDL_DISKAUDIODELAY", "5", 1);   // about 4.6 times faster than real time
         wave_use_message_boxes(false);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         wave_header_free(a);
         wave_header_free(b);
         std::remove(path.c_str());
@@ -89,7 +93,8 @@ protected:
     }
 
     // Both buffers numbered, queued on the paused device, then played.
-    void start(source_t &s) {
+    void start(source_t &s)
+    {
         ASSERT_EQ(wave_open(&STEREO_16, &device), 0) << SDL_GetError();
         ASSERT_TRUE(device);
         EXPECT_EQ(wave_pause(device), 1);
@@ -105,7 +110,8 @@ protected:
         EXPECT_EQ(wave_restart(device), 1);
     }
 
-    void stop() {
+    void stop()
+    {
         wave_header_disarm(a);
         wave_header_disarm(b);
         wave_close(device);
@@ -117,7 +123,8 @@ protected:
     wave_header_t *a = nullptr, *b = nullptr;
 };
 
-TEST_F(WaveDevice, BuffersPlayInOrderEachRefilledOnTheNotificationThreadAlone) {
+TEST_F(WaveDevice, BuffersPlayInOrderEachRefilledOnTheNotificationThreadAlone)
+{
     source_t s;
     testing::internal::CaptureStderr();
     start(s);
@@ -140,7 +147,8 @@ TEST_F(WaveDevice, BuffersPlayInOrderEachRefilledOnTheNotificationThreadAlone) {
         ASSERT_EQ(played[i], 0u) << "sound after the stream ended, at byte " << i * 4;
 }
 
-TEST_F(WaveDevice, DisarmWaitsForTheRefillInProgressAndNothingIsQueuedAgain) {
+TEST_F(WaveDevice, DisarmWaitsForTheRefillInProgressAndNothingIsQueuedAgain)
+{
     source_t s;
     s.work = 60ms;
     testing::internal::CaptureStderr();
@@ -150,7 +158,7 @@ TEST_F(WaveDevice, DisarmWaitsForTheRefillInProgressAndNothingIsQueuedAgain) {
     wave_header_disarm(b);
     EXPECT_FALSE(s.inside) << "the disarm returned while a refill was still running";
     const int refills = s.refills;
-    wave_close(device);  // returns both buffers as done: their notifications find no routine
+    wave_close(device);   // returns both buffers as done: their notifications find no routine
     device = nullptr;
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(s.refills, refills) << "a buffer was refilled after both were disarmed";
@@ -164,12 +172,14 @@ struct returns_t {
     std::vector<wave_header_t *> order;
 };
 
-int note_return(wave_out_t *, wave_header_t *header, uintptr_t argument) {
+int note_return(wave_out_t *, wave_header_t *header, uintptr_t argument)
+{
     reinterpret_cast<returns_t *>(argument)->order.push_back(header);
     return 0;
 }
 
-TEST_F(WaveDevice, ResetReturnsQueuedBuffersAsDoneInOrder) {
+TEST_F(WaveDevice, ResetReturnsQueuedBuffersAsDoneInOrder)
+{
     source_t s;
     returns_t r;
     ASSERT_EQ(wave_open(&STEREO_16, &device), 0) << SDL_GetError();
@@ -181,7 +191,7 @@ TEST_F(WaveDevice, ResetReturnsQueuedBuffersAsDoneInOrder) {
     wave_write(device, a, note_return, reinterpret_cast<uintptr_t>(&r));
     wave_write(device, b, note_return, reinterpret_cast<uintptr_t>(&r));
     EXPECT_EQ(a->flags, WAVE_HDR_PREPARED | WAVE_HDR_INQUEUE);
-    wave_close(device);  // reset, then close once the notifications have been delivered
+    wave_close(device);   // reset, then close once the notifications have been delivered
     device = nullptr;
     ASSERT_EQ(r.order.size(), 2u);
     EXPECT_EQ(r.order[0], a);
@@ -190,7 +200,8 @@ TEST_F(WaveDevice, ResetReturnsQueuedBuffersAsDoneInOrder) {
     EXPECT_EQ(b->flags, WAVE_HDR_PREPARED | WAVE_HDR_DONE);
 }
 
-TEST_F(WaveDevice, MisusedBuffersAreReportedAndTheDeviceGoesOn) {
+TEST_F(WaveDevice, MisusedBuffersAreReportedAndTheDeviceGoesOn)
+{
     source_t s;
     returns_t r;
     ASSERT_EQ(wave_open(&STEREO_16, &device), 0) << SDL_GetError();
@@ -204,8 +215,7 @@ TEST_F(WaveDevice, MisusedBuffersAreReportedAndTheDeviceGoesOn) {
 
     testing::internal::CaptureStderr();
     wave_prepare(device, a, s.a, BYTES - 2);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("whole number of frames"),
-              std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("whole number of frames"), std::string::npos);
 
     wave_prepare(device, a, s.a, BYTES);
     wave_write(device, a, note_return, arg);
@@ -221,7 +231,8 @@ TEST_F(WaveDevice, MisusedBuffersAreReportedAndTheDeviceGoesOn) {
     EXPECT_EQ(r.order.size(), 1u) << "a buffer queued once comes back once";
 }
 
-TEST_F(WaveDevice, WithoutADeviceEachPrepareReportsWhyAndNothingIsQueued) {
+TEST_F(WaveDevice, WithoutADeviceEachPrepareReportsWhyAndNothingIsQueued)
+{
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     source_t s;
     EXPECT_EQ(wave_open(&STEREO_16, &device), -1);
@@ -235,12 +246,12 @@ TEST_F(WaveDevice, WithoutADeviceEachPrepareReportsWhyAndNothingIsQueued) {
     EXPECT_EQ(wave_close(device), 0);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(count_reports(err), 1) << err;
-    EXPECT_NE(err.find("no sound device is open (Audio target 'no-such-driver'"), std::string::npos)
-        << err;
+    EXPECT_NE(err.find("no sound device is open (Audio target 'no-such-driver'"), std::string::npos) << err;
     EXPECT_EQ(a->user->routine.load(), nullptr) << "a write without a device arms nothing";
 }
 
-TEST(WaveFormat, OnlyConsistentPcmRecordsOpen) {
+TEST(WaveFormat, OnlyConsistentPcmRecordsOpen)
+{
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const struct {
         wave_format_t format;
@@ -248,21 +259,21 @@ TEST(WaveFormat, OnlyConsistentPcmRecordsOpen) {
     } cases[] = {
         {STEREO_16, true},
         {{WAVE_FORMAT_PCM, 1, 22050, 22050, 1, 8, 0}, true},
-        {{2, 2, 44100, 176400, 4, 16, 0}, false},         // not PCM
-        {{WAVE_FORMAT_PCM, 2, 44100, 176400, 2, 16, 0}, false},  // block size wrong
-        {{WAVE_FORMAT_PCM, 2, 44100, 88200, 4, 16, 0}, false},   // byte rate wrong
-        {{WAVE_FORMAT_PCM, 2, 44100, 264600, 6, 24, 0}, false},  // 24 bits
+        {{2, 2, 44100, 176400, 4, 16, 0}, false},                 // not PCM
+        {{WAVE_FORMAT_PCM, 2, 44100, 176400, 2, 16, 0}, false},   // block size wrong
+        {{WAVE_FORMAT_PCM, 2, 44100, 88200, 4, 16, 0}, false},    // byte rate wrong
+        {{WAVE_FORMAT_PCM, 2, 44100, 264600, 6, 24, 0}, false},   // 24 bits
         {{WAVE_FORMAT_PCM, 2, 0, 0, 4, 16, 0}, false},
     };
     for (const auto &c : cases) {
         wave_out_t *device = nullptr;
         EXPECT_EQ(wave_open(&c.format, &device) == 0, c.opens)
-            << c.format.channels << " x " << c.format.bits_per_sample << " bits at "
-            << c.format.samples_per_sec << " Hz: " << SDL_GetError();
+            << c.format.channels << " x " << c.format.bits_per_sample << " bits at " << c.format.samples_per_sec
+            << " Hz: " << SDL_GetError();
         EXPECT_EQ(device != nullptr, c.opens);
         wave_close(device);
     }
     SDL_Quit();
 }
 
-}  // namespace
+}   // namespace

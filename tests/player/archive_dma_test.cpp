@@ -19,15 +19,16 @@ using pfx::PlayerTest;
 struct archive_case_t {
     const char *file;
     uint32_t replay_hz;
-    const char *machine;          // what else of the machine the file needs
-    uint32_t min_changes;         // output changes a second at least (handler-fed DMA), or 0
+    const char *machine;    // what else of the machine the file needs
+    uint32_t min_changes;   // output changes a second at least (handler-fed DMA), or 0
 };
 
 constexpr const char *NO_TAG = "an SNDH file without a \"##\" tag read as one tune";
 constexpr const char *MALLOC = "GEMDOS Malloc (blocks past 512 KB) and an SNDH file without a \"##\" tag";
 
 const archive_case_t archive_cases[] = {
-    {"505__DMA__Saboteaser.sndh", 50, "a machine with more than 512 KB (it loads to 0x85380) and an SNDH file without a \"##\" tag", 0},
+    {"505__DMA__Saboteaser.sndh", 50,
+     "a machine with more than 512 KB (it loads to 0x85380) and an SNDH file without a \"##\" tag", 0},
     {"Marcer__DMA__2149_Final.sndh", 50, MALLOC, 0},
     {"Aceman__DMA__Pumpkin_Hop.sndh", 50, "GEMDOS Sversion and Malloc and an SNDH file without a \"##\" tag", 0},
     {"Rei8bit__Cobalt_Motion.sndh", 66, MALLOC, 0},
@@ -105,8 +106,9 @@ INSTANTIATE_TEST_SUITE_P(Archive, ArchiveDma, ::testing::ValuesIn(archive_cases)
                          [](const ::testing::TestParamInfo<archive_case_t> &c) {
                              std::string s = c.param.file;
                              s = s.substr(0, s.find('.'));
-                             std::replace_if(s.begin(), s.end(), [](char ch) { return !isalnum(uint8_t(ch)); }, '_');
+                             std::replace_if(
+                                 s.begin(), s.end(), [](char ch) { return !isalnum(uint8_t(ch)); }, '_');
                              return s;
                          });
 
-}  // namespace
+}   // namespace

@@ -20,10 +20,10 @@ constexpr int SOUND_WITHIN = 3;   // seconds in which a file that plays here mus
 
 struct archive_case_t {
     const char *file;
-    bool sounds;          // makes sound here, without more of the STE
-    bool allocates;       // asks GEMDOS for memory blocks (before anything else of the STE)
-    bool past_512k;       // loads past 512 KB
-    bool shift_wait;      // its init waits for the MicroWire shift: it returns only with that
+    bool sounds;       // makes sound here, without more of the STE
+    bool allocates;    // asks GEMDOS for memory blocks (before anything else of the STE)
+    bool past_512k;    // loads past 512 KB
+    bool shift_wait;   // its init waits for the MicroWire shift: it returns only with that
 };
 
 const archive_case_t archive_cases[] = {
@@ -142,4 +142,4 @@ INSTANTIATE_TEST_SUITE_P(SndhArchive, Archive, ::testing::ValuesIn(archive_cases
                              return n;
                          });
 
-}  // namespace
+}   // namespace

@@ -198,8 +198,8 @@ TEST_F(BadMusic, ReplayNamesThatTryToLeaveTheResourceFolder)
     pfx::fs::create_directories(user + "/Replay/sub");
     std::ofstream(user + "/Replay/sub/x.bin", std::ios::binary) << "\x4E\x75";
     const char *names[] = {
-        "../evil", "../../user/evil", "/etc/passwd", "Replay/../../evil", "..", "sub/x", "a\\b", "",
-        "sndh_ice/../sndh_ice", "evil\nname",
+        "../evil", "../../user/evil",      "/etc/passwd", "Replay/../../evil", "..", "sub/x", "a\\b",
+        "",        "sndh_ice/../sndh_ice", "evil\nname",
     };
     for (const char *name : names) {
         ASSERT_NE(start(), nullptr);

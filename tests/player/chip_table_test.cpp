@@ -26,4 +26,4 @@ TEST_F(ChipTable, PaulaMusicPlaysAloneWhateverElseItsFlagsName)
     EXPECT_EQ(with_st, alone);
 }
 
-}  // namespace
+}   // namespace

@@ -29,16 +29,17 @@ TEST_F(Init, ZeroRateWithoutConfigurationGivesTheDefaults)
     EXPECT_EQ(p->regs.a[7], 0x80000u - 4);
     EXPECT_EQ(p->regs.sr, 0x2000u);
     EXPECT_EQ(pfx::take_errors(), std::vector<std::string>{}) << "a missing file is no failure";
-    for (const char *line : {"plyr_init(): enter\n",
-                             "init_68k() : alloc 68 memory (512kb)\n", "init_68k() : chipset init\n",
-                             "init_68k() : Success\n", "plyr_sampling_rate() : 44100 hz\n",
-                             "plyr_init(): Success\n"})
+    for (const char *line :
+         {"plyr_init(): enter\n", "init_68k() : alloc 68 memory (512kb)\n", "init_68k() : chipset init\n",
+          "init_68k() : Success\n", "plyr_sampling_rate() : 44100 hz\n", "plyr_init(): Success\n"})
         EXPECT_NE(trace.find(line), std::string::npos) << line;
 }
 
 TEST_F(Init, RateIsClampedOnAllThreeChips)
 {
-    struct { uint32_t asked, set; } cases[] = {{100000, 50000}, {1000, 6000}, {22050, 22050}};
+    struct {
+        uint32_t asked, set;
+    } cases[] = {{100000, 50000}, {1000, 6000}, {22050, 22050}};
     for (auto c : cases) {
         ASSERT_NE(start(c.asked), nullptr);
         EXPECT_EQ(init.sampling_rate, c.set);
@@ -53,7 +54,10 @@ TEST_F(Init, RateIsClampedOnAllThreeChips)
 
 TEST_F(Init, RefusesMissingRecordAndHooks)
 {
-    struct { bool record, alloc, free; const char *msg; } cases[] = {
+    struct {
+        bool record, alloc, free;
+        const char *msg;
+    } cases[] = {
         {false, true, true, "plyr_init() : missing init struct"},
         {true, false, true, "plyr_init() : missing dynamic memory handler(s)"},
         {true, true, false, "plyr_init() : missing dynamic memory handler(s)"},
@@ -90,7 +94,10 @@ TEST_F(Init, SecondInitLeavesTheFirstAlone)
 // and a later init works.
 TEST_F(Init, FailedAllocationLeavesNothing)
 {
-    struct { int32_t refused; const char *trace; } cases[] = {
+    struct {
+        int32_t refused;
+        const char *trace;
+    } cases[] = {
         {int32_t(sizeof(plyr_t)), "plyr_init(): Failed\n"},
         {0x80003, "init_68k() : Failed\n"},
     };
@@ -157,7 +164,10 @@ TEST_F(ConfigBridge, LoadsAndSavesTheFields)
     EXPECT_EQ(p->sampling_rate, 22050u) << "a zero rate takes the configured one";
     EXPECT_EQ(p->config[VEXA_CONFIG_SKIP_TIME], 9);
 
-    struct { uint32_t ms; int32_t saved; } cases[] = {{180000, 180}, {1, 1}, {1001, 2}, {0, 0}};
+    struct {
+        uint32_t ms;
+        int32_t saved;
+    } cases[] = {{180000, 180}, {1, 1}, {1001, 2}, {0, 0}};
     for (auto c : cases) {
         p->default_time_ms = c.ms;
         ASSERT_EQ(plyr_config_save(p), 0);
@@ -206,4 +216,4 @@ TEST_F(ConfigBridge, NullInstance)
     EXPECT_EQ(plyr_config_save(nullptr), -1);
 }
 
-}  // namespace
+}   // namespace

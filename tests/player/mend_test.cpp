@@ -61,7 +61,10 @@ TEST_F(Refusal, PassesThatDoNotFit)
     p->disk->musics[3].replay_hz = 0;   // a disk not made by the loader may hold anything
     frames(100);
     uint32_t pc = korva.pc;
-    struct { int track; const char *msg; } cases[] = {
+    struct {
+        int track;
+        const char *msg;
+    } cases[] = {
         {2, "track [2] refused : a 4 Hz replay gives 11025 frames per pass at 44100 Hz, more than the "
             "mix buffer holds (10002)"},
         {3, "track [3] refused : a 60000 Hz replay gives passes shorter than a frame at 44100 Hz"},
@@ -146,10 +149,7 @@ TEST_F(SteAlone, SilentWithoutDma)
 
 using RunBound = PlayerTest;
 
-tune_t blob(const uint8_t *code, uint32_t size)
-{
-    return tune_t{code, size, VEXA_HW_PAULA};
-}
+tune_t blob(const uint8_t *code, uint32_t size) { return tune_t{code, size, VEXA_HW_PAULA}; }
 
 // A play routine that never returns: each pass ends at the run bound of a 50 Hz pass (as
 // many instructions as it has cycles), the message reaches the library's stack once for the
@@ -167,8 +167,7 @@ TEST_F(RunBound, ReportedOncePerTrack)
     EXPECT_EQ(p->run_faults, 2u);
     std::vector<std::string> errors = pfx::take_errors();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind("KORVA_run_frame : no return within 160256 instructions (pc:", 0), 0u)
-        << errors[0];
+    EXPECT_EQ(errors[0].rfind("KORVA_run_frame : no return within 160256 instructions (pc:", 0), 0u) << errors[0];
     EXPECT_EQ(KORVA_error_get(), nullptr) << "the emulator's stack holds no repeats";
 }
 
@@ -210,4 +209,4 @@ TEST_F(RunBound, CallersLevelComesBackAfterThePlayRoutine)
     pfx::drain_cpu_errors();
 }
 
-}  // namespace
+}   // namespace

@@ -159,10 +159,10 @@ struct counter_case_t {
 };
 
 const counter_case_t counter_cases[] = {
-    {50, 10, 9, 36},    // 9 passes of 160256 cycles in
-    {200, 10, 2, 9},    // a blank every fourth pass, one tick a pass
-    {70, 7, 4, 17},     // 6 passes of 114304 cycles in
-    {100, 3, 1, 4},     // 2 passes of 80000: exactly one blank
+    {50, 10, 9, 36},   // 9 passes of 160256 cycles in
+    {200, 10, 2, 9},   // a blank every fourth pass, one tick a pass
+    {70, 7, 4, 17},    // 6 passes of 114304 cycles in
+    {100, 3, 1, 4},    // 2 passes of 80000: exactly one blank
 };
 
 TEST_F(OsCalls, CountersAdvanceWithThePasses)
@@ -208,8 +208,8 @@ TEST_F(OsCalls, CountersStartAgainWithEachTrackAndLeaveOtherMachinesAlone)
 std::vector<uint32_t> memory_results(uint32_t program_size, uint32_t memsize)
 {
     const uint32_t start = (0x8000 + program_size + 15) & ~15u, end = memsize - 0x10000;
-    return {0x1500,      end - start,       start,     start + 112, start + 128, 0, 0,
-            end - (start + 128), start + 128, 0,         end - (start + 144),   0, start + 144, 0, 0};
+    return {0x1500, end - start,         start, start + 112, start + 128, 0, 0, end - (start + 128), start + 128,
+            0,      end - (start + 144), 0,     start + 144, 0,           0};
 }
 
 struct OsMemory : OsCalls {
@@ -298,7 +298,8 @@ TEST_F(OsMemory, ContainerMemorySizeOutsideTheMachineIsRefused)
         EXPECT_EQ(load({t}), -1) << size;
         std::vector<std::string> errors = pfx::take_errors();
         ASSERT_FALSE(errors.empty());
-        EXPECT_NE(errors.front().find("is not a power of two from 512 KB to 8 MB"), std::string::npos) << errors.front();
+        EXPECT_NE(errors.front().find("is not a power of two from 512 KB to 8 MB"), std::string::npos)
+            << errors.front();
     }
 }
 
@@ -313,4 +314,4 @@ TEST_F(OsCalls, Hz200MovesInsideAWaitingInit)
     EXPECT_EQ(pfx::take_errors(), std::vector<std::string>{});
 }
 
-}  // namespace
+}   // namespace

@@ -56,8 +56,7 @@ using msgfx::take_errors;
 
 inline void drain_cpu_errors()
 {
-    while (KORVA_error_get()) {
-    }
+    while (KORVA_error_get()) {}
 }
 
 // A music of a test container: the program, its hardware, rate and length.
@@ -200,4 +199,4 @@ inline std::vector<uint8_t> sndh_fixture(const std::string &name)
     return support_read_file(support_fixture("sndh/" + name));
 }
 
-}  // namespace pfx
+}   // namespace pfx

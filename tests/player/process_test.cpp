@@ -83,9 +83,8 @@ TEST_F(Process, EndOfTrackAndOfDisk)
     // Track 1 starts and its first pass runs in the same call; its second pass ends it; the
     // 882 calls after that hand out the rest of that pass, and only then does a call of its
     // own change to track 2, whose passes run in the two calls after that.
-    std::vector<std::pair<int, int>> want = {
-        {0, PLYR_CHANGE}, {883, PLYR_END},       {1766, PLYR_CHANGE},
-        {1767, 0},        {1767 + 883, PLYR_END}, {1767 + 1766, 36}, {1767 + 1767, -1}};
+    std::vector<std::pair<int, int>> want = {{0, PLYR_CHANGE},       {883, PLYR_END},   {1766, PLYR_CHANGE}, {1767, 0},
+                                             {1767 + 883, PLYR_END}, {1767 + 1766, 36}, {1767 + 1767, -1}};
     EXPECT_EQ(statuses, want);
     EXPECT_EQ(p->cur_music, nullptr);
     EXPECT_EQ(p->cur_track, 0);
@@ -156,4 +155,4 @@ TEST_F(Process, FailedChangeKeepsThePass)
     pfx::take_errors();
 }
 
-}  // namespace
+}   // namespace

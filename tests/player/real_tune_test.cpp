@@ -85,11 +85,10 @@ TEST_P(RealTune, RunsAndMakesSound)
     EXPECT_GT(states.size(), 10u) << "the registers hardly change: the play routine does not play";
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, RealTune,
-                         ::testing::Values("Lap_27.sndh", "Bla.sndh", "Forever_Ardcore.sndh"),
+INSTANTIATE_TEST_SUITE_P(Fixtures, RealTune, ::testing::Values("Lap_27.sndh", "Bla.sndh", "Forever_Ardcore.sndh"),
                          [](const ::testing::TestParamInfo<const char *> &tune) {
                              std::string s = tune.param;
                              return s.substr(0, s.find('.'));
                          });
 
-}  // namespace
+}   // namespace

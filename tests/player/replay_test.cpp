@@ -48,7 +48,10 @@ TEST_F(ReplayLookup, BuiltInWhenNoFolderHoldsIt)
 
 TEST_F(ReplayLookup, FolderCopiesComeFirst)
 {
-    struct { bool in_user, in_share; uint32_t mark; } cases[] = {
+    struct {
+        bool in_user, in_share;
+        uint32_t mark;
+    } cases[] = {
         {false, true, 0x53484152},   // "SHAR"
         {true, true, 0x55534552},    // "USER"
         {true, false, 0x55534552},
@@ -68,4 +71,4 @@ TEST_F(ReplayLookup, FolderCopiesComeFirst)
     }
 }
 
-}  // namespace
+}   // namespace

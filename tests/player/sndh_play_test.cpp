@@ -19,9 +19,7 @@ struct sndh_case_t {
 };
 
 const sndh_case_t sndh_cases[] = {
-    {"Lap_27.sndh", 50, 180},
-    {"Bla.sndh", 50, 180},
-    {"Forever_Ardcore.sndh", 70, 184},   // TIME 0x00B8
+    {"Lap_27.sndh", 50, 180}, {"Bla.sndh", 50, 180}, {"Forever_Ardcore.sndh", 70, 184},   // TIME 0x00B8
 };
 
 struct SndhPlay : PlayerTest, ::testing::WithParamInterface<sndh_case_t> {};
@@ -64,4 +62,4 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, SndhPlay, ::testing::ValuesIn(sndh_cases),
                              return s.substr(0, s.find('.'));
                          });
 
-}  // namespace
+}   // namespace

@@ -170,4 +170,4 @@ TEST_F(SongEnd, VoiceMask)
     }
 }
 
-}  // namespace
+}   // namespace

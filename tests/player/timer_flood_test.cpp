@@ -47,4 +47,4 @@ TEST_F(TimerFlood, A614kHzTimerGivesASteadyLevel)
     EXPECT_NE(e[0].find("no return within 4 passes"), std::string::npos) << e[0];
 }
 
-}  // namespace
+}   // namespace

@@ -15,15 +15,9 @@ namespace {
 using pfx::PlayerTest;
 using pfx::tune_t;
 
-tune_t paula(uint32_t hz = 50, uint32_t frames = 0)
-{
-    return pfx::paula_tune(hz, frames);
-}
+tune_t paula(uint32_t hz = 50, uint32_t frames = 0) { return pfx::paula_tune(hz, frames); }
 
-tune_t ym(uint32_t hz = 50)
-{
-    return pfx::ym_tune(hz);
-}
+tune_t ym(uint32_t hz = 50) { return pfx::ym_tune(hz); }
 
 // The trace lines from the first that starts with `from`.
 std::vector<std::string> lines_from(const std::string &trace, const std::string &from)
@@ -54,7 +48,8 @@ TEST_F(TrackChange, TracesAndSystemArea)
     std::snprintf(data, sizeof data, " -> music data [008000-%06x)", 0x8000 + m68k_tune_paula_size);
     // The GEMDOS memory calls hand out blocks above the music, below the stack's 64 KB.
     char gemdos[64];
-    std::snprintf(gemdos, sizeof gemdos, " -> GEMDOS memory [%06x-070000)", (0x8000 + m68k_tune_paula_size + 15) & ~15u);
+    std::snprintf(gemdos, sizeof gemdos, " -> GEMDOS memory [%06x-070000)",
+                  (0x8000 + m68k_tune_paula_size + 15) & ~15u);
     std::vector<std::string> want = {
         "apply_change_track(1) : enter",
         " -> Starting track #01 - [first]:",
@@ -111,10 +106,13 @@ TEST_F(TrackChange, MemoryIsClearedBetweenTracks)
 
 TEST_F(TrackChange, PassLength)
 {
-    struct { uint32_t hz; int32_t hw; uint32_t cycles, frames; } cases[] = {
-        {50, VEXA_HW_PAULA, 160256, 883}, {60, VEXA_HW_PAULA, 133333, 734},
-        {200, VEXA_HW_PAULA, 40000, 220}, {50, VEXA_HW_YM, 160256, 883},
-        {70, VEXA_HW_YM, 114285, 629},    {25, VEXA_HW_YM, 320000, 1764},
+    struct {
+        uint32_t hz;
+        int32_t hw;
+        uint32_t cycles, frames;
+    } cases[] = {
+        {50, VEXA_HW_PAULA, 160256, 883},  {60, VEXA_HW_PAULA, 133333, 734}, {200, VEXA_HW_PAULA, 40000, 220},
+        {50, VEXA_HW_YM, 160256, 883},     {70, VEXA_HW_YM, 114285, 629},    {25, VEXA_HW_YM, 320000, 1764},
         {5, VEXA_HW_PAULA, 1600000, 8820},
     };
     ASSERT_NE(start(), nullptr);
@@ -153,8 +151,10 @@ TEST_F(TrackChange, RequestsThroughPlay)
     EXPECT_EQ(plyr_play(p, -1), 1) << "-1 queries the current track";
     EXPECT_EQ(p->next_track, 3);
     pfx::take_errors();
-    struct { int track; const char *msg; } bad[] = {
-        {5, "track [5] out of range [4]"}, {-2, "track [-2] out of range [4]"}};
+    struct {
+        int track;
+        const char *msg;
+    } bad[] = {{5, "track [5] out of range [4]"}, {-2, "track [-2] out of range [4]"}};
     for (auto b : bad) {
         EXPECT_EQ(plyr_play(p, b.track), -1);
         EXPECT_EQ(pfx::take_errors(), std::vector<std::string>{b.msg});
@@ -238,7 +238,10 @@ TEST_F(TrackChange, MissingOrUnfittingReplayOrDataFailsTheChange)
     huge.replay = "sndh_ice";
     ASSERT_EQ(load({paula(), missing, late, huge}), 0);
     frames(0);
-    struct { int track; const char *msg; } cases[] = {
+    struct {
+        int track;
+        const char *msg;
+    } cases[] = {
         {2, "VEXArsc_open(0,nowhere,1) : not found"},
         {3, "68K memory overflow :($7FFF0-$"},
         {4, "68Kread_stream() : 68K memory overflow :($7FFE0-$"},
@@ -257,4 +260,4 @@ TEST_F(TrackChange, MissingOrUnfittingReplayOrDataFailsTheChange)
     EXPECT_NE(trace.find(" -> Failed music data [07fff0-"), std::string::npos);
 }
 
-}  // namespace
+}   // namespace

@@ -35,9 +35,6 @@ inline tune_t ste_tune(uint32_t hz = 50)
     return t;
 }
 
-inline tune_t stuck_tune()
-{
-    return tune_t{m68k_tune_stuck, m68k_tune_stuck_size};
-}
+inline tune_t stuck_tune() { return tune_t{m68k_tune_stuck, m68k_tune_stuck_size}; }
 
-}  // namespace pfx
+}   // namespace pfx

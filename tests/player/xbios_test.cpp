@@ -35,7 +35,12 @@ TEST_F(Xbios, XbtimerProgramsEachTimer)
     run(m68k_xb_xbtimer, m68k_xb_xbtimer_size);
     // A data register reads the running count: the value written, counted down by the
     // time the program reads it (the timers run meanwhile, as on the machine).
-    struct { uint32_t addr; uint32_t value; bool counting; const char *what; } bytes[] = {
+    struct {
+        uint32_t addr;
+        uint32_t value;
+        bool counting;
+        const char *what;
+    } bytes[] = {
         {0x500, 0x01, false, "timer A control"},
         {0x501, 0x02, false, "timer B control"},
         {0x502, 0x37, false, "timers C and D control: C's nibble set again, D's kept"},
@@ -55,8 +60,9 @@ TEST_F(Xbios, XbtimerProgramsEachTimer)
         EXPECT_GT(korva.mem[b.addr], 0) << b.what;
     }
     // Vectors: (vector register AND 0xF0) x 4 plus the timer's offset; 0x40 after reset.
-    struct { uint32_t addr, vector; } vectors[] = {
-        {0x134, 0x1000}, {0x120, 0x1100}, {0x114, 0x1210}, {0x110, 0x1300}, {0x174, 0x1400}};
+    struct {
+        uint32_t addr, vector;
+    } vectors[] = {{0x134, 0x1000}, {0x120, 0x1100}, {0x114, 0x1210}, {0x110, 0x1300}, {0x174, 0x1400}};
     for (auto v : vectors)
         EXPECT_EQ(mem_long(v.addr), v.vector) << std::hex << v.addr;
 }
@@ -91,4 +97,4 @@ TEST_F(Xbios, OtherFunctionsReturnAtOnce)
         EXPECT_EQ(mem_long(0x500 + 4 * i), want[i]) << "register " << i;
 }
 
-}  // namespace
+}   // namespace

@@ -30,10 +30,7 @@ bool support_file_exists(const std::string &path)
     return f != nullptr;
 }
 
-void *support_alloc(int32_t size)
-{
-    return size < 0 ? nullptr : std::malloc(size_t(size));
-}
+void *support_alloc(int32_t size) { return size < 0 ? nullptr : std::malloc(size_t(size)); }
 
 int32_t support_free(void *p)
 {

@@ -9,12 +9,9 @@ void put_be32(std::vector<uint8_t> &b, uint32_t v)
         b.push_back(uint8_t(v >> (8 * i)));
 }
 
-}  // namespace
+}   // namespace
 
-ice_bits_t::ice_bits_t(int first_bits) : room(first_bits)
-{
-    seq.push_back(uint8_t(1u << (7 - first_bits)));
-}
+ice_bits_t::ice_bits_t(int first_bits) : room(first_bits) { seq.push_back(uint8_t(1u << (7 - first_bits))); }
 
 ice_bits_t &ice_bits_t::bit(unsigned b)
 {

@@ -29,7 +29,7 @@ void set_entry(uint32_t pc)
     korva.cycle = 0;
 }
 
-}  // namespace
+}   // namespace
 
 bool support_tune_load(const char *name, support_tune_t *t)
 {
@@ -81,7 +81,7 @@ int support_tune_start(const support_tune_t &t, uint8_t *memory)
     korva.mem[0] = 0x4E;   // RTE: unexpected exceptions return at once
     korva.mem[1] = 0x73;
     reg68_t regs{};
-    regs.d[0] = 1;         // the first subtune
+    regs.d[0] = 1;   // the first subtune
     regs.a[7] = MEM68_SIZE - 16;
     KORVA_set_registers(&regs);
     set_entry(SUPPORT_TUNE_LOAD);

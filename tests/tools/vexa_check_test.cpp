@@ -85,8 +85,11 @@ TEST_F(VexaCheck, InfoCheckMarksCutAndSilentTracks)
         << r.out;
     EXPECT_NE(r.out.find("    check:    silent: no sound in its first 5 seconds\n"), std::string::npos) << r.out;
     r = run("info --check --json cut.sndh");
-    EXPECT_NE(r.out.find("\"length_ms\":180000,\"length_source\":\"default\",\"check\":\"init cut\"}"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\"length_ms\":180000,\"length_source\":\"default\",\"check\":\"silent\"}"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"length_ms\":180000,\"length_source\":\"default\",\"check\":\"init cut\"}"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"length_ms\":180000,\"length_source\":\"default\",\"check\":\"silent\"}"), std::string::npos)
+        << r.out;
     r = run("info cut.sndh");
     EXPECT_EQ(r.out.find("check:"), std::string::npos) << "only when asked";
 }

@@ -14,13 +14,12 @@ TEST_F(VexaInfo, ContainerFromPack)
     spill(path("d.bin"), "x");
     // An 8-bit (Latin-1) name with an escape sequence in it: valid UTF-8 comes out, and
     // the escape never reaches a terminal.
-    spill(path("d.txt"),
-          "name = Two \"tunes\"\n"
-          "default = 2\n"
-          "[music]\nname = Fast one\nauthor = Somebody\ncomposer = Someone Else\nrate = 200\n"
-          "seconds = 75\nhardware = ym+ste\ndata = d.bin\n"
-          "[music]\nname = Caf\xe9\x1b[2J\nframes = 500\nrate = 100\nhardware = paula\n"
-          "[music]\nname = Endless\n");
+    spill(path("d.txt"), "name = Two \"tunes\"\n"
+                         "default = 2\n"
+                         "[music]\nname = Fast one\nauthor = Somebody\ncomposer = Someone Else\nrate = 200\n"
+                         "seconds = 75\nhardware = ym+ste\ndata = d.bin\n"
+                         "[music]\nname = Caf\xe9\x1b[2J\nframes = 500\nrate = 100\nhardware = paula\n"
+                         "[music]\nname = Endless\n");
     ASSERT_EQ(run("pack d.txt -o d.vexa").status, 0);
     run_result r = run("info --json d.vexa");
     EXPECT_EQ(r.status, 0) << r.err;
@@ -55,18 +54,23 @@ TEST_F(VexaInfo, SndhFixtures)
         const char *json;
     } cases[] = {
         {"Lap_27.sndh",
-         "\"disk\":\"Tune 27\",\"year\":null,\"ripper\":\"Gunstick\",\"converter\":\"BDC\",\"default_track\":1,\"tracks\":[{\"track\":1,\"name\":\"Tune 27\","
+         "\"disk\":\"Tune "
+         "27\",\"year\":null,\"ripper\":\"Gunstick\",\"converter\":\"BDC\",\"default_track\":1,\"tracks\":[{\"track\":"
+         "1,\"name\":\"Tune 27\","
          "\"author\":\"LAP\",\"composer\":\"LAP\",\"rate\":50,\"hardware\":[\"YM\",\"STE\"],\"features\":null,"
          "\"length\":\"2:45\",\"length_ms\":165800,\"length_source\":\"loop\"}]}\n"},
         {"Bla.sndh",
-         "\"disk\":\"Bla\",\"year\":null,\"ripper\":\"Not Ripped\",\"converter\":\"Grazey / PHF\",\"default_track\":1,\"tracks\":[{\"track\":1,\"name\":\"Bla\","
+         "\"disk\":\"Bla\",\"year\":null,\"ripper\":\"Not Ripped\",\"converter\":\"Grazey / "
+         "PHF\",\"default_track\":1,\"tracks\":[{\"track\":1,\"name\":\"Bla\","
          "\"author\":\"505\",\"composer\":\"505\",\"rate\":50,\"hardware\":[\"YM\",\"STE\"],\"features\":null,"
          "\"length\":\"1:31\",\"length_ms\":91720,\"length_source\":\"silence\"}]}\n"},
         {"Forever_Ardcore.sndh",
          "\"disk\":\"Forever 'Ardcore\",\"year\":\"2005\",\"ripper\":\"Not ripped (original track)\","
          "\"converter\":\"maxYMiser by Gareth Morris (c)2005\",\"default_track\":1,\"tracks\":[{\"track\":1,"
-         "\"name\":\"Forever 'Ardcore\",\"author\":\"gwEm (Jeff Wayne remix)\",\"composer\":\"gwEm (Jeff Wayne remix)\","
-         "\"rate\":70,\"hardware\":[\"YM\",\"STE\"],\"features\":null,\"length\":\"3:04\",\"length_ms\":184000,\"length_source\":\"tag\"}]}\n"},
+         "\"name\":\"Forever 'Ardcore\",\"author\":\"gwEm (Jeff Wayne remix)\",\"composer\":\"gwEm (Jeff Wayne "
+         "remix)\","
+         "\"rate\":70,\"hardware\":[\"YM\",\"STE\"],\"features\":null,\"length\":\"3:04\",\"length_ms\":184000,"
+         "\"length_source\":\"tag\"}]}\n"},
     };
     for (const auto &c : cases) {
         std::string file = vx::fixture(c.file);
@@ -96,7 +100,8 @@ TEST_F(VexaInfo, SndhFeaturesAndYear)
                         "\"length_source\":\"default\"}";
     EXPECT_EQ(r.out, "{\"file\":\"crafted.sndh\",\"disk\":\"Crafted\",\"year\":\"1990\",\"ripper\":null,"
                      "\"converter\":null,\"default_track\":1,"
-                     "\"tracks\":[{\"track\":1," + track + ",{\"track\":2," + track + "]}\n");
+                     "\"tracks\":[{\"track\":1," +
+                         track + ",{\"track\":2," + track + "]}\n");
     r = run("info crafted.sndh");
     EXPECT_NE(r.out.find("  year:       1990\n  tracks:     2 (default 1)\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("    features: ya\n"), std::string::npos) << r.out;

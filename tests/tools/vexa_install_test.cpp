@@ -23,7 +23,9 @@ std::string host_program(const std::string &includes)
     return includes +
            "#include <cstdio>\n"
            "#include <cstdlib>\n"
-           "static const uint8_t tone[] = {" + bytes + "};\n"
+           "static const uint8_t tone[] = {" +
+           bytes +
+           "};\n"
            "static void *take(int32_t n) { return std::malloc(n > 0 ? size_t(n) : 1); }\n"
            "static int32_t give(void *p) { std::free(p); return 0; }\n"
            "static disk_desc_t disk;\n"
@@ -71,9 +73,9 @@ TEST_F(VexaInstall, StagedPrefixBuildsAHostWithPkgConfig)
 {
     std::string stage = path("stage"), log;
     ASSERT_EQ(shell(q(TALVIK_CMAKE) + " --install " + q(TALVIK_BUILD_DIR) + " --prefix " + q(stage), log), 0) << log;
-    for (const char *file : {"bin/vexa", "include/vexa/vexa.h", "include/vexa/player/plyr.h", "include/vexa/cpu/korva.h",
-                             "include/vexa/files/vexafile_write.h", "include/vexa/chips/ym2149.h",
-                             "share/vexa/Replay/sndh_ice.bin"})
+    for (const char *file :
+         {"bin/vexa", "include/vexa/vexa.h", "include/vexa/player/plyr.h", "include/vexa/cpu/korva.h",
+          "include/vexa/files/vexafile_write.h", "include/vexa/chips/ym2149.h", "share/vexa/Replay/sndh_ice.bin"})
         EXPECT_TRUE(vx::exists(stage + "/" + file)) << file;
 
     ASSERT_EQ(shell("dirname \"$(find " + q(stage) + " -name vexa.pc)\"", log), 0);

@@ -56,8 +56,9 @@ TEST_F(VexaOutput, TagsInEveryFormat)
         EXPECT_EQ(tag(f, SF_STR_ALBUM), "Forever 'Ardcore") << out;
         EXPECT_EQ(tag(f, SF_STR_DATE), "2005") << out;
         EXPECT_EQ(tag(f, SF_STR_TRACKNUMBER), "1") << out;
-        EXPECT_EQ(tag(f, SF_STR_COMMENT),
-                  "track 1 of 1; ripped by Not ripped (original track); converted by maxYMiser by Gareth Morris (c)2005")
+        EXPECT_EQ(
+            tag(f, SF_STR_COMMENT),
+            "track 1 of 1; ripped by Not ripped (original track); converted by maxYMiser by Gareth Morris (c)2005")
             << out;
         sf_close(f);
     }
@@ -121,13 +122,15 @@ TEST_F(VexaOutput, FoundLengthsAndLoops)
 
     r = run("info --json ends.vexa");
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const char *s : {"\"length_ms\":22000,\"length_source\":\"loop\"", "\"length_ms\":30000,\"length_source\":\"repeat\"",
-                          "\"length_source\":\"silence\"", "\"length_ms\":4000,\"length_source\":\"tag\""})
+    for (const char *s :
+         {"\"length_ms\":22000,\"length_source\":\"loop\"", "\"length_ms\":30000,\"length_source\":\"repeat\"",
+          "\"length_source\":\"silence\"", "\"length_ms\":4000,\"length_source\":\"tag\""})
         EXPECT_NE(r.out.find(s), std::string::npos) << s << "\n" << r.out;
     r = run("info --json --scan ends.vexa");
-    EXPECT_NE(r.out.find("\"length_ms\":4000,\"length_source\":\"tag\",\"found_length_ms\":22000,\"found_source\":\"loop\","
-                         "\"loop_start_ms\":2000,\"loop_ms\":20000"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("\"length_ms\":4000,\"length_source\":\"tag\",\"found_length_ms\":22000,\"found_source\":\"loop\","
+                   "\"loop_start_ms\":2000,\"loop_ms\":20000"),
+        std::string::npos)
         << r.out;
     r = run("info ends.vexa");
     EXPECT_NE(r.out.find("    length:   0:22 (loop found)\n"), std::string::npos) << r.out;

@@ -17,7 +17,10 @@ protected:
     {
         VexaTest::SetUp();
         VEXAset_alloc([](int32_t n) -> void * { return std::malloc(size_t(n)); });
-        VEXAset_free([](void *p) -> int32_t { std::free(p); return 0; });
+        VEXAset_free([](void *p) -> int32_t {
+            std::free(p);
+            return 0;
+        });
     }
 };
 
@@ -26,20 +29,19 @@ TEST_F(VexaPack, WritesAContainer)
     mkdir(path("data").c_str(), 0755);
     spill(path("data/one.bin"), std::string("\x4e\x75\x4e\x75", 4));
     spill(path("two.bin"), "TWO");
-    spill(path("disk.txt"),
-          "name = Pair\n"
-          "default = 2\n"
-          "[music]\n"
-          "name = First\n"
-          "author = Someone\n"
-          "load = 0x10000\n"
-          "frames = 500\n"
-          "rate = 100\n"
-          "hardware = paula\n"
-          "data = data/one.bin\n"
-          "[music]\n"
-          "d0 = 3\n"
-          "data = two.bin\n");
+    spill(path("disk.txt"), "name = Pair\n"
+                            "default = 2\n"
+                            "[music]\n"
+                            "name = First\n"
+                            "author = Someone\n"
+                            "load = 0x10000\n"
+                            "frames = 500\n"
+                            "rate = 100\n"
+                            "hardware = paula\n"
+                            "data = data/one.bin\n"
+                            "[music]\n"
+                            "d0 = 3\n"
+                            "data = two.bin\n");
     // The description is found from another folder; data files are relative to it.
     run_result r = run("pack " + vx::q(path("disk.txt")) + " -o out.vexa");
     ASSERT_EQ(r.status, 0) << r.err;

@@ -3,9 +3,9 @@
 // put back as it was), and a clear failure without an audio device.
 #include "vexa_run.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -95,7 +95,8 @@ double pitch(const std::vector<int16_t> &s, size_t from, size_t to)
 TEST_F(VexaPlay, Playlist)
 {
     tone_container({1});
-    vx::spill(path("high.txt"), "name = High\n[music]\nname = High\nd0 = 3\nhardware = ym\ndata = tone.bin\nseconds = 1\n");
+    vx::spill(path("high.txt"),
+              "name = High\n[music]\nname = High\nd0 = 3\nhardware = ym\ndata = tone.bin\nseconds = 1\n");
     ASSERT_EQ(run("pack high.txt -o high.vexa").status, 0);
     run_result r = run("play tones.vexa high.vexa </dev/null", disk_driver());
     EXPECT_EQ(r.status, 0) << r.err;
@@ -103,7 +104,8 @@ TEST_F(VexaPlay, Playlist)
     ASSERT_GE(p.size() / 2, size_t(2 * RATE));
     // The first frame from `from` on with sound.
     auto sound_from = [&](size_t from) {
-        return size_t(std::find_if(p.begin() + long(2 * from), p.end(), [](int16_t v) { return v != 0; }) - p.begin()) / 2;
+        return size_t(std::find_if(p.begin() + long(2 * from), p.end(), [](int16_t v) { return v != 0; }) - p.begin()) /
+               2;
     };
     // The first frame from `from` on that starts 200 frames of silence (between the files).
     auto silence_from = [&](size_t from) {
@@ -169,7 +171,8 @@ TEST_F(VexaPlay, SeekWithArrowKeys)
     // The first frame (from `from` on, in samples) where played[i] != rendered[i + shift].
     auto split = [&](size_t from, long shift) {
         size_t i = from;
-        while (pf + i < p.size() && rf + i + size_t(shift) < rendered.size() && p[pf + i] == rendered[rf + i + size_t(shift)])
+        while (pf + i < p.size() && rf + i + size_t(shift) < rendered.size() &&
+               p[pf + i] == rendered[rf + i + size_t(shift)])
             ++i;
         return i;
     };

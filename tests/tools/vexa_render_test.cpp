@@ -49,7 +49,10 @@ std::vector<std::string> folder_names(const std::string &dir)
 
 class VexaRender : public vx::VexaTest {
 protected:
-    void set_default_time(int seconds) const { vx::spill(path("config.txt"), "default_time = " + std::to_string(seconds) + "\n"); }
+    void set_default_time(int seconds) const
+    {
+        vx::spill(path("config.txt"), "default_time = " + std::to_string(seconds) + "\n");
+    }
 };
 
 // The three fixtures at once (-j 3, into a folder): 10 seconds each, 16-bit stereo WAV,
@@ -201,7 +204,8 @@ TEST_F(VexaRender, InterruptedRenderLeavesNoFile)
         ASSERT_TRUE(vx::wait_for([&] { return unnamed_files(pid, dir) == 1; })) << "the render has begun";
         kill(pid, sig);
         EXPECT_EQ(finish(pid).signal, sig);
-        EXPECT_TRUE(vx::wait_for([&] { return temporaries() == 0; })) << "the temporary file is removed, signal " << sig;
+        EXPECT_TRUE(vx::wait_for([&] { return temporaries() == 0; }))
+            << "the temporary file is removed, signal " << sig;
         EXPECT_FALSE(vx::exists(path("long.flac"))) << sig;
     }
 }

@@ -9,16 +9,16 @@
 #include <sndfile.h>
 #include <spawn.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
-#include <chrono>
-#include <functional>
-#include <thread>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -38,10 +38,7 @@ inline std::string slurp(const std::string &path)
     return s.str();
 }
 
-inline void spill(const std::string &path, const std::string &text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+inline void spill(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
 
 // Single-quoted for the shell.
 inline std::string q(const std::string &s)
@@ -57,10 +54,7 @@ inline std::string fixture(const char *name)
     return std::string(TALVIK_SOURCE_DIR) + "/../shared/fixtures/sndh/" + name;
 }
 
-inline bool exists(const std::string &path)
-{
-    return access(path.c_str(), F_OK) == 0;
-}
+inline bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
 
 struct run_result {
     int status;   // exit status, or -1 when a signal ended the program
@@ -180,8 +174,8 @@ protected:
         spill(path("tone.bin"), std::string(reinterpret_cast<const char *>(m68k_tone), m68k_tone_size));
         std::string desc = "name = Test tones\n";
         for (size_t i = 0; i < seconds.size(); ++i) {
-            desc += "[music]\nname = Tone " + std::to_string(i + 1) + "\nauthor = Nobody\nd0 = " + std::to_string(i + 1) +
-                    "\nhardware = ym\ndata = tone.bin\n";
+            desc += "[music]\nname = Tone " + std::to_string(i + 1) +
+                    "\nauthor = Nobody\nd0 = " + std::to_string(i + 1) + "\nhardware = ym\ndata = tone.bin\n";
             if (seconds[i])
                 desc += "seconds = " + std::to_string(seconds[i]) + "\n";
         }
@@ -215,8 +209,8 @@ private:
 
 }   // namespace vx
 
-#define VX_NEED_FIXTURES()                                                                 \
-    do {                                                                                    \
-        if (!vx::exists(vx::fixture("Lap_27.sndh")))                                        \
-            GTEST_SKIP() << "no fixtures at " << vx::fixture("");                            \
+#define VX_NEED_FIXTURES()                                                                                             \
+    do {                                                                                                               \
+        if (!vx::exists(vx::fixture("Lap_27.sndh")))                                                                   \
+            GTEST_SKIP() << "no fixtures at " << vx::fixture("");                                                      \
     } while (0)

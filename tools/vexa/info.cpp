@@ -33,8 +33,7 @@ struct hardware_name_t {
     int32_t flag;
     const char *name;
 };
-constexpr hardware_name_t hardware_names[] = {
-    {VEXA_HW_YM, "YM"}, {VEXA_HW_STE, "STE"}, {VEXA_HW_PAULA, "Paula"}};
+constexpr hardware_name_t hardware_names[] = {{VEXA_HW_YM, "YM"}, {VEXA_HW_STE, "STE"}, {VEXA_HW_PAULA, "Paula"}};
 
 // The lengths of a file's tracks, searched for where no tag gives one (or with --scan) by
 // one player kept for the whole run.
@@ -84,10 +83,8 @@ std::string found_text(const plyr_song_end_t &f)
     case PLYR_SONG_END_REPEAT:
         return format_mss(f.length_ms) + " (" + (f.method == PLYR_SONG_END_LOOP ? "loop" : "repeat") + " from " +
                format_mss(f.loop_start_ms) + ", every " + format_mss(f.loop_ms) + ")";
-    case PLYR_SONG_END_SILENCE:
-        return format_mss(f.length_ms) + " (silence)";
-    default:
-        return "none";
+    case PLYR_SONG_END_SILENCE: return format_mss(f.length_ms) + " (silence)";
+    default: return "none";
     }
 }
 
@@ -95,7 +92,7 @@ std::string found_json(const song_length_t &l)
 {
     const plyr_song_end_t &f = l.found;
     bool loop = f.method == PLYR_SONG_END_LOOP || f.method == PLYR_SONG_END_REPEAT;
-    const char *how = f.method == PLYR_SONG_END_LOOP     ? "loop"
+    const char *how = f.method == PLYR_SONG_END_LOOP      ? "loop"
                       : f.method == PLYR_SONG_END_REPEAT  ? "repeat"
                       : f.method == PLYR_SONG_END_SILENCE ? "silence"
                                                           : nullptr;
@@ -159,7 +156,8 @@ void print_json(const std::string &path, const disk_t &d, const std::vector<song
     std::string out = "{\"file\":" + json_quote(path.c_str()) + ",\"disk\":" + json_quote(d.name) +
                       ",\"year\":" + json_quote(d.year) +
                       ",\"ripper\":" + (sndh.ripper.empty() ? "null" : json_quote(sndh.ripper.c_str())) +
-                      ",\"converter\":" + (sndh.converter.empty() ? "null" : json_quote(sndh.converter.c_str())) + ",\"default_track\":" + std::to_string(d.default_music + 1) + ",\"tracks\":[";
+                      ",\"converter\":" + (sndh.converter.empty() ? "null" : json_quote(sndh.converter.c_str())) +
+                      ",\"default_track\":" + std::to_string(d.default_music + 1) + ",\"tracks\":[";
     for (int i = 0; i < d.nb_musics; ++i) {
         const music_t &m = d.musics[i];
         out += i ? "," : "";

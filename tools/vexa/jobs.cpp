@@ -10,8 +10,8 @@
 #include "tools/vexa/stop_signal.h"
 
 #include <cerrno>
-#include <climits>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -26,7 +26,7 @@ namespace {
 
 constexpr int REPORT_PROGRESS = 0;
 constexpr int REPORT_FAILURE = 1;
-constexpr int REPORT_TEMP = 2;            // the name of the temporary file the child writes
+constexpr int REPORT_TEMP = 2;             // the name of the temporary file the child writes
 constexpr int REPORT_OUTPUT_FAILURE = 3;   // a failure of the output: named by its path
 constexpr int REPORT_WARNING = 4;          // a warning that does not end the job
 
@@ -285,8 +285,7 @@ void job_progress(uint64_t done, uint64_t total, uint32_t rate)
         own_drawn = now;
         double seconds = rate ? double(done) / rate : 0.0;
         double wall = std::chrono::duration<double>(now - own_start).count();
-        progress_draw(total ? double(done) / double(total) : 0.0, seconds, wall > 0 ? seconds / wall : 0.0,
-                      0, 1);
+        progress_draw(total ? double(done) / double(total) : 0.0, seconds, wall > 0 ? seconds / wall : 0.0, 0, 1);
         return;
     }
     job_report_t r = {};
@@ -354,8 +353,8 @@ int jobs_run(const std::vector<job_t> &jobs, int parallel, bool progress, int (*
     if (pipe2(fds, O_CLOEXEC) != 0)
         return report_failure("render", std::string("cannot make a pipe: ") + std::strerror(errno));
     fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    pool_t p = {jobs, std::vector<job_state_t>(jobs.size()), fds[0], fds[1], progress,
-                std::chrono::steady_clock::now(), {}, {}};
+    pool_t p = {jobs,     std::vector<job_state_t>(jobs.size()), fds[0], fds[1],
+                progress, std::chrono::steady_clock::now(),      {},     {}};
     stop_signals_note();
     sigset_t stops = stop_set(), open;
     sigprocmask(SIG_BLOCK, &stops, &open);

@@ -8,7 +8,7 @@
 
 struct job_t {
     std::string input;
-    int track;            // 1-based
+    int track;   // 1-based
     std::string output;
 };
 
@@ -20,9 +20,8 @@ void job_failed(const std::string &reason, bool output = false);
 // A warning that does not end the job, printed the same way.
 void job_warning(const std::string &text);
 
-// Runs `work` for each job in a child process of its own (a single job in this process), at most `parallel` at a time; a
-// child's exit status is what `work` returns. With `progress` a line on stderr shows the
-// whole. EXIT_DONE when every job succeeded, else EXIT_FAILED. A termination signal stops
-// every job (each removes its temporary file) and then ends this process by that signal;
-// the temporary file of a child killed outright is removed here.
+// Runs `work` for each job in a child process of its own (a single job in this process), at most `parallel` at a time;
+// a child's exit status is what `work` returns. With `progress` a line on stderr shows the whole. EXIT_DONE when every
+// job succeeded, else EXIT_FAILED. A termination signal stops every job (each removes its temporary file) and then ends
+// this process by that signal; the temporary file of a child killed outright is removed here.
 int jobs_run(const std::vector<job_t> &jobs, int parallel, bool progress, int (*work)(const job_t &));

@@ -6,19 +6,13 @@
 
 namespace {
 
-int32_t trace_to_stderr(void *, const char *fmt, va_list list)
-{
-    return std::vfprintf(stderr, fmt, list);
-}
+int32_t trace_to_stderr(void *, const char *fmt, va_list list) { return std::vfprintf(stderr, fmt, list); }
 
 vexa_debug_hook debug_hook = nullptr;
 
 }   // namespace
 
-void *library_alloc(int32_t size)
-{
-    return size < 0 ? nullptr : std::malloc(size ? size_t(size) : 1);
-}
+void *library_alloc(int32_t size) { return size < 0 ? nullptr : std::malloc(size ? size_t(size) : 1); }
 
 int32_t library_free(void *addr)
 {
@@ -34,10 +28,7 @@ void library_setup(bool trace)
     debugmsg_set_handler(debug_hook);
 }
 
-vexa_debug_hook library_debug_hook()
-{
-    return debug_hook;
-}
+vexa_debug_hook library_debug_hook() { return debug_hook; }
 
 std::string library_reason(const char *fallback)
 {

@@ -10,8 +10,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -179,12 +179,6 @@ void output_abort(output_file_t &out)
     set_pending("");
 }
 
-void output_on_create(void (*hook)(const char *temp))
-{
-    created_hook = hook;
-}
+void output_on_create(void (*hook)(const char *temp)) { created_hook = hook; }
 
-void output_guard_signals()
-{
-    stop_signals_handle(remove_pending_and_end);
-}
+void output_guard_signals() { stop_signals_handle(remove_pending_and_end); }

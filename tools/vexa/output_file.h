@@ -8,9 +8,9 @@
 
 struct output_file_t {
     int fd = -1;
-    std::string temp;        // its temporary name; empty while it has none
+    std::string temp;   // its temporary name; empty while it has none
     std::string final;
-    bool unnamed = false;    // made without a name: it gets the temporary one at the commit
+    bool unnamed = false;   // made without a name: it gets the temporary one at the commit
 };
 
 // Creates the temporary file: false with `reason` when it cannot be made.

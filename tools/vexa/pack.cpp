@@ -111,7 +111,9 @@ int write_output(const std::string &path, const void *bytes, size_t n)
 
 void setup(CLI::App &app)
 {
-    app.add_option("description", opt.description, "disk description (see below)")->required()->type_name("DESCRIPTION");
+    app.add_option("description", opt.description, "disk description (see below)")
+        ->required()
+        ->type_name("DESCRIPTION");
     app.add_option("-o,--output", opt.output, "the container to write")->required()->type_name("OUT");
     app.footer(description_help);
 }

@@ -56,7 +56,7 @@ struct playback_t {
     std::atomic<uint32_t> track_ms{0};
     size_t file = 0;
     std::map<std::pair<size_t, int>, song_length_t> lengths;   // per file and track
-    bool over = false;   // nothing more to play
+    bool over = false;                                         // nothing more to play
 };
 
 int16_t scaled(int16_t v, int volume)
@@ -191,8 +191,8 @@ void seek(playback_t &pb, int64_t delta_ms)
 {
     const uint64_t now = pb.track_frames;
     const int64_t last = int64_t(pb.track_ms > 100 ? pb.track_ms - 100 : 0) * PLAY_RATE / 1000;
-    const int64_t to = std::clamp<int64_t>(int64_t(now) + delta_ms * int64_t(PLAY_RATE) / 1000, 0,
-                                           std::max<int64_t>(last, 0));
+    const int64_t to =
+        std::clamp<int64_t>(int64_t(now) + delta_ms * int64_t(PLAY_RATE) / 1000, 0, std::max<int64_t>(last, 0));
     std::string reason;
     if (!session_seek(pb.session, now, uint64_t(to), reason)) {
         pb.failure = reason;

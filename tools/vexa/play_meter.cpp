@@ -8,7 +8,7 @@ namespace {
 constexpr int CELLS = 8;
 
 struct voice_name_t {
-    int voice;        // bit in the voice mask and index in the levels
+    int voice;   // bit in the voice mask and index in the levels
     const char *name;
 };
 constexpr voice_name_t atari_voices[] = {{0, "A"}, {1, "B"}, {2, "C"}, {3, "D"}};

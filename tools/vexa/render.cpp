@@ -12,8 +12,8 @@
 #include "tools/vexa/sndh_text.h"
 #include "tools/vexa/song_length.h"
 #include "tools/vexa/sound_file.h"
-#include "tools/vexa/tune_check.h"
 #include "tools/vexa/stdout_wav.h"
+#include "tools/vexa/tune_check.h"
 
 #include "files/vexa_msg.h"
 
@@ -40,7 +40,7 @@ struct render_options_t {
     int jobs = 0;
     uint32_t length_ms = 0;   // 0: the track's own
     uint32_t fade_ms = 0;
-    std::string format;       // wav, flac or ogg: for outputs named here
+    std::string format;   // wav, flac or ogg: for outputs named here
     uint32_t loops = 1;
 };
 render_options_t opt;
@@ -56,10 +56,7 @@ bool is_folder(const std::string &path)
 
 constexpr const char *STDOUT_NAME = "-";
 
-bool to_stdout()
-{
-    return opt.output == STDOUT_NAME;
-}
+bool to_stdout() { return opt.output == STDOUT_NAME; }
 
 // -o names a folder: one that exists, one written with a slash at the end, or the place of
 // several outputs. Those that do not exist yet are made before rendering.
@@ -71,10 +68,7 @@ bool folder_output()
 }
 
 // The extension of the outputs the tool names itself.
-std::string own_extension()
-{
-    return "." + (opt.format.empty() ? std::string("wav") : opt.format);
-}
+std::string own_extension() { return "." + (opt.format.empty() ? std::string("wav") : opt.format); }
 
 // "a/b/tune.sndh" -> "a/b/tune"; an extension only counts in the last part of the path.
 std::string without_extension(const std::string &path)
@@ -85,10 +79,7 @@ std::string without_extension(const std::string &path)
     return has ? path.substr(0, dot) : path;
 }
 
-std::string extension_of(const std::string &path)
-{
-    return path.substr(without_extension(path).size());
-}
+std::string extension_of(const std::string &path) { return path.substr(without_extension(path).size()); }
 
 std::string base_name(const std::string &path)
 {
@@ -105,8 +96,8 @@ std::string output_name(const std::string &input, int track)
     if (opt.output.empty())
         name = without_extension(base_name(input)) + own_extension();
     else if (folder_output())
-        name = opt.output + (opt.output.back() == '/' ? "" : "/") + without_extension(base_name(input)) +
-               own_extension();
+        name =
+            opt.output + (opt.output.back() == '/' ? "" : "/") + without_extension(base_name(input)) + own_extension();
     else
         name = opt.output;
     if (!opt.all)
@@ -290,8 +281,8 @@ int render_job(const job_t &job)
     std::string reason;
     tune_watch_t told;
     silence_watch_t sound;
-    bool ok = session_open(s, opt.rate, reason) && session_load(s, job.input, reason) &&
-              session_start(s, job.track, reason);
+    bool ok =
+        session_open(s, opt.rate, reason) && session_load(s, job.input, reason) && session_start(s, job.track, reason);
     std::string warning = ok ? tune_watch_poll(told, s.plyr) : "";
     if (!warning.empty())
         job_warning(warning);
@@ -345,8 +336,9 @@ void setup(CLI::App &app)
     app.add_option("--loops", opt.loops, "times a found loop plays before the end (and the fade); default 1")
         ->check(CLI::Range(1, 100))
         ->type_name("N");
-    app.add_option("--format", opt.format, "format of the outputs named here (in a folder, or by default): "
-                                           "wav, flac or ogg; default wav")
+    app.add_option("--format", opt.format,
+                   "format of the outputs named here (in a folder, or by default): "
+                   "wav, flac or ogg; default wav")
         ->check(CLI::IsMember({"wav", "flac", "ogg"}))
         ->type_name("FORMAT");
     app.add_option("--rate", opt.rate, "sampling rate in Hz; default: the configured rate (44100)")

@@ -11,7 +11,7 @@ int report_failure(const std::string &what, const std::string &reason)
 
 int report_usage(const std::string &command, const std::string &message)
 {
-    std::fprintf(stderr, "vexa %s: %s\nRun 'vexa %s --help' for more information.\n", command.c_str(),
-                 message.c_str(), command.c_str());
+    std::fprintf(stderr, "vexa %s: %s\nRun 'vexa %s --help' for more information.\n", command.c_str(), message.c_str(),
+                 command.c_str());
     return EXIT_USAGE;
 }

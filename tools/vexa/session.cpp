@@ -64,15 +64,15 @@ bool refill(session_t &s, int &status, std::string &reason)
 
 // The user folder, locked. plyr_init reads the configuration file in it and plyr_shutdown
 // replaces it; the lock keeps one process's save from overtaking another's read and write
-// (render runs one process per output). Every vexa process holds it around both. -1 without a user folder: then nothing is written.
+// (render runs one process per output). Every vexa process holds it around both. -1 without a user folder: then nothing
+// is written.
 int lock_user_folder()
 {
     const char *user = nullptr;
     VEXArsc_get_paths(nullptr, &user);
     int fd = user ? open(user, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (fd >= 0)
-        while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-        }
+        while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {}
     return fd;
 }
 

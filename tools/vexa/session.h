@@ -14,7 +14,7 @@ struct session_t {
     uint32_t configured = 0;   // the configuration's rate, written back at the end
     int user_folder = -1;      // open for its lock (see session.cpp), -1 when there is none
     std::vector<uint32_t> pass = std::vector<uint32_t>(MIX_BUFFER_FRAMES);   // frames of the pass
-    size_t pass_pos = 0;       // next frame to hand out
+    size_t pass_pos = 0;                                                     // next frame to hand out
     size_t pass_len = 0;
 };
 
@@ -33,10 +33,7 @@ bool session_start(session_t &s, int track, std::string &reason);
 int session_pull(session_t &s, uint32_t *frames, int want, int &status, std::string &reason);
 // True when every frame taken from the player has been handed out: the next pull goes to
 // the player (and applies a requested change).
-inline bool session_pass_used_up(const session_t &s)
-{
-    return s.pass_pos == s.pass_len;
-}
+inline bool session_pass_used_up(const session_t &s) { return s.pass_pos == s.pass_len; }
 // The length of the current track: its own, or the configured default time.
 uint32_t session_track_ms(const session_t &s);
 // Moves the current track to `to` frames from its start; `handed_out` is how many the

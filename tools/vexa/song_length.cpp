@@ -18,14 +18,10 @@ constexpr source_name_t source_names[] = {
 const char *source_of(int32_t method)
 {
     switch (method) {
-    case PLYR_SONG_END_LOOP:
-        return "loop";
-    case PLYR_SONG_END_REPEAT:
-        return "repeat";
-    case PLYR_SONG_END_SILENCE:
-        return "silence";
-    default:
-        return "default";
+    case PLYR_SONG_END_LOOP: return "loop";
+    case PLYR_SONG_END_REPEAT: return "repeat";
+    case PLYR_SONG_END_SILENCE: return "silence";
+    default: return "default";
     }
 }
 

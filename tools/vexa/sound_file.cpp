@@ -30,10 +30,7 @@ bool ends_with_nocase(const std::string &s, const std::string &end)
     return true;
 }
 
-SNDFILE *sndfile(sound_file_t &f)
-{
-    return static_cast<SNDFILE *>(f.sf);
-}
+SNDFILE *sndfile(sound_file_t &f) { return static_cast<SNDFILE *>(f.sf); }
 
 // libsndfile's own text for a failed write may not say why (its Vorbis encoder has none):
 // the system's error, when the failed call left one, says it best.
@@ -47,7 +44,7 @@ void set_tags(SNDFILE *sf, const sound_tags_t &t)
     const struct {
         int type;
         const std::string &text;
-    } fields[] = {{SF_STR_TITLE, t.title}, {SF_STR_ARTIST, t.artist},        {SF_STR_ALBUM, t.album},
+    } fields[] = {{SF_STR_TITLE, t.title}, {SF_STR_ARTIST, t.artist},     {SF_STR_ALBUM, t.album},
                   {SF_STR_DATE, t.date},   {SF_STR_TRACKNUMBER, t.track}, {SF_STR_COMMENT, t.comment}};
     for (const auto &f : fields)
         if (!f.text.empty())

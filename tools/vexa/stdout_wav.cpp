@@ -25,15 +25,9 @@ bool write_all(const uint8_t *p, size_t n, std::string &reason)
     return true;
 }
 
-void put16(uint8_t *p, uint32_t v)
-{
-    p[0] = uint8_t(v), p[1] = uint8_t(v >> 8);
-}
+void put16(uint8_t *p, uint32_t v) { p[0] = uint8_t(v), p[1] = uint8_t(v >> 8); }
 
-void put32(uint8_t *p, uint32_t v)
-{
-    put16(p, v & 0xFFFF), put16(p + 2, v >> 16);
-}
+void put32(uint8_t *p, uint32_t v) { put16(p, v & 0xFFFF), put16(p + 2, v >> 16); }
 
 }   // namespace
 

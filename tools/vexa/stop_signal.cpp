@@ -9,10 +9,7 @@ namespace {
 
 volatile sig_atomic_t noted = 0;
 
-void note(int sig)
-{
-    noted = sig;
-}
+void note(int sig) { noted = sig; }
 
 }   // namespace
 
@@ -25,15 +22,9 @@ void stop_signals_handle(void (*handler)(int))
         sigaction(sig, &sa, nullptr);
 }
 
-void stop_signals_note()
-{
-    stop_signals_handle(note);
-}
+void stop_signals_note() { stop_signals_handle(note); }
 
-int stop_signal_noted()
-{
-    return noted;
-}
+int stop_signal_noted() { return noted; }
 
 void stop_signal_resend(int sig)
 {

@@ -4,8 +4,8 @@
 #include "tools/vexa/stop_signal.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -49,8 +49,7 @@ int terminal_key(int timeout_ms)
         return -1;
     if (pfd[0].revents) {
         char drained[64];
-        while (read(wake_pipe[0], drained, sizeof drained) > 0) {
-        }
+        while (read(wake_pipe[0], drained, sizeof drained) > 0) {}
         return -1;
     }
     unsigned char c;
@@ -70,12 +69,6 @@ void terminal_wake()
     }
 }
 
-int terminal_stop_signal()
-{
-    return stop_signal_noted();
-}
+int terminal_stop_signal() { return stop_signal_noted(); }
 
-void terminal_keys_end()
-{
-    restore();
-}
+void terminal_keys_end() { restore(); }

@@ -78,10 +78,7 @@ void put_utf8(std::string &out, uint32_t cp)
     }
 }
 
-bool is_control(uint32_t cp)
-{
-    return cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
-}
+bool is_control(uint32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
 
 }   // namespace
 
