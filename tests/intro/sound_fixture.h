@@ -14,7 +14,8 @@ inline std::vector<uint32_t> read_frames(const std::string &path)
     std::ifstream f(path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(f)), {});
     std::vector<uint32_t> frames(bytes.size() / 4);
-    std::memcpy(frames.data(), bytes.data(), frames.size() * 4);
+    if (!frames.empty())   // a stop before the driver wrote anything leaves no file, or an empty one
+        std::memcpy(frames.data(), bytes.data(), frames.size() * 4);
     return frames;
 }
 
