@@ -20,6 +20,11 @@ constexpr int32_t VEXA_HW_PAULA = 4;   // Amiga Paula
 constexpr uint32_t VEXA_MEM_DEFAULT = 0x80000;
 constexpr uint32_t VEXA_MEM_STE = 0x400000;
 constexpr uint32_t VEXA_MEM_MAX = 0x800000;
+// A memory size a music may ask for: a power of two from VEXA_MEM_DEFAULT to VEXA_MEM_MAX.
+constexpr bool vexa_mem_size_ok(uint32_t size)
+{
+    return size >= VEXA_MEM_DEFAULT && size <= VEXA_MEM_MAX && (size & (size - 1)) == 0;
+}
 
 // Kinds of input that check_header hands on: each a negated four-letter big-endian code.
 constexpr int32_t VEXA_KIND_GZIP = -0x677A6970;   // -'gzip'

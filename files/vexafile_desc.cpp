@@ -122,7 +122,14 @@ int set_load(desc_parse_t &p, char *v) { return number_value(p, v, reinterpret_c
 int set_seconds(desc_parse_t &p, char *v) { return number_value(p, v, &p.music->seconds); }
 int set_frames(desc_parse_t &p, char *v) { return number_value(p, v, &p.music->frames); }
 int set_rate(desc_parse_t &p, char *v) { return number_value(p, v, &p.music->replay_hz); }
-int set_memory(desc_parse_t &p, char *v) { return number_value(p, v, &p.music->mem_size); }
+int set_memory(desc_parse_t &p, char *v)
+{
+    if (number_value(p, v, &p.music->mem_size) < 0)
+        return -1;
+    if (!vexa_mem_size_ok(p.music->mem_size))
+        return parse_error(p, "memory %s is not a power of two from 512 KB to 8 MB", v);
+    return 0;
+}
 
 struct hw_name_t {
     const char *name;

@@ -36,11 +36,6 @@ void music_defaults(disk_t *disk, music_t *m)
     disk->hwflags |= m->hwflags;
 }
 
-bool memory_size_ok(uint32_t size)
-{
-    return size >= VEXA_MEM_DEFAULT && size <= VEXA_MEM_MAX && (size & (size - 1)) == 0;
-}
-
 int music_inherit(music_t *m, inherited_t *run, int index)
 {
     if (!m->name)
@@ -80,7 +75,7 @@ int disk_validate(disk_t *disk)
         music_t *m = &disk->musics[i];
         if (m->mem_size == 0)
             m->mem_size = VEXA_MEM_DEFAULT;
-        if (!memory_size_ok(m->mem_size))
+        if (!vexa_mem_size_ok(m->mem_size))
             return VEXAerror_add("music #%d : memory size $%X is not a power of two from 512 KB to 8 MB", i,
                                  m->mem_size);
         music_defaults(disk, m);

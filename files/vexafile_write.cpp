@@ -97,6 +97,10 @@ int check_music(const music_desc_t &m, int i)
 {
     if (m.data_size < 0 || (!m.data && m.data_size != 0))
         return VEXAerror_add("VEXAfile_write : music #%d : bad data size %d", i, int(m.data_size));
+    // The loader refuses any other size: a container written with it would not load.
+    if (m.mem_size != 0 && !vexa_mem_size_ok(m.mem_size))
+        return VEXAerror_add("VEXAfile_write : music #%d : memory size $%X is not a power of two from 512 KB to 8 MB",
+                             i, m.mem_size);
     if (m.nb_extra < 0 || m.nb_extra > VEXA_DESC_EXTRA)
         return VEXAerror_add("VEXAfile_write : music #%d : bad chunk count %d", i, m.nb_extra);
     for (int k = 0; k < m.nb_extra; ++k)

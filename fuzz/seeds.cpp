@@ -196,7 +196,8 @@ const disk_desc_t &every_chunk()
          int32_t(sizeof some_data),
          nullptr,
          1,
-         {{{'L', 'P'}, 0xFFFFFFFF}}};
+         {{{'L', 'P'}, 0xFFFFFFFF}},
+         0x100000};
     music_desc_t &b = desc.musics[1];
     b.name = "second";
     b.frames = 9000;

@@ -97,6 +97,9 @@ TEST_F(ContainerDesc, Errors)
         {"[music]\nchunk = LPX 1\n", "line 2 : 'chunk' needs a two-letter code and a number"},
         {"[music]\nchunk = LP\n", "line 2 : '' is not a 32-bit number"},
         {"default = 0\n", "line 1 : default track 0 is not 1 to 99"},
+        // A size the loader would refuse: the container written from it would not load.
+        {"[music]\nmemory = 429\n", "line 2 : memory 429 is not a power of two from 512 KB to 8 MB"},
+        {"[music]\nmemory = 0x1000000\n", "line 2 : memory 0x1000000 is not a power of two from 512 KB to 8 MB"},
         {"default = 3\n[music]\ndata = x\n[music]\n", "line 5 : default track 3, but only 2 musics"},
     };
     for (const auto &c : cases) {

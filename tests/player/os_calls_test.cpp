@@ -3,6 +3,7 @@
 // passes, and an STE tune (DMA sample and YM-2149 together) played through the library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -288,15 +289,39 @@ TEST_F(OsMemory, HostMemoryRefusedForALargerMachine)
     EXPECT_EQ(korva.memsize, 0x400000u);
 }
 
-// A container that asks for a memory size the machine cannot have is refused at its load.
+// A memory size the machine cannot have: the writer refuses to make such a container, and a
+// container that asks for one all the same is refused at its load.
 TEST_F(OsMemory, ContainerMemorySizeOutsideTheMachineIsRefused)
 {
     ASSERT_NE(start(), nullptr);
+    disk_desc_t d{};
+    d.nb_musics = 1;
+    d.musics[0].data = m68k_os_memory;
+    d.musics[0].data_size = int32_t(m68k_os_memory_size);
+    d.musics[0].hwflags = ATARI;
     for (uint32_t size : {0x40000u, 0x180000u, 0x1000000u}) {
-        pfx::tune_t t{m68k_os_memory, m68k_os_memory_size, ATARI};
-        t.mem_size = size;
-        EXPECT_EQ(load({t}), -1) << size;
+        SCOPED_TRACE(size);
+        d.musics[0].mem_size = size;
+        int32_t n = 0;
+        EXPECT_EQ(VEXAfile_save_memory(&d, &n), nullptr);
         std::vector<std::string> errors = pfx::take_errors();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.front().find("is not a power of two from 512 KB to 8 MB"), std::string::npos)
+            << errors.front();
+
+        // Written with a good size, its chunk then changed.
+        d.musics[0].mem_size = 0x100000;
+        void *file = VEXAfile_save_memory(&d, &n);
+        ASSERT_NE(file, nullptr);
+        uint8_t *bytes = static_cast<uint8_t *>(file);
+        const uint8_t good[] = {'V', 'X', 'M', 'E'};
+        uint8_t *chunk = std::search(bytes, bytes + n, good, good + 4);
+        ASSERT_NE(chunk, bytes + n);
+        for (int k = 0; k < 4; ++k)   // the value after the code and the size, little-endian
+            chunk[8 + k] = uint8_t(size >> (8 * k));
+        EXPECT_EQ(plyr_load_mem(p, file, n), -1);
+        VEXAfree(file);
+        errors = pfx::take_errors();
         ASSERT_FALSE(errors.empty());
         EXPECT_NE(errors.front().find("is not a power of two from 512 KB to 8 MB"), std::string::npos)
             << errors.front();
