@@ -53,8 +53,11 @@ bool play_track(plyr_t *p, int track)
 {
     VEXAerror_clear();
     FUZZ_CHECK(plyr_play(p, track) == 0, "a track of the disk can be requested");
-    // The change is applied by the next request for frames, which returns at once with it.
+    // The change is applied by the next request for frames, which returns at once with it;
+    // after a track's end, once the rest of that track's last pass has been handed out.
     int status = plyr_process(p, frames.data(), 1);
+    for (int calls = 0; status >= 0 && !(status & PLYR_CHANGE) && calls < MIX_BUFFER_FRAMES; ++calls)
+        status = plyr_process(p, frames.data(), 1);
     if (status < 0) {
         FUZZ_CHECK(VEXAerror_count() > 0, "a failed change says why");
         if (!p->cur_music)
