@@ -29,15 +29,7 @@ std::vector<uint8_t> file_of(const std::string &name)
 {
     if (name == "tiny")
         return tiny_sndh();
-    std::vector<uint8_t> b;
-    if (FILE *f = std::fopen(support_fixture("sndh/" + std::string(name)).c_str(), "rb")) {
-        uint8_t buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-            b.insert(b.end(), buf, buf + n);
-        std::fclose(f);
-    }
-    return b;
+    return support_read_file(support_fixture("sndh/" + name));
 }
 
 // One track change per iteration, alternating between the disk's first two tracks when it

@@ -130,9 +130,14 @@ bool output_begin(output_file_t &out, const std::string &final, std::string &rea
 
 bool output_write(output_file_t &out, const void *bytes, size_t n, std::string &reason)
 {
+    return output_write_fd(out.fd, bytes, n, reason);
+}
+
+bool output_write_fd(int fd, const void *bytes, size_t n, std::string &reason)
+{
     const char *p = static_cast<const char *>(bytes);
     while (n > 0) {
-        ssize_t w = write(out.fd, p, n);
+        ssize_t w = write(fd, p, n);
         if (w < 0 && errno == EINTR)
             continue;
         if (w <= 0) {

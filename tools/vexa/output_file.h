@@ -16,6 +16,9 @@ struct output_file_t {
 // Creates the temporary file: false with `reason` when it cannot be made.
 bool output_begin(output_file_t &out, const std::string &final, std::string &reason);
 bool output_write(output_file_t &out, const void *bytes, size_t n, std::string &reason);
+// Writes all `n` bytes to the descriptor, again after an interruption: false with `reason`
+// ("cannot write: ...") when it cannot.
+bool output_write_fd(int fd, const void *bytes, size_t n, std::string &reason);
 // Closes the file and gives it its final name.
 bool output_commit(output_file_t &out, std::string &reason);
 // Closes and removes the temporary file (nothing when none is open).

@@ -1,6 +1,8 @@
 // 16-bit stereo PCM WAV: the 44-byte RIFF header, then the samples little-endian.
 #include "tools/vexa/stdout_wav.h"
 
+#include "tools/vexa/output_file.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -8,22 +10,6 @@
 #include <vector>
 
 namespace {
-
-bool write_all(const uint8_t *p, size_t n, std::string &reason)
-{
-    while (n > 0) {
-        ssize_t w = write(STDOUT_FILENO, p, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0) {
-            reason = std::string("cannot write: ") + std::strerror(w < 0 ? errno : ENOSPC);
-            return false;
-        }
-        p += w;
-        n -= size_t(w);
-    }
-    return true;
-}
 
 void put16(uint8_t *p, uint32_t v) { p[0] = uint8_t(v), p[1] = uint8_t(v >> 8); }
 
@@ -48,7 +34,7 @@ bool stdout_wav_begin(uint32_t rate, uint64_t frames, std::string &reason)
     put16(h + 34, 16);
     std::memcpy(h + 36, "data", 4);
     put32(h + 40, data);
-    return write_all(h, sizeof h, reason);
+    return output_write_fd(STDOUT_FILENO, h, sizeof h, reason);
 }
 
 bool stdout_wav_write(const uint32_t *frames, size_t n, std::string &reason)
@@ -56,5 +42,5 @@ bool stdout_wav_write(const uint32_t *frames, size_t n, std::string &reason)
     std::vector<uint8_t> bytes(n * 4);
     for (size_t i = 0; i < n; ++i)
         put32(bytes.data() + 4 * i, frames[i]);
-    return write_all(bytes.data(), bytes.size(), reason);
+    return output_write_fd(STDOUT_FILENO, bytes.data(), bytes.size(), reason);
 }
