@@ -139,7 +139,9 @@ io_plugin_t *KORVA_set_clock_io(io_plugin_t *io);
 // The library's inside, used by its other rooms.
 namespace vexa {
 
+// The machine the emulator runs: registers, memory and the plugged-in chips.
 extern korva_t korva;
+
 // Bus. Bit 23 clear: RAM at addr & memmsk; set: I/O page (addr >> 8) & 0xFF, whose
 // plug-in gets the full address and the cycle counter. Byte and word reads from I/O
 // keep only the low 8 or 16 bits of the chip's answer.
