@@ -3,6 +3,8 @@
 
 #include "player/plyr_song.h"
 
+using namespace vexa;
+
 using namespace vexa_impl;
 
 extern "C" {

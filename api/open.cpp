@@ -12,6 +12,8 @@
 #include "files/istream.h"
 #include "files/vexa_msg.h"
 
+using namespace vexa;
+
 using namespace vexa_impl;
 
 namespace {

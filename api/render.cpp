@@ -9,6 +9,8 @@
 #include "api/api_internal.h"
 #include "files/vexa_msg.h"
 
+using namespace vexa;
+
 using namespace vexa_impl;
 
 namespace {

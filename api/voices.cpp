@@ -3,6 +3,8 @@
 #include "api/api_internal.h"
 #include "chips/voice_mute.h"
 
+using namespace vexa;
+
 using namespace vexa_impl;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "cpu/machine.h"
 #include "m68k_blob.h"
 
+using namespace vexa;
+
 M68K_BLOB(cpu_mix);
 
 namespace {

@@ -7,6 +7,8 @@
 #include "cpu/machine.h"
 #include "m68k_blob.h"
 
+using namespace vexa;
+
 M68K_BLOB(cpu_moves);
 
 static void cpu_data_movement(benchmark::State &state)

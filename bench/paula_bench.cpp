@@ -8,6 +8,8 @@
 #include "chips/paula.h"
 #include "cpu/machine.h"
 
+using namespace vexa;
+
 static void paula_mix_four_voices(benchmark::State &state)
 {
     std::vector<uint8_t> mem(MEM68_SIZE + MEM68_GUARD);

@@ -13,6 +13,8 @@
 #include "player/plyr.h"
 #include "tests/support/files.h"
 
+using namespace vexa;
+
 M68K_BLOB(paula_replay);
 
 namespace {

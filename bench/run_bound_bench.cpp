@@ -11,6 +11,8 @@
 #include "cpu/korva.h"
 #include "cpu/machine.h"
 
+using namespace vexa;
+
 namespace {
 
 constexpr uint32_t CODE = 0x8000, STACK = 0x7FFF0;

@@ -13,6 +13,8 @@
 #include "player/plyr_song.h"
 #include "tests/support/files.h"
 
+using namespace vexa;
+
 namespace {
 
 void BM_song_end(benchmark::State &state, const char *name)

@@ -12,6 +12,8 @@
 #include "player/plyr.h"
 #include "tests/support/files.h"
 
+using namespace vexa;
+
 namespace {
 
 std::vector<uint8_t> tiny_sndh()

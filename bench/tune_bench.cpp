@@ -10,6 +10,8 @@
 #include "cpu/machine.h"
 #include "tests/support/tune.h"
 
+using namespace vexa;
+
 namespace {
 
 constexpr uint32_t RATE = 44100;

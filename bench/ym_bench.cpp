@@ -7,6 +7,8 @@
 #include "chips/ym2149.h"
 #include "cpu/machine.h"
 
+using namespace vexa;
+
 namespace {
 
 constexpr uint32_t PASS = PASS_CYCLES_50HZ;

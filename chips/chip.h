@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+namespace vexa {
+
 constexpr uint32_t CHIP_RATE_MIN = 6000;
 constexpr uint32_t CHIP_RATE_MAX = 50000;
 constexpr uint32_t CHIP_RATE_DEFAULT = 44100;
@@ -17,3 +19,5 @@ constexpr uint32_t chip_rate_clamp(uint32_t rate)
 {
     return rate < CHIP_RATE_MIN ? CHIP_RATE_MIN : rate > CHIP_RATE_MAX ? CHIP_RATE_MAX : rate;
 }
+
+}   // namespace vexa

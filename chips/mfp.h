@@ -6,6 +6,8 @@
 
 #include "cpu/korva.h"
 
+namespace vexa {
+
 // The bus plug-in "MFP-68901", 0xFFFFFA00-0xFFFFFA2F, registers on the odd bytes.
 // It is also the emulator's interrupt source for YM-2149 tracks.
 extern io_plugin_t mfp_io;
@@ -14,3 +16,5 @@ int mfp_init(void);
 int mfp_reset(void);
 // A DMA sound frame end at `cycle` of the pass: one event on timer A's input.
 void mfp_dma_frame_end(uint32_t cycle);
+
+}   // namespace vexa

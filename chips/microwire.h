@@ -8,6 +8,8 @@
 #include "chips/chip.h"
 #include "cpu/korva.h"
 
+namespace vexa {
+
 // The bus plug-in "STE-MicroWire", 0xFFFF8900-0xFFFF8925 (64 register bytes repeating in the page).
 extern io_plugin_t mw_io;
 
@@ -29,3 +31,5 @@ bool mw_dma_playing(void);
 // The cycle of the n-th frame end still to come, with the registers as they stand; -1 for
 // none (not playing, or playback ends before).
 int64_t mw_dma_frame_end_cycle(uint32_t n);
+
+}   // namespace vexa

@@ -2,6 +2,8 @@
 // written, so the conversions work in place; the compiler vectorises them.
 #include "chips/mixer.h"
 
+namespace vexa {
+
 static uint32_t mix_buffer[MIX_BUFFER_FRAMES];
 
 uint32_t *mix_buffer_get(void) { return mix_buffer; }
@@ -32,3 +34,5 @@ void mixer_blend_lr(uint32_t *dst, const uint32_t *src, int count, int blend, ui
     for (int i = 0; i < count; ++i)
         dst[i] = blend_frame(src[i] ^ sign_in, k, b) ^ sign_out;
 }
+
+}   // namespace vexa

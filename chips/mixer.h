@@ -7,9 +7,13 @@
 
 #include "cpu/machine.h"   // MIX_BUFFER_FRAMES
 
+namespace vexa {
+
 uint32_t *mix_buffer_get(void);
 // Copies the low 16 bits of each source word into both halves of the frame.
 void mixer_mono_to_stereo(uint32_t *dst, const uint32_t *src, int count, uint32_t sign);
 // Mixes each side with `blend`/65536 of the other side (blend clamped to 0..65536): 0 keeps the
 // channels apart, 32768 gives mono, 65536 swaps them. Sums are floored, never clipped.
 void mixer_blend_lr(uint32_t *dst, const uint32_t *src, int count, int blend, uint32_t sign_in, uint32_t sign_out);
+
+}   // namespace vexa

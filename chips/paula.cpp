@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace vexa {
+
 namespace {
 
 // Register offsets within the custom-chip page.
@@ -294,3 +296,5 @@ void paula_mix(uint32_t *buffer, const uint8_t *memory, int count)
             render_voice(k, buffer, memory, count);
     paula.image[REG_VHPOSR] = 0;
 }
+
+}   // namespace vexa

@@ -7,6 +7,8 @@
 #include "chips/chip.h"
 #include "cpu/korva.h"
 
+namespace vexa {
+
 // "AMIGA Paula", 0xFFDFF000-0xFFDFF0DF; the chip decodes the low 8 bits of every address.
 extern io_plugin_t paula_io;
 
@@ -20,3 +22,5 @@ uint32_t paula_sampling_rate(uint32_t rate);
 // contents. `memory` is the 68000 memory: 512 KB plus the 3 guard bytes that follow it.
 // A count of 0 or less, or no buffer, does nothing; no memory gives silence.
 void paula_mix(uint32_t *buffer, const uint8_t *memory, int count);
+
+}   // namespace vexa

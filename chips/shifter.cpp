@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace vexa {
+
 namespace {
 
 constexpr uint32_t SHIFTER_SYNC = 0x0A;
@@ -69,3 +71,5 @@ io_plugin_t shifter_io = {
     KORVA_no_adjust_cycle,
     shifter_reset,
 };
+
+}   // namespace vexa

@@ -3,6 +3,10 @@
 #pragma once
 #include "cpu/korva.h"
 
+namespace vexa {
+
 // "Shifter", 0xFFFF8200-0xFFFF82FF. Sync mode (offset 0x0A) resets to 0xFE, resolution
 // (offset 0x60) to 0; every other offset reads 0 and ignores writes.
 extern io_plugin_t shifter_io;
+
+}   // namespace vexa

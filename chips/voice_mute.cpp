@@ -6,6 +6,8 @@
 #include "chips/ym2149/ym_state.h"
 #include "chips/ym2149/ym_steps.h"
 
+namespace vexa {
+
 uint32_t ym_muted = 0;
 uint32_t paula_muted = 0;
 bool mw_dma_muted = false;
@@ -20,3 +22,5 @@ void ym_mute_set(uint32_t channels)
 }
 
 uint32_t ym_channel_volume(int channel) { return channel >= 0 && channel < 3 ? ym.reg[8 + channel] & 0x1Fu : 0; }
+
+}   // namespace vexa

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace vexa {
+
 // YM-2149 channels muted: bit 0 A, bit 1 B, bit 2 C. Set it through ym_mute_set.
 extern uint32_t ym_muted;
 // Paula voices muted: bit k voice k.
@@ -15,3 +17,5 @@ extern bool mw_dma_muted;
 void ym_mute_set(uint32_t channels);
 // A YM-2149 channel's volume register as the tune set it: 0 to 15, 16 for the envelope.
 uint32_t ym_channel_volume(int channel);
+
+}   // namespace vexa

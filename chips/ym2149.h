@@ -8,6 +8,8 @@
 #include "chips/chip.h"
 #include "cpu/korva.h"
 
+namespace vexa {
+
 // The bus plug-in "YM-2149", 0xFFFF8800-0xFFFF88FF: select port (address bit 1 clear) and
 // data port (bit 1 set).
 extern io_plugin_t ym_io;
@@ -23,3 +25,5 @@ uint32_t ym_sampling_rate(uint32_t rate);
 // consecutive passes cycles x rate / 8,000,000, the fraction carried on, at most a mix
 // buffer.
 int ym_mix(uint32_t cycles);
+
+}   // namespace vexa

@@ -1,16 +1,18 @@
 # Assembles 68000 sources at build time and embeds the binaries as C++ byte arrays.
 #
-#   m68k_embed(<target> <file.s>... [INCLUDES <dir>...])
+#   m68k_embed(<target> <file.s>... [INCLUDES <dir>...] [NAMESPACE <ns>])
 #
 # For each foo.s the target gets the symbols `m68k_foo` (const uint8_t[]) and
-# `m68k_foo_size` (const uint32_t), declared by M68K_BLOB(foo) from cmake/m68k_blob.h.
+# `m68k_foo_size` (const uint32_t), declared by M68K_BLOB(foo) from cmake/m68k_blob.h; with
+# NAMESPACE they are defined in that C++ namespace (the library's own blobs: no global names),
+# so M68K_BLOB then goes inside the same namespace.
 # The INCLUDES folders are searched by `.include` (a source is reassembled when a *.inc
 # file there changes); the test programs' macros are in ${TALVIK_TEST_ASM}.
 find_program(M68K_AS m68k-linux-gnu-as REQUIRED)
 find_program(M68K_OBJCOPY m68k-linux-gnu-objcopy REQUIRED)
 
 function(m68k_embed target)
-  cmake_parse_arguments(PARSE_ARGV 1 M68K "" "" "INCLUDES")
+  cmake_parse_arguments(PARSE_ARGV 1 M68K "" "NAMESPACE" "INCLUDES")
   set(include_flags)
   set(include_files)
   foreach(dir ${M68K_INCLUDES})
@@ -31,7 +33,7 @@ function(m68k_embed target)
       COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
       COMMAND ${M68K_AS} -m68000 --register-prefix-optional ${include_flags} -o ${obj} ${abs}
       COMMAND ${M68K_OBJCOPY} -O binary ${obj} ${bin}
-      COMMAND ${CMAKE_COMMAND} -DBIN=${bin} -DOUT=${cpp} -DSYM=m68k_${stem}
+      COMMAND ${CMAKE_COMMAND} -DBIN=${bin} -DOUT=${cpp} -DSYM=m68k_${stem} -DNS=${M68K_NAMESPACE}
               -P ${CMAKE_SOURCE_DIR}/cmake/bin2cpp.cmake
       DEPENDS ${abs} ${include_files} ${CMAKE_SOURCE_DIR}/cmake/bin2cpp.cmake
       COMMENT "Assembling 68000 ${stem}.s")

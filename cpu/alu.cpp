@@ -1,6 +1,8 @@
 // Division flag functions and the condition-test table.
 #include "cpu/internal/alu.h"
 
+namespace vexa {
+
 // Flags of a division: N from bit 31 of q, Z and V as given, C = 0, X and bits 8 up
 // kept.
 static void div_flags(uint32_t q, bool z, bool v)
@@ -52,3 +54,5 @@ bool cond_le(uint32_t sr) { return (sr & SR_Z) || cond_lt(sr); }
 }   // namespace
 
 const cond_fn_t cond_table[8] = {cond_f, cond_ls, cond_cs, cond_eq, cond_vs, cond_mi, cond_lt, cond_le};
+
+}   // namespace vexa

@@ -6,6 +6,8 @@
 #include "cpu/internal/ops_arith.h"
 #include "cpu/internal/timing.h"
 
+namespace vexa {
+
 namespace {
 
 // d + s + x or d - s - x at size SZ, x aligned like the operands (x_aligned<SZ>).
@@ -140,3 +142,5 @@ KORVA_INST_BWL_MODES(op_subi)
 KORVA_INST_BWL_MODES(op_subq)
 KORVA_INST_BWL_MODES(op_neg)
 KORVA_INST_BWL_MODES(op_negx)
+
+}   // namespace vexa

@@ -12,6 +12,8 @@
 #include "cpu/internal/ops_arith.h"
 #include "cpu/internal/timing.h"
 
+namespace vexa {
+
 namespace {
 
 struct bcd_out {
@@ -94,3 +96,5 @@ template <int MODE> void op_nbcd(int, int ry)
 }
 
 KORVA_INST_MODE_ONLY(op_nbcd)
+
+}   // namespace vexa

@@ -6,6 +6,8 @@
 #include "cpu/internal/ops_arith.h"
 #include "cpu/internal/timing.h"
 
+namespace vexa {
+
 // CMP <ea>,Drx; An is accepted as a source at every size.
 // B/W 4, L 6 plus the address time.
 template <int SZ, int MODE> void op_cmp(int rx, int ry)
@@ -45,3 +47,5 @@ KORVA_INST_BWL_MODES(op_cmp)
 KORVA_INST_WL_MODES(op_cmpa)
 KORVA_INST_BWL_MODES(op_cmpi)
 KORVA_INST_BWL(op_cmpm)
+
+}   // namespace vexa

@@ -4,6 +4,8 @@
 #include "cpu/internal/ops_arith.h"
 #include "cpu/internal/timing.h"
 
+namespace vexa {
+
 // The 32-bit product of the source word and Drx's low word replaces Drx.
 template <int MODE> void op_mulu(int rx, int ry)
 {
@@ -46,3 +48,5 @@ KORVA_INST_MODE_ONLY(op_mulu)
 KORVA_INST_MODE_ONLY(op_muls)
 KORVA_INST_MODE_ONLY(op_divu)
 KORVA_INST_MODE_ONLY(op_divs)
+
+}   // namespace vexa

@@ -1,6 +1,8 @@
 // The bus: I/O page tables, the chain of attached plug-ins and the public accessors.
 #include "cpu/internal/core.h"
 
+using namespace vexa;
+
 namespace {
 
 uint32_t io_default_read(uint32_t, uint32_t) { return 0; }
@@ -51,6 +53,7 @@ template <typename F> constexpr std::array<F, 256> page_defaults(F f)
 }   // namespace
 
 // Constant-initialised to the defaults, so the bus is valid even before KORVA_init.
+namespace vexa {
 constinit std::array<io_read_t, 256> io_read_byte = page_defaults<io_read_t>(io_default_read);
 constinit std::array<io_read_t, 256> io_read_word = page_defaults<io_read_t>(io_default_read);
 constinit std::array<io_read_t, 256> io_read_long = page_defaults<io_read_t>(io_default_read);
@@ -74,8 +77,10 @@ namespace {
 korva_io_watch_t io_watch = nullptr;
 }   // namespace
 
+}   // namespace vexa
 void KORVA_set_io_watch(korva_io_watch_t watch) { io_watch = watch; }
 
+namespace vexa {
 template <int SZ> [[gnu::cold]] void io_put(uint32_t addr, uint32_t v)
 {
     const unsigned page = (addr >> 8) & 0xFF;
@@ -98,6 +103,7 @@ template uint32_t io_get<4>(uint32_t);
 template void io_put<1>(uint32_t, uint32_t);
 template void io_put<2>(uint32_t, uint32_t);
 template void io_put<4>(uint32_t, uint32_t);
+}   // namespace vexa
 
 int_request_t *KORVA_no_interrupt(uint32_t) { return nullptr; }
 int32_t KORVA_no_next_int(uint32_t) { return (int32_t)KORVA_NO_INT; }
@@ -168,9 +174,11 @@ void KORVA_ioplug_unplug_all(void)
     }
 }
 
+namespace vexa {
 uint32_t bus_read_byte(uint32_t addr) { return bus_get<1>(addr); }
 uint32_t bus_read_word(uint32_t addr) { return bus_get<2>(addr); }
 uint32_t bus_read_long(uint32_t addr) { return bus_get<4>(addr); }
 void bus_write_byte(uint32_t addr, uint32_t value) { bus_put<1>(addr, value); }
 void bus_write_word(uint32_t addr, uint32_t value) { bus_put<2>(addr, value); }
 void bus_write_long(uint32_t addr, uint32_t value) { bus_put<4>(addr, value); }
+}   // namespace vexa

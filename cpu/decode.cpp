@@ -11,6 +11,8 @@
 #include "cpu/internal/ops_move.h"
 #include "cpu/internal/ops_shift.h"
 
+namespace vexa {
+
 namespace {
 
 constexpr korva_op_t ILLEGAL = korva_illegal;
@@ -413,3 +415,5 @@ korva_op_t korva_decode_resolve(uint16_t w)
     const int rx = w >> 9 & 7;
     return follow(follow(follow(first, line_by_rx, rx), shift_by_rx, rx), by_ry_dispatches, w & 7);
 }
+
+}   // namespace vexa

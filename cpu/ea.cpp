@@ -3,6 +3,8 @@
 
 #include "cpu/internal/timing.h"
 
+namespace vexa {
+
 uint32_t get_ea(int n)
 {
     korva_error_number("get_ea(%u)", uint32_t(n));
@@ -78,3 +80,5 @@ template <int SZ> uint32_t ea_mode7(int n)
 template uint32_t ea_mode7<1>(int);
 template uint32_t ea_mode7<2>(int);
 template uint32_t ea_mode7<4>(int);
+
+}   // namespace vexa

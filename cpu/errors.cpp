@@ -6,6 +6,8 @@
 
 #include "cpu/internal/core.h"
 
+using namespace vexa;
+
 namespace {
 
 constexpr int ERR_SLOTS = 4;
@@ -63,12 +65,14 @@ int KORVA_error_add(const char *fmt, ...)
     return (int)(0xDEAD0000u | err_random());
 }
 
+namespace vexa {
 void korva_error_number(const char *fmt, uint32_t value)
 {
     err_slot_t &s = err_push();
     s.fmt = fmt;
     s.value = value;
 }
+}   // namespace vexa
 
 const char *KORVA_error_get(void)
 {

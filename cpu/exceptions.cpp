@@ -2,6 +2,8 @@
 #include "cpu/internal/alu.h"
 #include "cpu/internal/timing.h"
 
+namespace vexa {
+
 // Builds the 6-byte frame on A7 (return pc, then sr), enters supervisor state with
 // the trace bit and bit 11 cleared, and jumps through the vector. The interrupt mask
 // stays: the processor changes it only when it takes an interrupt, which the run loop
@@ -31,3 +33,5 @@ void korva_line_f(int, int)
     charge(TIME_ILLEGAL);
     enter_exception(VEC_LINE_F);
 }
+
+}   // namespace vexa

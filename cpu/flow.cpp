@@ -6,6 +6,8 @@
 #include "cpu/internal/ops_flow.h"
 #include "cpu/internal/timing.h"
 
+namespace vexa {
+
 // The displacement byte is DHI * 8 + ry; 0 selects a word displacement in the
 // extension word, which is consumed whether or not the branch is taken. Targets are
 // relative to the address just after the opcode word.
@@ -126,3 +128,5 @@ KORVA_INST_MODES(op_scc, false)
 KORVA_INST_MODES(op_scc, true)
 KORVA_INST_MODE_ONLY(op_jsr)
 KORVA_INST_MODE_ONLY(op_jmp)
+
+}   // namespace vexa

@@ -6,6 +6,8 @@
 #include "cpu/internal/ops_flow.h"
 #include "cpu/internal/timing.h"
 
+namespace vexa {
+
 namespace {
 
 // The source word of CHK and MOVE to CCR/SR: Dry.w in mode 0, otherwise a word read
@@ -116,3 +118,5 @@ KORVA_INST_MODE_ONLY(op_chk)
 KORVA_INST_MODE_ONLY(op_move_from_sr)
 KORVA_INST_MODE_ONLY(op_move_to_ccr)
 KORVA_INST_MODE_ONLY(op_move_to_sr)
+
+}   // namespace vexa

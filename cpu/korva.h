@@ -54,8 +54,6 @@ struct korva_t {
     io_plugin_t *iohead;
 };
 
-extern korva_t korva;
-
 // Memory sizes KORVA_init accepts: powers of two from 512 KB to 16 MB. RAM accesses wrap
 // with korva.memmsk; since bit 23 of an address selects I/O, data accesses reach only the
 // low 8 MB of a 16 MB memory (instruction fetches and the host reach all of it).
@@ -105,16 +103,6 @@ int KORVA_ioplug_unplug(io_plugin_t *io);
 void KORVA_ioplug_unplug_all(void);
 void KORVA_io_pages_reset(void);
 
-// Bus. Bit 23 clear: RAM at addr & memmsk; set: I/O page (addr >> 8) & 0xFF, whose
-// plug-in gets the full address and the cycle counter. Byte and word reads from I/O
-// keep only the low 8 or 16 bits of the chip's answer.
-uint32_t bus_read_byte(uint32_t addr);
-uint32_t bus_read_word(uint32_t addr);
-uint32_t bus_read_long(uint32_t addr);
-void bus_write_byte(uint32_t addr, uint32_t value);
-void bus_write_word(uint32_t addr, uint32_t value);
-void bus_write_long(uint32_t addr, uint32_t value);
-
 // A watcher of every write the program makes to I/O, called before the chip takes it, with
 // the access's size (1, 2 or 4 bytes); null stops it. For those who follow what a tune
 // writes to its chips (the song-end search).
@@ -132,7 +120,6 @@ int KORVA_run_frame(uint32_t frame);
 // 0 when the last KORVA_run_until or KORVA_run_frame ended normally, else the
 // negative code of the bound it hit (its message is on the error stack).
 int KORVA_run_status(void);
-void enter_exception(uint32_t vector);
 
 // Timed mode (off at start): KORVA_run_frame lets every instruction take its 68000
 // cycles (rounded up to the ST's 4-cycle bus slots), stamps each chip access with the cycle it happens at, and takes
@@ -148,3 +135,22 @@ void KORVA_drop_suspended(void);
 // the interrupt mask: its interrupt() is called for side effects (memory it advances),
 // and a request it returns is ignored. The previous one is returned.
 io_plugin_t *KORVA_set_clock_io(io_plugin_t *io);
+
+// The library's inside, used by its other rooms.
+namespace vexa {
+
+// The machine the emulator runs: registers, memory and the plugged-in chips.
+extern korva_t korva;
+
+// Bus. Bit 23 clear: RAM at addr & memmsk; set: I/O page (addr >> 8) & 0xFF, whose
+// plug-in gets the full address and the cycle counter. Byte and word reads from I/O
+// keep only the low 8 or 16 bits of the chip's answer.
+uint32_t bus_read_byte(uint32_t addr);
+uint32_t bus_read_word(uint32_t addr);
+uint32_t bus_read_long(uint32_t addr);
+void bus_write_byte(uint32_t addr, uint32_t value);
+void bus_write_word(uint32_t addr, uint32_t value);
+void bus_write_long(uint32_t addr, uint32_t value);
+void enter_exception(uint32_t vector);
+
+}   // namespace vexa

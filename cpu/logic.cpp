@@ -6,6 +6,8 @@
 #include "cpu/internal/ops_logic.h"
 #include "cpu/internal/timing.h"
 
+namespace vexa {
+
 namespace {
 
 using logic_fn_t = uint32_t (*)(uint32_t a, uint32_t b);
@@ -109,3 +111,5 @@ KORVA_INST_BWL_MODES(op_not)
 KORVA_INST_BWL_MODES(op_ori)
 KORVA_INST_BWL_MODES(op_andi)
 KORVA_INST_BWL_MODES(op_eori)
+
+}   // namespace vexa

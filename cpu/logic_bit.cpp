@@ -7,6 +7,8 @@
 #include "cpu/internal/ops_logic.h"
 #include "cpu/internal/timing.h"
 
+namespace vexa {
+
 namespace {
 
 constexpr int KIND_TST = 0, KIND_CHG = 1, KIND_CLR = 2, KIND_SET = 3;
@@ -74,3 +76,5 @@ KORVA_INST_MODES(op_bit_reg, 0)
 KORVA_INST_MODES(op_bit_reg, 1)
 KORVA_INST_MODES(op_bit_reg, 2)
 KORVA_INST_MODES(op_bit_reg, 3)
+
+}   // namespace vexa

@@ -5,6 +5,8 @@
 #include "cpu/internal/ops_logic.h"
 #include "cpu/internal/timing.h"
 
+namespace vexa {
+
 template <int SZ, int MODE> void op_tst(int, int ry)
 {
     charge(4 + ea_time<SZ, MODE>);
@@ -24,3 +26,5 @@ template <int MODE> void op_tas(int, int ry)
 
 KORVA_INST_BWL_MODES(op_tst)
 KORVA_INST_MODE_ONLY(op_tas)
+
+}   // namespace vexa

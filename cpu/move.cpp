@@ -5,6 +5,8 @@
 #include "cpu/internal/ops_move.h"
 #include "cpu/internal/timing.h"
 
+namespace vexa {
+
 // The source (and its extension words) first, then the destination address.
 template <int SZ, int DMODE, int SMODE> void op_move(int rx, int ry)
 {
@@ -62,3 +64,5 @@ MOVEQ_8(8)
 MOVEQ_8(16)
 MOVEQ_8(24)
 #undef MOVEQ_8
+
+}   // namespace vexa

@@ -5,6 +5,8 @@
 #include "cpu/internal/ops_move.h"
 #include "cpu/internal/timing.h"
 
+namespace vexa {
+
 template <int MODE> void op_lea(int rx, int ry)
 {
     charge(control_time<MODE>(LEA_TIMES));
@@ -95,3 +97,5 @@ KORVA_INST_MODE_ONLY(op_pea)
 template void op_ext<2>(int, int);
 template void op_ext<4>(int, int);
 KORVA_INST_BWL_MODES(op_clr)
+
+}   // namespace vexa

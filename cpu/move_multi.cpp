@@ -4,6 +4,8 @@
 #include "cpu/internal/ops_move.h"
 #include "cpu/internal/timing.h"
 
+namespace vexa {
+
 namespace {
 
 // Register i of the order D0-D7, A0-A7.
@@ -85,3 +87,5 @@ template void op_movep<4>(int, int);
 template void op_movep<5>(int, int);
 template void op_movep<6>(int, int);
 template void op_movep<7>(int, int);
+
+}   // namespace vexa

@@ -1,6 +1,8 @@
 // Execution: single steps, runs to a stack level, and the frame with its interrupts.
 #include "cpu/internal/core.h"
 
+using namespace vexa;
+
 namespace {
 
 int run_status;

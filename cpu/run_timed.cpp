@@ -3,6 +3,9 @@
 // clock source (the system counters) is served at its positions whatever the mask.
 #include "cpu/internal/timing.h"
 
+using namespace vexa;
+
+namespace vexa {
 uint32_t korva_clock;
 uint32_t korva_last;
 bool korva_timed;
@@ -259,6 +262,7 @@ int suspend(bool returned, uint32_t level, uint32_t entry_sr, uint32_t frame)
 }
 
 }   // namespace
+}   // namespace vexa
 
 io_plugin_t *KORVA_set_clock_io(io_plugin_t *io)
 {
@@ -275,6 +279,7 @@ void KORVA_set_timed(int on) { korva_timed = on != 0; }
 
 void KORVA_drop_suspended(void) { held_run.on = false; }
 
+namespace vexa {
 int korva_run_timed(uint32_t frame, uint32_t level, uint32_t last)
 {
     if (clock_source)
@@ -330,3 +335,4 @@ int korva_run_timed(uint32_t frame, uint32_t level, uint32_t last)
         korva.sr = entry_sr;
     return status;
 }
+}   // namespace vexa

@@ -11,6 +11,8 @@
 #include "cpu/internal/ops_shift.h"
 #include "cpu/internal/timing.h"
 
+namespace vexa {
+
 namespace {
 
 constexpr int KIND_AS = 0, KIND_LS = 1, KIND_ROX = 2, KIND_RO [[maybe_unused]] = 3;
@@ -152,3 +154,5 @@ SHIFT_REG_KIND(0)
 SHIFT_REG_KIND(1)
 SHIFT_REG_KIND(2)
 SHIFT_REG_KIND(3)
+
+}   // namespace vexa

@@ -3,8 +3,12 @@
 
 #include "cpu/internal/core.h"
 
+using namespace vexa;
+
+namespace vexa {
 korva_t korva;
 io_plugin_t *korva_int_source;
+}   // namespace vexa
 
 namespace {
 

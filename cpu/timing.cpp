@@ -3,6 +3,8 @@
 // the same steps and count them, overflow being found (and ended) before the steps.
 #include "cpu/internal/timing.h"
 
+namespace vexa {
+
 uint32_t divu_time(uint32_t dividend, uint32_t divisor)
 {
     divisor &= 0xFFFF;
@@ -46,3 +48,5 @@ uint32_t divs_time(uint32_t dividend, uint32_t divisor)
     }
     return half_cycles * 2;
 }
+
+}   // namespace vexa

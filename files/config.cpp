@@ -10,6 +10,8 @@
 #include "files/small_file.h"
 #include "files/vexa_msg.h"
 
+using namespace vexa;
+
 const config_entry_t VEXAconfig_table[VEXA_CONFIG_COUNT] = {
     {"version", "major*100+minor", 0, 10000, 221},
     {"sampling_rate", "sampling rate in Hz", 6000, 50000, 44100},

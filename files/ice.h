@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace vexa {
+
 struct istream_t;
 
 constexpr int ICE_HEADER_SIZE = 12;   // "ICE!", packed size, unpacked size (big-endian)
@@ -27,3 +29,5 @@ int ice_depack(void *dest, const void *block);
 // the caller with VEXAfree). Null on failure, after a message; *size receives the unpacked
 // size, or 0 on failure, when given.
 void *ice_load(istream_t *is, int32_t *size);
+
+}   // namespace vexa

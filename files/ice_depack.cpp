@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace vexa {
+
 namespace {
 
 // Process-wide working state of the one depacking in progress.
@@ -245,3 +247,5 @@ int ice_depack(void *dest, const void *block)
         plane_pass();
     return ice.damaged ? ICE_BAD_BLOCK : 0;
 }
+
+}   // namespace vexa

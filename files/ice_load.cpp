@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace vexa {
+
 namespace {
 
 void *ice_fail(void *in, void *out, int32_t *size)
@@ -69,3 +71,5 @@ void *ice_load(istream_t *is, int32_t *size)
         *size = unpacked;
     return out;
 }
+
+}   // namespace vexa

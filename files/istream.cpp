@@ -2,6 +2,8 @@
 // stream or an empty slot.
 #include "files/istream.h"
 
+namespace vexa {
+
 const char *istream_name(istream_t *s) { return s && s->ops.get_name ? s->ops.get_name(s) : nullptr; }
 
 int32_t istream_open(istream_t *s) { return s && s->ops.open ? s->ops.open(s) : -1; }
@@ -77,3 +79,5 @@ int32_t istream_gets(istream_t *s, char *buffer, int32_t size)
     buffer[n] = 0;
     return n;
 }
+
+}   // namespace vexa

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace vexa {
+
 struct istream_t;
 
 struct istream_ops_t {
@@ -40,3 +42,5 @@ int32_t istream_gets(istream_t *s, char *buffer, int32_t size);
 
 istream_t *istream_file_create(const char *fname, int mode);
 istream_t *istream_mem_create(const void *addr, int32_t size, int mode);
+
+}   // namespace vexa

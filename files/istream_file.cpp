@@ -7,6 +7,8 @@
 #include "files/istream.h"
 #include "files/vexa_msg.h"
 
+namespace vexa {
+
 namespace {
 
 struct istream_file_t {
@@ -133,3 +135,5 @@ istream_t *istream_file_create(const char *fname, int mode)
     std::memcpy(file_name(fs), fname, len + 1);
     return &fs->istream;
 }
+
+}   // namespace vexa

@@ -5,6 +5,8 @@
 #include "files/istream.h"
 #include "files/vexa_msg.h"
 
+namespace vexa {
+
 namespace {
 
 struct istream_mem_t {
@@ -124,3 +126,5 @@ istream_t *istream_mem_create(const void *addr, int32_t size, int mode)
     std::snprintf(ms->name, sizeof ms->name, "mem://%p:%p", addr, end);
     return &ms->istream;
 }
+
+}   // namespace vexa

@@ -6,6 +6,8 @@
 
 #include "files/vexa_msg.h"
 
+using namespace vexa;
+
 namespace {
 
 char *share_folder = nullptr;
@@ -156,6 +158,7 @@ static const char *env_value(const char *var)
     return v && *v ? v : nullptr;
 }
 
+namespace vexa {
 void set_default_share(void)
 {
     const char *data = env_value("VEXA_DATA");
@@ -175,6 +178,7 @@ void set_default_user(void)
     }
     debugmsg("set_default_user() := [%s] \n", shown(user_folder));
 }
+}   // namespace vexa
 
 void VEXArsc_get_paths(const char **share, const char **user)
 {
@@ -188,6 +192,7 @@ void VEXArsc_get_paths(const char **share, const char **user)
         *user = user_folder;
 }
 
+namespace vexa {
 istream_t *share_path(int type, const char *name, int mode)
 {
     if (!name) {
@@ -203,6 +208,7 @@ istream_t *share_path(int type, const char *name, int mode)
     VEXArsc_get_paths(nullptr, nullptr);
     return default_open(type, name, mode);
 }
+}   // namespace vexa
 
 char *VEXArsc_build_path(const char *folder, int type, const char *name)
 {
@@ -221,6 +227,7 @@ char *VEXArsc_build_path(const char *folder, int type, const char *name)
     return copy;
 }
 
+namespace vexa {
 istream_t *default_open(int type, const char *name, int mode)
 {
     if (!name) {
@@ -256,3 +263,4 @@ istream_t *default_open(int type, const char *name, int mode)
         VEXAerror_add("VEXArsc_open(%d,%s,%d) : not found", type, shown_name, mode);
     return s;
 }
+}   // namespace vexa

@@ -14,20 +14,25 @@ constexpr int VEXA_RSC_DLL = 3;      // "/Dll/"
 const char *VEXArsc_set_share(const char *path);
 const char *VEXArsc_set_user(const char *path);
 
+// Gives each unset path its default, then stores each path whose pointer is given.
+void VEXArsc_get_paths(const char **share, const char **user);
+
+// The path share_path opens for a resource in `folder`, in a block from VEXAalloc (to be
+// VEXAfree'd); null with a message for an invalid type or name, or without memory.
+char *VEXArsc_build_path(const char *folder, int type, const char *name);
+
+// The library's inside, used by its other rooms.
+namespace vexa {
+
 // Defaults from the environment: VEXA_DATA or the installed data folder (VEXA_BUILTIN_SHARE);
 // VEXA_HOME, else HOME followed by "/.vexa" (unchanged when neither is set). An empty
 // variable counts as unset.
 void set_default_share(void);
 void set_default_user(void);
-
-// Gives each unset path its default, then stores each path whose pointer is given.
-void VEXArsc_get_paths(const char **share, const char **user);
-
 // Opens a resource in mode 1 (read: user folder, then shared folder) or 2 (write: user
 // folder only). Returns an open stream, to be ended with istream_destroy, or null with a
 // message on the error stack. Names that could leave their folder are refused.
 istream_t *share_path(int type, const char *name, int mode);
-// The path share_path opens for a resource in `folder`, in a block from VEXAalloc (to be
-// VEXAfree'd); null with a message for an invalid type or name, or without memory.
-char *VEXArsc_build_path(const char *folder, int type, const char *name);
 istream_t *default_open(int type, const char *name, int mode);
+
+}   // namespace vexa

@@ -11,6 +11,8 @@
 
 #include "files/vexa_msg.h"
 
+using namespace vexa;
+
 namespace {
 
 constexpr int TEMP_TRIES = 100;   // names tried before the temporary file is given up

@@ -4,6 +4,8 @@
 
 struct disk_t;
 
+namespace vexa {
+
 // The name of the external replay that plays SNDH code.
 extern const char sndh_replay_name[];
 
@@ -11,3 +13,5 @@ extern const char sndh_replay_name[];
 // four zero bytes. Returns 0, or -1 when the file holds no "SNDH" mark; disk_validate
 // completes the disk afterwards.
 int sndh_import(disk_t *disk, int32_t n);
+
+}   // namespace vexa

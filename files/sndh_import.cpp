@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace vexa {
+
 const char sndh_replay_name[] = "sndh_ice";
 
 namespace {
@@ -394,3 +396,5 @@ int sndh_import(disk_t *disk, int32_t n)
     fill_musics(s);
     return 0;
 }
+
+}   // namespace vexa

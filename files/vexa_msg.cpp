@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+using namespace vexa;
+
 namespace {
 
 vexa_alloc_hook alloc_hook = nullptr;
@@ -55,6 +57,7 @@ vexa_free_hook VEXAset_free(vexa_free_hook hook)
 }
 
 // A null hook removes the installed one.
+namespace vexa {
 vexa_debug_hook debugmsg_set_handler(vexa_debug_hook hook)
 {
     vexa_debug_hook old = debug_hook;
@@ -86,6 +89,7 @@ int32_t debugmsg(const char *fmt, ...)
     va_end(list);
     return r;
 }
+}   // namespace vexa
 
 // When the stack is full the oldest message makes room for the new one.
 int VEXAerror_add(const char *fmt, ...)

@@ -17,14 +17,19 @@ int32_t VEXAfree(void *addr);
 vexa_alloc_hook VEXAset_alloc(vexa_alloc_hook hook);
 vexa_free_hook VEXAset_free(vexa_free_hook hook);
 
-vexa_debug_hook debugmsg_set_handler(vexa_debug_hook hook);
-void *debugmsg_set_cookie(void *cookie);
-int32_t debugmsg(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-int32_t vdebugmsg(const char *fmt, va_list list);
-
 int VEXAerror_add(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 // Read-back: the number of messages held, the newest message taken off the stack
 // (null when empty; the text stays readable until the next VEXAerror_add), and a clear.
 int VEXAerror_count(void);
 const char *VEXAerror_get(void);
 void VEXAerror_clear(void);
+
+// The library's inside, used by its other rooms.
+namespace vexa {
+
+vexa_debug_hook debugmsg_set_handler(vexa_debug_hook hook);
+void *debugmsg_set_cookie(void *cookie);
+int32_t debugmsg(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+int32_t vdebugmsg(const char *fmt, va_list list);
+
+}   // namespace vexa

@@ -5,7 +5,9 @@
 #pragma once
 #include <cstdint>
 
+namespace vexa {
 struct istream_t;
+}
 
 constexpr int VEXA_MAX_MUSICS = 99;
 
@@ -70,10 +72,11 @@ inline uint8_t *disk_area(disk_t *disk) { return reinterpret_cast<uint8_t *>(dis
 
 // Loads a disk from a stream that is not yet open. On success the stream is left open for
 // the caller to close; on failure it has been closed and the reasons are on the error stack.
-disk_t *VEXAfile_load(istream_t *is);
+disk_t *VEXAfile_load(vexa::istream_t *is);
 // Loads a disk from bytes in memory; the disk does not refer to them afterwards.
 disk_t *VEXAfile_load_memory(const void *addr, int32_t size);
 
+namespace vexa {
 // Reads the start of the input: the chunk area size (> 0), -1 after a message, or one of
 // VEXA_KIND_GZIP, VEXA_KIND_ICE, VEXA_KIND_SNDH.
 int32_t check_header(istream_t *is);
@@ -83,3 +86,5 @@ int disk_validate(disk_t *disk);
 int32_t find_sndh_tag(const void *buf, int32_t n);
 // Gzip input is not supported: always null, after a message; *size becomes 0 when given.
 void *gzip_load(const char *name, int32_t *size);
+
+}   // namespace vexa

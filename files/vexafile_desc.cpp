@@ -7,6 +7,8 @@
 #include <cstring>
 #include <strings.h>
 
+using namespace vexa;
+
 namespace {
 
 struct desc_parse_t {

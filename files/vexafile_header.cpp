@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+using namespace vexa;
+
 const char vexa_magic[VEXA_MAGIC_SIZE] = "VEXA Music-file / chip music for the emulated machine  ";
 
 namespace {
@@ -24,6 +26,7 @@ int32_t other_kind(const uint8_t *id)
 
 }   // namespace
 
+namespace vexa {
 int32_t check_header(istream_t *is)
 {
     uint8_t id[VEXA_MAGIC_SIZE];
@@ -50,3 +53,4 @@ int32_t find_sndh_tag(const void *buf, int32_t n)
             return i;
     return 0;
 }
+}   // namespace vexa

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+using namespace vexa;
+
 namespace {
 
 constexpr int32_t SNDH_MIN_SIZE = 33;
@@ -145,6 +147,7 @@ disk_t *VEXAfile_load_memory(const void *addr, int32_t size)
     return disk;
 }
 
+namespace vexa {
 void *gzip_load(const char *name, int32_t *size)
 {
     if (size)
@@ -152,3 +155,4 @@ void *gzip_load(const char *name, int32_t *size)
     VEXAerror_add("gzip_load(%s) : no zlib support", name ? name : "<nil>");
     return nullptr;
 }
+}   // namespace vexa

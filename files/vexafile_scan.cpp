@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+namespace vexa {
+
 namespace {
 
 constexpr int CHUNK_HEADER = 8;
@@ -116,3 +118,5 @@ int vexafile_scan(disk_t *disk, int32_t size, char reason[VEXA_REASON_LEN])
         left -= c.size;
     }
 }
+
+}   // namespace vexa

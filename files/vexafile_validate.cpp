@@ -2,6 +2,8 @@
 #include "files/vexa_msg.h"
 #include "files/vexafile.h"
 
+namespace vexa {
+
 namespace {
 
 constexpr int32_t DEFAULT_LOAD_ADDR = 0x8000;
@@ -84,3 +86,5 @@ int disk_validate(disk_t *disk)
     }
     return 0;
 }
+
+}   // namespace vexa

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+using namespace vexa;
+
 namespace {
 
 constexpr int64_t CHUNK_HEADER = 8;

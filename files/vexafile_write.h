@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+namespace vexa {
 struct istream_t;
+}
 
 constexpr int VEXA_DESC_EXTRA = 8;
 
@@ -45,6 +47,6 @@ struct disk_desc_t {
 // Size in bytes of the container for the disk, or -1 after a message when it cannot be written.
 int32_t VEXAfile_write_size(const disk_desc_t *disk);
 // Writes the container to a stream open for writing: its size, or -1 after a message.
-int32_t VEXAfile_write(const disk_desc_t *disk, istream_t *os);
+int32_t VEXAfile_write(const disk_desc_t *disk, vexa::istream_t *os);
 // The container in a new VEXAalloc buffer (*size receives its size), or null after a message.
 void *VEXAfile_save_memory(const disk_desc_t *disk, int32_t *size);

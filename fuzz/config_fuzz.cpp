@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+using namespace vexa;
+
 namespace {
 
 bool in_range(int i, int32_t v)

@@ -5,6 +5,8 @@
 #include "files/vexafile.h"
 #include "fuzz/fuzz_common.h"
 
+using namespace vexa;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size > 0x7FFFFFFF)

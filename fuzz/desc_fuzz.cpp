@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace vexa;
+
 namespace {
 
 disk_desc_t desc;   // large: kept out of the stack

@@ -16,6 +16,8 @@
 
 #include <cstring>
 
+using namespace vexa;
+
 namespace {
 
 constexpr uint32_t MEMORY = MEM68_SIZE;

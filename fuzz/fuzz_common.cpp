@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
+using namespace vexa;
+
 namespace {
 
 void *fuzz_alloc(int32_t size) { return size < 0 ? nullptr : std::malloc(size_t(size) + (size == 0)); }

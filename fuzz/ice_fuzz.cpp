@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace vexa;
+
 namespace {
 
 constexpr int32_t MAX_OUTPUT = 1 << 20;

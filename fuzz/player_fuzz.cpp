@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <vector>
 
+using namespace vexa;
+
 namespace {
 
 constexpr int PASSES = 3;

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+using namespace vexa;
+
 M68K_BLOB(seed_ym);
 M68K_BLOB(seed_paula);
 M68K_BLOB(seed_ste);

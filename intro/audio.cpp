@@ -10,6 +10,8 @@
 #include "intro/wave.h"
 #include "player/plyr.h"
 
+using namespace vexa;
+
 // A mix frame stored little-endian is a 16-bit stereo PCM frame, left first.
 static_assert(std::endian::native == std::endian::little, "mix frames are sent as they lie");
 

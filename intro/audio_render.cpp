@@ -2,6 +2,8 @@
 
 #include "player/plyr.h"
 
+using namespace vexa;
+
 namespace {
 
 // One frame. The end bit comes with the first frame of the track's last pass: the restart

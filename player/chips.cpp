@@ -13,6 +13,8 @@
 #include "files/vexa_msg.h"
 #include "player/internal/plyr_internal.h"
 
+using namespace vexa;
+
 namespace {
 
 // A pass being mixed: frames made so far (-1: none yet) and whether they are stereo yet.

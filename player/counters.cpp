@@ -4,6 +4,8 @@
 
 #include "cpu/korva.h"
 
+namespace vexa {
+
 namespace {
 
 constexpr uint32_t VBL_HZ = 50;     // the STE's vertical blank (PAL)
@@ -114,3 +116,5 @@ void counters_pass(uint8_t *mem)
                 add_long(mem + addr, n);
     }
 }
+
+}   // namespace vexa

@@ -3,6 +3,8 @@
 #include "files/vexa_msg.h"
 #include "player/internal/plyr_internal.h"
 
+using namespace vexa;
+
 int plyr_move_cpu_error(const char *fallback)
 {
     const char *msg = KORVA_error_get();

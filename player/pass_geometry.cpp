@@ -2,6 +2,8 @@
 #include "chips/mixer.h"
 #include "player/internal/plyr_internal.h"
 
+namespace vexa {
+
 pass_fit_t pass_geometry(const music_t *m, uint32_t rate, pass_geometry_t *g)
 {
     g->rate = rate;
@@ -40,3 +42,5 @@ uint32_t pass_next_frames(const plyr_t *p, uint32_t cycles)
 {
     return uint32_t(uint64_t(cycles) * p->sampling_rate / CPU_HZ);
 }
+
+}   // namespace vexa

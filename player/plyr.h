@@ -8,7 +8,9 @@
 #include "files/vexafile.h"
 #include <cstdint>
 
+namespace vexa {
 struct istream_t;
+}
 
 // Status bits of plyr_process and apply_change_track; -1 is failure.
 constexpr int PLYR_IDLE = 0x02;     // no pass ran during the call
@@ -67,7 +69,6 @@ void plyr_shutdown(plyr_t *plyr);
 // rate 0 queries; otherwise sets the chips' output rate (clamped to 6000..50000 Hz). The
 // playing music's passes follow the new rate (when they still fit the mix buffer).
 uint32_t plyr_sampling_rate(plyr_t *plyr, uint32_t rate);
-int init_68k(plyr_t *plyr, uint32_t size);
 int plyr_config_load(plyr_t *plyr);
 int plyr_config_save(plyr_t *plyr);
 
@@ -93,7 +94,14 @@ void plyr_restart(plyr_t *plyr);
 // frames). A music whose pass does not fit the mix buffer or the
 // YM-2149 is refused at its change, and the music playing goes on.
 int plyr_process(plyr_t *plyr, uint32_t *buffer, int count);
+
+// The library's inside, used by its other rooms.
+namespace vexa {
+
+int init_68k(plyr_t *plyr, uint32_t size);
 // Applies a pending request: 0 (none), PLYR_CHANGE, 36 (stopped) or -1.
 int apply_change_track(plyr_t *plyr);
 // Reads `length` bytes of the stream into 68000 memory at addr: 0, or -1.
 int load_replay(uint32_t addr, istream_t *stream, int32_t length);
+
+}   // namespace vexa

@@ -2,6 +2,8 @@
 #include "files/config.h"
 #include "player/internal/plyr_internal.h"
 
+using namespace vexa;
+
 namespace {
 
 constexpr int32_t CONFIG_VERSION = 221;

@@ -6,6 +6,8 @@
 #include "player/internal/chips.h"
 #include "player/internal/plyr_internal.h"
 
+using namespace vexa;
+
 namespace {
 
 constexpr uint32_t DEFAULT_RATE = 44100;
@@ -80,6 +82,7 @@ plyr_t *plyr_init(plyr_init_t *init)
     return plyr;
 }
 
+namespace vexa {
 int init_68k(plyr_t *plyr, uint32_t size)
 {
     debugmsg("init_68k() : enter\n");
@@ -116,6 +119,7 @@ int init_68k(plyr_t *plyr, uint32_t size)
     debugmsg("init_68k() : Success\n");
     return 0;
 }
+}   // namespace vexa
 
 void plyr_shutdown(plyr_t *plyr)
 {

@@ -3,6 +3,8 @@
 #include "files/vexa_msg.h"
 #include "player/internal/plyr_internal.h"
 
+using namespace vexa;
+
 int plyr_load_mem(plyr_t *plyr, const void *data, int32_t size)
 {
     return plyr_load_disk(plyr, VEXAfile_load_memory(data, size));

@@ -5,6 +5,8 @@
 #include "player/internal/plyr_internal.h"
 #include "player/internal/sysarea_tos.h"
 
+using namespace vexa;
+
 namespace {
 
 // Runs the replay's play routine for one pass and renders it into the mix buffer; the

@@ -7,6 +7,8 @@
 #include "chips/mixer.h"
 #include "files/vexa_msg.h"
 
+using namespace vexa;
+
 namespace {
 
 uint32_t dropped[MIX_BUFFER_FRAMES];

@@ -4,6 +4,8 @@
 
 #include "files/vexa_msg.h"
 
+using namespace vexa;
+
 int plyr_unload_disk(plyr_t *plyr)
 {
     if (!plyr)

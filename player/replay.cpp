@@ -9,6 +9,8 @@
 #include "m68k_blob.h"
 #include "player/internal/plyr_internal.h"
 
+namespace vexa {
+
 M68K_BLOB(sndh_ice);
 
 namespace {
@@ -71,3 +73,5 @@ int load_replay(uint32_t addr, istream_t *stream, int32_t length)
     }
     return istream_read(stream, korva.mem + addr, length) == length ? 0 : -1;
 }
+
+}   // namespace vexa

@@ -15,6 +15,8 @@
 
 #include <cstring>
 
+using namespace vexa;
+
 namespace {
 
 constexpr uint32_t DEFAULT_SEARCH_MS = 15 * 60 * 1000;

@@ -11,6 +11,8 @@
 
 #include <cstring>
 
+namespace vexa {
+
 namespace {
 
 constexpr unsigned YM_PAGE = 0x88;
@@ -190,3 +192,5 @@ void song_state_mark_differing(const uint8_t *copy, uint8_t *marks)
     }
     counters_put_back(aside);
 }
+
+}   // namespace vexa

@@ -6,6 +6,8 @@
 
 #include "player/internal/sysarea_tos.h"
 
+namespace vexa {
+
 namespace {
 
 struct sys_block_t {
@@ -357,3 +359,5 @@ void sysarea_write(uint8_t *mem, uint32_t size)
             std::memcpy(mem + b.addr, b.bytes, b.size);
     sysarea_tos_write(mem, size);   // cookie jar and trap vectors: TRAP #14 reaches 0x600 through it
 }
+
+}   // namespace vexa

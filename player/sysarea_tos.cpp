@@ -9,6 +9,8 @@
 #include "files/vexa_msg.h"
 #include "m68k_blob.h"
 
+namespace vexa {
+
 M68K_BLOB(tos_calls);
 
 namespace {
@@ -114,3 +116,5 @@ void sysarea_tos_trace(const uint8_t *mem)
         trace_call(h + H_LOG + (i % HEAP_LOG_SLOTS) * LOG_ENTRY);
     calls_traced = calls;
 }
+
+}   // namespace vexa

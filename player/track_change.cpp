@@ -10,6 +10,8 @@
 #include "player/internal/sysarea.h"
 #include "player/internal/sysarea_tos.h"
 
+namespace vexa {
+
 namespace {
 
 constexpr uint32_t DEFAULT_LOAD_ADDR = 0x8000;
@@ -177,3 +179,5 @@ int apply_change_track(plyr_t *p)
     p->cur_track = t;
     return PLYR_CHANGE;
 }
+
+}   // namespace vexa

@@ -5,6 +5,8 @@
 #include "chips/paula.h"
 #include "chips/voice_mute.h"
 
+using namespace vexa;
+
 namespace {
 
 constexpr uint32_t PAULA_DMACONR = 0xFFDFF002;

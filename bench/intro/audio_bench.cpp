@@ -10,6 +10,8 @@
 #include "intro/audio_render.h"
 #include "player/plyr.h"
 
+using namespace vexa;
+
 namespace {
 
 constexpr int BUFFER_FRAMES = 11025;

@@ -7,6 +7,8 @@
 #include "chips/mfp/mfp_timer.h"
 #include "chips/microwire.h"
 
+namespace vexa {
+
 namespace {
 
 // Register indexes: the odd offset shifted right by one.
@@ -228,3 +230,5 @@ void mfp_dma_frame_end(uint32_t cycle)
 }
 
 int mfp_init(void) { return mfp_reset(); }
+
+}   // namespace vexa

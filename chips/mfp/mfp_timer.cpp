@@ -2,6 +2,8 @@
 // mode changes, and the next event time is computed directly, so nothing runs per cycle.
 #include "chips/mfp/mfp_timer.h"
 
+namespace vexa {
+
 // MFP prescaler x 625 units per MFP tick.
 const uint32_t mfp_prescale_units[8] = {0, 2500, 6250, 10000, 31250, 40000, 62500, 125000};
 
@@ -96,3 +98,5 @@ bool mfp_timer_count_event(mfp_timer_t *t)
     t->count = int32_t(t->reload);
     return true;
 }
+
+}   // namespace vexa

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace vexa {
+
 constexpr uint32_t MFP_UNITS_PER_CYCLE = 192;
 constexpr uint32_t MFP_EVENT_COUNT = 8;   // control value of event count mode
 
@@ -33,3 +35,5 @@ void mfp_timer_set_data(mfp_timer_t *t, uint32_t value);
 uint32_t mfp_timer_read_count(mfp_timer_t *t, uint32_t when);
 void mfp_timer_rebase(mfp_timer_t *t, uint32_t units);
 bool mfp_timer_count_event(mfp_timer_t *t);
+
+}   // namespace vexa

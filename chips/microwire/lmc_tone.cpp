@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace vexa {
+
 namespace {
 
 constexpr int COEF_BITS = 28;    // coefficients x 2^28 (|b0| stays below 4)
@@ -126,3 +128,5 @@ void lmc_tone_run(uint32_t *frames, int count, uint32_t bass, uint32_t treble, u
         frames[i] = out;
     }
 }
+
+}   // namespace vexa

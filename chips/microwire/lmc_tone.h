@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+namespace vexa {
+
 constexpr uint32_t LMC_TONE_STEPS = 13;   // settings 0 to 12: -12 dB to +12 dB
 constexpr uint32_t LMC_TONE_FLAT = 6;     // 0 dB
 constexpr double LMC_BASS_HZ = 118.0, LMC_TREBLE_HZ = 8400.0;
@@ -17,3 +19,5 @@ void lmc_tone_run(uint32_t *frames, int count, uint32_t bass, uint32_t treble, u
 // The analog response the filters follow: gain (as a factor) at `hz` of a bass or treble
 // shelf of `db` dB.
 double lmc_tone_shelf(bool treble, double db, double hz);
+
+}   // namespace vexa

@@ -6,6 +6,8 @@
 
 #include "chips/microwire/microwire_state.h"
 
+namespace vexa {
+
 mw_t mw;
 
 uint32_t mw_frame_address(uint32_t offset)
@@ -159,3 +161,5 @@ uint32_t mw_sampling_rate(uint32_t rate)
     }
     return mw.sampling_rate;
 }
+
+}   // namespace vexa

@@ -12,6 +12,8 @@
 #include "chips/microwire/microwire_state.h"
 #include "cpu/korva.h"
 
+namespace vexa {
+
 namespace {
 
 __extension__ typedef unsigned __int128 mw_u128;
@@ -281,3 +283,5 @@ void mw_dma_reset_clock(void)
     mw_dma_rebase(0);
     d.step = step_for_mode();
 }
+
+}   // namespace vexa

@@ -3,6 +3,8 @@
 // mw_mix runs the output through (chips/lmc_tone.cpp).
 #include "chips/microwire/microwire_state.h"
 
+namespace vexa {
+
 namespace {
 
 constexpr uint32_t ATTEN_STEPS = 41;      // 0 to -80 dB in 2 dB steps
@@ -71,3 +73,5 @@ void mw_lmc_command(uint32_t command)
     }
     update_volume_gains();
 }
+
+}   // namespace vexa

@@ -5,6 +5,8 @@
 #include "chips/microwire/microwire_state.h"
 #include "chips/voice_mute.h"
 
+namespace vexa {
+
 namespace {
 
 // One side: input mixer sum at 1/1024, then the LMC1992 volume at 1/2^24; low 16 bits.
@@ -55,3 +57,5 @@ void mw_mix(uint32_t *buffer, const uint8_t *memory, int count)
     mw_dma_consume(count);
     lmc_tone_run(buffer, count, mw.bass, mw.treble, mw.sampling_rate);   // bass and treble
 }
+
+}   // namespace vexa

@@ -5,6 +5,8 @@
 
 #include "chips/mixer.h"
 
+namespace vexa {
+
 // Register offsets within the 64-byte image.
 enum : uint32_t {
     MW_CONTROL = 0x01,   // bit 0 play, bit 1 loop
@@ -81,3 +83,5 @@ void mw_dma_reset_clock(void);                    // a new output rate: time sta
 // LMC1992 mixer chip behind the MicroWire.
 void mw_lmc_reset(void);                 // input mixer setting 1, tone flat, volumes at 0 dB
 void mw_lmc_command(uint32_t command);   // a 9-bit command: function in bits 6-8, value in 0-5
+
+}   // namespace vexa

@@ -6,6 +6,8 @@
 #include "chips/ym2149/ym_state.h"
 #include "chips/ym2149/ym_steps.h"
 
+namespace vexa {
+
 ym_t ym;
 
 namespace {
@@ -108,3 +110,5 @@ uint32_t ym_sampling_rate(uint32_t rate)
     ym_out_restart(ym.now);
     return ym.rate;
 }
+
+}   // namespace vexa

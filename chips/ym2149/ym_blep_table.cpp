@@ -5,6 +5,8 @@
 // Kaiser-windowed sinc, 24 taps, cut-off 0.405 of the output rate, beta 7.0.
 #include "chips/ym2149/ym_blep_table.h"
 
+namespace vexa {
+
 static_assert(YM_BLEP_TAPS == 24 && YM_BLEP_PHASES == 64, "the table was made for another size");
 
 const int16_t ym_blep_table[YM_BLEP_PHASES][YM_BLEP_TAPS][2] = {
@@ -393,3 +395,5 @@ const int16_t ym_blep_table[YM_BLEP_PHASES][YM_BLEP_TAPS][2] = {
         {-276, -287}, {17, 27}, {76, 70}, {-68, -65}, {31, 30}, {-6, -6},
     },
 };
+
+}   // namespace vexa

@@ -6,6 +6,10 @@
 
 #include "chips/ym2149/ym_state.h"
 
+namespace vexa {
+
 constexpr int32_t YM_BLEP_ONE = 1 << 15;
 
 extern const int16_t ym_blep_table[YM_BLEP_PHASES][YM_BLEP_TAPS][2];
+
+}   // namespace vexa

@@ -3,6 +3,8 @@
 // steps, so every step is an event; any number of steps is counted up in one go.
 #include "chips/ym2149/ym_state.h"
 
+namespace vexa {
+
 namespace {
 
 constexpr uint8_t ENV_CONT = 8, ENV_ATT = 4, ENV_ALT = 2, ENV_HOLD = 1;
@@ -79,3 +81,5 @@ void ym_env_set_period(int64_t t)
     if (period != e->period)
         ym_retime(e->next, e->period, period, t);
 }
+
+}   // namespace vexa

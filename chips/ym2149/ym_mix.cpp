@@ -3,9 +3,13 @@
 #include "chips/ym2149.h"
 #include "chips/ym2149/ym_state.h"
 
+namespace vexa {
+
 int ym_mix(uint32_t cycles)
 {
     const int64_t end = ym.base + cycles;
     ym_run(end);
     return ym_out_emit(end, reinterpret_cast<int32_t *>(mix_buffer_get()));
 }
+
+}   // namespace vexa

@@ -4,6 +4,8 @@
 #include "chips/ym2149/ym_state.h"
 #include "chips/ym2149/ym_steps.h"
 
+namespace vexa {
+
 namespace {
 
 constexpr int64_t LFSR_CYCLE = int64_t(YM_LFSR_MASK);   // a maximal sequence: 131071 advances
@@ -31,3 +33,5 @@ void ym_noise_set_period(int64_t t)
     if (period != g.period)
         ym_retime(g.next, g.period, period, t);
 }
+
+}   // namespace vexa

@@ -13,6 +13,8 @@
 #include "chips/ym2149/ym_blep_table.h"
 #include "chips/ym2149/ym_state.h"
 
+namespace vexa {
+
 namespace {
 
 constexpr int64_t TICKS = CPU_HZ;   // ticks per output sample
@@ -141,3 +143,5 @@ int ym_out_emit(int64_t end, int32_t *dst)
     update_grid();
     return k;
 }
+
+}   // namespace vexa

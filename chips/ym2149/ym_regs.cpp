@@ -6,6 +6,8 @@
 #include "chips/ym2149/ym_state.h"
 #include "chips/ym2149/ym_steps.h"
 
+namespace vexa {
+
 namespace {
 
 constexpr uint64_t STEPS_PER_SECOND = uint64_t(CPU_HZ) >> YM_STEP_SHIFT;   // 250,000
@@ -119,3 +121,5 @@ void ym_write(uint8_t reg, uint8_t value, uint32_t cycle)
         ym_mixing_update_at(t);
     ym_set_level(t, ym_level_now());
 }
+
+}   // namespace vexa

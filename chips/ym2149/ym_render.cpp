@@ -5,6 +5,8 @@
 #include "chips/ym2149/ym_state.h"
 #include "chips/ym2149/ym_steps.h"
 
+namespace vexa {
+
 void (*ym_change_hook)(int64_t cycle, int32_t level) = nullptr;
 
 void ym_set_level(int64_t t, int32_t level)
@@ -170,3 +172,5 @@ void ym_run(int64_t end)
     }
     ym.now = end;
 }
+
+}   // namespace vexa

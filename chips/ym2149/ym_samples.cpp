@@ -15,6 +15,8 @@
 
 #include "chips/ym2149/ym_state.h"
 
+namespace vexa {
+
 namespace {
 
 constexpr int BLOCK_BITS = 2, BLOCK = 1 << BLOCK_BITS;
@@ -125,3 +127,5 @@ void ym_out_samples(uint32_t *acc, int count, int32_t *dst, int emit)
     out.hp_block = s.block;
     out.hp_pos = s.pos;
 }
+
+}   // namespace vexa

@@ -14,6 +14,8 @@
 #include "chips/ym2149/ym_volume_table.h"
 #include "cpu/machine.h"
 
+namespace vexa {
+
 constexpr int YM_STEP_SHIFT = 5;   // the generators step every 32 cycles (250 kHz)
 constexpr int64_t YM_STEP_CYCLES = 1 << YM_STEP_SHIFT;
 constexpr int YM_REG_LAST = 13;   // R14, R15 and above: dropped, read as 0
@@ -186,3 +188,5 @@ int ym_out_emit(int64_t end, int32_t *dst);   // the samples before cycle end; t
 // `count` samples' increments from acc (which are cleared) through the running sum, the
 // high-pass and the gain; the first `emit` output values go to dst.
 void ym_out_samples(uint32_t *acc, int count, int32_t *dst, int emit);
+
+}   // namespace vexa

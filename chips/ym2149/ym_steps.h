@@ -7,6 +7,8 @@
 
 #include "chips/ym2149/ym_state.h"
 
+namespace vexa {
+
 constexpr int YM_LFSR_BITS = 17;
 constexpr uint64_t YM_LFSR_MASK = (uint64_t(1) << YM_LFSR_BITS) - 1;
 
@@ -96,3 +98,5 @@ inline int32_t ym_level_with(uint32_t noise_word)
 }
 
 inline int32_t ym_level_now(void) { return ym_level_with(ym_noise_word()); }
+
+}   // namespace vexa

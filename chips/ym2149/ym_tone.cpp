@@ -3,6 +3,8 @@
 // go when it is needed again.
 #include "chips/ym2149/ym_state.h"
 
+namespace vexa {
+
 namespace {
 
 // Half a square wave in cycles: the 12-bit period (0 acts as 1) times one chip step.
@@ -28,3 +30,5 @@ void ym_tone_set_period(int ch, int64_t t)
     if (period != g.period)
         ym_retime(g.next, g.period, period, t);
 }
+
+}   // namespace vexa

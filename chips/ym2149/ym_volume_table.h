@@ -3,6 +3,10 @@
 #pragma once
 #include <cstdint>
 
+namespace vexa {
+
 constexpr int YM_VOLUME_ENTRIES = 1 << 15;   // 32 x 32 x 32
 
 extern const uint16_t ym_volume_table[YM_VOLUME_ENTRIES];
+
+}   // namespace vexa

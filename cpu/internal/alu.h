@@ -9,6 +9,8 @@
 
 #include "cpu/internal/core.h"
 
+namespace vexa {
+
 constexpr uint32_t SR_C = 0x01;
 constexpr uint32_t SR_V = 0x02;
 constexpr uint32_t SR_Z = 0x04;
@@ -109,3 +111,5 @@ inline bool cond_test(int i) { return cond_table[i & 7](korva.sr); }
 // Condition cc = 2i + ODD, i given at run time (the opcode's rx), ODD known at build
 // time (bit 8 of the opcode).
 template <bool ODD> inline bool cond_holds(int i) { return cond_test(i) == ODD; }
+
+}   // namespace vexa

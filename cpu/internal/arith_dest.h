@@ -10,6 +10,8 @@
 #include "cpu/internal/alu.h"
 #include "cpu/internal/ea.h"
 
+namespace vexa {
+
 // Applies f to the destination of size SZ in mode MODE, register n, and stores what
 // it returns. f receives and returns values at the size, unaligned.
 template <int SZ, int MODE, typename F> inline void dest_update(int n, F f)
@@ -56,3 +58,5 @@ inline void cmp_flags(uint32_t d, uint32_t s)
     alu_sub(d, s, 0);
     korva.sr = (korva.sr & ~SR_X) | x;
 }
+
+}   // namespace vexa

@@ -8,6 +8,8 @@
 
 #include "cpu/korva.h"
 
+namespace vexa {
+
 // An instruction handler, called with the opcode's register fields rx (bits 11-9)
 // and ry (bits 2-0).
 using korva_op_t = void (*)(int rx, int ry);
@@ -214,3 +216,5 @@ inline void korva_step_inline()
     korva.pc += 2;
     korva_decode[(w >> 6 & 0x3C0) | (w >> 3 & 0x3F)](int(w >> 9) & 7, int(w) & 7);
 }
+
+}   // namespace vexa

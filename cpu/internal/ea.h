@@ -11,6 +11,8 @@
 
 #include "cpu/internal/core.h"
 
+namespace vexa {
+
 using ea_fn_t = uint32_t (*)(int n);
 
 // Error entry: "get_ea(%d)" with the register number, address 0xFFFFFFFF.
@@ -83,3 +85,5 @@ template <int SZ, int MODE> inline uint32_t operand_get(int n)
     else
         return bus_get<SZ>(ea_addr<SZ, MODE>(n));
 }
+
+}   // namespace vexa

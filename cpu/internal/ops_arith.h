@@ -57,6 +57,8 @@
 // cpu/arith_bcd.cpp.
 #pragma once
 
+namespace vexa {
+
 template <int SZ, int MODE> void op_add_ea_dn(int rx, int ry);
 template <int SZ, int MODE> void op_add_dn_ea(int rx, int ry);
 template <int SZ, int MODE> void op_adda(int rx, int ry);
@@ -91,3 +93,5 @@ void op_abcd_mem(int rx, int ry);
 void op_sbcd_reg(int rx, int ry);
 void op_sbcd_mem(int rx, int ry);
 template <int MODE> void op_nbcd(int rx, int ry);
+
+}   // namespace vexa

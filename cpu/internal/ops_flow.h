@@ -36,6 +36,8 @@
 //   op_move_to_sr<MODE>      line 4 rx 3 op 3, MODE 0-7
 #pragma once
 
+namespace vexa {
+
 template <bool ODD, int DHI> void op_bcc(int rx, int ry);
 template <bool ODD> void op_dbcc(int rx, int ry);
 template <bool ODD, int MODE> void op_scc(int rx, int ry);
@@ -57,3 +59,5 @@ template <int MODE> void op_move_to_ccr(int rx, int ry);
 template <int MODE> void op_move_to_sr(int rx, int ry);
 void op_move_to_usp(int rx, int ry);
 void op_move_from_usp(int rx, int ry);
+
+}   // namespace vexa

@@ -49,6 +49,8 @@
 // (TST, TAS), cpu/logic_bit.cpp (bit operations).
 #pragma once
 
+namespace vexa {
+
 template <int SZ, int MODE> void op_and_ea_dn(int rx, int ry);
 template <int SZ, int MODE> void op_and_dn_ea(int rx, int ry);
 template <int SZ, int MODE> void op_or_ea_dn(int rx, int ry);
@@ -71,3 +73,5 @@ template <int MODE> void op_tas(int rx, int ry);
 
 template <int KIND, int MODE> void op_bit_imm(int rx, int ry);
 template <int KIND, int MODE> void op_bit_reg(int rx, int ry);
+
+}   // namespace vexa

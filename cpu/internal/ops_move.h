@@ -6,6 +6,8 @@
 // modes 0-7 (the register comes at run time).
 #pragma once
 
+namespace vexa {
+
 // MOVE.<SZ> <SMODE, ry>, <DMODE, rx>; DMODE 0 or 2-7. Source extension words first.
 template <int SZ, int DMODE, int SMODE> void op_move(int rx, int ry);
 // MOVEA.<SZ> <SMODE, ry>, Arx (SZ 1 is accepted and sign-extends the byte).
@@ -36,3 +38,5 @@ void op_exg_da(int rx, int ry);
 // LINK Ary,#d16 / UNLK Ary.
 void op_link(int rx, int ry);
 void op_unlk(int rx, int ry);
+
+}   // namespace vexa

@@ -25,5 +25,9 @@
 // (C = X for ROXL and ROXR); N and Z from the operand.
 #pragma once
 
+namespace vexa {
+
 template <int KIND, bool LEFT, int SZ, bool REGCOUNT> void op_shift_reg(int rx, int ry);
 template <int KIND, bool LEFT, int MODE> void op_shift_mem(int rx, int ry);
+
+}   // namespace vexa

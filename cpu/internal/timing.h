@@ -19,6 +19,8 @@
 
 #include "cpu/internal/core.h"
 
+namespace vexa {
+
 // The time of the instruction being executed: charge() sets it (once, first, in every
 // handler) and tick() adds what is known later. A plain store per instruction, so the
 // untimed loop, which never reads it, pays next to nothing; the timed loop adds it to
@@ -131,3 +133,5 @@ inline uint32_t muls_time(uint32_t src)
 // in the timed mode, where the clock is read.
 uint32_t divu_time(uint32_t dividend, uint32_t divisor);
 uint32_t divs_time(uint32_t dividend, uint32_t divisor);
+
+}   // namespace vexa

@@ -5,6 +5,8 @@
 
 #include "files/vexafile.h"
 
+namespace vexa {
+
 constexpr uint32_t VBCLOCK_ADDR = 0x462;   // _vbclock: vertical blanks the system served
 constexpr uint32_t FRCLOCK_ADDR = 0x466;   // _frclock: every vertical blank
 constexpr uint32_t HZ200_ADDR = 0x4BA;     // _hz_200: 200 Hz ticks
@@ -22,3 +24,5 @@ void counters_start(const music_t *m);
 // the 50 Hz blanks and _hz_200 by the 200 Hz ticks that fall into the pass, taking it as
 // 1 / replay rate long (so a 50 Hz replay adds 1 and 4 to them every pass).
 void counters_pass(uint8_t *mem);
+
+}   // namespace vexa

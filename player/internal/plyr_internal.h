@@ -6,7 +6,9 @@
 #include "player/internal/chips.h"
 #include "player/plyr.h"
 
+namespace vexa {
 struct istream_t;
+}
 
 // Length of one pass of a music: 68000 cycles and output frames at the chips' rate.
 struct pass_geometry_t {
@@ -24,20 +26,6 @@ enum pass_fit_t {
     PASS_TOO_MANY_FRAMES,   // more frames than the mix buffer holds
 };
 
-// Fills the geometry of a music at `rate` and tells whether its pass fits.
-pass_fit_t pass_geometry(const music_t *m, uint32_t rate, pass_geometry_t *g);
-
-// The cycles of the next pass of the music playing, its fraction carried on.
-uint32_t pass_next_cycles(plyr_t *plyr);
-// The output frames that a pass of `cycles` makes for a chip without its own count (Paula,
-// DMA sound alone). The fraction of a frame is dropped, as it always was: a 50 Hz pass of
-// these chips keeps its 883 frames at 44100 Hz.
-uint32_t pass_next_frames(const plyr_t *plyr, uint32_t cycles);
-
-// Opens a replay resource: the user folder, then the shared folder, then the copy built
-// into the library (traced). Null after a message when none holds it.
-istream_t *replay_open(const char *name);
-
 // Runs the emulator on `size` bytes of memory (a size KORVA_init accepts), growing the host
 // buffer when it holds less: 0, or -1 after a message with the machine as it was.
 int plyr_machine_memory(plyr_t *plyr, uint32_t size);
@@ -51,3 +39,20 @@ void plyr_drop_errors(int count);
 // A run of the replay that the emulator cut short: its message goes onto the library's
 // error stack for the first such run of the track only.
 void plyr_run_report(plyr_t *plyr, int status);
+
+// The library's inside, used by its other rooms.
+namespace vexa {
+
+// Fills the geometry of a music at `rate` and tells whether its pass fits.
+pass_fit_t pass_geometry(const music_t *m, uint32_t rate, pass_geometry_t *g);
+// The cycles of the next pass of the music playing, its fraction carried on.
+uint32_t pass_next_cycles(plyr_t *plyr);
+// The output frames that a pass of `cycles` makes for a chip without its own count (Paula,
+// DMA sound alone). The fraction of a frame is dropped, as it always was: a 50 Hz pass of
+// these chips keeps its 883 frames at 44100 Hz.
+uint32_t pass_next_frames(const plyr_t *plyr, uint32_t cycles);
+// Opens a replay resource: the user folder, then the shared folder, then the copy built
+// into the library (traced). Null after a message when none holds it.
+istream_t *replay_open(const char *name);
+
+}   // namespace vexa

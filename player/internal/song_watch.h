@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace vexa {
+
 // Puts the watch between the CPU and the chips' write handlers (after the bus was built
 // for the track) and clears the shadow; song_watch_stop puts the handlers back.
 void song_watch_start();
@@ -22,3 +24,5 @@ uint32_t song_state_blocks();   // memory blocks in the machine
 void song_state_copy(uint8_t *to);
 bool song_state_equal(const uint8_t *copy);
 void song_state_mark_differing(const uint8_t *copy, uint8_t *marks);
+
+}   // namespace vexa

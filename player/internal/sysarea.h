@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace vexa {
+
 // The TRAP #14 routine at 0x600 (four extended BIOS functions), 308 bytes of 68000 code.
 constexpr uint32_t XBIOS_ADDR = 0x600;
 constexpr uint32_t XBIOS_SIZE = 308;
@@ -10,3 +12,5 @@ extern const uint8_t xbios_routine[XBIOS_SIZE];
 
 // Clears `size` bytes of 68000 memory and writes the system area into it.
 void sysarea_write(uint8_t *mem, uint32_t size);
+
+}   // namespace vexa

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace vexa {
+
 constexpr uint32_t P_COOKIES = 0x5A0;   // system variable: address of the cookie jar
 constexpr uint32_t JAR_ADDR = 0x740;    // first 64-byte boundary after the XBIOS routine (to 0x734)
 constexpr uint32_t JAR_SLOTS = 8;       // cookies of 8 bytes (id, value), the closing one included
@@ -30,3 +32,5 @@ void sysarea_tos_write(uint8_t *mem, uint32_t size);
 void sysarea_tos_heap(uint8_t *mem, uint32_t start, uint32_t memsize);
 // Traces the logged calls made since the last trace (at most the last 32 of them).
 void sysarea_tos_trace(const uint8_t *mem);
+
+}   // namespace vexa

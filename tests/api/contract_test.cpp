@@ -6,6 +6,8 @@
 
 #include "player/plyr.h"
 
+using namespace vexa;
+
 namespace {
 
 using api::Api;

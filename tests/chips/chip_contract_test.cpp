@@ -6,6 +6,8 @@
 #include "chips/paula.h"
 #include "chips/ym2149.h"
 
+using namespace vexa;
+
 namespace {
 
 struct Setter {

@@ -9,6 +9,8 @@
 #include "chips/microwire.h"
 #include "chips/microwire/lmc_tone.h"
 
+using namespace vexa;
+
 namespace {
 
 constexpr uint32_t RATE = 44100;

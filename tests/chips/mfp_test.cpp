@@ -3,6 +3,8 @@
 
 #include "chips/mfp.h"
 
+using namespace vexa;
+
 namespace {
 
 constexpr uint32_t GPIP = 0xFFFFFA01, IERA = 0xFFFFFA07, IERB = 0xFFFFFA09, IMRA = 0xFFFFFA13,

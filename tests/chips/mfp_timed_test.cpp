@@ -10,6 +10,8 @@
 #include "cpu/korva.h"
 #include "m68k_blob.h"
 
+using namespace vexa;
+
 M68K_BLOB(mfp_wait_timed);
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include "chips/mixer.h"
 
+using namespace vexa;
+
 namespace {
 
 uint32_t frame(int16_t l, int16_t r) { return (uint32_t{static_cast<uint16_t>(r)} << 16) | static_cast<uint16_t>(l); }

@@ -13,6 +13,8 @@
 #include "chips/paula.h"
 #include "cpu/machine.h"
 
+using namespace vexa;
+
 namespace {
 
 // The one output rate in 6000..50000 Hz that divides the chip clock (3,579,610 Hz) exactly:

@@ -6,6 +6,8 @@
 #include "chips/shifter.h"
 #include "cpu/machine.h"
 
+using namespace vexa;
+
 namespace {
 
 class Shifter : public testing::Test {

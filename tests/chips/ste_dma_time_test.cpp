@@ -11,6 +11,8 @@
 #include "cpu/korva.h"
 #include "m68k_blob.h"
 
+using namespace vexa;
+
 M68K_BLOB(mw_wait_shift);
 M68K_BLOB(dma_timer_square);
 M68K_BLOB(dma_frame_count);

@@ -7,6 +7,8 @@
 
 #include "chips/microwire.h"
 
+using namespace vexa;
+
 namespace {
 
 constexpr uint32_t BASE = 0xFFFF8900;

@@ -12,6 +12,8 @@
 #include "cpu/machine.h"
 #include "m68k_blob.h"
 
+using namespace vexa;
+
 M68K_BLOB(mfp_timer_a);
 
 namespace {

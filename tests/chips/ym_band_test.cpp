@@ -6,6 +6,8 @@
 
 #include "ym_fixture.h"
 
+using namespace vexa;
+
 namespace {
 
 constexpr int PASSES = 75;          // 1.5 s at 50 Hz

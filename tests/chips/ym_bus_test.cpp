@@ -6,6 +6,8 @@
 #include "cpu/machine.h"
 #include "ym_fixture.h"
 
+using namespace vexa;
+
 namespace {
 
 enum Kind { B, W, L };

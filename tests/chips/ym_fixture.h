@@ -48,37 +48,37 @@ class Ym : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ym_init();
-        ym_sampling_rate(44100);
+        vexa::ym_init();
+        vexa::ym_sampling_rate(44100);
         reset();
-        ym_change_hook = [](int64_t cycle, int32_t level) { ym_changes_seen.push_back({cycle, level}); };
+        vexa::ym_change_hook = [](int64_t cycle, int32_t level) { ym_changes_seen.push_back({cycle, level}); };
     }
-    void TearDown() override { ym_change_hook = nullptr; }
+    void TearDown() override { vexa::ym_change_hook = nullptr; }
 
     // The chip back to power-on, and nothing seen yet.
     static void reset()
     {
-        ym_reset();
+        vexa::ym_reset();
         ym_changes_seen.clear();
         changes_level = 0;
     }
     static void write(uint8_t reg, uint8_t value, uint32_t cycle = 0)
     {
-        ym_io.w_byte(YM_SELECT, reg, cycle);
-        ym_io.w_byte(YM_DATA, value, cycle);
+        vexa::ym_io.w_byte(YM_SELECT, reg, cycle);
+        vexa::ym_io.w_byte(YM_DATA, value, cycle);
     }
     static uint8_t read(uint8_t reg)
     {
-        ym_io.w_byte(YM_SELECT, reg, 0);
-        return uint8_t(ym_io.r_byte(YM_SELECT, 0));
+        vexa::ym_io.w_byte(YM_SELECT, reg, 0);
+        return uint8_t(vexa::ym_io.r_byte(YM_SELECT, 0));
     }
 
     // Output values of one pass, then the rebase that the CPU makes before the next pass.
     static std::vector<int32_t> mix(uint32_t cycles)
     {
-        const int n = ym_mix(cycles);
-        ym_io.adjust_cycle(cycles);
-        const int32_t *p = reinterpret_cast<const int32_t *>(mix_buffer_get());
+        const int n = vexa::ym_mix(cycles);
+        vexa::ym_io.adjust_cycle(cycles);
+        const int32_t *p = reinterpret_cast<const int32_t *>(vexa::mix_buffer_get());
         return {p, p + n};
     }
     // Output values of `passes` passes in a row.
@@ -124,12 +124,12 @@ inline int32_t ym_level(uint32_t word)
     uint32_t steps = 0;
     for (int ch = 0; ch < 3; ++ch) {
         const uint32_t level = word >> (8 - 4 * ch) & 0x0F;
-        steps |= (level ? ym_fixed_step(level) : 0) << (YM_CHAN_BITS * (2 - ch));
+        steps |= (level ? vexa::ym_fixed_step(level) : 0) << (vexa::YM_CHAN_BITS * (2 - ch));
     }
-    return ym_volume(steps);
+    return vexa::ym_volume(steps);
 }
 // Output level of channel A alone on DAC step s (0 to 31), as the envelope makes it.
-inline int32_t ym_step_level(uint32_t s) { return ym_volume(s << (2 * YM_CHAN_BITS)); }
+inline int32_t ym_step_level(uint32_t s) { return vexa::ym_volume(s << (2 * vexa::YM_CHAN_BITS)); }
 
 // Amplitude of the sine at `hz` in v[from..], by a Hann-windowed DFT at that frequency.
 inline double ym_amplitude(const std::vector<int32_t> &v, size_t from, double hz, double rate)

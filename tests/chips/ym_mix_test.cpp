@@ -9,6 +9,8 @@
 #include "cpu/machine.h"
 #include "ym_fixture.h"
 
+using namespace vexa;
+
 namespace {
 
 // Cycles per pass as the player computes them.

@@ -10,6 +10,8 @@
 #include "chips/ym2149/ym_state.h"
 #include "chips/ym2149/ym_volume_table.h"
 
+using namespace vexa;
+
 namespace {
 
 // The 4-bit table as it was before the DAC had 32 steps.

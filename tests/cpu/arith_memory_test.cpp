@@ -5,6 +5,8 @@
 #include "core_mock_chip.h"
 #include "cpu/internal/alu.h"
 
+using namespace vexa;
+
 namespace {
 
 using ArithMemory = cpu_fixture;

@@ -5,6 +5,8 @@
 
 #include "arith_case.h"
 
+using namespace vexa;
+
 namespace {
 
 using ArithModel = cpu_fixture;

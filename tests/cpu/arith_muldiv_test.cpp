@@ -3,6 +3,8 @@
 #include "arith_case.h"
 #include "cpu/internal/alu.h"
 
+using namespace vexa;
+
 namespace {
 
 using ArithMulDiv = cpu_fixture;

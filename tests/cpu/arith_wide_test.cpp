@@ -3,6 +3,8 @@
 // result and condition codes checked against the host.
 #include "arith_case.h"
 
+using namespace vexa;
+
 namespace {
 
 using ArithWide = cpu_fixture;

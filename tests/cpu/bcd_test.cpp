@@ -3,6 +3,8 @@
 #include "arith_case.h"
 #include "m68k_blob.h"
 
+using namespace vexa;
+
 M68K_BLOB(arith_bcd_counter);
 
 namespace {

@@ -2,6 +2,8 @@
 #include "core_fixture.h"
 #include "cpu/internal/alu.h"
 
+using namespace vexa;
+
 namespace {
 
 struct alu_case {

@@ -3,6 +3,8 @@
 #include "core_mock_chip.h"
 #include "cpu/internal/core.h"
 
+using namespace vexa;
+
 using CoreBus = cpu_fixture;
 using chip_a = mock_chip<0>;
 using chip_b = mock_chip<1>;

@@ -1,6 +1,8 @@
 // Exception entry: vectors, the 6-byte frame, sr after entry, illegal opcodes.
 #include "core_fixture.h"
 
+using namespace vexa;
+
 namespace {
 
 constexpr uint32_t HANDLER = 0x4000;

@@ -5,6 +5,8 @@
 #include "core_fixture.h"
 #include "core_mock_chip.h"
 
+using namespace vexa;
+
 namespace {
 
 struct init_case {

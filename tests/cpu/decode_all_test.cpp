@@ -3,6 +3,8 @@
 
 #include "core_fixture.h"
 
+using namespace vexa;
+
 using DecodeAll = cpu_fixture;
 
 TEST_F(DecodeAll, every_opcode_runs_on_zeroed_memory)

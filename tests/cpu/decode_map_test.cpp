@@ -8,6 +8,8 @@
 #include "cpu/internal/ops_move.h"
 #include "cpu/internal/ops_shift.h"
 
+using namespace vexa;
+
 namespace {
 
 // The illegal entries of the decode map, written out line by line.

@@ -2,6 +2,8 @@
 #include "core_fixture.h"
 #include "cpu/internal/ea.h"
 
+using namespace vexa;
+
 namespace {
 
 enum sz { B = 1, W = 2, L = 4 };

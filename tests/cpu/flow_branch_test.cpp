@@ -3,6 +3,8 @@
 #include "core_fixture.h"
 #include "core_mock_chip.h"
 
+using namespace vexa;
+
 namespace {
 
 // The 68000's sixteen conditions, written out from their definitions.

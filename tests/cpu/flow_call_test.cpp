@@ -2,6 +2,8 @@
 // traps that return inside one run.
 #include "core_fixture.h"
 
+using namespace vexa;
+
 namespace {
 
 constexpr uint32_t STACK = 0x8000;

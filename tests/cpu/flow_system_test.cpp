@@ -4,6 +4,8 @@
 #include "core_fixture.h"
 #include "core_mock_chip.h"
 
+using namespace vexa;
+
 namespace {
 
 constexpr uint32_t STACK = 0x8000;

@@ -2,6 +2,8 @@
 // text is only made when it is read: order, wrap-around and re-pushing stay the same.
 #include "core_fixture.h"
 
+using namespace vexa;
+
 namespace {
 
 struct IllegalReport : cpu_fixture {

@@ -2,6 +2,8 @@
 // the logic flags (N and Z from the result, V and C cleared, X kept).
 #include "arith_case.h"
 
+using namespace vexa;
+
 namespace {
 
 using LogicOps = cpu_fixture;

@@ -3,6 +3,8 @@
 #include "arith_case.h"
 #include "core_mock_chip.h"
 
+using namespace vexa;
+
 namespace {
 
 using LogicSr = cpu_fixture;

@@ -6,6 +6,8 @@
 #include "cpu/machine.h"
 #include "m68k_blob.h"
 
+using namespace vexa;
+
 M68K_BLOB(run_handler);
 M68K_BLOB(run_forever);
 

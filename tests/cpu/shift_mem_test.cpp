@@ -4,6 +4,8 @@
 #include "core_fixture.h"
 #include "shift_model.h"
 
+using namespace vexa;
+
 namespace {
 
 constexpr uint32_t DATA = 0x2000;

@@ -6,6 +6,8 @@
 #include "core_fixture.h"
 #include "shift_model.h"
 
+using namespace vexa;
+
 namespace {
 
 // ASd/LSd/ROXd/ROd Dy with an immediate count (1-8) or the count in Dx.

@@ -7,6 +7,8 @@
 #include "core_fixture.h"
 #include "m68k_blob.h"
 
+using namespace vexa;
+
 M68K_BLOB(sort_words);
 
 namespace {

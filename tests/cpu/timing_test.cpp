@@ -7,6 +7,8 @@
 #include "tests/cpu/core_fixture.h"
 #include "tests/cpu/core_mock_chip.h"
 
+using namespace vexa;
+
 M68K_BLOB(timing_cases);
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include <string>
 
+using namespace vexa;
+
 namespace {
 
 using fx::bytes;

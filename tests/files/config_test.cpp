@@ -17,6 +17,8 @@
 #include "files/vexa_msg.h"
 #include "tests/files/rsc_env.h"
 
+using namespace vexa;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -6,6 +6,8 @@
 
 #include <string>
 
+using namespace vexa;
+
 namespace {
 
 class ContainerDesc : public fx::hooks {};

@@ -64,7 +64,7 @@ protected:
     {
         VEXAset_alloc(counting_alloc);
         VEXAset_free(counting_free);
-        debugmsg_set_handler(record_trace);
+        vexa::debugmsg_set_handler(record_trace);
         VEXAerror_clear();
         outstanding = 0;
         refuse_size = -1;
@@ -73,7 +73,7 @@ protected:
     }
     void TearDown() override
     {
-        debugmsg_set_handler(nullptr);
+        vexa::debugmsg_set_handler(nullptr);
         refuse_size = -1;
         refuse_all = false;
         EXPECT_EQ(outstanding, 0) << "blocks left allocated";
@@ -148,11 +148,11 @@ inline bytes ice_store(const bytes &data)
 // Loads a disk from a memory stream over the bytes; *name receives the stream's name.
 inline disk_t *load_bytes(const bytes &in, std::string *name = nullptr)
 {
-    istream_t *is = istream_mem_create(in.data(), int32_t(in.size()), ISTREAM_READ);
+    vexa::istream_t *is = vexa::istream_mem_create(in.data(), int32_t(in.size()), vexa::ISTREAM_READ);
     if (name)
-        *name = istream_name(is) ? istream_name(is) : "<nil>";
+        *name = vexa::istream_name(is) ? vexa::istream_name(is) : "<nil>";
     disk_t *d = VEXAfile_load(is);
-    istream_destroy(is);
+    vexa::istream_destroy(is);
     return d;
 }
 

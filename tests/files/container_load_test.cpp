@@ -9,6 +9,8 @@
 #include <string>
 #include <unistd.h>
 
+using namespace vexa;
+
 namespace {
 
 using fx::bytes;

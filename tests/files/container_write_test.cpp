@@ -8,6 +8,8 @@
 
 #include <string>
 
+using namespace vexa;
+
 namespace {
 
 using fx::bytes;

@@ -7,6 +7,8 @@
 
 #include <string>
 
+using namespace vexa;
+
 namespace {
 
 using fx::bytes;

@@ -11,6 +11,8 @@
 #include "files/istream.h"
 #include "files/vexa_msg.h"
 
+using namespace vexa;
+
 namespace {
 
 void *test_alloc(int32_t size) { return size < 0 ? nullptr : std::malloc(size_t(size)); }

@@ -8,6 +8,8 @@
 
 #include "files/vexa_msg.h"
 
+using namespace vexa;
+
 namespace {
 
 void *test_alloc(int32_t size) { return size < 0 ? nullptr : std::malloc(size_t(size)); }

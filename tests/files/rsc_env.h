@@ -50,14 +50,14 @@ struct ResourceTest : ::testing::Test {
         VEXArsc_set_user(nullptr);
         VEXArsc_set_share(nullptr);
         VEXAerror_clear();
-        debugmsg_set_cookie(&trace);
-        debugmsg_set_handler(collect_trace);
+        vexa::debugmsg_set_cookie(&trace);
+        vexa::debugmsg_set_handler(collect_trace);
     }
 
     void TearDown() override
     {
-        debugmsg_set_handler(nullptr);
-        debugmsg_set_cookie(nullptr);
+        vexa::debugmsg_set_handler(nullptr);
+        vexa::debugmsg_set_cookie(nullptr);
         VEXArsc_set_user(nullptr);
         VEXArsc_set_share(nullptr);
         for (int i = 0; i < 3; ++i) {

@@ -11,6 +11,8 @@
 #include "files/vexa_msg.h"
 #include "tests/files/rsc_env.h"
 
+using namespace vexa;
+
 namespace {
 
 using rsc_env::ResourceTest;

@@ -26,6 +26,8 @@
 #include "player/plyr.h"
 #include "sound_fixture.h"
 
+using namespace vexa;
+
 M68K_BLOB(audio_tone);
 
 namespace {

@@ -21,6 +21,8 @@
 #include "player/plyr.h"
 #include "tests/files/msg_fixture.h"
 
+using namespace vexa;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -12,6 +12,8 @@
 
 #include "tests/player/player_fixture.h"
 
+using namespace vexa;
+
 namespace {
 
 constexpr int RATE = 44100;

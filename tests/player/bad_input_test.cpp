@@ -7,6 +7,8 @@
 
 #include <string>
 
+using namespace vexa;
+
 M68K_BLOB(bad_init_loops);
 M68K_BLOB(bad_play_loops);
 M68K_BLOB(bad_handler_loops);

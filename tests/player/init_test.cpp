@@ -8,6 +8,8 @@
 #include "files/config.h"
 #include "tests/player/player_fixture.h"
 
+using namespace vexa;
+
 namespace {
 
 using pfx::PlayerTest;

@@ -7,6 +7,8 @@
 #include "cpu/machine.h"
 #include "tests/player/tunes.h"
 
+using namespace vexa;
+
 M68K_BLOB(bad_init_loops);
 M68K_BLOB(sr_after_play);
 

@@ -13,6 +13,8 @@
 #include "player/internal/sysarea_tos.h"
 #include "tests/player/player_fixture.h"
 
+using namespace vexa;
+
 M68K_BLOB(os_calls);
 M68K_BLOB(os_ste_tune);
 M68K_BLOB(os_counters);

@@ -101,8 +101,8 @@ struct PlayerTest : ::testing::Test {
     {
         plyr_shutdown(p);
         p = nullptr;
-        debugmsg_set_handler(nullptr);
-        debugmsg_set_cookie(nullptr);
+        vexa::debugmsg_set_handler(nullptr);
+        vexa::debugmsg_set_cookie(nullptr);
         refuse_size = -1;
         EXPECT_EQ(outstanding, 0) << "blocks left allocated";
         EXPECT_EQ(bad_frees, 0) << "blocks released twice";
@@ -183,12 +183,12 @@ struct PlayerTest : ::testing::Test {
 
     uint32_t mem_long(uint32_t addr) const
     {
-        const uint8_t *m = korva.mem + addr;
+        const uint8_t *m = vexa::korva.mem + addr;
         return uint32_t(m[0]) << 24 | m[1] << 16 | m[2] << 8 | m[3];
     }
     uint32_t mem_word(uint32_t addr) const
     {
-        const uint8_t *m = korva.mem + addr;
+        const uint8_t *m = vexa::korva.mem + addr;
         return uint32_t(m[0]) << 8 | m[1];
     }
 };

@@ -18,6 +18,8 @@
 #include "tests/support/files.h"
 #include "tests/support/tune.h"
 
+using namespace vexa;
+
 namespace {
 
 constexpr uint32_t PASS = PASS_CYCLES_50HZ;

@@ -6,7 +6,11 @@
 
 #include "tests/player/tunes.h"
 
-M68K_BLOB(sndh_ice);
+using namespace vexa;
+
+namespace vexa {
+M68K_BLOB(sndh_ice);   // the library's own copy of the replay
+}
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include "player/plyr_song.h"
 #include "tests/player/tunes.h"
 
+using namespace vexa;
+
 M68K_BLOB(song_end);
 
 namespace {

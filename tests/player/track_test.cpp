@@ -10,6 +10,8 @@
 #include "player/internal/sysarea_tos.h"
 #include "tests/player/tunes.h"
 
+using namespace vexa;
+
 namespace {
 
 using pfx::PlayerTest;

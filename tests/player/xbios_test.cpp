@@ -5,6 +5,8 @@
 #include "m68k_blob.h"
 #include "tests/player/player_fixture.h"
 
+using namespace vexa;
+
 M68K_BLOB(xb_supexec);
 M68K_BLOB(xb_xbtimer);
 M68K_BLOB(xb_kbdvbase);

@@ -14,6 +14,8 @@
 #include "files/vexafile.h"
 #include "tests/support/files.h"
 
+using namespace vexa;
+
 namespace {
 
 constexpr uint32_t DEFAULT_SECONDS = 180;   // for tunes without a length

@@ -13,8 +13,9 @@ using vx::q;
 using vx::run_result;
 
 // A host of its own: includes every installed header (each must stand on the installed
-// ones alone), builds a container of the test tone in memory, plays one second of it and
-// says whether it made sound.
+// ones alone), defines globals named as parts of the library's inside are (they must
+// neither clash with a header nor with the archive at link time), builds a container of the
+// test tone in memory, plays one second of it and says whether it made sound.
 std::string host_program(const std::string &includes)
 {
     std::string bytes;
@@ -23,6 +24,8 @@ std::string host_program(const std::string &includes)
     return includes +
            "#include <cstdio>\n"
            "#include <cstdlib>\n"
+           "int ym, mw, korva, cond_table[16];\n"
+           "int get_ea(int mode) { return mode + ym + mw + korva + cond_table[0]; }\n"
            "static const uint8_t tone[] = {" +
            bytes +
            "};\n"
@@ -44,6 +47,8 @@ std::string host_program(const std::string &includes)
            "    void *container = VEXAfile_save_memory(&disk, &size);\n"
            "    if (!p || !container || plyr_load_mem(p, container, size) < 0)\n"
            "        return 1;\n"
+           "    if (get_ea(0) != 0)\n"
+           "        return 3;\n"
            "    VEXAfree(container);\n"
            "    int loud = 0;\n"
            "    for (int i = 0; i < 44100; ++i) {\n"

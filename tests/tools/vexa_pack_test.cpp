@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+using namespace vexa;
+
 namespace {
 
 using vx::run_result;

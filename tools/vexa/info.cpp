@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+using namespace vexa;
+
 namespace {
 
 struct info_options_t {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace vexa;
+
 namespace {
 
 int32_t trace_to_stderr(void *, const char *fmt, va_list list) { return std::vfprintf(stderr, fmt, list); }

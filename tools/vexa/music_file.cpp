@@ -10,6 +10,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
+using namespace vexa;
+
 disk_t *music_file_load(const std::string &path, std::string &reason)
 {
     struct stat st;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+using namespace vexa;
+
 namespace {
 
 const char description_help[] =

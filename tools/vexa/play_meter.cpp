@@ -3,6 +3,8 @@
 
 #include "files/vexafile.h"
 
+using namespace vexa;
+
 namespace {
 
 constexpr int CELLS = 8;

@@ -27,6 +27,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace vexa;
+
 namespace {
 
 struct render_options_t {

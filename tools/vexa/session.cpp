@@ -18,6 +18,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+using namespace vexa;
+
 namespace {
 
 // Applies the pending track request: the status of the change, or -1.

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+using namespace vexa;
+
 std::string tune_warning(const plyr_t *p)
 {
     if (!p || !p->cur_music || p->run_faults == 0)
