@@ -45,10 +45,7 @@ bool run_interrupt(const int_request_t &req, uint32_t pos, uint32_t level, uint3
 {
     korva.cycle = pos;
     korva.a[7] = level;
-    push_long(INT_RETURN_MARK);
-    push_word(korva.sr);
-    korva.sr = (korva.sr & 0x70FF) | ((req.level + 0x20) << 8);
-    korva.pc = bus_get<4>(req.vector);
+    korva_enter_interrupt(req, INT_RETURN_MARK);
     return run_bounded(level, budget);
 }
 

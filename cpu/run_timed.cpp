@@ -2,6 +2,7 @@
 // requests are taken between instructions when they are due and the mask allows, and a
 // clock source (the system counters) is served at its positions whatever the mask.
 #include "cpu/internal/timing.h"
+#include "cpu/machine.h"
 
 using namespace vexa;
 
@@ -22,7 +23,7 @@ constexpr uint32_t TIMED_PASS_BOUND = 4;
 // handler lower the mask and go on for seconds while the interrupts they need nest inside
 // (a tracker that mixes there, taking the DMA's frame ends). It is cut after this much
 // emulated time, 10 s.
-constexpr uint64_t TIMED_HANDLER_BOUND_CYCLES = 80000000;
+constexpr uint64_t TIMED_HANDLER_BOUND_CYCLES = 10ull * CPU_HZ;
 // An init has no length: its time base moves on every REBASE_CYCLES, as between passes,
 // which keeps every chip's time in range.
 constexpr uint32_t REBASE_CYCLES = 1u << 22;
@@ -92,10 +93,7 @@ uint32_t next_stop(uint32_t bound)
 
 void enter_interrupt(const int_request_t &req, uint32_t return_pc)
 {
-    push_long(return_pc);
-    push_word(korva.sr);
-    korva.sr = (korva.sr & 0x70FF) | ((req.level + 0x20) << 8);
-    korva.pc = bus_get<4>(req.vector);
+    korva_enter_interrupt(req, return_pc);
     korva_clock += TIME_INTERRUPT;
 }
 
@@ -104,7 +102,7 @@ void enter_interrupt(const int_request_t &req, uint32_t return_pc)
 // held for later. False with an error code in *status when a chip keeps announcing.
 bool take_interrupt(uint32_t return_pc, int *status)
 {
-    int_request_t req;
+    int_request_t req{};
     if (ts.held) {
         ts.held = false;
         enter_interrupt(ts.held_req, return_pc);

@@ -3,6 +3,7 @@
 #include "player/internal/counters.h"
 
 #include "cpu/korva.h"
+#include "cpu/machine.h"
 
 namespace vexa {
 
@@ -21,7 +22,6 @@ const counter_t counters[] = {
     {TICK_HZ, {HZ200_ADDR, 0}},
 };
 constexpr int N_COUNTERS = sizeof counters / sizeof counters[0];
-constexpr uint32_t CLOCK_CPU_HZ = 8000000;   // cycles per second of the emulated machine
 
 // The machine is process-wide, so are its clocks.
 struct clocks_t {
@@ -54,8 +54,8 @@ int_request_t *clock_events(uint32_t cycle)
             for (uint32_t addr : c.addrs)
                 if (addr)
                     add_long(korva.mem + addr, 1);
-            clocks.frac[i] += CLOCK_CPU_HZ % c.hz;
-            clocks.next[i] += CLOCK_CPU_HZ / c.hz + clocks.frac[i] / c.hz;
+            clocks.frac[i] += CPU_HZ % c.hz;
+            clocks.next[i] += CPU_HZ / c.hz + clocks.frac[i] / c.hz;
             clocks.frac[i] %= c.hz;
         }
     }
@@ -98,7 +98,7 @@ void counters_start(const music_t *m)
     // The first counts fall one period after the start, as the untimed ones do after the
     // first pass's.
     for (int i = 0; i < N_COUNTERS; ++i)
-        clocks.next[i] = CLOCK_CPU_HZ / counters[i].hz;
+        clocks.next[i] = CPU_HZ / counters[i].hz;
     KORVA_set_clock_io(clocks.timed ? &clock_io : nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "chips/mixer.h"
+#include "cpu/machine.h"
 
 namespace vexa {
 
@@ -23,7 +24,7 @@ constexpr uint32_t MW_PLAY = 0x01, MW_LOOP = 0x02, MW_MONO = 0x80;
 // (replay rate / output rate) is exact to far better than one part in 10^4.
 constexpr int MW_FRAC_BITS = 32;
 constexpr int32_t MW_UNITY = 1 << 24;   // LMC1992 volume gain of 0 dB
-constexpr int64_t MW_CPU_HZ = 8000000;
+constexpr int64_t MW_CPU_HZ = CPU_HZ;   // the DMA's time is counted in cycles x output rate
 // A MicroWire transfer shifts the 16 bits out in 16 steps, then the registers hold their
 // written values again.
 constexpr uint32_t MW_SHIFT_STEPS = 16;

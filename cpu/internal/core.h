@@ -191,6 +191,17 @@ constexpr uint32_t VEC_LINE_F = 0x2C;
 constexpr uint32_t VEC_TRAP0 = 0x80;   // TRAP #n: VEC_TRAP0 + 4n
 constexpr uint32_t INT_RETURN_MARK = 0x12345678;
 
+// Enters the handler of an interrupt request: the frame (return pc, then sr) pushed, the
+// mask raised to the request's level in supervisor state with trace off, pc from the
+// vector. Both run loops take interrupts through here.
+inline void korva_enter_interrupt(const int_request_t &req, uint32_t return_pc)
+{
+    push_long(return_pc);
+    push_word(korva.sr);
+    korva.sr = (korva.sr & 0x70FF) | ((req.level + 0x20) << 8);
+    korva.pc = bus_get<4>(req.vector);
+}
+
 // Illegal instruction: "Illegal pc:%06x" on the error stack, then vector 0x10.
 // pc is already past the opcode word. Usable as a handler.
 void korva_illegal(int rx, int ry);

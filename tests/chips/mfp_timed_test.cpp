@@ -8,6 +8,7 @@
 
 #include "chips/mfp.h"
 #include "cpu/korva.h"
+#include "cpu/machine.h"
 #include "m68k_blob.h"
 
 using namespace vexa;
@@ -17,7 +18,7 @@ M68K_BLOB(mfp_wait_timed);
 namespace {
 
 constexpr uint32_t LOAD = 0x8000;
-constexpr uint32_t PASS = 160256;
+constexpr uint32_t PASS = PASS_CYCLES_50HZ;
 constexpr uint32_t PERIOD = 1302;   // data 100 x prescaler 4 MFP ticks, in CPU cycles
 
 std::vector<uint8_t> memory(0x80003);

@@ -9,6 +9,7 @@
 #include "chips/mfp.h"
 #include "chips/microwire.h"
 #include "cpu/korva.h"
+#include "cpu/machine.h"
 #include "m68k_blob.h"
 
 using namespace vexa;
@@ -269,10 +270,10 @@ TEST_F(DmaTime, GpipBit7WhileDmaPlays)
 TEST_F(DmaTime, FrameEndInterruptsEachPass)
 {
     start_replay(m68k_dma_frame_count, m68k_dma_frame_count_size, 1);
-    constexpr uint32_t PASS50 = 160256;
+    constexpr uint32_t PASS50 = PASS_CYCLES_50HZ;
     for (int pass = 1; pass <= 10; pass++) {
         ASSERT_EQ(KORVA_run_frame(PASS50), 0);
-        mix(int(uint64_t(PASS50) * 44100 / 8000000));
+        mix(int(uint64_t(PASS50) * 44100 / CPU_HZ));
         const uint32_t calls = uint32_t(mem[0x6000]) << 8 | mem[0x6001];
         const double ends = double(pass) * PASS50 * 50066 / 8e6 / 100;
         EXPECT_NEAR(double(calls), ends, 1.0) << "pass " << pass;

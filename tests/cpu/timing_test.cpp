@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cpu/internal/core.h"
+#include "cpu/machine.h"
 #include "m68k_blob.h"
 #include "tests/cpu/core_fixture.h"
 #include "tests/cpu/core_mock_chip.h"
@@ -203,7 +204,7 @@ TEST_F(Timing, TwoWritesOfARoutineAreStampedTheirInstructionTimesApart)
         korva.pc = CODE;
         korva.a[7] = 0x8000;
         korva.cycle = 0;
-        EXPECT_EQ(KORVA_run_frame(160256), 0);
+        EXPECT_EQ(KORVA_run_frame(PASS_CYCLES_50HZ), 0);
         ASSERT_EQ(chip::log.size(), 2u);
         EXPECT_EQ(chip::log[0].cycle, c.first) << (c.timed ? "timed" : "untimed");
         EXPECT_EQ(chip::log[1].cycle, c.second) << (c.timed ? "timed" : "untimed");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu/machine.h"
 #include "tests/player/player_fixture.h"
 
 using namespace vexa;
@@ -94,9 +95,9 @@ TEST_P(Archive, PlaysOnTheMachineItWasWrittenFor)
     // A pass lasts exactly 1/rate s of the 8 MHz clock; 50 Hz is the PAL frame.
     const uint32_t hz = p->cur_music->replay_hz;
     if (hz == 50) {
-        EXPECT_EQ(p->pass_cycles, 160256u);
+        EXPECT_EQ(p->pass_cycles, PASS_CYCLES_50HZ);
     } else {
-        EXPECT_EQ(uint64_t(p->pass_cycles) * hz + p->pass_rem, 8000000u) << hz << " Hz";
+        EXPECT_EQ(uint64_t(p->pass_cycles) * hz + p->pass_rem, CPU_HZ) << hz << " Hz";
     }
     // Some files give a length that is no length (Saboteaser: one pass); the machine is
     // what is looked at here, so every file plays on for the whole time.
