@@ -20,10 +20,10 @@ constexpr uint32_t CODE = 0x1000, WORK = 0x10000, STACK = 0x8000;
 void start_run()
 {
     for (uint32_t i = 0; i < 32; ++i)
-        korva.mem[WORK + i] = uint8_t(i * 37);
-    korva.a[0] = WORK;
-    korva.a[7] = STACK;
-    korva.pc = CODE;
+        korva_now().mem[WORK + i] = uint8_t(i * 37);
+    korva_now().a[0] = WORK;
+    korva_now().a[7] = STACK;
+    korva_now().pc = CODE;
 }
 
 // Instructions one run executes, its final RTS included, counted by single steps
@@ -31,12 +31,12 @@ void start_run()
 int64_t instructions_per_run()
 {
     start_run();
-    korva.a[7] = STACK - 4;
+    korva_now().a[7] = STACK - 4;
     int64_t n = 0;
     do {
         KORVA_step();
         ++n;
-    } while (korva.a[7] < STACK);
+    } while (korva_now().a[7] < STACK);
     return n;
 }
 
@@ -49,7 +49,7 @@ void cpu_arith_logic_branch_mix(benchmark::State &state)
     for (auto _ : state) {
         start_run();
         KORVA_run_frame(0);
-        benchmark::DoNotOptimize(korva.d[6]);
+        benchmark::DoNotOptimize(korva_now().d[6]);
     }
     state.SetItemsProcessed(state.iterations() * per_run);
     state.counters["instructions/run"] = double(per_run);

@@ -24,9 +24,9 @@ void cut_short_frame(benchmark::State &state, std::vector<uint8_t> loop, uint32_
     mem[0] = 0x4E, mem[1] = 0x73;   // RTE: the illegal-instruction vector holds 0
     KORVA_memput(CODE, loop.data(), uint32_t(loop.size()));
     for (auto _ : state) {
-        korva.pc = CODE;
-        korva.a[7] = STACK;
-        korva.sr = 0x2300;
+        korva_now().pc = CODE;
+        korva_now().a[7] = STACK;
+        korva_now().sr = 0x2300;
         benchmark::DoNotOptimize(KORVA_run_frame(frame));
         while (KORVA_error_get()) {}
     }

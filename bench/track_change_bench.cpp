@@ -64,7 +64,7 @@ void BM_track_change(benchmark::State &state, const std::string &name)
                 break;
             }
         }
-        state.counters["memory_kb"] = double(korva.memsize >> 10);
+        state.counters["memory_kb"] = double(korva_now().memsize >> 10);
     }
     plyr_shutdown(p);
     std::filesystem::remove_all(tmpl);

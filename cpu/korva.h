@@ -1,5 +1,6 @@
 // Public interface of the emulated 68000: state, memory, bus, I/O plug-ins, run loop.
-// One emulator per process: every operation acts on the single global state `korva`.
+// Every operation acts on this thread's emulator (KORVA_bind): at first the process's
+// default one, which the plyr_ interface and the intro use.
 #pragma once
 #include <cstdint>
 
@@ -86,6 +87,9 @@ uint32_t KORVA_io_read_long(const io_plugin_t *io, uint32_t addr, uint32_t cycle
 void KORVA_io_write_long(const io_plugin_t *io, uint32_t addr, uint32_t value, uint32_t cycle);
 
 // Set-up and state.
+// Makes k this thread's emulator, or the default one when k is null, and returns the one
+// it replaces. An emulator is used by one thread at a time.
+korva_t *KORVA_bind(korva_t *k);
 int KORVA_init(uint8_t *buffer, uint32_t size);
 int KORVA_shutdown(void);
 void KORVA_reset(void);
@@ -139,8 +143,8 @@ io_plugin_t *KORVA_set_clock_io(io_plugin_t *io);
 // The library's inside, used by its other rooms.
 namespace vexa {
 
-// The machine the emulator runs: registers, memory and the plugged-in chips.
-extern korva_t korva;
+// This thread's emulator: registers, memory and the plugged-in chips.
+korva_t &korva_now();
 
 // Bus. Bit 23 clear: RAM at addr & memmsk; set: I/O page (addr >> 8) & 0xFF, whose
 // plug-in gets the full address and the cycle counter. Byte and word reads from I/O

@@ -8,7 +8,10 @@ using namespace vexa;
 namespace vexa {
 korva_t korva;
 io_plugin_t *korva_int_source;
+korva_t &korva_now() { return korva; }
 }   // namespace vexa
+
+korva_t *KORVA_bind(korva_t *) { return &korva; }
 
 namespace {
 

@@ -61,17 +61,17 @@ void machine_reset(const uint8_t *data, size_t size)
     r.a[7] = STACK;
     r.sr = 0x2300;
     KORVA_set_registers(&r);
-    korva.cycle = 0;
+    korva_now().cycle = 0;
 }
 
 // Runs the routine at pc as if called, until its return brings A7 back or the steps run out.
 void run_routine(uint32_t pc, int steps)
 {
-    korva.pc = pc;
-    korva.a[7] = STACK - 4;
-    for (int i = 0; i < steps && korva.a[7] < STACK; ++i)
+    korva_now().pc = pc;
+    korva_now().a[7] = STACK - 4;
+    for (int i = 0; i < steps && korva_now().a[7] < STACK; ++i)
         KORVA_step();
-    korva.a[7] = STACK;
+    korva_now().a[7] = STACK;
 }
 
 // Enters the interrupts that the MFP announces inside the pass, each handler for a few steps.
@@ -84,12 +84,12 @@ void deliver_interrupts(int &budget)
         if (pos >= PASS_CYCLES)
             return;
         if (const int_request_t *req = mfp_io.interrupt(uint32_t(pos))) {
-            korva.cycle = uint32_t(pos);
-            korva.a[7] = STACK;
+            korva_now().cycle = uint32_t(pos);
+            korva_now().a[7] = STACK;
             enter_exception(req->vector);
-            for (int i = 0; i < HANDLER_STEPS && budget > 0 && korva.a[7] < STACK; ++i, --budget)
+            for (int i = 0; i < HANDLER_STEPS && budget > 0 && korva_now().a[7] < STACK; ++i, --budget)
                 KORVA_step();
-            korva.a[7] = STACK;
+            korva_now().a[7] = STACK;
         }
         t = mfp_io.next_int(uint32_t(pos));
     }
@@ -108,13 +108,13 @@ void render_pass()
 
 void run_pass(uint32_t pc)
 {
-    for (io_plugin_t *p = korva.iohead; p; p = p->next)
-        p->adjust_cycle(korva.cycle);
-    korva.cycle = 0;
+    for (io_plugin_t *p = korva_now().iohead; p; p = p->next)
+        p->adjust_cycle(korva_now().cycle);
+    korva_now().cycle = 0;
     run_routine(pc, STEPS);
     int budget = STEPS;
     deliver_interrupts(budget);
-    korva.cycle = PASS_CYCLES;
+    korva_now().cycle = PASS_CYCLES;
     render_pass();
 }
 

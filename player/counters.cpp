@@ -53,7 +53,7 @@ int_request_t *clock_events(uint32_t cycle)
         while (clocks.next[i] <= int64_t(cycle)) {
             for (uint32_t addr : c.addrs)
                 if (addr)
-                    add_long(korva.mem + addr, 1);
+                    add_long(korva_now().mem + addr, 1);
             clocks.frac[i] += CPU_HZ % c.hz;
             clocks.next[i] += CPU_HZ / c.hz + clocks.frac[i] / c.hz;
             clocks.frac[i] %= c.hz;

@@ -101,7 +101,7 @@ int init_68k(plyr_t *plyr, uint32_t size)
     }
     if (r == 0) {
         KORVA_get_registers(&plyr->regs);
-        plyr->mem68 = korva.mem;
+        plyr->mem68 = korva_now().mem;
         plyr->regs.a[7] = size - 4;
         plyr->regs.sr = 0x2000;
         debugmsg("init_68k() : chipset init\n");
@@ -146,7 +146,7 @@ void plyr_shutdown(plyr_t *plyr)
 
 int plyr_machine_memory(plyr_t *plyr, uint32_t size)
 {
-    if (size == korva.memsize)
+    if (size == korva_now().memsize)
         return 0;
     // Checked here, so that KORVA_init cannot fail once the machine is being changed.
     if (size < KORVA_MEM_MIN || size > KORVA_MEM_MAX || (size & (size - 1)))
@@ -167,7 +167,7 @@ int plyr_machine_memory(plyr_t *plyr, uint32_t size)
         mem68_block = mem;
         mem68_room = size;
     }
-    plyr->mem68 = korva.mem;
+    plyr->mem68 = korva_now().mem;
     debugmsg(" -> 68000 memory : %u KB\n", size >> 10);
     return 0;
 }

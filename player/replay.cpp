@@ -71,7 +71,7 @@ int load_replay(uint32_t addr, istream_t *stream, int32_t length)
         const char *msg = KORVA_error_get();
         return VEXAerror_add("68Kread_stream() : %s", msg ? msg : "");
     }
-    return istream_read(stream, korva.mem + addr, length) == length ? 0 : -1;
+    return istream_read(stream, korva_now().mem + addr, length) == length ? 0 : -1;
 }
 
 }   // namespace vexa

@@ -78,8 +78,8 @@ counters_aside_t counters_put_aside()
 {
     counters_aside_t c;
     for (int i = 0; i < 3; ++i) {
-        std::memcpy(c.bytes[i], korva.mem + counter_addrs[i], 4);
-        std::memset(korva.mem + counter_addrs[i], 0, 4);
+        std::memcpy(c.bytes[i], korva_now().mem + counter_addrs[i], 4);
+        std::memset(korva_now().mem + counter_addrs[i], 0, 4);
     }
     return c;
 }
@@ -87,7 +87,7 @@ counters_aside_t counters_put_aside()
 void counters_put_back(const counters_aside_t &c)
 {
     for (int i = 0; i < 3; ++i)
-        std::memcpy(korva.mem + counter_addrs[i], c.bytes[i], 4);
+        std::memcpy(korva_now().mem + counter_addrs[i], c.bytes[i], 4);
 }
 
 uint64_t hash_bytes(uint64_t h, const uint8_t *p, uint32_t n)
@@ -151,19 +151,19 @@ uint64_t song_state_hash(const uint32_t *blocks, uint32_t count)
             h = hash_bytes(mix(h, p), shadow[p], 256);
     counters_aside_t aside = counters_put_aside();
     for (uint32_t i = 0; i < count; ++i)
-        h = hash_bytes(mix(h, blocks[i]), korva.mem + size_t(blocks[i]) * SONG_BLOCK, SONG_BLOCK);
+        h = hash_bytes(mix(h, blocks[i]), korva_now().mem + size_t(blocks[i]) * SONG_BLOCK, SONG_BLOCK);
     counters_put_back(aside);
     return h;
 }
 
-uint32_t song_state_size() { return HEAD_SIZE + korva.memsize; }
+uint32_t song_state_size() { return HEAD_SIZE + korva_now().memsize; }
 
 void song_state_copy(uint8_t *to)
 {
     regs_image(to);
     std::memcpy(to + REGS_SIZE, shadow, sizeof shadow);
     counters_aside_t aside = counters_put_aside();
-    std::memcpy(to + HEAD_SIZE, korva.mem, korva.memsize);
+    std::memcpy(to + HEAD_SIZE, korva_now().mem, korva_now().memsize);
     counters_put_back(aside);
 }
 
@@ -174,12 +174,12 @@ bool song_state_equal(const uint8_t *copy)
     if (std::memcmp(regs, copy, REGS_SIZE) != 0 || std::memcmp(shadow, copy + REGS_SIZE, sizeof shadow) != 0)
         return false;
     counters_aside_t aside = counters_put_aside();
-    bool same = std::memcmp(korva.mem, copy + HEAD_SIZE, korva.memsize) == 0;
+    bool same = std::memcmp(korva_now().mem, copy + HEAD_SIZE, korva_now().memsize) == 0;
     counters_put_back(aside);
     return same;
 }
 
-uint32_t song_state_blocks() { return korva.memsize / SONG_BLOCK; }
+uint32_t song_state_blocks() { return korva_now().memsize / SONG_BLOCK; }
 
 void song_state_mark_differing(const uint8_t *copy, uint8_t *marks)
 {
@@ -187,7 +187,7 @@ void song_state_mark_differing(const uint8_t *copy, uint8_t *marks)
     const uint8_t *mem = copy + HEAD_SIZE;
     for (uint32_t b = 0; b < song_state_blocks(); ++b) {
         size_t at = size_t(b) * SONG_BLOCK;
-        if (std::memcmp(korva.mem + at, mem + at, SONG_BLOCK) != 0)
+        if (std::memcmp(korva_now().mem + at, mem + at, SONG_BLOCK) != 0)
             marks[b] = 1;
     }
     counters_put_back(aside);

@@ -46,7 +46,7 @@ int place_data(const music_t *m, uint32_t addr)
     }
     debugmsg(" -> music data [%06x-%06x)\n", addr, addr + uint32_t(m->data_size));
     // The GEMDOS memory calls hand out what lies above the music.
-    sysarea_tos_heap(korva.mem, addr + uint32_t(m->data_size), korva.memsize);
+    sysarea_tos_heap(korva_now().mem, addr + uint32_t(m->data_size), korva_now().memsize);
     return 0;
 }
 
@@ -77,13 +77,13 @@ void run_init(plyr_t *p, const music_t *m, uint32_t data_addr)
     r.d[1] = (m->hwflags & VEXA_HW_STE) ? 0 : 1;
     r.d[2] = uint32_t(m->data_size);
     r.a[0] = data_addr;
-    r.a[7] = korva.memsize - 16;
+    r.a[7] = korva_now().memsize - 16;
     r.pc = p->replay_addr + REPLAY_INIT;
     r.sr = REPLAY_SR;
     KORVA_set_registers(&r);
-    korva.cycle = 0;
+    korva_now().cycle = 0;
     int status = KORVA_run_frame(0);
-    sysarea_tos_trace(korva.mem);
+    sysarea_tos_trace(korva_now().mem);
     if (status < 0) {
         // Reported in the words a user can act on; it is this track's first cut run, so a
         // cut pass after it is not reported again.
@@ -100,7 +100,7 @@ void run_init(plyr_t *p, const music_t *m, uint32_t data_addr)
     r.sr = REPLAY_SR;
     r.pc = p->replay_addr + REPLAY_PLAY;
     KORVA_set_registers(&r);
-    korva.cycle = 0;
+    korva_now().cycle = 0;
 }
 
 int refuse(int t, const music_t *m, pass_fit_t fit, const pass_geometry_t &g)
@@ -157,7 +157,7 @@ int apply_change_track(plyr_t *p)
     plyr_chips_plug(m->hwflags);
     KORVA_set_timed(counters_timed(m->hwflags));
     KORVA_reset();
-    sysarea_write(korva.mem, korva.memsize + MEM68_GUARD);
+    sysarea_write(korva_now().mem, korva_now().memsize + MEM68_GUARD);
 
     uint32_t addr = m->load_addr ? uint32_t(m->load_addr) : DEFAULT_LOAD_ADDR;
     p->replay_addr = addr;

@@ -59,7 +59,7 @@ uint32_t rotated(uint32_t offset, uint32_t steps)
 
 bool is_microwire(uint32_t o) { return o >= MW_DATA && o < MW_MASK + 2; }
 
-void sync_to(uint32_t cycle) { mw_dma_run_to(mw_dma_tick(cycle), korva.mem); }
+void sync_to(uint32_t cycle) { mw_dma_run_to(mw_dma_tick(cycle), korva_now().mem); }
 
 uint32_t mw_r_byte(uint32_t addr, uint32_t cycle)
 {
@@ -127,7 +127,7 @@ io_plugin_t mw_io = {
 
 bool mw_on_bus(void)
 {
-    for (const io_plugin_t *p = korva.iohead; p; p = p->next)
+    for (const io_plugin_t *p = korva_now().iohead; p; p = p->next)
         if (p == &mw_io)
             return true;
     return false;

@@ -103,7 +103,7 @@ void frame_ends_to(int64_t t)
 
 int8_t sample_at(const uint8_t *memory, uint32_t addr)
 {
-    return memory ? int8_t(memory[addr & korva.memmsk]) : 0;   // addresses wrap like RAM accesses
+    return memory ? int8_t(memory[addr & korva_now().memmsk]) : 0;   // addresses wrap like RAM accesses
 }
 
 // The output frame at tick `d.next`.
@@ -215,7 +215,7 @@ int64_t mw_dma_tick(uint32_t cycle)
 // clear rests the counter at the start registers.
 void mw_dma_control(uint32_t value, int64_t t)
 {
-    mw_dma_run_to(t, korva.mem);
+    mw_dma_run_to(t, korva_now().mem);
     const bool was = playing();
     mw.image[MW_CONTROL] = uint8_t(value & 3);
     if (was && playing())
@@ -240,7 +240,7 @@ uint64_t mw_dma_position(void) { return playing() ? d.counter + moved(d.now) : d
 void mw_dma_sync(uint32_t cycle)
 {
     if (playing() && mw_on_bus())
-        mw_dma_run_to(int64_t(cycle) * out_rate(), korva.mem);
+        mw_dma_run_to(int64_t(cycle) * out_rate(), korva_now().mem);
 }
 
 bool mw_dma_playing(void) { return mw_on_bus() && playing(); }

@@ -10,6 +10,9 @@
 
 namespace vexa {
 
+// The default emulator (the one this thread runs: korva_now()).
+extern korva_t korva;
+
 // An instruction handler, called with the opcode's register fields rx (bits 11-9)
 // and ry (bits 2-0).
 using korva_op_t = void (*)(int rx, int ry);

@@ -51,15 +51,15 @@ TEST(MfpTimed, ARoutineWaitingOnTheTimerDataIsInterruptedAndReturns)
         regs.pc = LOAD;
         regs.sr = 0x2300;   // the caller's level, as the player calls a routine
         KORVA_set_registers(&regs);
-        korva.cycle = 0;
+        korva_now().cycle = 0;
         const int status = KORVA_run_frame(PASS);
         EXPECT_EQ(status < 0 ? -1 : 0, c.status);
         EXPECT_EQ(word_at(0x2002), c.seen_calls);
         if (c.timed) {
             // After the routine the pass goes on with an interrupt every period.
             EXPECT_NEAR(double(word_at(0x2000)), double(PASS) / PERIOD, 2.0);
-            EXPECT_EQ(korva.pc, LOAD);
-            EXPECT_EQ(korva.a[7], 0x7FFF0u);
+            EXPECT_EQ(korva_now().pc, LOAD);
+            EXPECT_EQ(korva_now().a[7], 0x7FFF0u);
         }
         while (KORVA_error_get()) {}
         KORVA_shutdown();

@@ -427,7 +427,7 @@ TEST(PaulaBus, CustomChipPageReachesThePlugIn)
     EXPECT_EQ(bus_read_word(0xFFDFF002), 0x0201u);
     bus_write_byte(0x1000, 100);
     uint32_t frame = 0;
-    paula_mix(&frame, korva.mem, 1);
+    paula_mix(&frame, korva_now().mem, 1);
     EXPECT_EQ(frame, 100u * 128);
     KORVA_reset();   // resets the attached chip
     EXPECT_EQ(bus_read_word(0xDFF002), 0x0200u);

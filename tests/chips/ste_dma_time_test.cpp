@@ -91,13 +91,13 @@ struct DmaTime : testing::Test {
         regs.pc = LOAD;
         regs.sr = 0x2300;
         KORVA_set_registers(&regs);
-        korva.cycle = 0;
+        korva_now().cycle = 0;
         ASSERT_EQ(KORVA_run_frame(0), 0);
         KORVA_get_registers(&regs);
         regs.pc = PLAY;
         regs.sr = 0x2300;
         KORVA_set_registers(&regs);
-        korva.cycle = 0;
+        korva_now().cycle = 0;
     }
 };
 
@@ -142,7 +142,7 @@ TEST_F(DmaTime, MicroWireWaitLoopReturns)
     regs.pc = LOAD;
     regs.sr = 0x2300;
     KORVA_set_registers(&regs);
-    korva.cycle = 0;
+    korva_now().cycle = 0;
     ASSERT_EQ(KORVA_run_frame(0), 0);
     buf.assign(1, 1000);
     mw_mix(buf.data(), mem.data(), 1);

@@ -70,13 +70,13 @@ TEST(TimerIntegration, HandlerWritesReachTheYmAtTheEventCycles)
     regs.pc = LOAD;
     regs.sr = 0x2300;
     KORVA_set_registers(&regs);
-    korva.cycle = 0;
+    korva_now().cycle = 0;
     ASSERT_EQ(KORVA_run_frame(0), 0);   // init: timer A starts at cycle 0
     KORVA_get_registers(&regs);
     regs.pc = PLAY;
     regs.sr = 0x2300;
     KORVA_set_registers(&regs);
-    korva.cycle = 0;
+    korva_now().cycle = 0;
 
     uint32_t event = 1;   // events fall at k x 250000 units from the timer's start
     for (uint32_t pass = 0; pass < 4; pass++) {

@@ -86,14 +86,14 @@ TEST_F(YmBus, SelectWriteAndReadBack)
 TEST_F(YmBus, WritesTakeEffectAtTheBusCycle)
 {
     ym_changes_seen.clear();
-    korva.cycle = 100;
+    korva_now().cycle = 100;
     bus_write_long(0xFFFF8800, 0x08000F00);   // R8 = 15: channel A open at full level
-    korva.cycle = 200;
+    korva_now().cycle = 200;
     bus_write_byte(0xFFFF8800, 9);
     bus_write_byte(0xFFFF8802, 12);
     EXPECT_EQ(bus_read_byte(0xFFFF8800), 12u);
     ym_io.adjust_cycle(3000);   // the next pass starts 3000 cycles later
-    korva.cycle = 50;
+    korva_now().cycle = 50;
     bus_write_byte(0xFFFF8802, 0);
     const std::vector<ym_change_t> want = {{100, ym_level(0xF00)}, {200, ym_level(0xFC0)}, {3050, ym_level(0xF00)}};
     EXPECT_EQ(ym_changes_seen, want);

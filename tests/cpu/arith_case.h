@@ -62,26 +62,26 @@ inline void run_reg_cases(const std::vector<reg_case> &cases)
     for (const reg_case &c : cases) {
         SCOPED_TRACE(c.what);
         for (int r = 2; r < 8; ++r)
-            vexa::korva.d[r] = 0x0D0D0D00u + uint32_t(r);
+            vexa::korva_now().d[r] = 0x0D0D0D00u + uint32_t(r);
         for (int r = 1; r < 7; ++r)
-            vexa::korva.a[r] = 0x0A0A0A00u + uint32_t(r);
-        vexa::korva.d[0] = c.in.d0;
-        vexa::korva.d[1] = c.in.d1;
-        vexa::korva.a[0] = c.in.a0;
-        vexa::korva.sr = 0x2700 | ccr_of(c.ccr_in);
+            vexa::korva_now().a[r] = 0x0A0A0A00u + uint32_t(r);
+        vexa::korva_now().d[0] = c.in.d0;
+        vexa::korva_now().d[1] = c.in.d1;
+        vexa::korva_now().a[0] = c.in.a0;
+        vexa::korva_now().sr = 0x2700 | ccr_of(c.ccr_in);
         cpu_fixture::words(cpu_fixture::CODE, c.code);
-        vexa::korva.pc = cpu_fixture::CODE;
+        vexa::korva_now().pc = cpu_fixture::CODE;
         KORVA_step();
-        EXPECT_EQ(vexa::korva.d[0], c.out.d0);
-        EXPECT_EQ(vexa::korva.d[1], c.out.d1);
-        EXPECT_EQ(vexa::korva.a[0], c.out.a0);
-        EXPECT_EQ(letters_of(vexa::korva.sr & 0xFF), letters_of(ccr_of(c.ccr_out)));
-        EXPECT_EQ(vexa::korva.sr & 0xFF00, 0x2700u);
-        EXPECT_EQ(vexa::korva.pc, cpu_fixture::CODE + 2 * uint32_t(c.code.size()));
+        EXPECT_EQ(vexa::korva_now().d[0], c.out.d0);
+        EXPECT_EQ(vexa::korva_now().d[1], c.out.d1);
+        EXPECT_EQ(vexa::korva_now().a[0], c.out.a0);
+        EXPECT_EQ(letters_of(vexa::korva_now().sr & 0xFF), letters_of(ccr_of(c.ccr_out)));
+        EXPECT_EQ(vexa::korva_now().sr & 0xFF00, 0x2700u);
+        EXPECT_EQ(vexa::korva_now().pc, cpu_fixture::CODE + 2 * uint32_t(c.code.size()));
         for (int r = 2; r < 8; ++r)
-            EXPECT_EQ(vexa::korva.d[r], 0x0D0D0D00u + uint32_t(r)) << "D" << r;
+            EXPECT_EQ(vexa::korva_now().d[r], 0x0D0D0D00u + uint32_t(r)) << "D" << r;
         for (int r = 1; r < 7; ++r)
-            EXPECT_EQ(vexa::korva.a[r], 0x0A0A0A00u + uint32_t(r)) << "A" << r;
+            EXPECT_EQ(vexa::korva_now().a[r], 0x0A0A0A00u + uint32_t(r)) << "A" << r;
         EXPECT_TRUE(cpu_fixture::errors().empty());
     }
 }
@@ -101,26 +101,26 @@ inline void run_mem_cases(const std::vector<mem_case> &cases)
 {
     for (const mem_case &c : cases) {
         SCOPED_TRACE(c.what);
-        vexa::korva.sr = 0x2700;
+        vexa::korva_now().sr = 0x2700;
         c.setup();
         cpu_fixture::words(cpu_fixture::CODE, c.code);
-        vexa::korva.pc = cpu_fixture::CODE;
+        vexa::korva_now().pc = cpu_fixture::CODE;
         KORVA_step();
         c.check();
-        EXPECT_EQ(vexa::korva.pc, cpu_fixture::CODE + 2 * uint32_t(c.code.size()));
+        EXPECT_EQ(vexa::korva_now().pc, cpu_fixture::CODE + 2 * uint32_t(c.code.size()));
         EXPECT_TRUE(cpu_fixture::errors().empty());
         for (uint32_t a = CASE_DATA; a < CASE_DATA + 0x20; ++a)
-            vexa::korva.mem[a] = 0;
+            vexa::korva_now().mem[a] = 0;
     }
 }
 
 // Short names for the case bodies.
-inline uint32_t &D(int n) { return vexa::korva.d[n]; }
-inline uint32_t &A(int n) { return vexa::korva.a[n]; }
-inline std::string flags_now() { return letters_of(vexa::korva.sr & 0xFF); }
+inline uint32_t &D(int n) { return vexa::korva_now().d[n]; }
+inline uint32_t &A(int n) { return vexa::korva_now().a[n]; }
+inline std::string flags_now() { return letters_of(vexa::korva_now().sr & 0xFF); }
 inline uint32_t peek_b(uint32_t a) { return cpu_fixture::peek_byte(a); }
 inline uint32_t peek_w(uint32_t a) { return cpu_fixture::peek_word(a); }
 inline uint32_t peek_l(uint32_t a) { return cpu_fixture::peek_long(a); }
-inline void poke_b(uint32_t a, uint8_t v) { vexa::korva.mem[a] = v; }
+inline void poke_b(uint32_t a, uint8_t v) { vexa::korva_now().mem[a] = v; }
 inline void poke_w(uint32_t a, uint16_t v) { cpu_fixture::words(a, {v}); }
 inline void poke_l(uint32_t a, uint32_t v) { cpu_fixture::poke_long(a, v); }

@@ -100,7 +100,7 @@ TEST_F(ArithMemory, read_modify_write_forms)
          [] {
              A(0) = DATA;
              poke_w(DATA + 8, 0x1234);
-             korva.sr = 0x2700 | SR_X;
+             korva_now().sr = 0x2700 | SR_X;
          },
          [] {
              EXPECT_EQ(peek_w(DATA + 8), 0x1234u);
@@ -142,7 +142,7 @@ TEST_F(ArithMemory, read_modify_write_forms)
          [] {
              A(0) = DATA + 4;
              poke_l(DATA, 0);
-             korva.sr = 0x2700 | SR_X | SR_Z;
+             korva_now().sr = 0x2700 | SR_X | SR_Z;
          },
          [] {
              EXPECT_EQ(peek_l(DATA), 0xFFFFFFFFu);
@@ -156,7 +156,7 @@ TEST_F(ArithMemory, read_modify_write_forms)
              A(1) = DATA + 0x12;
              poke_w(DATA, 0x0010);
              poke_w(DATA + 0x10, 0x0001);
-             korva.sr = 0x2700 | SR_X;
+             korva_now().sr = 0x2700 | SR_X;
          },
          [] {
              EXPECT_EQ(peek_w(DATA), 0x000Eu);
@@ -206,7 +206,7 @@ TEST_F(ArithMemory, read_modify_write_forms)
              A(1) = DATA + 0x10;
              poke_l(DATA, 2);
              poke_l(DATA + 0x10, 1);
-             korva.sr = 0x2700 | SR_X;
+             korva_now().sr = 0x2700 | SR_X;
          },
          [] {
              EXPECT_EQ(flags_now(), "XNC");
@@ -235,7 +235,7 @@ TEST_F(ArithMemory, extend_byte_forms_step_a7_by_two)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         for (uint32_t a = DATA; a < DATA + 0x40; ++a)
-            korva.mem[a] = 0;
+            korva_now().mem[a] = 0;
         const uint32_t src = DATA + 0x10 - c.ry_step;
         const uint32_t dst = (c.rx == c.ry ? src : DATA + 0x30) - c.rx_step;
         A(c.ry) = DATA + 0x10;
@@ -243,7 +243,7 @@ TEST_F(ArithMemory, extend_byte_forms_step_a7_by_two)
             A(c.rx) = DATA + 0x30;
         poke_b(src, 0x05);
         poke_b(dst, 0x30);
-        korva.sr = 0x2700;
+        korva_now().sr = 0x2700;
         step({c.opcode});
         EXPECT_EQ(A(c.ry), c.rx == c.ry ? dst : src);
         EXPECT_EQ(A(c.rx), dst);
@@ -259,8 +259,8 @@ TEST_F(ArithMemory, chip_register_is_read_once_and_written_once)
     KORVA_ioplug(&chip::plugin(0xFFFF8800));
     chip::answer = 0x0102;
     words(CODE, {0x5650});   // ADDQ.W #3,(A0)
-    korva.a[0] = 0xFFFF8802;
-    korva.pc = CODE;
+    korva_now().a[0] = 0xFFFF8802;
+    korva_now().pc = CODE;
     KORVA_step();
     EXPECT_EQ(chip::log, (std::vector<mock_access>{{"rw", 0xFFFF8802, 0, 0}, {"ww", 0xFFFF8802, 0x0105, 0}}));
 }

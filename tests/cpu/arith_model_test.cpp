@@ -67,15 +67,16 @@ TEST_F(ArithModel, register_forms_at_every_size)
                     for (int flags = 0; flags < 4; ++flags) {
                         const bool x = flags & 1, z = flags & 2;
                         const uint32_t d0 = (0xA5A5A5A5u & ~mask) | a, d1 = (0x3C3C3C3Cu & ~mask) | b;
-                        korva.d[0] = d0;
-                        korva.d[1] = d1;
-                        korva.sr = 0x2700 | (x ? 0x10u : 0) | (z ? 0x04u : 0);
+                        korva_now().d[0] = d0;
+                        korva_now().d[1] = d1;
+                        korva_now().sr = 0x2700 | (x ? 0x10u : 0) | (z ? 0x04u : 0);
                         step({opcode});
                         const model_out want = model(o.kind, bits, d0, d1, x, z);
-                        if (korva.d[0] != want.d0 || (korva.sr & 0xFF) != want.ccr || korva.d[1] != d1) {
+                        if (korva_now().d[0] != want.d0 || (korva_now().sr & 0xFF) != want.ccr ||
+                            korva_now().d[1] != d1) {
                             ADD_FAILURE() << std::hex << "D0 " << d0 << " D1 " << d1 << " X " << x << " Z " << z
-                                          << ": got " << korva.d[0] << " " << letters_of(korva.sr & 0xFF) << ", want "
-                                          << want.d0 << " " << letters_of(want.ccr);
+                                          << ": got " << korva_now().d[0] << " " << letters_of(korva_now().sr & 0xFF)
+                                          << ", want " << want.d0 << " " << letters_of(want.ccr);
                             return;
                         }
                     }

@@ -85,18 +85,18 @@ TEST_F(ArithMulDiv, zero_divisor_takes_the_exception)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         poke_long(VEC_ZERO_DIVIDE, HANDLER);
-        korva.a[0] = DATA;
-        korva.a[7] = STACK;
-        korva.d[0] = 0x12345678;
-        korva.d[1] = 0xFFFF0000;
-        korva.sr = 0x0013;
+        korva_now().a[0] = DATA;
+        korva_now().a[7] = STACK;
+        korva_now().d[0] = 0x12345678;
+        korva_now().d[1] = 0xFFFF0000;
+        korva_now().sr = 0x0013;
         step(c.code);
-        EXPECT_EQ(korva.pc, HANDLER);
-        EXPECT_EQ(korva.d[0], 0x12345678u);
-        EXPECT_EQ(korva.a[7], STACK - 6);
+        EXPECT_EQ(korva_now().pc, HANDLER);
+        EXPECT_EQ(korva_now().d[0], 0x12345678u);
+        EXPECT_EQ(korva_now().a[7], STACK - 6);
         EXPECT_EQ(peek_word(STACK - 6), 0x0013u);
         EXPECT_EQ(peek_long(STACK - 4), CODE + 2 * uint32_t(c.code.size()));
-        EXPECT_EQ(korva.sr, 0x2013u);   // supervisor, mask kept
+        EXPECT_EQ(korva_now().sr, 0x2013u);   // supervisor, mask kept
         EXPECT_TRUE(errors().empty());
     }
 }

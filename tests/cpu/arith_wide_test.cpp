@@ -54,10 +54,10 @@ const uint64_t edge_values[] = {
 
 void set_pair(int hi, uint64_t v)
 {
-    korva.d[hi] = uint32_t(v >> 32);
-    korva.d[hi + 1] = uint32_t(v);
+    korva_now().d[hi] = uint32_t(v >> 32);
+    korva_now().d[hi + 1] = uint32_t(v);
 }
-uint64_t get_pair(int hi) { return uint64_t(korva.d[hi]) << 32 | korva.d[hi + 1]; }
+uint64_t get_pair(int hi) { return uint64_t(korva_now().d[hi]) << 32 | korva_now().d[hi + 1]; }
 
 // D0:D1 op D2:D3 into D0:D1; sr starts with every flag set, so Z must be earned.
 uint64_t run64(std::initializer_list<uint16_t> code, uint64_t a, uint64_t b)
@@ -65,7 +65,7 @@ uint64_t run64(std::initializer_list<uint16_t> code, uint64_t a, uint64_t b)
     cpu_fixture::words(ROUTINE, code);
     set_pair(0, a);
     set_pair(2, b);
-    korva.sr = 0x271F;
+    korva_now().sr = 0x271F;
     EXPECT_EQ(cpu_fixture::call(ROUTINE), 0);
     EXPECT_EQ(get_pair(2), b);
     return get_pair(0);
@@ -77,19 +77,19 @@ TEST_F(ArithWide, register_pairs_64_bits)
         for (uint64_t b : edge_values) {
             SCOPED_TRACE(testing::Message() << std::hex << a << " and " << b);
             EXPECT_EQ(run64({0xD283, 0xD182, 0x4E75}, a, b), a + b);   // ADD.L D3,D1; ADDX.L D2,D0
-            EXPECT_EQ(letters_of(korva.sr & 0xFF), letters_of(ccr_from(add_flags(a, b))));
+            EXPECT_EQ(letters_of(korva_now().sr & 0xFF), letters_of(ccr_from(add_flags(a, b))));
 
             EXPECT_EQ(run64({0x9283, 0x9182, 0x4E75}, a, b), a - b);   // SUB.L D3,D1; SUBX.L D2,D0
             const wide_flags f = sub_flags(a, b);
-            EXPECT_EQ(letters_of(korva.sr & 0xFF), letters_of(ccr_from(f)));
+            EXPECT_EQ(letters_of(korva_now().sr & 0xFF), letters_of(ccr_from(f)));
             // The same flags compare the numbers: EQ, CS (unsigned lower), LT (signed).
-            EXPECT_EQ((korva.sr & 4) != 0, a == b);
-            EXPECT_EQ((korva.sr & 1) != 0, a < b);
-            EXPECT_EQ(((korva.sr >> 3) ^ (korva.sr >> 1)) & 1, uint32_t(int64_t(a) < int64_t(b)));
+            EXPECT_EQ((korva_now().sr & 4) != 0, a == b);
+            EXPECT_EQ((korva_now().sr & 1) != 0, a < b);
+            EXPECT_EQ(((korva_now().sr >> 3) ^ (korva_now().sr >> 1)) & 1, uint32_t(int64_t(a) < int64_t(b)));
         }
         SCOPED_TRACE(testing::Message() << "negate " << std::hex << a);
         EXPECT_EQ(run64({0x4481, 0x4080, 0x4E75}, a, 0), 0 - a);   // NEG.L D1; NEGX.L D0
-        EXPECT_EQ(letters_of(korva.sr & 0xFF), letters_of(ccr_from(sub_flags(uint64_t(0), a))));
+        EXPECT_EQ(letters_of(korva_now().sr & 0xFF), letters_of(ccr_from(sub_flags(uint64_t(0), a))));
     }
 }
 
@@ -127,25 +127,26 @@ TEST_F(ArithWide, memory_chains_128_bits)
                 put128(SRC, b);
                 put128(DST, a);
                 words(ROUTINE, chain_of(subtract ? SUBX_L : ADDX_L));
-                korva.a[0] = SRC + 16;
-                korva.a[1] = DST + 16;
-                korva.sr = 0x2700;
+                korva_now().a[0] = SRC + 16;
+                korva_now().a[1] = DST + 16;
+                korva_now().sr = 0x2700;
                 ASSERT_EQ(call(ROUTINE), 0);
-                EXPECT_EQ(korva.a[0], SRC);
-                EXPECT_EQ(korva.a[1], DST);
+                EXPECT_EQ(korva_now().a[0], SRC);
+                EXPECT_EQ(korva_now().a[1], DST);
                 EXPECT_EQ(get128(SRC), b);
                 EXPECT_TRUE(get128(DST) == (subtract ? a - b : a + b)) << (subtract ? "difference" : "sum");
                 const wide_flags f = subtract ? sub_flags(a, b) : add_flags(a, b);
-                EXPECT_EQ(letters_of(korva.sr & 0xFF), letters_of(ccr_from(f))) << (subtract ? "difference" : "sum");
+                EXPECT_EQ(letters_of(korva_now().sr & 0xFF), letters_of(ccr_from(f)))
+                    << (subtract ? "difference" : "sum");
             }
         }
         put128(SRC, a);
         words(ROUTINE, chain_of(NEGX_L));
-        korva.a[0] = SRC + 16;
-        korva.sr = 0x2700;
+        korva_now().a[0] = SRC + 16;
+        korva_now().sr = 0x2700;
         ASSERT_EQ(call(ROUTINE), 0);
         EXPECT_TRUE(get128(SRC) == u128(0) - a);
-        EXPECT_EQ(letters_of(korva.sr & 0xFF), letters_of(ccr_from(sub_flags(u128(0), a))));
+        EXPECT_EQ(letters_of(korva_now().sr & 0xFF), letters_of(ccr_from(sub_flags(u128(0), a))));
     }
 }
 

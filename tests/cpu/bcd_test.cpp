@@ -14,16 +14,16 @@ using Bcd = cpu_fixture;
 constexpr uint32_t DATA = CASE_DATA;
 
 // X, Z and C: the flags the processor defines for the decimal instructions.
-std::string xzc_now() { return letters_of(korva.sr & 0x15); }
+std::string xzc_now() { return letters_of(korva_now().sr & 0x15); }
 
 uint32_t to_bcd(uint32_t n) { return (n / 10) << 4 | n % 10; }
 
 // One register-form instruction on D0 (and D1) with X and Z given.
 void run_bcd(uint16_t op, uint32_t d0, uint32_t d1, bool x, bool z)
 {
-    korva.d[0] = d0;
-    korva.d[1] = d1;
-    korva.sr = 0x2700 | (x ? 0x10u : 0) | (z ? 0x04u : 0);
+    korva_now().d[0] = d0;
+    korva_now().d[1] = d1;
+    korva_now().sr = 0x2700 | (x ? 0x10u : 0) | (z ? 0x04u : 0);
     cpu_fixture::step({op});
 }
 
@@ -46,12 +46,12 @@ TEST_F(Bcd, every_valid_operand_pair)
                     const bool carry = exact < 0 || exact > 99;
                     for (bool z : {false, true}) {
                         run_bcd(o.op, 0xABCDEF00 | to_bcd(a), 0x12345600 | to_bcd(b), x, z);
-                        const uint32_t ccr = korva.sr & 0xFF;
-                        if ((korva.d[0] & 0xFF) != want || ((ccr & 0x11) == 0x11) != carry ||
+                        const uint32_t ccr = korva_now().sr & 0xFF;
+                        if ((korva_now().d[0] & 0xFF) != want || ((ccr & 0x11) == 0x11) != carry ||
                             ((ccr & 0x11) != 0 && (ccr & 0x11) != 0x11) || ((ccr & 0x04u) != 0) != (z && want == 0) ||
-                            (korva.d[0] >> 8) != 0xABCDEF) {
+                            (korva_now().d[0] >> 8) != 0xABCDEF) {
                             ADD_FAILURE() << std::hex << to_bcd(a) << ", " << to_bcd(b) << ", X " << x << ", Z " << z
-                                          << ": got " << korva.d[0] << " " << letters_of(ccr) << ", want " << want
+                                          << ": got " << korva_now().d[0] << " " << letters_of(ccr) << ", want " << want
                                           << (carry ? " with carry" : "");
                             return;
                         }
@@ -72,7 +72,7 @@ TEST_F(Bcd, memory_and_address_forms)
              A(1) = DATA + 0x11;
              poke_b(DATA, 0x19);
              poke_b(DATA + 0x10, 0x23);
-             korva.sr = 0x2714;
+             korva_now().sr = 0x2714;
          },
          [] {
              EXPECT_EQ(peek_b(DATA), 0x43u);
@@ -88,7 +88,7 @@ TEST_F(Bcd, memory_and_address_forms)
              A(6) = DATA + 0x11;
              poke_b(DATA, 0x01);
              poke_b(DATA + 0x10, 0x00);
-             korva.sr = 0x2704;
+             korva_now().sr = 0x2704;
          },
          [] {
              EXPECT_EQ(A(7), DATA);
@@ -123,7 +123,7 @@ TEST_F(Bcd, memory_and_address_forms)
          [] {
              A(0) = DATA;
              poke_b(DATA + 2, 0x00);
-             korva.sr = 0x2704;
+             korva_now().sr = 0x2704;
          },
          [] {
              EXPECT_EQ(peek_b(DATA + 2), 0x00u);
@@ -134,7 +134,7 @@ TEST_F(Bcd, memory_and_address_forms)
          [] {
              D(0) = 0x12345650;
              A(0) = DATA;
-             korva.sr = 0x2710;
+             korva_now().sr = 0x2710;
          },
          [] {
              EXPECT_EQ(D(0), 0x12345649u);
@@ -172,11 +172,11 @@ TEST_F(Bcd, counter_program_matches_the_host)
         SCOPED_TRACE(testing::Message() << c.up << " " << c.down << " " << c.steps);
         poke_long(UP, pack8(c.up));
         poke_long(DOWN, pack8(c.down));
-        korva.a[0] = UP;
-        korva.a[1] = DOWN;
-        korva.d[0] = c.steps;
+        korva_now().a[0] = UP;
+        korva_now().a[1] = DOWN;
+        korva_now().d[0] = c.steps;
         for (int r = 4; r < 8; ++r)
-            korva.d[r] = 0x44444444u * uint32_t(r);
+            korva_now().d[r] = 0x44444444u * uint32_t(r);
         ASSERT_EQ(call(PROGRAM), 0);
         EXPECT_TRUE(errors().empty());
 
@@ -185,10 +185,10 @@ TEST_F(Bcd, counter_program_matches_the_host)
         const uint32_t underflows = c.steps > c.down ? (c.steps - c.down - 1) / WRAP + 1 : 0;
         EXPECT_EQ(peek_long(UP), pack8(uint32_t(up_total % WRAP)));
         EXPECT_EQ(peek_long(DOWN), pack8((WRAP - down_end) % WRAP));
-        EXPECT_EQ(korva.d[2] & 0xFFFF, uint32_t(up_total / WRAP)) << "wraps";
-        EXPECT_EQ(korva.d[3] & 0xFFFF, underflows) << "borrows";
+        EXPECT_EQ(korva_now().d[2] & 0xFFFF, uint32_t(up_total / WRAP)) << "wraps";
+        EXPECT_EQ(korva_now().d[3] & 0xFFFF, underflows) << "borrows";
         for (int r = 4; r < 8; ++r)
-            EXPECT_EQ(korva.d[r], 0x44444444u * uint32_t(r));
+            EXPECT_EQ(korva_now().d[r], 0x44444444u * uint32_t(r));
     }
 }
 

@@ -66,25 +66,25 @@ TEST_F(CoreAlu, results_and_condition_codes)
 {
     for (const alu_case &c : alu_cases) {
         SCOPED_TRACE(c.what);
-        korva.sr = 0x27F0;
+        korva_now().sr = 0x27F0;
         EXPECT_EQ(c.fn(c.a, c.b, c.c), c.want);
-        EXPECT_EQ(korva.sr, 0x2700 | c.ccr);
+        EXPECT_EQ(korva_now().sr, 0x2700 | c.ccr);
     }
 }
 
 TEST_F(CoreAlu, zero_divisor_takes_vector_0x14_and_keeps_the_dividend)
 {
     poke_long(0x14, 0x6000);
-    korva.a[7] = 0x8000;
-    korva.pc = 0x1234;
+    korva_now().a[7] = 0x8000;
+    korva_now().pc = 0x1234;
     for (auto fn : {divu, divs}) {
-        korva.sr = 0x001F;
-        korva.a[7] = 0x8000;
+        korva_now().sr = 0x001F;
+        korva_now().a[7] = 0x8000;
         EXPECT_EQ(fn(0x0000FFFF, 0x12345678, 0), 0x12345678u);   // divisor word 0
-        EXPECT_EQ(korva.pc, 0x6000u);
-        EXPECT_EQ(korva.sr, 0x201Fu);   // supervisor, mask 0 kept
+        EXPECT_EQ(korva_now().pc, 0x6000u);
+        EXPECT_EQ(korva_now().sr, 0x201Fu);   // supervisor, mask 0 kept
         EXPECT_EQ(peek_long(0x8000 - 4), 0x1234u);
-        korva.pc = 0x1234;
+        korva_now().pc = 0x1234;
     }
 }
 
@@ -106,7 +106,7 @@ TEST_F(CoreAlu, condition_tests)
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.ccr);
-        korva.sr = 0x2700 | c.ccr;
+        korva_now().sr = 0x2700 | c.ccr;
         for (int i = 0; i < 8; ++i) {
             const bool odd = c.holds >> i & 1;
             EXPECT_EQ(cond_test(i), odd) << i;

@@ -15,7 +15,7 @@ TEST_F(CoreBus, ram_is_big_endian_and_repeats_below_bit_23)
     EXPECT_EQ(peek_long(0x100), 0x12345678u);
     EXPECT_EQ(bus_read_word(0x101), 0x3456u);   // odd addresses are fine
     EXPECT_EQ(bus_read_byte(0x103), 0x78u);
-    korva.mem[0x10] = 0x5A;
+    korva_now().mem[0x10] = 0x5A;
     EXPECT_EQ(bus_read_byte(0x080010), 0x5Au);
     EXPECT_EQ(bus_read_byte(0x780010), 0x5Au);
     bus_write_byte(0xFF000020, 0x1234);   // bits 24-31 play no part; low 8 bits stored
@@ -36,7 +36,7 @@ TEST_F(CoreBus, io_accesses_reach_the_page_with_the_full_address)
 {
     KORVA_ioplug(&chip_a::plugin(0xFFFF8800));
     chip_a::answer = 0xCAFEBABE;
-    korva.cycle = 77;
+    korva_now().cycle = 77;
     struct {
         uint32_t addr;
     } reads[] = {{0xFFFF8800}, {0x00FF8800}, {0x00808800}, {0xFFFF88FF}};
@@ -91,7 +91,7 @@ TEST_F(CoreBus, long_access_without_a_long_slot_is_two_words_at_one_stamp)
     io.w_long = nullptr;
     KORVA_ioplug(&io);
     chip_a::answer = 0xABCD1234;   // a word read keeps the low 16 bits of each half
-    korva.cycle = 1000;
+    korva_now().cycle = 1000;
     EXPECT_EQ(bus_read_long(0xFFFF88FE), 0x12341234u);
     bus_write_long(0xFFFF8800, 0xCAFEBABE);
     EXPECT_EQ(KORVA_io_read_long(&io, 0xFFFF8804, 7), 0x12341234u);
@@ -111,24 +111,24 @@ TEST_F(CoreBus, long_access_without_a_long_slot_is_two_words_at_one_stamp)
 TEST_F(CoreBus, instruction_fetch_bypasses_io)
 {
     KORVA_ioplug(&chip_a::plugin(0xFFFF8800));
-    korva.pc = 0xFFFF8800;   // fetched from RAM at pc & 0x7FFFF
+    korva_now().pc = 0xFFFF8800;   // fetched from RAM at pc & 0x7FFFF
     words(0x78800, {0x8001, 0x1234, 0x5678});
     EXPECT_EQ(fetch_word(), 0xFFFF8001u);   // sign-extended
     EXPECT_EQ(fetch_long(), 0x12345678u);
-    EXPECT_EQ(korva.pc, 0xFFFF8806u);
+    EXPECT_EQ(korva_now().pc, 0xFFFF8806u);
     EXPECT_TRUE(chip_a::log.empty());
 }
 
 TEST_F(CoreBus, stack_operations_use_a7)
 {
-    korva.a[7] = 0x2000;
+    korva_now().a[7] = 0x2000;
     push_long(0x11223344);
     push_word(0xABCD);
-    EXPECT_EQ(korva.a[7], 0x1FFAu);
+    EXPECT_EQ(korva_now().a[7], 0x1FFAu);
     EXPECT_EQ(peek_word(0x1FFA), 0xABCDu);
     EXPECT_EQ(pop_word(), 0xABCDu);
     EXPECT_EQ(pop_long(), 0x11223344u);
-    EXPECT_EQ(korva.a[7], 0x2000u);
+    EXPECT_EQ(korva_now().a[7], 0x2000u);
 }
 
 TEST_F(CoreBus, attaching_twice_keeps_one_chain_entry)
@@ -136,8 +136,8 @@ TEST_F(CoreBus, attaching_twice_keeps_one_chain_entry)
     io_plugin_t &a = chip_a::plugin(0xFFFF8800);
     KORVA_ioplug(&a);
     KORVA_ioplug(&a);
-    EXPECT_EQ(korva.nio, 1u);
-    EXPECT_EQ(korva.iohead, &a);
+    EXPECT_EQ(korva_now().nio, 1u);
+    EXPECT_EQ(korva_now().iohead, &a);
     EXPECT_EQ(a.next, nullptr);
 }
 
@@ -147,13 +147,13 @@ TEST_F(CoreBus, chain_is_newest_first_and_unplug_reports_strangers)
     io_plugin_t &b = chip_b::plugin(0xFFFFFA00);
     KORVA_ioplug(&a);
     KORVA_ioplug(&b);
-    EXPECT_EQ(korva.iohead, &b);
+    EXPECT_EQ(korva_now().iohead, &b);
     EXPECT_EQ(b.next, &a);
     EXPECT_EQ(KORVA_ioplug_unplug(nullptr), 0);
     EXPECT_EQ(KORVA_ioplug_unplug(&a), 0);
     EXPECT_EQ(KORVA_ioplug_unplug(&a), -1);
-    EXPECT_EQ(korva.nio, 1u);
-    EXPECT_EQ(korva.iohead, &b);
+    EXPECT_EQ(korva_now().nio, 1u);
+    EXPECT_EQ(korva_now().iohead, &b);
     EXPECT_EQ(b.next, nullptr);
     bus_read_byte(0xFFFF8800);
     EXPECT_TRUE(chip_a::log.empty());   // its page is back to the default
@@ -182,12 +182,12 @@ TEST_F(CoreBus, unplug_all_and_pages_reset)
     KORVA_ioplug(&a);
     KORVA_ioplug(&b);
     KORVA_io_pages_reset();
-    EXPECT_EQ(korva.nio, 2u);   // the chain is kept
+    EXPECT_EQ(korva_now().nio, 2u);   // the chain is kept
     bus_read_byte(0xFFDFF000);
     EXPECT_TRUE(chip_b::log.empty());
     KORVA_ioplug_unplug_all();
-    EXPECT_EQ(korva.nio, 0u);
-    EXPECT_EQ(korva.iohead, nullptr);
+    EXPECT_EQ(korva_now().nio, 0u);
+    EXPECT_EQ(korva_now().iohead, nullptr);
 }
 
 TEST_F(CoreBus, reset_calls_chips_from_the_head)
@@ -210,7 +210,7 @@ TEST_F(CoreBus, incomplete_plugins_are_refused_with_a_message)
     a.next_int = nullptr;
     KORVA_ioplug(&a);
     KORVA_ioplug(nullptr);
-    EXPECT_EQ(korva.nio, 0u);
+    EXPECT_EQ(korva_now().nio, 0u);
     EXPECT_EQ(KORVA_set_interrupt_io(&a), nullptr);
     EXPECT_EQ(errors(),
               (std::vector<std::string>{"KORVA_set_interrupt_io(mock) : missing operation",
@@ -222,6 +222,6 @@ TEST_F(CoreBus, interrupt_source_is_independent_of_the_chain)
 {
     io_plugin_t &a = chip_a::plugin(0xFFFFFA00);
     EXPECT_EQ(KORVA_set_interrupt_io(&a), nullptr);
-    EXPECT_EQ(korva.nio, 0u);
+    EXPECT_EQ(korva_now().nio, 0u);
     EXPECT_EQ(KORVA_set_interrupt_io(nullptr), &a);
 }

@@ -14,14 +14,14 @@ struct CoreException : cpu_fixture {
     {
         for (uint32_t v = 0; v < 0x100; v += 4)
             poke_long(v, HANDLER + v);
-        korva.a[7] = STACK;
-        korva.sr = sr;
+        korva_now().a[7] = STACK;
+        korva_now().sr = sr;
         step({opcode});
     }
     void expect_frame(uint32_t vector, uint32_t old_sr, uint32_t return_pc)
     {
-        EXPECT_EQ(korva.pc, HANDLER + vector);
-        EXPECT_EQ(korva.a[7], STACK - 6);
+        EXPECT_EQ(korva_now().pc, HANDLER + vector);
+        EXPECT_EQ(korva_now().a[7], STACK - 6);
         EXPECT_EQ(peek_word(STACK - 6), old_sr);
         EXPECT_EQ(peek_long(STACK - 4), return_pc);
     }
@@ -66,10 +66,10 @@ TEST_F(CoreException, unset_line_vectors_step_over_the_opcode)
     words(0, {0x4E73});   // rte
     // line F ; moveq #1,d0 ; line A ; addq.l #2,d0 ; line F (last) ; addq.l #4,d0 ; rts
     words(CODE, {0xF000, 0x7001, 0xA000, 0x5480, 0xFFFF, 0x5880, 0x4E75});
-    korva.a[7] = STACK;
+    korva_now().a[7] = STACK;
     EXPECT_EQ(call(CODE), 0);
-    EXPECT_EQ(korva.d[0], 7u);
-    EXPECT_EQ(korva.a[7], STACK);
+    EXPECT_EQ(korva_now().d[0], 7u);
+    EXPECT_EQ(korva_now().a[7], STACK);
     EXPECT_TRUE(errors().empty());
 }
 
@@ -87,7 +87,7 @@ TEST_F(CoreException, sr_after_entry_is_supervisor_with_the_mask_kept)
     for (auto c : cases) {
         SCOPED_TRACE(c.before);
         take(0x4E40, c.before);
-        EXPECT_EQ(korva.sr, c.after);
+        EXPECT_EQ(korva_now().sr, c.after);
         EXPECT_EQ(peek_word(STACK - 6), c.before);
     }
 }
@@ -111,12 +111,12 @@ TEST_F(CoreException, traps_and_errors_keep_the_interrupt_mask)
     for (auto c : cases)
         for (uint32_t mask : {0u, 3u, 7u}) {
             SCOPED_TRACE(testing::Message() << c.what << " at mask " << mask);
-            korva.d[0] = 0xFFFF;
-            korva.d[1] = 0;
+            korva_now().d[0] = 0xFFFF;
+            korva_now().d[1] = 0;
             const uint32_t before = mask << 8 | 0x02;   // V set
             take(c.opcode, before);
             const uint32_t entered = (before & ~c.ccr_clear) | c.ccr_set;
-            EXPECT_EQ(korva.sr, 0x2000 | entered);
+            EXPECT_EQ(korva_now().sr, 0x2000 | entered);
             expect_frame(c.vector, entered, CODE + 2);
         }
     errors();
@@ -153,9 +153,9 @@ TEST_F(CoreException, illegal_opcodes_report_their_pc_and_take_vector_0x10)
 TEST_F(CoreException, illegal_message_has_at_least_six_hex_digits)
 {
     words(0x7FF00, {0x4AFC});
-    korva.pc = 0x7FF00;
+    korva_now().pc = 0x7FF00;
     KORVA_step();
-    korva.pc = 0xFFFFF00;   // fetched at pc & 0x7FFFF, reported unmasked
+    korva_now().pc = 0xFFFFF00;   // fetched at pc & 0x7FFFF, reported unmasked
     KORVA_step();
     EXPECT_EQ(errors(), (std::vector<std::string>{"Illegal pc:fffff02", "Illegal pc:07ff02"}));
 }

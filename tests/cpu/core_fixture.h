@@ -35,8 +35,8 @@ struct cpu_fixture : ::testing::Test {
     static void words(uint32_t addr, std::initializer_list<uint16_t> ws)
     {
         for (uint16_t w : ws) {
-            vexa::korva.mem[addr++] = uint8_t(w >> 8);
-            vexa::korva.mem[addr++] = uint8_t(w);
+            vexa::korva_now().mem[addr++] = uint8_t(w >> 8);
+            vexa::korva_now().mem[addr++] = uint8_t(w);
         }
     }
     static void words(uint32_t addr, const std::vector<uint16_t> &ws)
@@ -46,10 +46,10 @@ struct cpu_fixture : ::testing::Test {
     }
     static void poke_long(uint32_t addr, uint32_t v) { words(addr, {uint16_t(v >> 16), uint16_t(v)}); }
     static void bytes(uint32_t addr, const uint8_t *src, uint32_t size) { ASSERT_EQ(KORVA_memput(addr, src, size), 0); }
-    static uint32_t peek_byte(uint32_t addr) { return vexa::korva.mem[addr]; }
+    static uint32_t peek_byte(uint32_t addr) { return vexa::korva_now().mem[addr]; }
     static uint32_t peek_word(uint32_t addr)
     {
-        return uint32_t(vexa::korva.mem[addr]) << 8 | vexa::korva.mem[addr + 1];
+        return uint32_t(vexa::korva_now().mem[addr]) << 8 | vexa::korva_now().mem[addr + 1];
     }
     static uint32_t peek_long(uint32_t addr) { return peek_word(addr) << 16 | peek_word(addr + 2); }
 
@@ -57,14 +57,14 @@ struct cpu_fixture : ::testing::Test {
     static void step(std::initializer_list<uint16_t> code)
     {
         words(CODE, code);
-        vexa::korva.pc = CODE;
+        vexa::korva_now().pc = CODE;
         KORVA_step();
     }
 
     // Runs the routine at addr as a subroutine (no interrupts: frame length 0).
     static int call(uint32_t addr)
     {
-        vexa::korva.pc = addr;
+        vexa::korva_now().pc = addr;
         return KORVA_run_frame(0);
     }
 

@@ -47,8 +47,8 @@ TEST_F(CoreState, init_checks_the_size)
             if (c.size + 3 < big.size()) {
                 EXPECT_EQ(big[c.size + 3], 0xAA);
             }
-            EXPECT_EQ(korva.memmsk, c.size - 1);
-            EXPECT_EQ(korva.a[7], c.size - 4);
+            EXPECT_EQ(korva_now().memmsk, c.size - 1);
+            EXPECT_EQ(korva_now().a[7], c.size - 4);
             continue;
         }
         EXPECT_LT(rc, 0);
@@ -56,18 +56,18 @@ TEST_F(CoreState, init_checks_the_size)
         ASSERT_EQ(errs.size(), 1u);
         EXPECT_EQ(errs[0], c.message);
         EXPECT_EQ(big[0], 0xAA);   // memory is not touched on failure
-        EXPECT_EQ(korva.mem, nullptr);
+        EXPECT_EQ(korva_now().mem, nullptr);
     }
     KORVA_init(buffer.data(), MEMSIZE);   // before the fixture's buffer is released
 }
 
 TEST_F(CoreState, init_without_buffer_fails_and_clears_the_state)
 {
-    korva.d[3] = 7;
+    korva_now().d[3] = 7;
     EXPECT_LT(KORVA_init(nullptr, 0x80000), 0);
     EXPECT_EQ(errors(), std::vector<std::string>{"KORVA_init : NULL pointer"});
-    EXPECT_EQ(korva.d[3], 0u);
-    EXPECT_EQ(korva.mem, nullptr);
+    EXPECT_EQ(korva_now().d[3], 0u);
+    EXPECT_EQ(korva_now().mem, nullptr);
 }
 
 // RAM repeats every memory size below bit 23; above it, I/O.
@@ -93,21 +93,21 @@ TEST_F(CoreState, ram_wraps_at_the_memory_size)
     // Instruction fetches wrap alike.
     mem4[0x20] = 0x70;   // moveq #5,d0
     mem4[0x21] = 0x05;
-    korva.pc = 0x400020;
+    korva_now().pc = 0x400020;
     KORVA_step();
-    EXPECT_EQ(korva.d[0], 5u);
+    EXPECT_EQ(korva_now().d[0], 5u);
     KORVA_init(buffer.data(), MEMSIZE);
 }
 
 TEST_F(CoreState, init_leaves_the_reset_state)
 {
-    EXPECT_EQ(korva.a[7], 0x7FFFCu);
-    EXPECT_EQ(korva.pc, 0u);
-    EXPECT_EQ(korva.sr, 0x2700u);
-    EXPECT_EQ(korva.memsize, 0x80000u);
-    EXPECT_EQ(korva.memmsk, 0x7FFFFu);
-    EXPECT_EQ(korva.nio, 0u);
-    EXPECT_EQ(korva.iohead, nullptr);
+    EXPECT_EQ(korva_now().a[7], 0x7FFFCu);
+    EXPECT_EQ(korva_now().pc, 0u);
+    EXPECT_EQ(korva_now().sr, 0x2700u);
+    EXPECT_EQ(korva_now().memsize, 0x80000u);
+    EXPECT_EQ(korva_now().memmsk, 0x7FFFFu);
+    EXPECT_EQ(korva_now().nio, 0u);
+    EXPECT_EQ(korva_now().iohead, nullptr);
 }
 
 TEST_F(CoreState, reset_resets_chips_and_registers_but_not_usp)
@@ -115,22 +115,22 @@ TEST_F(CoreState, reset_resets_chips_and_registers_but_not_usp)
     io_plugin_t &chip = mock_chip<0>::plugin(0xFFFF8800);
     KORVA_ioplug(&chip);
     for (int i = 0; i < 8; ++i)
-        korva.d[i] = korva.a[i] = 0x11111111u * i + 1;
-    korva.usp = 0x1234;
-    korva.pc = 0x4000;
-    korva.sr = 0x0010;
-    korva.cycle = 99;
+        korva_now().d[i] = korva_now().a[i] = 0x11111111u * i + 1;
+    korva_now().usp = 0x1234;
+    korva_now().pc = 0x4000;
+    korva_now().sr = 0x0010;
+    korva_now().cycle = 99;
     KORVA_reset();
     EXPECT_EQ(mock_chip<0>::resets, 1);
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(korva.d[i], 0u);
+        EXPECT_EQ(korva_now().d[i], 0u);
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(korva.a[i], 0u);
-    EXPECT_EQ(korva.a[7], 0x7FFFCu);
-    EXPECT_EQ(korva.pc, 0u);
-    EXPECT_EQ(korva.sr, 0x2700u);
-    EXPECT_EQ(korva.cycle, 0u);
-    EXPECT_EQ(korva.usp, 0x1234u);
+        EXPECT_EQ(korva_now().a[i], 0u);
+    EXPECT_EQ(korva_now().a[7], 0x7FFFCu);
+    EXPECT_EQ(korva_now().pc, 0u);
+    EXPECT_EQ(korva_now().sr, 0x2700u);
+    EXPECT_EQ(korva_now().cycle, 0u);
+    EXPECT_EQ(korva_now().usp, 0x1234u);
 }
 
 TEST_F(CoreState, register_image_round_trips_and_ignores_null)
@@ -143,15 +143,15 @@ TEST_F(CoreState, register_image_round_trips_and_ignores_null)
     in.usp = 0x300;
     in.pc = 0x400;
     in.sr = 0x2311;
-    korva.cycle = 55;
+    korva_now().cycle = 55;
     KORVA_set_registers(&in);
     KORVA_set_registers(nullptr);
     reg68_t out{};
     KORVA_get_registers(&out);
     KORVA_get_registers(nullptr);
     EXPECT_EQ(std::memcmp(&in, &out, sizeof in), 0);
-    EXPECT_EQ(korva.cycle, 55u);                         // nothing but the registers is loaded
-    EXPECT_EQ(std::memcmp(&korva, &in, sizeof in), 0);   // reg68_t is the head of korva_t
+    EXPECT_EQ(korva_now().cycle, 55u);                         // nothing but the registers is loaded
+    EXPECT_EQ(std::memcmp(&korva_now(), &in, sizeof in), 0);   // reg68_t is the head of korva_t
 }
 
 TEST_F(CoreState, shutdown_clears_everything_but_the_buffer)
@@ -160,9 +160,9 @@ TEST_F(CoreState, shutdown_clears_everything_but_the_buffer)
     KORVA_set_interrupt_io(&mock_chip<0>::plugin(0xFFFF8800));
     buffer[10] = 5;
     EXPECT_EQ(KORVA_shutdown(), 0);
-    EXPECT_EQ(korva.mem, nullptr);
-    EXPECT_EQ(korva.iohead, nullptr);
-    EXPECT_EQ(korva.a[7], 0u);
+    EXPECT_EQ(korva_now().mem, nullptr);
+    EXPECT_EQ(korva_now().iohead, nullptr);
+    EXPECT_EQ(korva_now().a[7], 0u);
     EXPECT_EQ(KORVA_set_interrupt_io(nullptr), nullptr);
     EXPECT_EQ(buffer[10], 5);
 }
@@ -221,8 +221,8 @@ TEST_F(CoreState, memput_copies_only_a_valid_block)
 TEST_F(CoreState, memput_copies_overlapping_blocks)
 {
     for (int i = 0; i < 8; ++i)
-        korva.mem[0x100 + i] = uint8_t(i);
-    EXPECT_EQ(KORVA_memput(0x102, korva.mem + 0x100, 6), 0);
+        korva_now().mem[0x100 + i] = uint8_t(i);
+    EXPECT_EQ(KORVA_memput(0x102, korva_now().mem + 0x100, 6), 0);
     EXPECT_EQ(peek_long(0x100), 0x00010001u);
     EXPECT_EQ(peek_long(0x104), 0x02030405u);
 }

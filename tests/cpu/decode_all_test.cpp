@@ -15,12 +15,12 @@ TEST_F(DecodeAll, every_opcode_runs_on_zeroed_memory)
     start.sr = 0x2700;
     for (uint32_t w = 0; w < 0x10000; ++w) {
         KORVA_set_registers(&start);
-        korva.mem[CODE] = uint8_t(w >> 8);
-        korva.mem[CODE + 1] = uint8_t(w);
+        korva_now().mem[CODE] = uint8_t(w >> 8);
+        korva_now().mem[CODE + 1] = uint8_t(w);
         KORVA_step();
         // Operands of one instruction land near 0, near the code or below A7.
-        std::memset(korva.mem, 0, 0x2000);
-        std::memset(korva.mem + 0x7F000, 0, 0x1003);
+        std::memset(korva_now().mem, 0, 0x2000);
+        std::memset(korva_now().mem + 0x7F000, 0, 0x1003);
     }
     errors();
 }

@@ -52,10 +52,10 @@ struct Ea : cpu_fixture {
     {
         cpu_fixture::SetUp();
         for (int n = 0; n < 8; ++n)
-            korva.a[n] = 0x1000u * (n + 1);
-        korva.d[1] = 0x0001FFFF;
-        korva.a[1] = 0x00008000;
-        korva.pc = CODE;
+            korva_now().a[n] = 0x1000u * (n + 1);
+        korva_now().d[1] = 0x0001FFFF;
+        korva_now().a[1] = 0x00008000;
+        korva_now().pc = CODE;
     }
 };
 
@@ -64,11 +64,11 @@ TEST_F(Ea, addresses_by_mode_register_and_size)
     for (const ea_case &c : ea_cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        const uint32_t a_before = korva.a[c.reg];
+        const uint32_t a_before = korva_now().a[c.reg];
         words(CODE, c.ext);
         EXPECT_EQ(tables[c.size][c.mode](c.reg), c.want);
-        EXPECT_EQ(korva.pc, CODE + c.pc_step);
-        EXPECT_EQ(korva.a[c.reg], c.mode < 7 ? c.an_after : a_before);
+        EXPECT_EQ(korva_now().pc, CODE + c.pc_step);
+        EXPECT_EQ(korva_now().a[c.reg], c.mode < 7 ? c.an_after : a_before);
         EXPECT_TRUE(errors().empty());
     }
 }
@@ -81,9 +81,9 @@ TEST_F(Ea, modes_without_an_address_report_get_ea)
     for (auto c : cases) {
         for (int size : {1, 2, 4}) {
             SCOPED_TRACE(testing::Message() << c.mode << "/" << c.reg << " size " << size);
-            korva.pc = CODE;
+            korva_now().pc = CODE;
             EXPECT_EQ(tables[size][c.mode](c.reg), 0xFFFFFFFFu);
-            EXPECT_EQ(korva.pc, CODE);
+            EXPECT_EQ(korva_now().pc, CODE);
             EXPECT_EQ(errors(), std::vector<std::string>{"get_ea(" + std::to_string(c.reg) + ")"});
         }
     }

@@ -30,7 +30,7 @@ struct FlowBranch : cpu_fixture {
     static void step_at(uint32_t addr, std::initializer_list<uint16_t> code)
     {
         words(addr, code);
-        korva.pc = addr;
+        korva_now().pc = addr;
         KORVA_step();
     }
 };
@@ -42,13 +42,13 @@ TEST_F(FlowBranch, bcc_follows_its_condition_and_keeps_the_flags)
     for (int cc = 0; cc < 16; ++cc)
         for (uint32_t ccr = 0; ccr < 32; ++ccr) {
             SCOPED_TRACE("cc " + std::to_string(cc) + " ccr " + std::to_string(ccr));
-            korva.sr = SR_HIGH | ccr;
-            korva.a[7] = 0x8000;
+            korva_now().sr = SR_HIGH | ccr;
+            korva_now().a[7] = 0x8000;
             step({uint16_t(0x6000 | cc << 8 | 0x10)});
             const bool bsr = cc == 1;   // condition F's slot is BSR: always taken
-            EXPECT_EQ(korva.pc, bsr || condition(cc, ccr) ? CODE + 0x12 : CODE + 2);
-            EXPECT_EQ(korva.sr, SR_HIGH | ccr);
-            EXPECT_EQ(korva.a[7], bsr ? 0x7FFCu : 0x8000u);
+            EXPECT_EQ(korva_now().pc, bsr || condition(cc, ccr) ? CODE + 0x12 : CODE + 2);
+            EXPECT_EQ(korva_now().sr, SR_HIGH | ccr);
+            EXPECT_EQ(korva_now().a[7], bsr ? 0x7FFCu : 0x8000u);
         }
 }
 
@@ -75,16 +75,16 @@ TEST_F(FlowBranch, displacement_forms)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        korva.a[7] = 0x8000;
-        korva.sr = SR_HIGH | c.ccr;
+        korva_now().a[7] = 0x8000;
+        korva_now().sr = SR_HIGH | c.ccr;
         step_at(c.at, c.code);
-        EXPECT_EQ(korva.pc, c.want_pc);
-        EXPECT_EQ(korva.sr, SR_HIGH | c.ccr);
+        EXPECT_EQ(korva_now().pc, c.want_pc);
+        EXPECT_EQ(korva_now().sr, SR_HIGH | c.ccr);
         if (c.want_pushed) {
-            EXPECT_EQ(korva.a[7], 0x7FFCu);
+            EXPECT_EQ(korva_now().a[7], 0x7FFCu);
             EXPECT_EQ(peek_long(0x7FFC), c.want_pushed);
         } else {
-            EXPECT_EQ(korva.a[7], 0x8000u);
+            EXPECT_EQ(korva_now().a[7], 0x8000u);
         }
     }
 }
@@ -96,19 +96,19 @@ TEST_F(FlowBranch, dbcc_decrements_only_when_its_condition_fails)
             for (uint32_t count : {5u, 0u}) {
                 SCOPED_TRACE("cc " + std::to_string(cc) + " ccr " + std::to_string(ccr) + " count " +
                              std::to_string(count));
-                korva.d[2] = 0x12340000 | count;
-                korva.sr = SR_HIGH | ccr;
+                korva_now().d[2] = 0x12340000 | count;
+                korva_now().sr = SR_HIGH | ccr;
                 step({uint16_t(0x50CA | cc << 8), 0x0010});   // DBcc D2,*+$12
-                EXPECT_EQ(korva.sr, SR_HIGH | ccr);
+                EXPECT_EQ(korva_now().sr, SR_HIGH | ccr);
                 if (condition(cc, ccr)) {
-                    EXPECT_EQ(korva.d[2], 0x12340000 | count);
-                    EXPECT_EQ(korva.pc, CODE + 4);
+                    EXPECT_EQ(korva_now().d[2], 0x12340000 | count);
+                    EXPECT_EQ(korva_now().pc, CODE + 4);
                 } else if (count == 0) {   // expired: the low word wraps, no branch
-                    EXPECT_EQ(korva.d[2], 0x1234FFFFu);
-                    EXPECT_EQ(korva.pc, CODE + 4);
+                    EXPECT_EQ(korva_now().d[2], 0x1234FFFFu);
+                    EXPECT_EQ(korva_now().pc, CODE + 4);
                 } else {
-                    EXPECT_EQ(korva.d[2], 0x12340000 | (count - 1));
-                    EXPECT_EQ(korva.pc, CODE + 0x12);
+                    EXPECT_EQ(korva_now().d[2], 0x12340000 | (count - 1));
+                    EXPECT_EQ(korva_now().pc, CODE + 0x12);
                 }
             }
 }
@@ -117,11 +117,11 @@ TEST_F(FlowBranch, dbf_loop_runs_its_body_count_plus_one_times)
 {
     // move.w #2,d0 ; loop: lea 1(a1),a1 ; dbf d0,loop ; rts
     words(CODE, {0x303C, 0x0002, 0x43E9, 0x0001, 0x51C8, 0xFFFA, 0x4E75});
-    korva.a[1] = 0;
-    korva.d[0] = 0xABCD0000;
+    korva_now().a[1] = 0;
+    korva_now().d[0] = 0xABCD0000;
     EXPECT_EQ(call(CODE), 0);
-    EXPECT_EQ(korva.a[1], 3u);
-    EXPECT_EQ(korva.d[0], 0xABCDFFFFu);
+    EXPECT_EQ(korva_now().a[1], 3u);
+    EXPECT_EQ(korva_now().d[0], 0xABCDFFFFu);
 }
 
 TEST_F(FlowBranch, scc_sets_a_byte_from_its_condition)
@@ -129,12 +129,12 @@ TEST_F(FlowBranch, scc_sets_a_byte_from_its_condition)
     for (int cc = 0; cc < 16; ++cc)
         for (uint32_t ccr = 0; ccr < 32; ++ccr) {
             SCOPED_TRACE("cc " + std::to_string(cc) + " ccr " + std::to_string(ccr));
-            korva.d[3] = 0x12345678;
-            korva.sr = SR_HIGH | ccr;
+            korva_now().d[3] = 0x12345678;
+            korva_now().sr = SR_HIGH | ccr;
             step({uint16_t(0x50C3 | cc << 8)});   // Scc D3
-            EXPECT_EQ(korva.d[3], condition(cc, ccr) ? 0x123456FFu : 0x12345600u);
-            EXPECT_EQ(korva.sr, SR_HIGH | ccr);
-            EXPECT_EQ(korva.pc, CODE + 2);
+            EXPECT_EQ(korva_now().d[3], condition(cc, ccr) ? 0x123456FFu : 0x12345600u);
+            EXPECT_EQ(korva_now().sr, SR_HIGH | ccr);
+            EXPECT_EQ(korva_now().pc, CODE + 2);
         }
 }
 
@@ -144,15 +144,15 @@ TEST_F(FlowBranch, scc_writes_memory_without_reading_it)
     KORVA_ioplug(&chip::plugin(0xFFFF8800));
     for (uint32_t ccr : {0u, 4u}) {
         chip::log.clear();
-        korva.a[0] = 0xFFFF8800;
-        korva.sr = SR_HIGH | ccr;
+        korva_now().a[0] = 0xFFFF8800;
+        korva_now().sr = SR_HIGH | ccr;
         step({0x56D0});   // sne (a0)
         const uint32_t want = ccr ? 0x00 : 0xFF;
         EXPECT_EQ(chip::log, (std::vector<mock_access>{{"wb", 0xFFFF8800, want, 0}}));
     }
-    korva.a[1] = 0x3000;
-    korva.sr = SR_HIGH;
+    korva_now().a[1] = 0x3000;
+    korva_now().sr = SR_HIGH;
     step({0x50E1});   // st -(a1)
     EXPECT_EQ(peek_byte(0x2FFF), 0xFFu);
-    EXPECT_EQ(korva.a[1], 0x2FFFu);
+    EXPECT_EQ(korva_now().a[1], 0x2FFFu);
 }

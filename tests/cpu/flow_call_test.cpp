@@ -12,7 +12,7 @@ struct FlowCall : cpu_fixture {
     void SetUp() override
     {
         cpu_fixture::SetUp();
-        korva.a[7] = STACK;
+        korva_now().a[7] = STACK;
     }
 };
 
@@ -36,18 +36,18 @@ TEST_F(FlowCall, jmp_and_jsr_targets_and_return_addresses)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        korva.a[0] = 0x5000;
-        korva.d[1] = 0xFFFF0010;   // .w index: 0x10
-        korva.a[7] = STACK;
-        korva.sr = 0x271F;
+        korva_now().a[0] = 0x5000;
+        korva_now().d[1] = 0xFFFF0010;   // .w index: 0x10
+        korva_now().a[7] = STACK;
+        korva_now().sr = 0x271F;
         step(c.code);
-        EXPECT_EQ(korva.pc, c.want_pc);
-        EXPECT_EQ(korva.sr, 0x271Fu);
+        EXPECT_EQ(korva_now().pc, c.want_pc);
+        EXPECT_EQ(korva_now().sr, 0x271Fu);
         if (c.want_pushed) {
-            EXPECT_EQ(korva.a[7], STACK - 4);
+            EXPECT_EQ(korva_now().a[7], STACK - 4);
             EXPECT_EQ(peek_long(STACK - 4), c.want_pushed);
         } else {
-            EXPECT_EQ(korva.a[7], STACK);
+            EXPECT_EQ(korva_now().a[7], STACK);
         }
     }
 }
@@ -68,12 +68,12 @@ TEST_F(FlowCall, returns_pop_their_frames)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         words(STACK, c.stack);
-        korva.a[7] = STACK;
-        korva.sr = c.sr;
+        korva_now().a[7] = STACK;
+        korva_now().sr = c.sr;
         step({c.op});
-        EXPECT_EQ(korva.pc, 0x3000u);
-        EXPECT_EQ(korva.sr, c.want_sr);
-        EXPECT_EQ(korva.a[7], c.want_a7);
+        EXPECT_EQ(korva_now().pc, 0x3000u);
+        EXPECT_EQ(korva_now().sr, c.want_sr);
+        EXPECT_EQ(korva_now().a[7], c.want_a7);
     }
 }
 
@@ -85,13 +85,13 @@ TEST_F(FlowCall, subroutines_and_traps_return_inside_one_run)
     words(CODE, {0x4EBA, 0x000A, 0x4E43, 0x6108, 0x7001, 0x4E75, 0x7202, 0x4E75, 0x7604, 0x4E75});
     words(0x3000, {0x7403, 0x4E73});
     poke_long(0x8C, 0x3000);
-    korva.sr = 0x2300;
+    korva_now().sr = 0x2300;
     EXPECT_EQ(call(CODE), 0);
-    EXPECT_EQ(korva.d[0], 1u);
-    EXPECT_EQ(korva.d[1], 2u);
-    EXPECT_EQ(korva.d[2], 3u);
-    EXPECT_EQ(korva.d[3], 4u);
-    EXPECT_EQ(korva.sr, 0x2300u);   // the trap's RTE brought the routine's sr back
-    EXPECT_EQ(korva.a[7], STACK);
-    EXPECT_EQ(korva.pc, CODE);
+    EXPECT_EQ(korva_now().d[0], 1u);
+    EXPECT_EQ(korva_now().d[1], 2u);
+    EXPECT_EQ(korva_now().d[2], 3u);
+    EXPECT_EQ(korva_now().d[3], 4u);
+    EXPECT_EQ(korva_now().sr, 0x2300u);   // the trap's RTE brought the routine's sr back
+    EXPECT_EQ(korva_now().a[7], STACK);
+    EXPECT_EQ(korva_now().pc, CODE);
 }

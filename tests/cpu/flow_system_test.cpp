@@ -15,12 +15,12 @@ struct FlowSystem : cpu_fixture {
     void SetUp() override
     {
         cpu_fixture::SetUp();
-        korva.a[7] = STACK;
+        korva_now().a[7] = STACK;
     }
     // The 6-byte exception frame: old sr at A7, return pc at A7 + 2.
     static void expect_frame(uint32_t old_sr, uint32_t ret)
     {
-        EXPECT_EQ(korva.a[7], STACK - 6);
+        EXPECT_EQ(korva_now().a[7], STACK - 6);
         EXPECT_EQ(peek_word(STACK - 6), old_sr);
         EXPECT_EQ(peek_long(STACK - 4), ret);
     }
@@ -34,11 +34,11 @@ TEST_F(FlowSystem, trap_enters_its_vector_in_supervisor_state_with_the_mask_kept
         SCOPED_TRACE(n);
         const uint32_t vector = 0x80 + 4 * n;
         poke_long(vector, HANDLER + n);
-        korva.a[7] = STACK;
-        korva.sr = 0x8315;   // trace, mask 3, X, Z, C
+        korva_now().a[7] = STACK;
+        korva_now().sr = 0x8315;   // trace, mask 3, X, Z, C
         step({uint16_t(0x4E40 | n)});
-        EXPECT_EQ(korva.pc, HANDLER + n);
-        EXPECT_EQ(korva.sr, 0x2315u);
+        EXPECT_EQ(korva_now().pc, HANDLER + n);
+        EXPECT_EQ(korva_now().sr, 0x2315u);
         expect_frame(0x8315, CODE + 2);
     }
 }
@@ -46,16 +46,16 @@ TEST_F(FlowSystem, trap_enters_its_vector_in_supervisor_state_with_the_mask_kept
 TEST_F(FlowSystem, trapv_traps_only_on_overflow)
 {
     poke_long(0x1C, HANDLER);
-    korva.sr = 0x0000;
+    korva_now().sr = 0x0000;
     step({0x4E76});
-    EXPECT_EQ(korva.pc, CODE + 2);
-    EXPECT_EQ(korva.a[7], STACK);
-    EXPECT_EQ(korva.sr, 0u);
+    EXPECT_EQ(korva_now().pc, CODE + 2);
+    EXPECT_EQ(korva_now().a[7], STACK);
+    EXPECT_EQ(korva_now().sr, 0u);
 
-    korva.sr = 0x0002;
+    korva_now().sr = 0x0002;
     step({0x4E76});
-    EXPECT_EQ(korva.pc, HANDLER);
-    EXPECT_EQ(korva.sr, 0x2002u);
+    EXPECT_EQ(korva_now().pc, HANDLER);
+    EXPECT_EQ(korva_now().sr, 0x2002u);
     expect_frame(0x0002, CODE + 2);
 }
 
@@ -87,40 +87,40 @@ TEST_F(FlowSystem, chk_traps_below_zero_and_above_the_bound_and_tells_which_in_n
     for (const auto &c : cases)
         for (uint32_t ccr : {0x00u, 0x1Fu}) {
             SCOPED_TRACE(c.what);
-            korva.a[7] = STACK;
-            korva.a[0] = 0x2000;
+            korva_now().a[7] = STACK;
+            korva_now().a[0] = 0x2000;
             words(0x2000, {c.bound});
-            korva.d[0] = 0xABCD0000 | c.value;
-            korva.d[1] = 0x55550000 | c.bound;
-            korva.sr = 0x2300 | ccr;
+            korva_now().d[0] = 0xABCD0000 | c.value;
+            korva_now().d[1] = 0x55550000 | c.bound;
+            korva_now().sr = 0x2300 | ccr;
             step(c.code);
             const uint32_t after = CODE + 2 * uint32_t(c.code.size());
             if (c.outcome != KEEP) {
                 const uint32_t with_n = (ccr & 0x10) | (c.outcome == TRAP_N ? 0x08 : 0);   // X kept
-                EXPECT_EQ(korva.pc, HANDLER);
-                EXPECT_EQ(korva.sr, 0x2300 | with_n);
+                EXPECT_EQ(korva_now().pc, HANDLER);
+                EXPECT_EQ(korva_now().sr, 0x2300 | with_n);
                 expect_frame(0x2300 | with_n, after);
             } else {
-                EXPECT_EQ(korva.pc, after);
-                EXPECT_EQ(korva.sr, 0x2300 | ccr);
-                EXPECT_EQ(korva.a[7], STACK);
+                EXPECT_EQ(korva_now().pc, after);
+                EXPECT_EQ(korva_now().sr, 0x2300 | ccr);
+                EXPECT_EQ(korva_now().a[7], STACK);
             }
-            EXPECT_EQ(korva.d[0], 0xABCD0000 | c.value);
+            EXPECT_EQ(korva_now().d[0], 0xABCD0000 | c.value);
         }
 }
 
 TEST_F(FlowSystem, stop_loads_sr_and_goes_on)
 {
-    korva.sr = 0x2700;
+    korva_now().sr = 0x2700;
     step({0x4E72, 0x2300});
-    EXPECT_EQ(korva.sr, 0x2300u);
-    EXPECT_EQ(korva.pc, CODE + 4);
+    EXPECT_EQ(korva_now().sr, 0x2300u);
+    EXPECT_EQ(korva_now().pc, CODE + 4);
 
     // stop #$2000 ; moveq #5,d0 ; rts
     words(CODE, {0x4E72, 0x2000, 0x7005, 0x4E75});
     EXPECT_EQ(call(CODE), 0);
-    EXPECT_EQ(korva.d[0], 5u);
-    EXPECT_EQ(korva.sr, 0x2300u);   // the run gives the caller's system byte back
+    EXPECT_EQ(korva_now().d[0], 5u);
+    EXPECT_EQ(korva_now().sr, 0x2300u);   // the run gives the caller's system byte back
 }
 
 TEST_F(FlowSystem, reset_resets_the_chips_and_ends_the_run)
@@ -130,23 +130,23 @@ TEST_F(FlowSystem, reset_resets_the_chips_and_ends_the_run)
     words(0, {0x7207, 0x4E75});   // moveq #7,d1 ; rts: reached only if the run went on
     // moveq #1,d0 ; reset ; moveq #2,d0 ; rts
     words(CODE, {0x7001, 0x4E70, 0x7002, 0x4E75});
-    korva.sr = 0x0300;
-    korva.usp = 0x1234;
+    korva_now().sr = 0x0300;
+    korva_now().usp = 0x1234;
     EXPECT_EQ(call(CODE), 0);
     EXPECT_EQ(chip::resets, 1);
-    EXPECT_EQ(korva.d[0], 0u);   // cleared by the reset, and moveq #2 never ran
-    EXPECT_EQ(korva.d[1], 0u);
-    EXPECT_EQ(korva.sr, 0x0300u);   // the reset's 0x2700 lasts until the run ends
-    EXPECT_EQ(korva.usp, 0x1234u);
-    EXPECT_EQ(korva.pc, CODE);   // the run restores pc and A7
-    EXPECT_EQ(korva.a[7], STACK);
+    EXPECT_EQ(korva_now().d[0], 0u);   // cleared by the reset, and moveq #2 never ran
+    EXPECT_EQ(korva_now().d[1], 0u);
+    EXPECT_EQ(korva_now().sr, 0x0300u);   // the reset's 0x2700 lasts until the run ends
+    EXPECT_EQ(korva_now().usp, 0x1234u);
+    EXPECT_EQ(korva_now().pc, CODE);   // the run restores pc and A7
+    EXPECT_EQ(korva_now().a[7], STACK);
 }
 
 TEST_F(FlowSystem, nop_changes_nothing_but_pc)
 {
     for (int i = 0; i < 8; ++i)
-        korva.d[i] = korva.a[i] = 0x11111111u * uint32_t(i + 1);
-    korva.sr = 0x271F;
+        korva_now().d[i] = korva_now().a[i] = 0x11111111u * uint32_t(i + 1);
+    korva_now().sr = 0x271F;
     reg68_t before;
     KORVA_get_registers(&before);
     step({0x4E71});
@@ -175,15 +175,15 @@ TEST_F(FlowSystem, move_from_sr_to_sr_and_to_ccr)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        korva.a[0] = 0x2000;
+        korva_now().a[0] = 0x2000;
         words(0x2000, {0xAAAA});
-        korva.d[0] = c.d0;
-        korva.sr = c.sr;
+        korva_now().d[0] = c.d0;
+        korva_now().sr = c.sr;
         step(c.code);
-        EXPECT_EQ(korva.sr, c.want_sr);
-        EXPECT_EQ(korva.d[0], c.want_d0);
+        EXPECT_EQ(korva_now().sr, c.want_sr);
+        EXPECT_EQ(korva_now().d[0], c.want_d0);
         EXPECT_EQ(peek_word(0x2000), c.want_mem);
-        EXPECT_EQ(korva.pc, CODE + 2 * uint32_t(c.code.size()));
+        EXPECT_EQ(korva_now().pc, CODE + 2 * uint32_t(c.code.size()));
     }
 }
 
@@ -208,24 +208,24 @@ TEST_F(FlowSystem, callers_mask_decides_interrupt_delivery_whatever_the_routine_
         chip::distances = {10};
         chip::next_distance = 0;
         words(CODE, {0x46FC, c.sr_set, 0x4E75});   // move #sr_set,sr ; rts
-        korva.sr = c.sr_before;
-        korva.pc = CODE;
+        korva_now().sr = c.sr_before;
+        korva_now().pc = CODE;
         EXPECT_EQ(KORVA_run_frame(1000), 0);
         EXPECT_EQ(chip::interrupt_at, c.delivered ? std::vector<uint32_t>{10} : std::vector<uint32_t>{});
-        EXPECT_EQ(korva.sr, c.sr_before);
+        EXPECT_EQ(korva_now().sr, c.sr_before);
     }
 }
 
 TEST_F(FlowSystem, move_usp_is_a_plain_store)
 {
-    korva.a[0] = 0x00012340;
-    korva.a[1] = 0;
+    korva_now().a[0] = 0x00012340;
+    korva_now().a[1] = 0;
     step({0x4E60});   // move a0,usp
-    EXPECT_EQ(korva.usp, 0x00012340u);
+    EXPECT_EQ(korva_now().usp, 0x00012340u);
     step({0x4E69});   // move usp,a1
-    EXPECT_EQ(korva.a[1], 0x00012340u);
-    EXPECT_EQ(korva.a[7], STACK);
-    korva.usp = 0x4444;
+    EXPECT_EQ(korva_now().a[1], 0x00012340u);
+    EXPECT_EQ(korva_now().a[7], STACK);
+    korva_now().usp = 0x4444;
     step({0x4E6F});   // move usp,a7
-    EXPECT_EQ(korva.a[7], 0x4444u);
+    EXPECT_EQ(korva_now().a[7], 0x4444u);
 }

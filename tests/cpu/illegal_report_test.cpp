@@ -11,7 +11,7 @@ struct IllegalReport : cpu_fixture {
     static void illegal_at(uint32_t addr)
     {
         words(addr, {0x4AFC});
-        korva.pc = addr;
+        korva_now().pc = addr;
         KORVA_step();
     }
 };
@@ -19,7 +19,7 @@ struct IllegalReport : cpu_fixture {
 TEST_F(IllegalReport, keeps_its_place_among_other_messages_when_the_stack_wraps)
 {
     words(0, {0x4E73});
-    korva.a[7] = 0x7FF00;
+    korva_now().a[7] = 0x7FF00;
     KORVA_error_add("first");
     illegal_at(0x2000);
     KORVA_error_add("third");
@@ -33,7 +33,7 @@ TEST_F(IllegalReport, keeps_its_place_among_other_messages_when_the_stack_wraps)
 TEST_F(IllegalReport, popped_text_can_be_pushed_again)
 {
     words(0, {0x4E73});
-    korva.a[7] = 0x7FF00;
+    korva_now().a[7] = 0x7FF00;
     illegal_at(0x2000);
     const char *popped = KORVA_error_get();
     KORVA_error_add("again: %s", popped);

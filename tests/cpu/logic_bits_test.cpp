@@ -35,7 +35,7 @@ TEST_F(LogicBits, on_a_memory_byte)
          [] {
              A(0) = DATA;
              poke_b(DATA, 0x02);
-             korva.sr = 0x2704;
+             korva_now().sr = 0x2704;
          },
          [] {
              EXPECT_EQ(flags_now(), "");
@@ -46,7 +46,7 @@ TEST_F(LogicBits, on_a_memory_byte)
          [] {
              A(0) = DATA;
              poke_b(DATA, 0xFF);
-             korva.sr = 0x2704;
+             korva_now().sr = 0x2704;
          },
          [] {
              EXPECT_EQ(peek_b(DATA), 0x7Fu);
@@ -75,7 +75,7 @@ TEST_F(LogicBits, on_a_memory_byte)
          {0x08E7, 0x0003},
          [] {
              A(7) = DATA + 2;
-             korva.sr = 0x2713;
+             korva_now().sr = 0x2713;
          },
          [] {
              EXPECT_EQ(A(7), DATA);
@@ -93,10 +93,10 @@ TEST_F(LogicBits, on_a_memory_byte)
 // to the unattached I/O page 0xFF (reads 0).
 TEST_F(LogicBits, static_form_with_mode_1_meets_the_address_error)
 {
-    korva.sr = 0x2700;
+    korva_now().sr = 0x2700;
     step({0x0808, 0x0001});   // BTST #1 with mode 1
-    EXPECT_EQ(korva.sr & 0xFF, 0x04u);
-    EXPECT_EQ(korva.pc, CODE + 4);
+    EXPECT_EQ(korva_now().sr & 0xFF, 0x04u);
+    EXPECT_EQ(korva_now().pc, CODE + 4);
     EXPECT_EQ(errors(), std::vector<std::string>{"get_ea(0)"});
 }
 
@@ -105,7 +105,7 @@ TEST_F(LogicBits, changing_forms_always_write_back)
 {
     KORVA_ioplug(&chip::plugin(0xFFFF8800));
     chip::answer = 0x01;
-    korva.a[0] = 0xFFFF8801;
+    korva_now().a[0] = 0xFFFF8801;
     step({0x08D0, 0x0000});   // BSET #0,(A0)
     EXPECT_EQ(chip::log, (std::vector<mock_access>{{"rb", 0xFFFF8801, 0, 0}, {"wb", 0xFFFF8801, 0x01, 0}}));
     chip::log.clear();

@@ -79,7 +79,7 @@ TEST_F(LogicOps, memory_forms)
          [] {
              A(0) = DATA;
              poke_w(DATA, 0xFFFF);
-             korva.sr = 0x2710;
+             korva_now().sr = 0x2710;
          },
          [] {
              EXPECT_EQ(peek_w(DATA), 0u);
@@ -117,7 +117,7 @@ TEST_F(LogicOps, memory_forms)
          [] {
              A(0) = DATA;
              poke_l(DATA, 0);
-             korva.sr = 0x2713;
+             korva_now().sr = 0x2713;
          },
          [] {
              EXPECT_EQ(peek_l(DATA), 0u);

@@ -30,10 +30,10 @@ TEST_F(LogicSr, condition_codes_and_status_register)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        korva.sr = c.sr;
+        korva_now().sr = c.sr;
         step(c.code);
-        EXPECT_EQ(korva.sr, c.want);
-        EXPECT_EQ(korva.pc, CODE + 4);
+        EXPECT_EQ(korva_now().sr, c.want);
+        EXPECT_EQ(korva_now().pc, CODE + 4);
     }
 }
 
@@ -59,8 +59,8 @@ TEST_F(LogicSr, mask_set_by_the_routine_is_undone_before_the_interrupts)
         poke_long(chip::request.vector, HANDLER);
         words(HANDLER, {0x4E73});             // RTE
         words(CODE, {c.op, c.imm, 0x4E75});   // the form, RTS
-        korva.sr = c.sr;
-        korva.pc = CODE;
+        korva_now().sr = c.sr;
+        korva_now().pc = CODE;
         EXPECT_EQ(KORVA_run_frame(1000), 0);
         EXPECT_EQ(chip::interrupt_at, c.delivered ? std::vector<uint32_t>{100} : std::vector<uint32_t>{});
         KORVA_set_interrupt_io(nullptr);

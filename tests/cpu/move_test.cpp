@@ -23,9 +23,9 @@ struct move_case {
 };
 
 cpu_fixture *fx;
-uint32_t &D(int n) { return korva.d[n]; }
-uint32_t &A(int n) { return korva.a[n]; }
-uint32_t ccr() { return korva.sr & 0xFF; }
+uint32_t &D(int n) { return korva_now().d[n]; }
+uint32_t &A(int n) { return korva_now().a[n]; }
+uint32_t ccr() { return korva_now().sr & 0xFF; }
 
 const std::vector<move_case> &move_cases()
 {
@@ -35,21 +35,21 @@ const std::vector<move_case> &move_cases()
          {0x103C, 0x0080},
          [] {
              D(0) = 0x12345678;
-             korva.sr = 0x2713;
+             korva_now().sr = 0x2713;
          },
          [] {
              EXPECT_EQ(D(0), 0x12345680u);
-             EXPECT_EQ(korva.sr, 0x2718u);
+             EXPECT_EQ(korva_now().sr, 0x2718u);
          }},
         {"MOVE.L D0,D1 of zero sets Z, clears V C and bits 5-7",
          {0x2200},
          [] {
              D(1) = 5;
-             korva.sr = 0x27F3;
+             korva_now().sr = 0x27F3;
          },
          [] {
              EXPECT_EQ(D(1), 0u);
-             EXPECT_EQ(korva.sr, 0x2714u);
+             EXPECT_EQ(korva_now().sr, 0x2714u);
          }},
         {"MOVE.W D1,(A0)+",
          {0x30C1},
@@ -123,10 +123,10 @@ const std::vector<move_case> &move_cases()
         // ---- MOVEA ----
         {"MOVEA.W #$8000,A0 sign-extends, flags unchanged",
          {0x307C, 0x8000},
-         [] { korva.sr = 0x271F; },
+         [] { korva_now().sr = 0x271F; },
          [] {
              EXPECT_EQ(A(0), 0xFFFF8000u);
-             EXPECT_EQ(korva.sr, 0x271Fu);
+             EXPECT_EQ(korva_now().sr, 0x271Fu);
          }},
         {"MOVEA.B D1,A0 sign-extends the byte",
          {0x1041},
@@ -163,14 +163,14 @@ const std::vector<move_case> &move_cases()
              D(0) = 0xD0;
              D(1) = 0xD1;
              A(6) = 0xA6;
-             korva.sr = 0x271F;
+             korva_now().sr = 0x271F;
          },
          [] {
              EXPECT_EQ(fx->peek_long(STACK - 4), 0xA6u);
              EXPECT_EQ(fx->peek_long(STACK - 8), 0xD1u);
              EXPECT_EQ(fx->peek_long(STACK - 12), 0xD0u);
              EXPECT_EQ(A(7), STACK - 12);
-             EXPECT_EQ(korva.sr, 0x271Fu);
+             EXPECT_EQ(korva_now().sr, 0x271Fu);
          }},
         {"MOVEM.L A0/A1,-(A0) stores A0's initial value",
          {0x48E0, 0x00C0},
@@ -270,11 +270,11 @@ const std::vector<move_case> &move_cases()
              A(0) = DATA;
              D(1) = 0xAAAA0000;
              fx->words(DATA + 2, {0x1200, 0x3400});
-             korva.sr = 0x2704;
+             korva_now().sr = 0x2704;
          },
          [] {
              EXPECT_EQ(D(1), 0xAAAA1234u);
-             EXPECT_EQ(korva.sr, 0x2704u);
+             EXPECT_EQ(korva_now().sr, 0x2704u);
          }},
         {"MOVEP.L 0(A0),D2 reads from I/O bytes",
          {0x0548, 0x0000},
@@ -292,11 +292,11 @@ const std::vector<move_case> &move_cases()
          {0x45E9, 0x0004},
          [] {
              A(1) = DATA;
-             korva.sr = 0x271F;
+             korva_now().sr = 0x271F;
          },
          [] {
              EXPECT_EQ(A(2), DATA + 4);
-             EXPECT_EQ(korva.sr, 0x271Fu);
+             EXPECT_EQ(korva_now().sr, 0x271Fu);
          }},
         {"LEA #imm,A0 gives the immediate's address and skips it",
          {0x41FC, 0x1234, 0x5678},
@@ -334,12 +334,12 @@ const std::vector<move_case> &move_cases()
          [] {
              D(1) = 1;
              D(2) = 2;
-             korva.sr = 0x271F;
+             korva_now().sr = 0x271F;
          },
          [] {
              EXPECT_EQ(D(1), 2u);
              EXPECT_EQ(D(2), 1u);
-             EXPECT_EQ(korva.sr, 0x271Fu);
+             EXPECT_EQ(korva_now().sr, 0x271Fu);
          }},
         {"EXG A1,A2",
          {0xC34A},
@@ -385,22 +385,22 @@ const std::vector<move_case> &move_cases()
          {0x4840},
          [] {
              D(0) = 0x0000FFFF;
-             korva.sr = 0x27F3;
+             korva_now().sr = 0x27F3;
          },
          [] {
              EXPECT_EQ(D(0), 0xFFFF0000u);
-             EXPECT_EQ(korva.sr, 0x27F8u);
+             EXPECT_EQ(korva_now().sr, 0x27F8u);
          }},
         {"SWAP of zero sets Z", {0x4841}, [] { D(1) = 0; }, [] { EXPECT_EQ(ccr(), SR_Z); }},
         {"EXT.W D0",
          {0x4880},
          [] {
              D(0) = 0x123400F0;
-             korva.sr = 0x2713;
+             korva_now().sr = 0x2713;
          },
          [] {
              EXPECT_EQ(D(0), 0x1234FFF0u);
-             EXPECT_EQ(korva.sr, 0x2718u);
+             EXPECT_EQ(korva_now().sr, 0x2718u);
          }},
         {"EXT.L D0",
          {0x48C0},
@@ -421,11 +421,11 @@ const std::vector<move_case> &move_cases()
          {0x4240},
          [] {
              D(0) = 0xFFFFFFFF;
-             korva.sr = 0x271B;
+             korva_now().sr = 0x271B;
          },
          [] {
              EXPECT_EQ(D(0), 0xFFFF0000u);
-             EXPECT_EQ(korva.sr, 0x2714u);
+             EXPECT_EQ(korva_now().sr, 0x2714u);
          }},
         {"CLR.B with mode 1 clears the data register",
          {0x4209},
@@ -493,14 +493,14 @@ TEST_F(Move, single_instructions)
         SCOPED_TRACE(c.what);
         SetUp();
         KORVA_ioplug(&chip::plugin(0xFFFF8800));
-        korva.a[7] = STACK;
-        korva.sr = 0x2700;
+        korva_now().a[7] = STACK;
+        korva_now().sr = 0x2700;
         c.setup();
         words(CODE, c.code);
-        korva.pc = CODE;
+        korva_now().pc = CODE;
         KORVA_step();
         c.check();
-        EXPECT_EQ(korva.pc, c.pc_after ? c.pc_after : CODE + 2 * uint32_t(c.code.size()));
+        EXPECT_EQ(korva_now().pc, c.pc_after ? c.pc_after : CODE + 2 * uint32_t(c.code.size()));
         EXPECT_TRUE(errors().empty());
         TearDown();
     }
@@ -508,12 +508,12 @@ TEST_F(Move, single_instructions)
 
 TEST_F(Move, link_then_unlk_restores_both_registers)
 {
-    korva.a[7] = STACK;
-    korva.a[6] = 0xA6A6;
+    korva_now().a[7] = STACK;
+    korva_now().a[6] = 0xA6A6;
     words(CODE, {0x4E56, 0xFFF8, 0x4E5E});
-    korva.pc = CODE;
+    korva_now().pc = CODE;
     KORVA_step();
     KORVA_step();
-    EXPECT_EQ(korva.a[6], 0xA6A6u);
-    EXPECT_EQ(korva.a[7], STACK);
+    EXPECT_EQ(korva_now().a[6], 0xA6A6u);
+    EXPECT_EQ(korva_now().a[7], STACK);
 }

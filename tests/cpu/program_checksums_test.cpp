@@ -103,26 +103,26 @@ TEST_F(ProgramChecksums, match_the_host)
         SCOPED_TRACE(c.what);
         if (!c.data.empty())
             bytes(DATA, c.data.data(), uint32_t(c.data.size()));
-        korva.a[0] = DATA;
-        korva.a[1] = WORK;
-        korva.d[0] = uint32_t(c.data.size());
+        korva_now().a[0] = DATA;
+        korva_now().a[1] = WORK;
+        korva_now().d[0] = uint32_t(c.data.size());
         for (int r = 3; r < 8; ++r)
-            korva.d[r] = 0x01010101u * uint32_t(r);
+            korva_now().d[r] = 0x01010101u * uint32_t(r);
         for (int r = 2; r < 7; ++r)
-            korva.a[r] = 0x10101010u * uint32_t(r);
+            korva_now().a[r] = 0x10101010u * uint32_t(r);
         ASSERT_EQ(call(PROGRAM), 0);
         EXPECT_TRUE(errors().empty());
 
-        EXPECT_EQ(korva.d[0], crc32(c.data)) << "CRC-32";
-        EXPECT_EQ(korva.d[1], adler32(c.data)) << "Adler-32";
-        EXPECT_EQ(korva.d[2], fnv1a(c.data)) << "FNV-1a";
+        EXPECT_EQ(korva_now().d[0], crc32(c.data)) << "CRC-32";
+        EXPECT_EQ(korva_now().d[1], adler32(c.data)) << "Adler-32";
+        EXPECT_EQ(korva_now().d[2], fnv1a(c.data)) << "FNV-1a";
         const stats_t s = stats(c.data);
         EXPECT_EQ(peek_long(WORK + 1024), s.divs) << "mean";
         EXPECT_EQ(peek_word(WORK + 1028), s.min) << "minimum";
         EXPECT_EQ(peek_word(WORK + 1030), s.max) << "maximum";
         for (int r = 3; r < 8; ++r)
-            EXPECT_EQ(korva.d[r], 0x01010101u * uint32_t(r));
+            EXPECT_EQ(korva_now().d[r], 0x01010101u * uint32_t(r));
         for (int r = 2; r < 7; ++r)
-            EXPECT_EQ(korva.a[r], 0x10101010u * uint32_t(r));
+            EXPECT_EQ(korva_now().a[r], 0x10101010u * uint32_t(r));
     }
 }

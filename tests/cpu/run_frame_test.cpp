@@ -29,22 +29,22 @@ struct RunFrame : cpu_fixture {
         bytes(HANDLER, m68k_run_handler, m68k_run_handler_size);
         bytes(FOREVER, m68k_run_forever, m68k_run_forever_size);
         poke_long(0x100, HANDLER);   // the mock's request vector
-        korva.a[7] = LEVEL;
-        korva.sr = 0x2300;
+        korva_now().a[7] = LEVEL;
+        korva_now().sr = 0x2300;
     }
     // Runs `code` at CODE in a frame of `frame` cycles with the mock as interrupt source.
     int frame_with(std::initializer_list<uint16_t> code, uint32_t frame)
     {
         words(CODE, code);
         KORVA_set_interrupt_io(src);
-        korva.pc = CODE;
+        korva_now().pc = CODE;
         return KORVA_run_frame(frame);
     }
     void expect_restored(uint32_t frame)
     {
-        EXPECT_EQ(korva.pc, CODE);
-        EXPECT_EQ(korva.a[7], LEVEL);
-        EXPECT_EQ(korva.cycle, frame);
+        EXPECT_EQ(korva_now().pc, CODE);
+        EXPECT_EQ(korva_now().a[7], LEVEL);
+        EXPECT_EQ(korva_now().cycle, frame);
     }
 };
 
@@ -57,7 +57,7 @@ TEST_F(RunFrame, rts_alone_executes_one_instruction)
 {
     EXPECT_EQ(frame_with({RTS, MOVEQ_1_D0}, 1000), 0);
     expect_restored(1000);
-    EXPECT_EQ(korva.d[0], 0u);
+    EXPECT_EQ(korva_now().d[0], 0u);
     EXPECT_EQ(KORVA_run_status(), 0);
 }
 
@@ -65,17 +65,17 @@ TEST_F(RunFrame, any_instruction_that_restores_a7_ends_the_routine)
 {
     EXPECT_EQ(frame_with({MOVEQ_1_D0, 0x588F /* addq.l #4,a7 */, 0x7002 /* moveq #2,d0 */}, 0), 0);
     expect_restored(0);
-    EXPECT_EQ(korva.d[0], 1u);
+    EXPECT_EQ(korva_now().d[0], 1u);
 }
 
 TEST_F(RunFrame, chips_rebase_on_the_previous_frame_and_see_cycle_zero)
 {
-    korva.cycle = PASS_CYCLES_50HZ;
+    korva_now().cycle = PASS_CYCLES_50HZ;
     // move.w #$1234,$ffff8800.w ; rts
     EXPECT_EQ(frame_with({0x31FC, 0x1234, 0x8800, RTS}, 500), 0);
     EXPECT_EQ(chip::adjusted, std::vector<uint32_t>{PASS_CYCLES_50HZ});
     EXPECT_EQ(chip::log, (std::vector<mock_access>{{"ww", 0xFFFF8800, 0x1234, 0}}));
-    EXPECT_EQ(korva.cycle, 500u);
+    EXPECT_EQ(korva_now().cycle, 500u);
 }
 
 TEST_F(RunFrame, interrupts_run_in_order_at_their_positions_with_the_marker_frame)
@@ -83,14 +83,14 @@ TEST_F(RunFrame, interrupts_run_in_order_at_their_positions_with_the_marker_fram
     static std::vector<uint32_t> sr_in_handler;
     sr_in_handler.clear();
     src->w_word = [](uint32_t a, uint32_t v, uint32_t c) {
-        sr_in_handler.push_back(korva.sr);
+        sr_in_handler.push_back(korva_now().sr);
         chip::log.push_back({"ww", a, v, c});
     };
     KORVA_ioplug_unplug(src);
     KORVA_ioplug(src);
     chip::distances = {100, 50};
     chip::request = {0x100, 5};
-    korva.sr = 0x0311 | 0x8000;   // trace set, mask 3, X and C
+    korva_now().sr = 0x0311 | 0x8000;   // trace set, mask 3, X and C
     EXPECT_EQ(frame_with({RTS}, 1000), 0);
     const std::vector<mock_access> want = {
         {"ww", 0xFFFF8800, 0x8311, 100},
@@ -102,7 +102,7 @@ TEST_F(RunFrame, interrupts_run_in_order_at_their_positions_with_the_marker_fram
     EXPECT_EQ(sr_in_handler, (std::vector<uint32_t>{0x2511, 0x2511}));   // S, mask = level, no T
     EXPECT_EQ(chip::interrupt_at, (std::vector<uint32_t>{100, 150}));
     EXPECT_EQ(chip::next_int_at, (std::vector<uint32_t>{0, 100, 150}));
-    EXPECT_EQ(korva.sr, 0x8311u);   // RTE brought the routine's sr back
+    EXPECT_EQ(korva_now().sr, 0x8311u);   // RTE brought the routine's sr back
     expect_restored(1000);
 }
 
@@ -118,7 +118,7 @@ TEST_F(RunFrame, mask_six_or_seven_blocks_delivery)
         chip::next_int_at.clear();
         chip::distances = {10};
         chip::next_distance = 0;
-        korva.sr = c.sr;
+        korva_now().sr = c.sr;
         frame_with({RTS}, 1000);
         EXPECT_EQ(chip::interrupt_at.size(), c.delivered ? 1u : 0u);
         if (!c.delivered) {
@@ -159,7 +159,7 @@ TEST_F(RunFrame, no_source_no_delivery)
     chip::distances = {10};
     words(CODE, {RTS});
     KORVA_set_interrupt_io(nullptr);
-    korva.pc = CODE;
+    korva_now().pc = CODE;
     EXPECT_EQ(KORVA_run_frame(1000), 0);
     EXPECT_TRUE(chip::next_int_at.empty());
 }
@@ -168,7 +168,7 @@ TEST_F(RunFrame, exception_in_the_routine_returns_through_the_rte_at_zero)
 {
     words(0, {0x4E73});   // rte, as the player places it
     EXPECT_EQ(frame_with({0x4AFC /* illegal */, MOVEQ_1_D0, RTS}, 0), 0);
-    EXPECT_EQ(korva.d[0], 1u);
+    EXPECT_EQ(korva_now().d[0], 1u);
     EXPECT_EQ(errors(), std::vector<std::string>{"Illegal pc:001002"});
     expect_restored(0);
 }
@@ -176,10 +176,10 @@ TEST_F(RunFrame, exception_in_the_routine_returns_through_the_rte_at_zero)
 TEST_F(RunFrame, run_until_steps_at_least_once)
 {
     words(CODE, {MOVEQ_1_D0, 0x7002});
-    korva.pc = CODE;
+    korva_now().pc = CODE;
     KORVA_run_until(0);   // A7 is already at or above the level
-    EXPECT_EQ(korva.d[0], 1u);
-    EXPECT_EQ(korva.pc, CODE + 2);
+    EXPECT_EQ(korva_now().d[0], 1u);
+    EXPECT_EQ(korva_now().pc, CODE + 2);
     EXPECT_EQ(KORVA_run_status(), 0);
 }
 
@@ -189,14 +189,14 @@ TEST_F(RunFrame, routine_that_never_returns_is_cut_short)
 {
     chip::distances = {10};
     KORVA_set_interrupt_io(src);
-    korva.pc = FOREVER;
+    korva_now().pc = FOREVER;
     const int rc = KORVA_run_frame(800);
     EXPECT_LT(rc, 0);
     EXPECT_EQ((uint32_t)rc >> 16, 0xDEADu);
     EXPECT_EQ(KORVA_run_status(), rc);
-    EXPECT_EQ(korva.pc, FOREVER);
-    EXPECT_EQ(korva.a[7], LEVEL);
-    EXPECT_EQ(korva.cycle, 800u);
+    EXPECT_EQ(korva_now().pc, FOREVER);
+    EXPECT_EQ(korva_now().a[7], LEVEL);
+    EXPECT_EQ(korva_now().cycle, 800u);
     EXPECT_TRUE(chip::interrupt_at.empty());
     const std::vector<std::string> errs = errors();
     ASSERT_EQ(errs.size(), 1u);

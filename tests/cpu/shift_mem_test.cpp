@@ -34,16 +34,16 @@ TEST_F(ShiftMem, every_kind_shifts_one_bit_like_the_step_model)
                                       kind + alias, w, x);
                         SCOPED_TRACE(what);
                         words(DATA, {w, 0x1234});
-                        korva.a[0] = DATA;
-                        korva.sr = 0x27EF & ~0x10u;
+                        korva_now().a[0] = DATA;
+                        korva_now().sr = 0x27EF & ~0x10u;
                         if (x)
-                            korva.sr |= 0x10;
+                            korva_now().sr |= 0x10;
                         step({shift_mem_op(kind + alias, left, 2, 0)});
                         const shift_ref want = shift_model(kind, left, 16, w, 1, x);
                         ASSERT_EQ(peek_word(DATA), want.value);
-                        ASSERT_EQ(korva.sr, 0x2700 | want.ccr);
+                        ASSERT_EQ(korva_now().sr, 0x2700 | want.ccr);
                         ASSERT_EQ(peek_word(DATA + 2), 0x1234u);
-                        ASSERT_EQ(korva.a[0], DATA);
+                        ASSERT_EQ(korva_now().a[0], DATA);
                     }
 }
 
@@ -67,20 +67,20 @@ TEST_F(ShiftMem, documented_cases_and_addressing_modes)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         words(c.at, {c.word});
-        korva.a[0] = DATA;
-        korva.sr = 0x2700;
+        korva_now().a[0] = DATA;
+        korva_now().sr = 0x2700;
         step(c.code);
         EXPECT_EQ(peek_word(c.at), c.want_word);
-        EXPECT_EQ(korva.sr, 0x2700 | c.want_ccr);
-        EXPECT_EQ(korva.a[0], c.want_a0);
-        EXPECT_EQ(korva.pc, c.want_pc);
+        EXPECT_EQ(korva_now().sr, 0x2700 | c.want_ccr);
+        EXPECT_EQ(korva_now().a[0], c.want_a0);
+        EXPECT_EQ(korva_now().pc, c.want_pc);
     }
 }
 
 TEST_F(ShiftMem, data_register_mode_has_no_address)
 {
-    korva.d[0] = 0x8001;
+    korva_now().d[0] = 0x8001;
     step({0xE2C0});   // lsr.w d0 as a memory form
-    EXPECT_EQ(korva.d[0], 0x8001u);
+    EXPECT_EQ(korva_now().d[0], 0x8001u);
     EXPECT_EQ(errors(), std::vector<std::string>{"get_ea(0)"});
 }

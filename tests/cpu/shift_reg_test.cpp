@@ -25,11 +25,11 @@ struct ShiftReg : cpu_fixture {
     // every shift must replace.
     void run(shift_kind kind, bool left, int bits, int imm, uint32_t d1, uint32_t d0, bool x)
     {
-        korva.d[0] = d0;
-        korva.d[1] = d1;
-        korva.sr = 0x27EF & ~0x10u;
+        korva_now().d[0] = d0;
+        korva_now().d[1] = d1;
+        korva_now().sr = 0x27EF & ~0x10u;
         if (x)
-            korva.sr |= 0x10;
+            korva_now().sr |= 0x10;
         step({shift_op(kind, left, bits, imm == 0, imm == 0 ? 1 : imm, 0)});
     }
 };
@@ -81,10 +81,10 @@ TEST_F(ShiftReg, documented_edge_cases)
                      (a.imm ? " #" + std::to_string(a.imm) : " D1=" + std::to_string(a.d1)) +
                      " d0=" + std::to_string(a.d0));
         run(a.kind, a.left, a.bits, a.imm, a.d1, a.d0, a.x);
-        EXPECT_EQ(korva.d[0], a.want_d0);
-        EXPECT_EQ(korva.sr, 0x2700 | a.want_ccr);
-        EXPECT_EQ(korva.d[1], a.d1);
-        EXPECT_EQ(korva.pc, CODE + 2);
+        EXPECT_EQ(korva_now().d[0], a.want_d0);
+        EXPECT_EQ(korva_now().sr, 0x2700 | a.want_ccr);
+        EXPECT_EQ(korva_now().d[1], a.d1);
+        EXPECT_EQ(korva_now().pc, CODE + 2);
     }
 }
 
@@ -111,8 +111,8 @@ TEST_F(ShiftReg, every_kind_and_size_matches_the_step_model)
                             run(kind, left, bits, imm ? int(count) : 0, d1, d0, x);
                             const shift_ref want = shift_model(kind, left, bits, d0, count, x);
                             const uint32_t m = size_mask(bits);
-                            ASSERT_EQ(korva.d[0], (d0 & ~m) | want.value);
-                            ASSERT_EQ(korva.sr, 0x2700 | want.ccr);
+                            ASSERT_EQ(korva_now().d[0], (d0 & ~m) | want.value);
+                            ASSERT_EQ(korva_now().sr, 0x2700 | want.ccr);
                         }
                     }
 }

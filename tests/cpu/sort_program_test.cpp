@@ -102,14 +102,14 @@ TEST_F(SortProgram, matches_the_host)
             words(TABLE + 2 * uint32_t(i), {uint16_t(c.given[i])});
         const sort_result want = on_host(input);
 
-        korva.a[0] = TABLE;
-        korva.d[0] = 0xFFFF0000 | c.entries;
-        korva.d[1] = c.seed;
-        korva.d[2] = fill ? 1 : 0;
+        korva_now().a[0] = TABLE;
+        korva_now().d[0] = 0xFFFF0000 | c.entries;
+        korva_now().d[1] = c.seed;
+        korva_now().d[2] = fill ? 1 : 0;
         for (int r = 3; r < 8; ++r)
-            korva.d[r] = 0x01010101u * uint32_t(r);
-        korva.a[1] = 0x11111111;
-        korva.a[2] = 0x22222222;
+            korva_now().d[r] = 0x01010101u * uint32_t(r);
+        korva_now().a[1] = 0x11111111;
+        korva_now().a[2] = 0x22222222;
         ASSERT_EQ(call(PROGRAM), 0);
         EXPECT_TRUE(errors().empty());
 
@@ -117,12 +117,12 @@ TEST_F(SortProgram, matches_the_host)
         for (size_t i = 0; i < got.size(); ++i)
             got[i] = int16_t(peek_word(TABLE + 2 * uint32_t(i)));
         EXPECT_EQ(got, want.table);
-        EXPECT_EQ(korva.d[0], want.checksum);
-        EXPECT_EQ(korva.d[1] & 0xFFFF, want.before);
-        EXPECT_EQ(korva.d[2] & 0xFFFF, want.after);
+        EXPECT_EQ(korva_now().d[0], want.checksum);
+        EXPECT_EQ(korva_now().d[1] & 0xFFFF, want.before);
+        EXPECT_EQ(korva_now().d[2] & 0xFFFF, want.after);
         for (int r = 3; r < 8; ++r)
-            EXPECT_EQ(korva.d[r], 0x01010101u * uint32_t(r));
-        EXPECT_EQ(korva.a[1], 0x11111111u);
-        EXPECT_EQ(korva.a[2], 0x22222222u);
+            EXPECT_EQ(korva_now().d[r], 0x01010101u * uint32_t(r));
+        EXPECT_EQ(korva_now().a[1], 0x11111111u);
+        EXPECT_EQ(korva_now().a[2], 0x22222222u);
     }
 }

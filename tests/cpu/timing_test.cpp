@@ -166,13 +166,13 @@ const timing_case_t timing_cases[] = {
 TEST_F(Timing, EveryFamilyAndModeTakesTheManualsCycles)
 {
     bytes(CODE, m68k_timing_cases, m68k_timing_cases_size);
-    korva.pc = CODE;
-    korva.a[7] = 0x8000;
-    korva.sr = 0x2700;
+    korva_now().pc = CODE;
+    korva_now().a[7] = 0x8000;
+    korva_now().sr = 0x2700;
     KORVA_set_timed(1);   // the division steps are counted only then
     for (const timing_case_t &c : timing_cases) {
         const uint32_t before = korva_clock;
-        const uint32_t pc = korva.pc;
+        const uint32_t pc = korva_now().pc;
         KORVA_step();
         EXPECT_EQ(korva_clock - before, c.cycles) << c.what << " at pc " << std::hex << pc;
     }
@@ -199,11 +199,11 @@ TEST_F(Timing, TwoWritesOfARoutineAreStampedTheirInstructionTimesApart)
         KORVA_ioplug(&io);
         KORVA_set_timed(c.timed);
         words(CODE, two_writes);
-        korva.a[0] = 0xFFFF8800;
-        korva.d[2] = 0;
-        korva.pc = CODE;
-        korva.a[7] = 0x8000;
-        korva.cycle = 0;
+        korva_now().a[0] = 0xFFFF8800;
+        korva_now().d[2] = 0;
+        korva_now().pc = CODE;
+        korva_now().a[7] = 0x8000;
+        korva_now().cycle = 0;
         EXPECT_EQ(KORVA_run_frame(PASS_CYCLES_50HZ), 0);
         ASSERT_EQ(chip::log.size(), 2u);
         EXPECT_EQ(chip::log[0].cycle, c.first) << (c.timed ? "timed" : "untimed");
@@ -218,16 +218,16 @@ TEST_F(Timing, ARoutineLongerThanItsPassGoesOnInTheNextAndIsCutAfterFour)
 {
     words(CODE, {0x5280, 0x60FC});   // loop: addq.l #1,d0; bra.s loop
     KORVA_set_timed(1);
-    korva.pc = CODE;
-    korva.a[7] = 0x8000;
+    korva_now().pc = CODE;
+    korva_now().a[7] = 0x8000;
     uint32_t d0 = 0;
     for (int pass = 1; pass <= 4; ++pass) {
         const int status = KORVA_run_frame(1000);
-        EXPECT_EQ(korva.pc, CODE) << "the caller sees its pc back";
-        EXPECT_EQ(korva.a[7], 0x8000u);
-        EXPECT_GT(korva.d[0], d0) << "pass " << pass << " went on counting";
-        EXPECT_LE(korva.d[0] - d0, 1000u / 20 + 1) << "8 + 12 cycles a loop, 1000 a pass";
-        d0 = korva.d[0];
+        EXPECT_EQ(korva_now().pc, CODE) << "the caller sees its pc back";
+        EXPECT_EQ(korva_now().a[7], 0x8000u);
+        EXPECT_GT(korva_now().d[0], d0) << "pass " << pass << " went on counting";
+        EXPECT_LE(korva_now().d[0] - d0, 1000u / 20 + 1) << "8 + 12 cycles a loop, 1000 a pass";
+        d0 = korva_now().d[0];
         if (pass < 4)
             EXPECT_EQ(status, 0) << pass;
         else
@@ -252,15 +252,15 @@ TEST_F(Timing, AnInterruptHeldBackByTheMaskIsTakenWhenTheMaskDrops)
     // nop x 3 (12 cycles); move.w #0x2300,sr (16); nop; rts
     words(CODE, {0x4E71, 0x4E71, 0x4E71, 0x46FC, 0x2300, 0x4E71, 0x4E75});
     KORVA_set_timed(1);
-    korva.a[0] = 0xFFFF8800;
-    korva.pc = CODE;
-    korva.a[7] = 0x8000;
-    korva.sr = 0x2700;
+    korva_now().a[0] = 0xFFFF8800;
+    korva_now().pc = CODE;
+    korva_now().a[7] = 0x8000;
+    korva_now().sr = 0x2700;
     EXPECT_EQ(KORVA_run_frame(1000), 0);
     EXPECT_EQ(chip::interrupt_at, std::vector<uint32_t>{10});
     ASSERT_EQ(chip::log.size(), 1u);
     EXPECT_EQ(chip::log[0].cycle, 12u + 16 + 44 + 8) << "the handler's write";
-    EXPECT_EQ(korva.sr & 0x0700, 0x0700u) << "the caller's mask is given back at the frame's end";
+    EXPECT_EQ(korva_now().sr & 0x0700, 0x0700u) << "the caller's mask is given back at the frame's end";
     KORVA_set_interrupt_io(nullptr);
     KORVA_ioplug_unplug(&io);
 }

@@ -87,7 +87,7 @@ TEST_P(Archive, PlaysOnTheMachineItWasWrittenFor)
     int status = 0;
     frames(0, &status);
     ASSERT_EQ(status, PLYR_CHANGE) << trace;
-    EXPECT_EQ(korva.memsize, 0x400000u) << "a 4 MB STE";
+    EXPECT_EQ(korva_now().memsize, 0x400000u) << "a 4 MB STE";
     if (!c.shift_wait) {
         EXPECT_EQ(p->init_cut, 0) << "the init routine returns";
     }
@@ -123,7 +123,7 @@ TEST_P(Archive, PlaysOnTheMachineItWasWrittenFor)
     for (uint32_t b : blocks) {
         EXPECT_EQ(b % 16, 0u) << std::hex << b;
         EXPECT_GE(b, file_end) << std::hex << b << ": above the file and its replay";
-        EXPECT_LT(b, korva.memsize - 0x10000) << std::hex << b << ": below the stack's 64 KB";
+        EXPECT_LT(b, korva_now().memsize - 0x10000) << std::hex << b << ": below the stack's 64 KB";
     }
     if (c.past_512k) {
         EXPECT_GT(file_end, 0x80000u);

@@ -64,9 +64,9 @@ struct BadMusic : pfx::PlayerTest {
     {
         std::vector<uint8_t> v;
         for (uint32_t a = 0; a < 0x400; ++a)
-            v.push_back(korva.mem[a]);
+            v.push_back(korva_now().mem[a]);
         for (uint32_t a = 0x600; a < 0x780; ++a)   // the XBIOS routine and the cookie jar
-            v.push_back(korva.mem[a]);
+            v.push_back(korva_now().mem[a]);
         return v;
     }
 

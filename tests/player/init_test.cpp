@@ -27,7 +27,7 @@ TEST_F(Init, ZeroRateWithoutConfigurationGivesTheDefaults)
     EXPECT_EQ(p->default_time_ms, 180000u);
     EXPECT_STREQ(init.user_path, user.c_str());
     EXPECT_STREQ(init.shared_path, share.c_str());
-    EXPECT_EQ(p->mem68, korva.mem);
+    EXPECT_EQ(p->mem68, korva_now().mem);
     EXPECT_EQ(p->regs.a[7], 0x80000u - 4);
     EXPECT_EQ(p->regs.sr, 0x2000u);
     EXPECT_EQ(pfx::take_errors(), std::vector<std::string>{}) << "a missing file is no failure";
@@ -81,15 +81,15 @@ TEST_F(Init, RefusesMissingRecordAndHooks)
 TEST_F(Init, SecondInitLeavesTheFirstAlone)
 {
     ASSERT_NE(start(), nullptr);
-    uint8_t *mem = korva.mem;
+    uint8_t *mem = korva_now().mem;
     plyr_init_t again = init_record(22050);
     trace.clear();
     EXPECT_EQ(plyr_init(&again), nullptr);
     EXPECT_EQ(trace, "plyr_init(): enter\nplyr_init(): already initialized\n");
-    EXPECT_EQ(korva.mem, mem);
+    EXPECT_EQ(korva_now().mem, mem);
     EXPECT_EQ(p->sampling_rate, 44100u);
     plyr_shutdown(nullptr);   // not the current instance: nothing happens
-    EXPECT_EQ(korva.mem, mem);
+    EXPECT_EQ(korva_now().mem, mem);
 }
 
 // A refused block at the instance or at the 68000 memory: no instance, every block back,
@@ -110,13 +110,13 @@ TEST_F(Init, FailedAllocationLeavesNothing)
         EXPECT_NE(trace.find(c.trace), std::string::npos) << trace;
         EXPECT_NE(trace.find("plyr_init(): Failed\n"), std::string::npos);
         EXPECT_EQ(pfx::outstanding, 0);
-        EXPECT_EQ(korva.mem, nullptr);
+        EXPECT_EQ(korva_now().mem, nullptr);
         std::vector<std::string> errors = pfx::take_errors();
         EXPECT_NE(std::find(errors.begin(), errors.end(), "dynamic memory allocation error."), errors.end());
         pfx::refuse_size = -1;
     }
     ASSERT_NE(start(), nullptr);
-    EXPECT_NE(korva.mem, nullptr);
+    EXPECT_NE(korva_now().mem, nullptr);
 }
 
 // The emulator refuses the memory: its message moves onto the library's stack, and the
@@ -132,7 +132,7 @@ TEST_F(Init, RefusedMemoryIsReleasedOnce)
     EXPECT_EQ(pfx::take_errors(), std::vector<std::string>{"KORVA_init : memory amount must be >= 512Kb"});
     EXPECT_NE(trace.find("init_68k() : alloc 68 memory (256kb)\n"), std::string::npos);
     EXPECT_NE(trace.find("init_68k() : Failed\n"), std::string::npos);
-    EXPECT_EQ(korva.mem, nullptr);
+    EXPECT_EQ(korva_now().mem, nullptr);
     EXPECT_EQ(bare.mem68, nullptr);
     plyr_shutdown(nullptr);
     EXPECT_EQ(pfx::outstanding, 0);
@@ -147,7 +147,7 @@ TEST_F(Init, ShutdownClearsFoldersAndReleasesAll)
     plyr_shutdown(p);
     p = nullptr;
     EXPECT_EQ(pfx::outstanding, 0);
-    EXPECT_EQ(korva.mem, nullptr);
+    EXPECT_EQ(korva_now().mem, nullptr);
     EXPECT_NE(trace.find("plyr_shutdown(): enter\n"), std::string::npos);
     EXPECT_NE(trace.find("plyr_shutdown(): leave\n"), std::string::npos);
     ASSERT_NE(start(), nullptr) << "a new init after shutdown";

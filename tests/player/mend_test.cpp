@@ -62,7 +62,7 @@ TEST_F(Refusal, PassesThatDoNotFit)
     ASSERT_EQ(load({pfx::paula_tune(), pfx::paula_tune(4), pfx::paula_tune(60000), none}), 0);
     p->disk->musics[3].replay_hz = 0;   // a disk not made by the loader may hold anything
     frames(100);
-    uint32_t pc = korva.pc;
+    uint32_t pc = korva_now().pc;
     struct {
         int track;
         const char *msg;
@@ -80,7 +80,7 @@ TEST_F(Refusal, PassesThatDoNotFit)
         EXPECT_EQ(status, -1);
         EXPECT_EQ(pfx::take_errors(), std::vector<std::string>{c.msg});
         EXPECT_EQ(p->cur_track, 1);
-        EXPECT_EQ(korva.pc, pc) << "the machine of the music playing is untouched";
+        EXPECT_EQ(korva_now().pc, pc) << "the machine of the music playing is untouched";
         EXPECT_EQ(trace.find(" -> Add YM hardware"), std::string::npos);
     }
     uint32_t passes = p->pass_count;
@@ -205,7 +205,7 @@ TEST_F(RunBound, CallersLevelComesBackAfterThePlayRoutine)
     EXPECT_GE(mem_long(0x1000), 45u) << "passes";
     EXPECT_LE(mem_long(0x1000), 55u) << "passes";
     EXPECT_GT(mem_long(0x1004), 90u) << "timer A runs";
-    EXPECT_EQ(korva.sr & 0x0700, 0x0300u);
+    EXPECT_EQ(korva_now().sr & 0x0700, 0x0300u);
     EXPECT_EQ(p->run_faults, 1u) << "the handler cut once";
     pfx::take_errors();
     pfx::drain_cpu_errors();

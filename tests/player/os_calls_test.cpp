@@ -101,7 +101,7 @@ TEST_F(OsCalls, CookieJarIsFoundByADriverAtEveryTrackStart)
     } found[] = {{"_SND", 3}, {"_MCH", 0x00010000}, {"_FPU (none)", 0xFFFFFFFF}, {"closing: slots", 8}};
     for (int track = 1; track <= 2; ++track) {
         if (track == 2) {
-            std::memset(korva.mem + 0x1000, 0, 16);
+            std::memset(korva_now().mem + 0x1000, 0, 16);
             ASSERT_EQ(plyr_play(p, 2), 0);
             frames(1);
             ASSERT_EQ(p->cur_track, 2);
@@ -111,7 +111,7 @@ TEST_F(OsCalls, CookieJarIsFoundByADriverAtEveryTrackStart)
         EXPECT_EQ(mem_long(P_COOKIES), 0u) << "the tune cleared the jar pointer";
     }
     EXPECT_EQ(mem_long(0xB8), XBIOS_ENTRY);
-    EXPECT_EQ(std::memcmp(korva.mem + XBIOS_ADDR, xbios_routine, XBIOS_SIZE), 0);
+    EXPECT_EQ(std::memcmp(korva_now().mem + XBIOS_ADDR, xbios_routine, XBIOS_SIZE), 0);
 }
 
 // Amplitude of the left channel's sine components between lo and hi Hz: the 1 Hz bins of
@@ -239,7 +239,7 @@ TEST_F(OsMemory, BlocksAboveTheMusicBelowTheStack)
         int status = 0;
         frames(0, &status);
         ASSERT_EQ(status, PLYR_CHANGE) << trace;
-        EXPECT_EQ(korva.memsize, memsize);
+        EXPECT_EQ(korva_now().memsize, memsize);
         const std::vector<uint32_t> want = memory_results(m68k_os_memory_size, memsize);
         EXPECT_EQ(results(want.size()), want);
         EXPECT_EQ(mem_long(0x1080), 0x11111111u);
@@ -280,7 +280,7 @@ TEST_F(OsMemory, HostMemoryRefusedForALargerMachine)
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.back(), "no host memory for a 68000 memory of 4096 KB");
     EXPECT_EQ(p->cur_track, 1);
-    EXPECT_EQ(korva.memsize, 0x80000u);
+    EXPECT_EQ(korva_now().memsize, 0x80000u);
     EXPECT_EQ(mem_long(0x1000), 0x1500u) << "the first track's machine is untouched";
     frames(int(p->pass_frames), &status);
     EXPECT_GE(status, 0);
@@ -288,7 +288,7 @@ TEST_F(OsMemory, HostMemoryRefusedForALargerMachine)
     ASSERT_EQ(plyr_play(p, 2), 0);
     frames(1, &status);
     EXPECT_EQ(status, PLYR_CHANGE);
-    EXPECT_EQ(korva.memsize, 0x400000u);
+    EXPECT_EQ(korva_now().memsize, 0x400000u);
 }
 
 // A memory size the machine cannot have: the writer refuses to make such a container, and a

@@ -183,12 +183,12 @@ struct PlayerTest : ::testing::Test {
 
     uint32_t mem_long(uint32_t addr) const
     {
-        const uint8_t *m = vexa::korva.mem + addr;
+        const uint8_t *m = vexa::korva_now().mem + addr;
         return uint32_t(m[0]) << 24 | m[1] << 16 | m[2] << 8 | m[3];
     }
     uint32_t mem_word(uint32_t addr) const
     {
-        const uint8_t *m = vexa::korva.mem + addr;
+        const uint8_t *m = vexa::korva_now().mem + addr;
         return uint32_t(m[0]) << 8 | m[1];
     }
 };

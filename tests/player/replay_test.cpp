@@ -44,7 +44,7 @@ TEST_F(ReplayLookup, BuiltInWhenNoFolderHoldsIt)
 {
     EXPECT_EQ(start_music(), 0u);
     // Its last long holds the address of the data, stored by its init.
-    EXPECT_EQ(std::memcmp(korva.mem + 0x8000, m68k_sndh_ice, m68k_sndh_ice_size - 4), 0);
+    EXPECT_EQ(std::memcmp(korva_now().mem + 0x8000, m68k_sndh_ice, m68k_sndh_ice_size - 4), 0);
     EXPECT_EQ(mem_long(0x8000 + m68k_sndh_ice_size - 4), 0x8000 + m68k_sndh_ice_size);
     EXPECT_NE(trace.find(" -> external replay 'SNDH_ICE' : built-in copy\n"), std::string::npos);
     EXPECT_EQ(pfx::take_errors(), std::vector<std::string>{}) << "the fallback is no failure";

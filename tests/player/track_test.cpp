@@ -71,17 +71,17 @@ TEST_F(TrackChange, TracesAndSystemArea)
     EXPECT_EQ(mem_word(0), 0x4E73u);
     EXPECT_EQ(mem_long(0xB8), XBIOS_ENTRY);   // in front of the routine at 0x600
     EXPECT_EQ(mem_word(0x41A), 0x0010u);
-    EXPECT_EQ(std::memcmp(korva.mem + XBIOS_ADDR, xbios_routine, XBIOS_SIZE), 0);
-    EXPECT_EQ(std::memcmp(korva.mem + 0x8000, m68k_tune_paula, m68k_tune_paula_size), 0);
+    EXPECT_EQ(std::memcmp(korva_now().mem + XBIOS_ADDR, xbios_routine, XBIOS_SIZE), 0);
+    EXPECT_EQ(std::memcmp(korva_now().mem + 0x8000, m68k_tune_paula, m68k_tune_paula_size), 0);
     // The init routine ran with D0 = d0, D1 = 1 (no STE), D2 = data size, A0 = the data.
     EXPECT_EQ(mem_long(0x500), 0u);
     EXPECT_EQ(mem_long(0x504), 1u);
     EXPECT_EQ(mem_long(0x508), m68k_tune_paula_size);
     EXPECT_EQ(mem_long(0x50C), 0x8000u);
     // Passes call the play entry, with the supervisor state and mask 3.
-    EXPECT_EQ(korva.pc, 0x8008u);
-    EXPECT_EQ(korva.sr, 0x2300u);
-    EXPECT_EQ(korva.a[7], 0x7FFF0u);
+    EXPECT_EQ(korva_now().pc, 0x8008u);
+    EXPECT_EQ(korva_now().sr, 0x2300u);
+    EXPECT_EQ(korva_now().a[7], 0x7FFF0u);
 }
 
 // The rest of memory is cleared at every track start, whatever the track before left.
@@ -93,14 +93,14 @@ TEST_F(TrackChange, MemoryIsClearedBetweenTracks)
     b.load_addr = 0x20000;
     ASSERT_EQ(load({a, b}), 0);
     frames(0);
-    korva.mem[0x7FFFF] = 0x55;
-    korva.mem[0x9000] = 0x66;
+    korva_now().mem[0x7FFFF] = 0x55;
+    korva_now().mem[0x9000] = 0x66;
     ASSERT_EQ(plyr_play(p, 2), 0);
     int status = 0;
     frames(1, &status);
     ASSERT_EQ(status, PLYR_CHANGE);
-    EXPECT_EQ(korva.mem[0x7FFFF], 0);
-    EXPECT_EQ(korva.mem[0x9000], 0);
+    EXPECT_EQ(korva_now().mem[0x7FFFF], 0);
+    EXPECT_EQ(korva_now().mem[0x9000], 0);
     EXPECT_EQ(p->replay_addr, 0x20000u);
     EXPECT_EQ(mem_long(0x500), 7u) << "D0 of the second music";
     EXPECT_EQ(mem_long(0x50C), 0x20000u);
@@ -227,7 +227,7 @@ TEST_F(TrackChange, ExternalReplayPlacesTheData)
     EXPECT_NE(trace.find(" -> external replay 'Tester'\n"), std::string::npos);
     EXPECT_NE(trace.find(" -> external replay [008000-00812d]\n"), std::string::npos);
     EXPECT_EQ(mem_long(0x520), 0x812Eu);
-    EXPECT_EQ(std::memcmp(korva.mem + 0x812E, m68k_tune_paula, m68k_tune_paula_size), 0);
+    EXPECT_EQ(std::memcmp(korva_now().mem + 0x812E, m68k_tune_paula, m68k_tune_paula_size), 0);
 }
 
 TEST_F(TrackChange, MissingOrUnfittingReplayOrDataFailsTheChange)

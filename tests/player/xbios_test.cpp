@@ -20,7 +20,7 @@ struct Xbios : pfx::PlayerTest {
     void run(const uint8_t *code, uint32_t size)
     {
         start_program(code, size, VEXA_HW_YM);
-        EXPECT_EQ(korva.a[7], 0x7FFF0u) << "the stack is balanced";
+        EXPECT_EQ(korva_now().a[7], 0x7FFF0u) << "the stack is balanced";
     }
 };
 
@@ -55,11 +55,11 @@ TEST_F(Xbios, XbtimerProgramsEachTimer)
     };
     for (auto b : bytes) {
         if (!b.counting) {
-            EXPECT_EQ(korva.mem[b.addr], b.value) << b.what;
+            EXPECT_EQ(korva_now().mem[b.addr], b.value) << b.what;
             continue;
         }
-        EXPECT_LE(korva.mem[b.addr], b.value) << b.what;
-        EXPECT_GT(korva.mem[b.addr], 0) << b.what;
+        EXPECT_LE(korva_now().mem[b.addr], b.value) << b.what;
+        EXPECT_GT(korva_now().mem[b.addr], 0) << b.what;
     }
     // Vectors: (vector register AND 0xF0) x 4 plus the timer's offset; 0x40 after reset.
     struct {

@@ -28,7 +28,7 @@ void set_entry(uint32_t pc)
     regs.sr = REPLAY_SR;
     regs.pc = pc;
     KORVA_set_registers(&regs);
-    korva.cycle = 0;
+    korva_now().cycle = 0;
 }
 
 }   // namespace
@@ -80,8 +80,8 @@ int support_tune_start(const support_tune_t &t, uint8_t *memory)
     KORVA_set_interrupt_io(&mfp_io);
     KORVA_reset();
     KORVA_memput(SUPPORT_TUNE_LOAD, t.data.data(), uint32_t(t.data.size()));
-    korva.mem[0] = 0x4E;   // RTE: unexpected exceptions return at once
-    korva.mem[1] = 0x73;
+    korva_now().mem[0] = 0x4E;   // RTE: unexpected exceptions return at once
+    korva_now().mem[1] = 0x73;
     reg68_t regs{};
     regs.d[0] = 1;   // the first subtune
     regs.a[7] = MEM68_SIZE - 16;
@@ -102,7 +102,7 @@ void support_tune_stereo(const support_tune_t &t, int n)
 {
     uint32_t *mix = mix_buffer_get();
     if (t.hwflags & VEXA_HW_STE)
-        mw_mix(mix, korva.mem, n);
+        mw_mix(mix, korva_now().mem, n);
     else
         mixer_mono_to_stereo(mix, mix, n, 0);
 }
