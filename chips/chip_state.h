@@ -1,0 +1,17 @@
+// The chips of one machine: every chip's registers and generators, the mix buffer and
+// the muted voices. Each thread plays through its bound chips (chips_bind): at first the
+// process's default ones, which the plyr_ interface and the intro use. Chips are used by
+// one thread at a time.
+#pragma once
+
+namespace vexa {
+
+struct chips_t;
+
+// A new set of chips in their power-on state (as at process start); null when out of memory.
+chips_t *chips_new(void);
+void chips_free(chips_t *chips);
+// Makes `chips` this thread's chips, or the default ones when null; returns the ones it replaces.
+chips_t *chips_bind(chips_t *chips);
+
+}   // namespace vexa
