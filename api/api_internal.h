@@ -1,17 +1,18 @@
-// The C interface's player record, shared by its units. Today it drives the process's one
-// plyr_ instance; the record is the host's handle either way, so a machine of its own can
-// move in behind it later.
+// The C interface's player record, shared by its units: a plyr_ instance on a machine of its
+// own, which every call that runs the player binds for its duration (machine_scope_t).
 #pragma once
 #include <cstdint>
 #include <vector>
 
 #include "chips/mixer.h"
 #include "player/plyr.h"
+#include "player/plyr_machine.h"
 #include "vexa/vexa.h"
 
 constexpr size_t VEXA_ERROR_SIZE = 256;
 
 struct vexa_player {
+    plyr_machine_t *machine;      // the emulator, the chips and the player state, owned
     plyr_t *plyr;
     uint32_t configured_rate;     // the configuration's rate, put back before it is saved
     reg68_t start_regs;           // registers every track starts from, so a restart is exact
@@ -31,6 +32,16 @@ struct vexa_player {
 
 // The interface's own helpers, out of the hosts' way.
 namespace vexa_impl {
+
+// The player's machine bound on this thread for the life of the record; the machine bound
+// before (the host's own plyr_ machine, say) comes back after.
+struct machine_scope_t {
+    plyr_machine_t *was;
+    explicit machine_scope_t(const vexa_player *v) : was(plyr_machine_bind(v->machine)) {}
+    ~machine_scope_t() { plyr_machine_bind(was); }
+    machine_scope_t(const machine_scope_t &) = delete;
+    machine_scope_t &operator=(const machine_scope_t &) = delete;
+};
 
 // Sets the player's error (or, with null, the failed open's) from a format: returns -1.
 int api_fail(vexa_player *v, const char *fmt, ...) __attribute__((format(printf, 2, 3)));

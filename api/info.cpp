@@ -52,6 +52,7 @@ int vexa_find_length(vexa_player *v, int track, vexa_track_info *info)
         return -1;
     if (info->length_source == VEXA_LENGTH_TAGGED)
         return 0;
+    machine_scope_t on(v);
     plyr_song_end_t end;
     v->plyr->regs = v->start_regs;   // as every track of this player starts
     const int found = plyr_song_end(v->plyr, track, 0, &end);

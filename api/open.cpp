@@ -1,5 +1,6 @@
-// Opening and closing a player, and its error texts. A player is the process's one plyr_
-// instance with a disk loaded: opening starts the instance, closing shuts it down.
+// Opening and closing a player, and its error texts. A player is a plyr_ instance with a
+// disk loaded, on a machine of its own: opening makes the machine and starts the instance on
+// it, closing shuts the instance down and releases the machine.
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -18,10 +19,8 @@ using namespace vexa_impl;
 
 namespace {
 
-// The failed open's message, for vexa_last_error(NULL).
-char open_error[VEXA_ERROR_SIZE] = "";
-// The player open; the library has one machine, so one player at a time.
-vexa_player *open_player = nullptr;
+// The message of this thread's last failed open, for vexa_last_error(NULL).
+thread_local char open_error[VEXA_ERROR_SIZE] = "";
 
 void *take(int32_t size) { return size < 0 ? nullptr : std::malloc(size ? size_t(size) : 1); }
 
@@ -75,9 +74,6 @@ plyr_t *start_instance(uint32_t rate, uint32_t *configured)
     init.free_hook = give;
     plyr_t *p = plyr_init(&init);
     if (!p) {
-        // A host that drives plyr_ itself holds the one machine: plyr_init says nothing then.
-        if (VEXAerror_count() == 0)
-            VEXAerror_add("the library's player is already in use in this process");
         api_fail_library(nullptr, "cannot start the player");
         return nullptr;
     }
@@ -93,30 +89,65 @@ void stop_instance(plyr_t *p, uint32_t configured)
     plyr_shutdown(p);
 }
 
-vexa_player *open_disk(disk_t *disk, uint32_t rate)
+// The record and its machine, or null after api_fail.
+vexa_player *new_player()
 {
     auto *v = new (std::nothrow) vexa_player{};
-    plyr_t *p = v ? start_instance(rate, &v->configured_rate) : nullptr;
-    if (!p) {
-        if (!v)
-            api_fail(nullptr, "out of memory");
-        VEXAfree(disk);
+    if (v)
+        v->machine = plyr_machine_new();
+    if (!v || !v->machine) {
+        api_fail(nullptr, "out of memory");
         delete v;
         return nullptr;
+    }
+    return v;
+}
+
+void delete_player(vexa_player *v)
+{
+    plyr_machine_free(v->machine);
+    delete v;
+}
+
+// The instance on the player's machine, bound by the caller, with the disk loaded: false
+// after api_fail.
+bool start_player(vexa_player *v, disk_t *disk, uint32_t rate)
+{
+    plyr_t *p = start_instance(rate, &v->configured_rate);
+    if (!p) {
+        VEXAfree(disk);
+        return false;
     }
     v->plyr = p;
     v->start_regs = p->regs;
     v->pass.assign(MIX_BUFFER_FRAMES, 0);
     if (plyr_load_disk(p, disk) < 0) {   // the instance owns the disk from here on
         api_fail_library(nullptr, "the player refuses the file");
-        stop_instance(p, v->configured_rate);
-        delete v;
-        return nullptr;
+        return false;
     }
-    open_player = v;
     if (api_start_track(v, p->disk->default_music + 1) != 0) {
         std::snprintf(open_error, sizeof open_error, "%s", v->error);
-        vexa_close(v);
+        return false;
+    }
+    return true;
+}
+
+vexa_player *open_disk(disk_t *disk, uint32_t rate)
+{
+    vexa_player *v = new_player();
+    if (!v) {
+        VEXAfree(disk);
+        return nullptr;
+    }
+    bool ok;
+    {
+        machine_scope_t on(v);
+        ok = start_player(v, disk, rate);
+        if (!ok && v->plyr)
+            stop_instance(v->plyr, v->configured_rate);
+    }
+    if (!ok) {
+        delete_player(v);
         return nullptr;
     }
     return v;
@@ -125,15 +156,12 @@ vexa_player *open_disk(disk_t *disk, uint32_t rate)
 // Checks what every open checks before it touches the library.
 bool can_open(uint32_t rate)
 {
-    if (open_player) {
-        api_fail(nullptr, "a player is already open: this version of the library plays one at a time");
-        return false;
-    }
     if (rate < VEXA_RATE_MIN || rate > VEXA_RATE_MAX) {
         api_fail(nullptr, "rate %u Hz: out of range %d..%d", rate, VEXA_RATE_MIN, VEXA_RATE_MAX);
         return false;
     }
-    // The loader allocates through these before the instance installs them again.
+    // The loader allocates through these before the instance installs them again (the same
+    // hooks: no change once set, so that opens on several threads do not race).
     VEXAset_alloc(take);
     VEXAset_free(give);
     VEXAerror_clear();
@@ -189,12 +217,13 @@ void vexa_close(vexa_player *v)
 {
     if (!v)
         return;
-    v->muted = 0;
-    api_apply_mutes(v);   // the chips outlive the player
-    stop_instance(v->plyr, v->configured_rate);
-    if (open_player == v)
-        open_player = nullptr;
-    delete v;
+    {
+        machine_scope_t on(v);
+        v->muted = 0;
+        api_apply_mutes(v);   // the chips may outlive the player
+        stop_instance(v->plyr, v->configured_rate);
+    }
+    delete_player(v);
 }
 
 const char *vexa_last_error(const vexa_player *v) { return v ? v->error : open_error; }

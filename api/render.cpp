@@ -143,6 +143,7 @@ int vexa_select_track(vexa_player *v, int track)
 {
     if (!v)
         return -1;
+    machine_scope_t on(v);
     const disk_t *d = v->plyr->disk;
     int t = track == 0 ? d->default_music + 1 : track;
     if (t < 1 || t > d->nb_musics)
@@ -168,6 +169,7 @@ int64_t vexa_render(vexa_player *v, int16_t *out, int64_t frames)
         return -1;
     if (frames < 0 || (!out && frames > 0))
         return api_fail(v, "vexa_render: %s", frames < 0 ? "negative frame count" : "no buffer");
+    machine_scope_t on(v);
     int64_t done = 0;
     while (done < frames) {
         const uint32_t *mix;
@@ -189,6 +191,7 @@ int vexa_seek(vexa_player *v, uint64_t ms)
 {
     if (!v)
         return -1;
+    machine_scope_t on(v);
     if (!v->track)
         return api_fail(v, "vexa_seek: no track playing");
     uint64_t target = frames_at(v, ms);

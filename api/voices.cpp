@@ -21,12 +21,14 @@ bool bad_voice(int voice) { return voice < 0 || voice >= VEXA_VOICES; }
 int set_mutes(vexa_player *v, uint32_t muted)
 {
     v->muted = muted & ALL_VOICES;
+    machine_scope_t on(v);
     api_apply_mutes(v);
     return 0;
 }
 
 }   // namespace
 
+// On the chips of the machine bound (the player's).
 void vexa_impl::api_apply_mutes(const vexa_player *v)
 {
     static_assert(VEXA_VOICE_YM_A == 0 && VEXA_VOICE_PAULA_0 == 4, "voice bits as the chips count them");

@@ -8,7 +8,7 @@ namespace vexa {
 
 namespace {
 
-// Process-wide working state of the one depacking in progress.
+// Working state of the depacking in progress on this thread.
 struct ice_state_t {
     const uint8_t *block;   // start of the block: reads never go below it
     const uint8_t *src;     // shared position of the bit refills and the literal bytes
@@ -19,7 +19,7 @@ struct ice_state_t {
     bool damaged;           // the data asked to read or write outside its buffers
 };
 
-ice_state_t ice;
+thread_local ice_state_t ice;
 
 uint32_t be32(const uint8_t *p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 

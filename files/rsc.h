@@ -1,6 +1,7 @@
 // Resource locator: finds the library's resources (replays, configuration, samples,
 // libraries) by type and name in the user folder, then in the shared folder, and opens
-// them as file streams. The two folder paths are process-wide.
+// them as file streams. The two folder paths are process-wide settings: set (or cleared)
+// before threads use the library, or while no thread does.
 #pragma once
 #include "files/istream.h"
 

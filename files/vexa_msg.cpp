@@ -8,13 +8,15 @@ using namespace vexa;
 
 namespace {
 
+// Settings of the process, made before threads use the library.
 vexa_alloc_hook alloc_hook = nullptr;
 vexa_free_hook free_hook = nullptr;
 vexa_debug_hook debug_hook = nullptr;
 void *debug_cookie = nullptr;
 
-char error_stack[VEXA_ERROR_MAX][VEXA_ERROR_LEN];
-int error_count = 0;
+// Each thread's failures are its own: the stack of the thread that made the call.
+thread_local char error_stack[VEXA_ERROR_MAX][VEXA_ERROR_LEN];
+thread_local int error_count = 0;
 
 }   // namespace
 
@@ -43,7 +45,7 @@ int32_t VEXAfree(void *addr)
 vexa_alloc_hook VEXAset_alloc(vexa_alloc_hook hook)
 {
     vexa_alloc_hook old = alloc_hook;
-    if (hook)
+    if (hook && hook != old)   // the same hook again writes nothing, so threads may do it
         alloc_hook = hook;
     return old;
 }
@@ -51,7 +53,7 @@ vexa_alloc_hook VEXAset_alloc(vexa_alloc_hook hook)
 vexa_free_hook VEXAset_free(vexa_free_hook hook)
 {
     vexa_free_hook old = free_hook;
-    if (hook)
+    if (hook && hook != old)
         free_hook = hook;
     return old;
 }
@@ -61,14 +63,16 @@ namespace vexa {
 vexa_debug_hook debugmsg_set_handler(vexa_debug_hook hook)
 {
     vexa_debug_hook old = debug_hook;
-    debug_hook = hook;
+    if (hook != old)
+        debug_hook = hook;
     return old;
 }
 
 void *debugmsg_set_cookie(void *cookie)
 {
     void *old = debug_cookie;
-    debug_cookie = cookie;
+    if (cookie != old)
+        debug_cookie = cookie;
     return old;
 }
 

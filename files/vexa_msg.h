@@ -1,6 +1,8 @@
 // Messages and allocation hooks of the music library: every block it uses comes from the
 // host's allocation hook, every trace goes to the host's debug hook, every failure message
-// goes on a small process-wide error stack.
+// goes on a small error stack of the calling thread. The hooks are process-wide settings:
+// set them before threads use the library (setting a hook to the one installed is no
+// change, so several threads may do that).
 #pragma once
 #include <cstdarg>
 #include <cstdint>

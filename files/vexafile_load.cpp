@@ -20,7 +20,7 @@ constexpr int32_t SNDH_AREA_SPARE = 4;    // zero bytes after an SNDH file
 // Packed data may hold packed data again; real files nest once or twice. The bound keeps
 // data that depacks to itself from recursing without end.
 constexpr int ICE_MAX_NESTING = 8;
-int ice_nesting = 0;
+thread_local int ice_nesting = 0;
 
 struct load_t {
     istream_t *is;

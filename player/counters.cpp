@@ -4,6 +4,7 @@
 
 #include "cpu/korva.h"
 #include "cpu/machine.h"
+#include "player/internal/machine_state.h"
 
 namespace vexa {
 
@@ -22,17 +23,7 @@ const counter_t counters[] = {
     {TICK_HZ, {HZ200_ADDR, 0}},
 };
 constexpr int N_COUNTERS = sizeof counters / sizeof counters[0];
-
-// The machine is process-wide, so are its clocks.
-struct clocks_t {
-    bool on;
-    bool timed;
-    uint32_t replay_hz;
-    uint32_t rem[N_COUNTERS];    // untimed: r-ths of a count carried to the next pass
-    int64_t next[N_COUNTERS];    // timed: cycle of the next count, from the run's start
-    uint32_t frac[N_COUNTERS];   // timed: hz-ths of a cycle carried to the next count
-};
-clocks_t clocks;
+static_assert(N_COUNTERS == COUNTERS);
 
 void add_long(uint8_t *p, uint32_t n)
 {
@@ -48,6 +39,7 @@ void add_long(uint8_t *p, uint32_t n)
 // Counts of counter i up to `cycle`, each at its own position.
 int_request_t *clock_events(uint32_t cycle)
 {
+    clocks_t &clocks = plyr_now().clocks;
     for (int i = 0; i < N_COUNTERS; ++i) {
         const counter_t &c = counters[i];
         while (clocks.next[i] <= int64_t(cycle)) {
@@ -64,6 +56,7 @@ int_request_t *clock_events(uint32_t cycle)
 
 int32_t clock_next(uint32_t cycle)
 {
+    const clocks_t &clocks = plyr_now().clocks;
     int64_t first = clocks.next[0];
     for (int i = 1; i < N_COUNTERS; ++i)
         if (clocks.next[i] < first)
@@ -74,7 +67,7 @@ int32_t clock_next(uint32_t cycle)
 
 void clock_rebase(uint32_t cycles)
 {
-    for (int64_t &n : clocks.next)
+    for (int64_t &n : plyr_now().clocks.next)
         n -= cycles;
 }
 
@@ -91,6 +84,7 @@ bool counters_timed(int32_t hwflags) { return (hwflags & (VEXA_HW_YM | VEXA_HW_S
 
 void counters_start(const music_t *m)
 {
+    clocks_t &clocks = plyr_now().clocks;
     clocks = clocks_t{};
     clocks.on = (m->hwflags & (VEXA_HW_YM | VEXA_HW_STE)) && m->replay_hz;
     clocks.timed = clocks.on && counters_timed(m->hwflags);
@@ -104,6 +98,7 @@ void counters_start(const music_t *m)
 
 void counters_pass(uint8_t *mem)
 {
+    clocks_t &clocks = plyr_now().clocks;
     if (!clocks.on || clocks.timed)
         return;
     for (int i = 0; i < N_COUNTERS; ++i) {

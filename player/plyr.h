@@ -1,5 +1,6 @@
-// The music player: one instance per process that loads a disk (a music container, an SNDH
-// file or ICE-packed data), turns track requests into track changes on the emulated machine
+// The music player: one instance per emulated machine (player/plyr_machine.h; the thread's
+// bound machine, else the process's default one) that loads a disk (a music container, an
+// SNDH file or ICE-packed data), turns track requests into track changes on that machine
 // and hands out stereo mix frames on demand. Failures return -1 (or null) after a message on
 // the library's error stack (VEXAerror_get); progress goes to the host's debug hook.
 #pragma once
@@ -61,9 +62,13 @@ struct plyr_t {
     int32_t init_cut;           // 1 when this track's init routine did not return in its bound
 };
 
-// Instance. There is one at a time; plyr_shutdown writes the configuration back (unless
-// the host asked for PLYR_INIT_KEEP_CONFIG) and releases the instance, its disk and the
-// 68000 memory (a pointer other than the current instance is ignored).
+// Instance, on the bound machine. A machine has one at a time: a second plyr_init fails
+// with a message. The hooks, the debug hook and the resource folders of the init record are
+// the process's (they take effect for every machine; hosts with several machines give the
+// same ones, or none). plyr_shutdown writes the configuration back (unless the host asked
+// for PLYR_INIT_KEEP_CONFIG) and releases the instance, its disk and the 68000 memory (a
+// pointer other than the machine's instance is ignored); the resource folders go back to
+// their defaults when no machine has an instance any more.
 plyr_t *plyr_init(plyr_init_t *init);
 void plyr_shutdown(plyr_t *plyr);
 // rate 0 queries; otherwise sets the chips' output rate (clamped to 6000..50000 Hz). The

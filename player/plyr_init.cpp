@@ -1,9 +1,12 @@
-// The player instance: creation with the emulator and the chips, the output rate, shutdown.
+// The player instance of the bound machine: creation with its emulator and chips, the output
+// rate, shutdown.
 #include <cstring>
+#include <mutex>
 
 #include "files/rsc.h"
 #include "files/vexa_msg.h"
 #include "player/internal/chips.h"
+#include "player/internal/machine_state.h"
 #include "player/internal/plyr_internal.h"
 
 using namespace vexa;
@@ -12,14 +15,65 @@ namespace {
 
 constexpr uint32_t DEFAULT_RATE = 44100;
 
-// The one instance; it exists only to refuse a second initialisation.
-plyr_t *current = nullptr;
-// The 68000 memory this unit allocated and handed to the emulator, released by shutdown,
-// and the largest memory it holds room for (it only grows).
-uint8_t *mem68_block = nullptr;
-// The host's PLYR_INIT_KEEP_CONFIG: shutdown leaves the configuration file alone.
-bool keep_config = false;
-uint32_t mem68_room = 0;
+// The process's settings that instances share (hooks, resource folders) and the count of
+// live instances across all machines. Instances start and stop under the lock; the folders
+// go back to their defaults only when the last one stops, so that no other machine is
+// reading them then.
+std::mutex settings_lock;
+int live_instances = 0;
+
+// The host's settings, before the instance is made; false when this machine has one already.
+bool take_settings(plyr_init_t *init, plyr_state_t &st)
+{
+    std::lock_guard<std::mutex> hold(settings_lock);
+    if (init) {
+        debugmsg_set_handler(init->debug_hook);
+        debugmsg_set_cookie(init->debug_cookie);
+    }
+    debugmsg("plyr_init(): enter\n");
+    if (st.current) {
+        debugmsg("plyr_init(): already initialized\n");
+        VEXAerror_add("plyr_init() : this machine has a player already");
+        return false;
+    }
+    if (!init) {
+        VEXAerror_add("plyr_init() : missing init struct");
+        return false;
+    }
+    if (!init->alloc_hook || !init->free_hook) {
+        VEXAerror_add("plyr_init() : missing dynamic memory handler(s)");
+        return false;
+    }
+    VEXAset_alloc(init->alloc_hook);
+    VEXAset_free(init->free_hook);
+    st.keep_config = (init->flags & PLYR_INIT_KEEP_CONFIG) != 0;
+    if (init->user_path) {
+        debugmsg("plyr_init(): user resource [%s]\n", init->user_path);
+        VEXArsc_set_user(init->user_path);
+    }
+    if (init->shared_path) {
+        debugmsg("plyr_init(): shared resource [%s]\n", init->shared_path);
+        VEXArsc_set_share(init->shared_path);
+    }
+    VEXArsc_get_paths(&init->shared_path, &init->user_path);
+    ++live_instances;
+    st.counted = true;
+    return true;
+}
+
+// The instance of this machine is gone: with no other left, the folders go back to their
+// defaults (the next instance takes them from the environment again).
+void give_settings(plyr_state_t &st)
+{
+    std::lock_guard<std::mutex> hold(settings_lock);
+    if (st.counted)
+        --live_instances;
+    st.counted = false;
+    if (live_instances == 0) {
+        VEXArsc_set_user(nullptr);
+        VEXArsc_set_share(nullptr);
+    }
+}
 
 plyr_t *init_failed(plyr_t *plyr)
 {
@@ -32,35 +86,9 @@ plyr_t *init_failed(plyr_t *plyr)
 
 plyr_t *plyr_init(plyr_init_t *init)
 {
-    if (init) {
-        debugmsg_set_handler(init->debug_hook);
-        debugmsg_set_cookie(init->debug_cookie);
-    }
-    debugmsg("plyr_init(): enter\n");
-    if (current) {
-        debugmsg("plyr_init(): already initialized\n");
+    plyr_state_t &st = plyr_now();
+    if (!take_settings(init, st))
         return nullptr;
-    }
-    if (!init) {
-        VEXAerror_add("plyr_init() : missing init struct");
-        return nullptr;
-    }
-    if (!init->alloc_hook || !init->free_hook) {
-        VEXAerror_add("plyr_init() : missing dynamic memory handler(s)");
-        return nullptr;
-    }
-    VEXAset_alloc(init->alloc_hook);
-    VEXAset_free(init->free_hook);
-    keep_config = (init->flags & PLYR_INIT_KEEP_CONFIG) != 0;
-    if (init->user_path) {
-        debugmsg("plyr_init(): user resource [%s]\n", init->user_path);
-        VEXArsc_set_user(init->user_path);
-    }
-    if (init->shared_path) {
-        debugmsg("plyr_init(): shared resource [%s]\n", init->shared_path);
-        VEXArsc_set_share(init->shared_path);
-    }
-    VEXArsc_get_paths(&init->shared_path, &init->user_path);
 
     auto *plyr = static_cast<plyr_t *>(VEXAalloc(sizeof(plyr_t)));
     if (!plyr)
@@ -77,7 +105,7 @@ plyr_t *plyr_init(plyr_init_t *init)
     init->sampling_rate = plyr_sampling_rate(plyr, plyr->sampling_rate);
     if (init_68k(plyr, MEM68_SIZE) != 0)
         return init_failed(plyr);
-    current = plyr;
+    st.current = plyr;
     debugmsg("plyr_init(): Success\n");
     return plyr;
 }
@@ -92,10 +120,11 @@ int init_68k(plyr_t *plyr, uint32_t size)
     debugmsg("init_68k() : alloc 68 memory (%dkb)\n", int(alloc_size >> 10));
     auto *mem = alloc_size <= INT32_MAX ? static_cast<uint8_t *>(VEXAalloc(int32_t(alloc_size))) : nullptr;
     int r = mem ? 0 : -1;
+    plyr_state_t &st = plyr_now();
     if (r == 0) {
         debugmsg("init_68k() : 68K emulator init\n");
-        mem68_block = mem;
-        mem68_room = size;
+        st.mem68_block = mem;
+        st.mem68_room = size;
         if (KORVA_init(mem, size) != 0)
             r = plyr_move_cpu_error("68000 emulator init failed");
     }
@@ -111,8 +140,8 @@ int init_68k(plyr_t *plyr, uint32_t size)
         debugmsg("init_68k() : Failed\n");
         KORVA_shutdown();   // detaches the memory, so that it is released here only
         VEXAfree(mem);
-        mem68_block = nullptr;
-        mem68_room = 0;
+        st.mem68_block = nullptr;
+        st.mem68_room = 0;
         plyr->mem68 = nullptr;
         return -1;
     }
@@ -124,23 +153,23 @@ int init_68k(plyr_t *plyr, uint32_t size)
 void plyr_shutdown(plyr_t *plyr)
 {
     // Another instance's machine stays as it is.
-    if (current && plyr != current)
+    plyr_state_t &st = plyr_now();
+    if (st.current && plyr != st.current)
         return;
-    uint8_t *mem = mem68_block;
-    mem68_block = nullptr;
-    mem68_room = 0;
+    uint8_t *mem = st.mem68_block;
+    st.mem68_block = nullptr;
+    st.mem68_room = 0;
     debugmsg("plyr_shutdown(): enter\n");
-    if (plyr && !keep_config)
+    if (plyr && !st.keep_config)
         plyr_config_save(plyr);
-    keep_config = false;
-    VEXArsc_set_user(nullptr);
-    VEXArsc_set_share(nullptr);
+    st.keep_config = false;
     KORVA_shutdown();
     VEXAfree(mem);
     if (plyr)
         VEXAfree(plyr->disk);   // the instance owns its disk
     VEXAfree(plyr);
-    current = nullptr;
+    st.current = nullptr;
+    give_settings(st);
     debugmsg("plyr_shutdown(): leave\n");
 }
 
@@ -151,21 +180,22 @@ int plyr_machine_memory(plyr_t *plyr, uint32_t size)
     // Checked here, so that KORVA_init cannot fail once the machine is being changed.
     if (size < KORVA_MEM_MIN || size > KORVA_MEM_MAX || (size & (size - 1)))
         return VEXAerror_add("68000 memory of $%X bytes refused", size);
+    plyr_state_t &st = plyr_now();
     uint8_t *old = nullptr;
-    uint8_t *mem = mem68_block;
-    if (size > mem68_room) {
+    uint8_t *mem = st.mem68_block;
+    if (size > st.mem68_room) {
         uint32_t alloc_size = size + MEM68_GUARD;
         mem = alloc_size <= INT32_MAX ? static_cast<uint8_t *>(VEXAalloc(int32_t(alloc_size))) : nullptr;
         if (!mem)
             return VEXAerror_add("no host memory for a 68000 memory of %u KB", size >> 10);
-        old = mem68_block;
+        old = st.mem68_block;
     }
     // The bus and the chips are rebuilt by the track change that follows.
     KORVA_init(mem, size);
     if (old) {
         VEXAfree(old);
-        mem68_block = mem;
-        mem68_room = size;
+        st.mem68_block = mem;
+        st.mem68_room = size;
     }
     plyr->mem68 = korva_now().mem;
     debugmsg(" -> 68000 memory : %u KB\n", size >> 10);

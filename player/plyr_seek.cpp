@@ -4,14 +4,14 @@
 // skipping their rendering would leave them elsewhere than playing would.
 #include "player/plyr_song.h"
 
-#include "chips/mixer.h"
 #include "files/vexa_msg.h"
 
 using namespace vexa;
 
 namespace {
 
-uint32_t dropped[MIX_BUFFER_FRAMES];
+// Frames dropped per call of plyr_process: any count gives the same frames after it.
+constexpr int DROP_FRAMES = 1024;
 
 // The current track from its start again, keeping the length the host gave it.
 bool restart(plyr_t *p)
@@ -44,9 +44,10 @@ int plyr_seek(plyr_t *plyr, uint64_t *at_frame, uint64_t to_frame)
             return VEXAerror_add("plyr_seek : track [%d] cannot start again", plyr->cur_track);
         *at_frame = 0;
     }
+    uint32_t dropped[DROP_FRAMES];
     while (*at_frame < to_frame) {
         const uint64_t left = to_frame - *at_frame;
-        const int n = int(left < MIX_BUFFER_FRAMES ? left : MIX_BUFFER_FRAMES);
+        const int n = int(left < DROP_FRAMES ? left : DROP_FRAMES);
         int r = plyr_process(plyr, dropped, n);
         if (r < 0)
             return -1;

@@ -1,7 +1,7 @@
 // Where a track ends and where in it the player is, and a disk given back: the search for a tune's song end
 // (its loop, a repeat of its chip writes, or its silence), an exact seek, a track length set
-// by the host, and the voices the host mutes. Plain C-callable functions over the one
-// player instance; failures return -1 after a message on the library's error stack.
+// by the host, and the voices the host mutes. Plain C-callable functions over the bound
+// machine's player instance; failures return -1 after a message on the library's error stack.
 #pragma once
 #include <cstdint>
 

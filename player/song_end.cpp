@@ -32,8 +32,6 @@ constexpr uint64_t WINDOW_BASE = 0x100000001B3ull;
 // replay that only idles), not a song with an end.
 constexpr uint32_t STEADY_MS = 2000;
 
-uint32_t frames[MIX_BUFFER_FRAMES];
-
 // Open-addressing map from 64-bit keys to pass numbers; keeps the first pass of a key.
 struct pass_map_t {
     uint64_t *keys;
@@ -79,6 +77,7 @@ struct search_t {
     uint32_t *blocks;    // the marked blocks, listed
     uint32_t nblocks;
     uint64_t *writes;   // per pass: the hash of the chips' writes
+    uint32_t *frames;   // a pass's frames, looked at for sound
     pass_map_t states, windows;
 };
 
@@ -106,11 +105,11 @@ bool run_pass(search_t &s, bool &loud)
     uint32_t before = p->pass_count;
     while (p->pass_count == before) {
         int want = p->mix_left > 0 ? p->mix_left : int(p->pass_frames);
-        int r = plyr_process(p, frames, want);
+        int r = plyr_process(p, s.frames, want);
         if (r < 0 || (r & (PLYR_CHANGE | PLYR_STOP)))
             return false;
         for (int i = 0; i < want && !loud; ++i) {
-            int l = int16_t(frames[i] & 0xFFFF), rr = int16_t(frames[i] >> 16);
+            int l = int16_t(s.frames[i] & 0xFFFF), rr = int16_t(s.frames[i] >> 16);
             loud = l > SILENCE_LEVEL || l < -SILENCE_LEVEL || rr > SILENCE_LEVEL || rr < -SILENCE_LEVEL;
         }
     }
@@ -318,14 +317,16 @@ bool allocate(search_t &s)
     s.states.mask = s.windows.mask = size - 1;
     const size_t state = song_state_size(), nb = song_state_blocks();
     return take(s.initial, state) && take(s.snapshot, state) && take(s.marks, nb) && take(s.blocks, nb) &&
-           take(s.writes, s.max_passes) && take(s.states.keys, size) && take(s.states.passes, size) &&
+           take(s.writes, s.max_passes) && take(s.frames, MIX_BUFFER_FRAMES) && take(s.states.keys, size) &&
+           take(s.states.passes, size) &&
            take(s.windows.keys, size) && take(s.windows.passes, size);
 }
 
 void release(search_t &s)
 {
-    void *blocks[] = {s.initial,     s.snapshot,      s.marks,        s.blocks,        s.writes,
-                      s.states.keys, s.states.passes, s.windows.keys, s.windows.passes};
+    void *blocks[] = {s.initial,     s.snapshot,        s.marks,         s.blocks,
+                      s.writes,      s.frames,          s.states.keys,   s.states.passes,
+                      s.windows.keys, s.windows.passes};
     for (void *b : blocks)
         if (b)
             VEXAfree(b);

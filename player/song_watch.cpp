@@ -8,6 +8,7 @@
 
 #include "cpu/korva.h"
 #include "player/internal/counters.h"
+#include "player/internal/machine_state.h"
 
 #include <cstring>
 
@@ -18,11 +19,6 @@ namespace {
 constexpr unsigned YM_PAGE = 0x88;
 constexpr unsigned YM_SELECT_SLOT = 255;   // where the shadow keeps the YM's selected register
 
-bool watching = false;
-uint8_t shadow[256][256];   // [page][offset]: the last byte written
-bool touched[256];
-uint8_t ym_select = 0;
-uint64_t writes = 0;
 
 uint64_t mix(uint64_t h, uint64_t v)
 {
@@ -31,40 +27,42 @@ uint64_t mix(uint64_t h, uint64_t v)
     return h ^ (h >> 31);
 }
 
-void note_byte(uint32_t addr, uint32_t v)
+void note_byte(song_watch_t &w, uint32_t addr, uint32_t v)
 {
     const unsigned page = (addr >> 8) & 0xFF, off = addr & 0xFF;
     v &= 0xFF;
-    writes = mix(writes, uint64_t(addr & 0xFFFFFF) << 8 | v);
-    touched[page] = true;
+    w.writes = mix(w.writes, uint64_t(addr & 0xFFFFFF) << 8 | v);
+    w.touched[page] = true;
     if (page != YM_PAGE) {
-        shadow[page][off] = uint8_t(v);
+        w.shadow[page][off] = uint8_t(v);
     } else if ((off & 2) == 0) {   // the YM-2149's select port, else its data port
-        ym_select = uint8_t(v);
-        shadow[page][YM_SELECT_SLOT] = uint8_t(v);
-    } else if (ym_select < 16) {
-        shadow[page][ym_select] = uint8_t(v);
+        w.ym_select = uint8_t(v);
+        w.shadow[page][YM_SELECT_SLOT] = uint8_t(v);
+    } else if (w.ym_select < 16) {
+        w.shadow[page][w.ym_select] = uint8_t(v);
     }
 }
 
 // The YM-2149 takes only a word's high byte; the other chips take both bytes.
-void note_word(uint32_t addr, uint32_t v)
+void note_word(song_watch_t &w, uint32_t addr, uint32_t v)
 {
-    note_byte(addr, v >> 8);
+    note_byte(w, addr, v >> 8);
     if (((addr >> 8) & 0xFF) != YM_PAGE)
-        note_byte(addr + 1, v);
+        note_byte(w, addr + 1, v);
 }
 
-// Every I/O write of the tune, seen before its chip takes it.
+// Every I/O write of the tune, seen before its chip takes it, into the watch of the
+// machine running it.
 void watch(uint32_t addr, uint32_t v, int size)
 {
+    song_watch_t &w = plyr_now().watch;
     if (size == 1) {
-        note_byte(addr, v);
+        note_byte(w, addr, v);
     } else if (size == 2) {
-        note_word(addr, v);
+        note_word(w, addr, v);
     } else {
-        note_word(addr, v >> 16);
-        note_word(addr + 2, v & 0xFFFF);
+        note_word(w, addr, v >> 16);
+        note_word(w, addr + 2, v & 0xFFFF);
     }
 }
 
@@ -110,7 +108,7 @@ void regs_image(uint8_t *to)
     KORVA_get_registers(&r);
     std::memcpy(to, &r, REGS_SIZE);
 }
-constexpr uint32_t HEAD_SIZE = REGS_SIZE + sizeof shadow;
+constexpr uint32_t HEAD_SIZE = REGS_SIZE + sizeof song_watch_t::shadow;
 static_assert(sizeof(reg68_t) == REGS_SIZE);
 
 }   // namespace
@@ -118,26 +116,29 @@ static_assert(sizeof(reg68_t) == REGS_SIZE);
 void song_watch_start()
 {
     song_watch_stop();
-    std::memset(shadow, 0, sizeof shadow);
-    std::memset(touched, 0, sizeof touched);
-    ym_select = 0;
-    writes = 0;
+    song_watch_t &w = plyr_now().watch;
+    std::memset(w.shadow, 0, sizeof w.shadow);
+    std::memset(w.touched, 0, sizeof w.touched);
+    w.ym_select = 0;
+    w.writes = 0;
     KORVA_set_io_watch(watch);
-    watching = true;
+    w.watching = true;
 }
 
 void song_watch_stop()
 {
-    if (!watching)
+    song_watch_t &w = plyr_now().watch;
+    if (!w.watching)
         return;
     KORVA_set_io_watch(nullptr);
-    watching = false;
+    w.watching = false;
 }
 
 uint64_t song_watch_pass_writes()
 {
-    uint64_t h = writes;
-    writes = 0;
+    song_watch_t &w = plyr_now().watch;
+    uint64_t h = w.writes;
+    w.writes = 0;
     return h;
 }
 
@@ -146,9 +147,10 @@ uint64_t song_state_hash(const uint32_t *blocks, uint32_t count)
     uint8_t regs[REGS_SIZE];
     regs_image(regs);
     uint64_t h = hash_bytes(0x243F6A8885A308D3ull, regs, REGS_SIZE);
+    const song_watch_t &w = plyr_now().watch;
     for (unsigned p = 0; p < 256; ++p)
-        if (touched[p])
-            h = hash_bytes(mix(h, p), shadow[p], 256);
+        if (w.touched[p])
+            h = hash_bytes(mix(h, p), w.shadow[p], 256);
     counters_aside_t aside = counters_put_aside();
     for (uint32_t i = 0; i < count; ++i)
         h = hash_bytes(mix(h, blocks[i]), korva_now().mem + size_t(blocks[i]) * SONG_BLOCK, SONG_BLOCK);
@@ -161,7 +163,8 @@ uint32_t song_state_size() { return HEAD_SIZE + korva_now().memsize; }
 void song_state_copy(uint8_t *to)
 {
     regs_image(to);
-    std::memcpy(to + REGS_SIZE, shadow, sizeof shadow);
+    const song_watch_t &w = plyr_now().watch;
+    std::memcpy(to + REGS_SIZE, w.shadow, sizeof w.shadow);
     counters_aside_t aside = counters_put_aside();
     std::memcpy(to + HEAD_SIZE, korva_now().mem, korva_now().memsize);
     counters_put_back(aside);
@@ -171,7 +174,8 @@ bool song_state_equal(const uint8_t *copy)
 {
     uint8_t regs[REGS_SIZE];
     regs_image(regs);
-    if (std::memcmp(regs, copy, REGS_SIZE) != 0 || std::memcmp(shadow, copy + REGS_SIZE, sizeof shadow) != 0)
+    const song_watch_t &w = plyr_now().watch;
+    if (std::memcmp(regs, copy, REGS_SIZE) != 0 || std::memcmp(w.shadow, copy + REGS_SIZE, sizeof w.shadow) != 0)
         return false;
     counters_aside_t aside = counters_put_aside();
     bool same = std::memcmp(korva_now().mem, copy + HEAD_SIZE, korva_now().memsize) == 0;

@@ -8,6 +8,7 @@
 
 #include "files/vexa_msg.h"
 #include "m68k_blob.h"
+#include "player/internal/machine_state.h"
 
 namespace vexa {
 
@@ -53,9 +54,6 @@ uint32_t get_word(const uint8_t *p) { return uint32_t(p[0]) << 8 | p[1]; }
 enum heap_field { H_NEXT = 0, H_END = 4, H_LAST = 8, H_CALLS = 12, H_LOG = 16 };
 constexpr uint32_t LOG_ENTRY = 16;   // function word, 10 argument bytes, result long
 
-// The logged calls the machine has made, one process-wide machine: those already traced.
-uint32_t calls_traced = 0;
-
 void trace_call(const uint8_t *e)
 {
     const uint8_t *args = e + 2;
@@ -97,7 +95,7 @@ void sysarea_tos_heap(uint8_t *mem, uint32_t start, uint32_t memsize)
     std::memset(h, 0, H_LOG + HEAP_LOG_SLOTS * LOG_ENTRY);
     put_long(h + H_NEXT, start);
     put_long(h + H_END, end);
-    calls_traced = 0;
+    plyr_now().calls_traced = 0;
     debugmsg(" -> GEMDOS memory [%06x-%06x)\n", start, end);
 }
 
@@ -105,6 +103,7 @@ void sysarea_tos_trace(const uint8_t *mem)
 {
     const uint8_t *h = mem + HEAP_ADDR;
     const uint32_t calls = get_long(h + H_CALLS);
+    uint32_t &calls_traced = plyr_now().calls_traced;
     if (calls == calls_traced)
         return;
     uint32_t first = calls_traced;

@@ -26,7 +26,7 @@
  * aborts, throws or prints. A NULL player is refused by every call (-1, 0 or nothing).
  * What fails and how:
  *   - open: a file that cannot be read or is no music file, a rate outside 6000..50000 Hz,
- *     a second player while one is open (see Threads), a first track that cannot start;
+ *     no memory for the player's machine, a first track that cannot start;
  *   - vexa_select_track / vexa_get_track_info: a track outside 1..track count (the player is
  *     left as it was); a track that cannot start (the player then renders nothing until
  *     another track starts);
@@ -36,13 +36,19 @@
  *     gives 0 until a seek back, a new track or a higher repeat count);
  *   - vexa_mute / vexa_solo: a voice outside 0..VEXA_VOICES-1.
  *
- * Threads. This version of the library runs one emulated machine per process, so at most
- * one player may be open at a time: a second vexa_open_* fails with a message saying so
- * (so does an open while a host drives the library's lower-level plyr_ interface). A
- * player may be used from any thread, one thread at a time; the library takes no locks.
- * The open calls, vexa_close and vexa_last_error(NULL) touch process-wide state: call them
- * from one thread at a time. Players of their own, any number of them at once, are planned
- * without a change of this header.
+ * Threads. Any number of players may be open at once; each has an emulated machine of its
+ * own (processor, chips and player state), so players never disturb one another. A player
+ * is used by one thread at a time: any thread, one call after another, the host keeping
+ * two threads from calling on the same player together. Distinct players run in parallel
+ * on different threads, the open calls and vexa_close included, and the host needs no lock
+ * for that. vexa_last_error(NULL) gives the calling thread's last failed open. What all
+ * players share are process-wide settings, only read while players play: the folders of
+ * the configuration file and of the replays, which an open takes from the environment
+ * (VEXA_HOME, HOME, VEXA_DATA) when no other player is open, so change those variables only
+ * while none is. Each open reads the configuration file and each close replaces it whole,
+ * so closes on several threads leave one whole file. A host that also drives the library's
+ * lower-level plyr_ interface does so on the process's default machine, which players leave
+ * as they found it.
  *
  * Time. Frames are counted from the start of the track, at the player's rate. The track
  * ends after its length (tagged in the file, or the configured default of 3 minutes when
@@ -60,7 +66,8 @@
 extern "C" {
 #endif
 
-/* An open player: the file, its current track and the emulated machine that plays it. */
+/* An open player: the file, its current track and the emulated machine of its own that
+ * plays it. */
 typedef struct vexa_player vexa_player;
 
 /* Bits of vexa_track_info.hardware: the chips a track plays on. */
@@ -132,7 +139,8 @@ vexa_player *vexa_open_memory(const void *data, size_t size, uint32_t rate);
 /* Releases the player and everything it owns. NULL is ignored. */
 void vexa_close(vexa_player *player);
 
-/* The message of the player's last failure ("" when none); with NULL, the last failed open's. */
+/* The message of the player's last failure ("" when none); with NULL, the message of the
+ * calling thread's last failed open. */
 const char *vexa_last_error(const vexa_player *player);
 
 /* Fills *info: 0, or -1. */

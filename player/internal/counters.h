@@ -11,6 +11,17 @@ constexpr uint32_t VBCLOCK_ADDR = 0x462;   // _vbclock: vertical blanks the syst
 constexpr uint32_t FRCLOCK_ADDR = 0x466;   // _frclock: every vertical blank
 constexpr uint32_t HZ200_ADDR = 0x4BA;     // _hz_200: 200 Hz ticks
 
+// The counters' state of one machine (kept in its player state).
+constexpr int COUNTERS = 2;   // the vertical blank and the system timer
+struct clocks_t {
+    bool on;
+    bool timed;
+    uint32_t replay_hz;
+    uint32_t rem[COUNTERS];    // untimed: r-ths of a count carried to the next pass
+    int64_t next[COUNTERS];    // timed: cycle of the next count, from the run's start
+    uint32_t frac[COUNTERS];   // timed: hz-ths of a cycle carried to the next count
+};
+
 // Atari musics (YM-2149 or STE sound, not Paula) run on the timed 68000: instructions take
 // their cycles and interrupts come when they are due.
 bool counters_timed(int32_t hwflags);
