@@ -12,7 +12,7 @@
 constexpr size_t VEXA_ERROR_SIZE = 256;
 
 struct vexa_player {
-    plyr_machine_t *machine;      // the emulator, the chips and the player state, owned
+    plyr_machine_t *machine;   // the emulator, the chips and the player state, owned
     plyr_t *plyr;
     uint32_t configured_rate;     // the configuration's rate, put back before it is saved
     reg68_t start_regs;           // registers every track starts from, so a restart is exact

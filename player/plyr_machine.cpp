@@ -12,7 +12,7 @@
 using namespace vexa;
 
 struct plyr_machine_t {
-    korva_t cpu;           // value-initialised: powered off
+    korva_t cpu;   // value-initialised: powered off
     chips_t *chips;
     plyr_state_t state;
 };

@@ -318,15 +318,13 @@ bool allocate(search_t &s)
     const size_t state = song_state_size(), nb = song_state_blocks();
     return take(s.initial, state) && take(s.snapshot, state) && take(s.marks, nb) && take(s.blocks, nb) &&
            take(s.writes, s.max_passes) && take(s.frames, MIX_BUFFER_FRAMES) && take(s.states.keys, size) &&
-           take(s.states.passes, size) &&
-           take(s.windows.keys, size) && take(s.windows.passes, size);
+           take(s.states.passes, size) && take(s.windows.keys, size) && take(s.windows.passes, size);
 }
 
 void release(search_t &s)
 {
-    void *blocks[] = {s.initial,     s.snapshot,        s.marks,         s.blocks,
-                      s.writes,      s.frames,          s.states.keys,   s.states.passes,
-                      s.windows.keys, s.windows.passes};
+    void *blocks[] = {s.initial, s.snapshot,    s.marks,         s.blocks,       s.writes,
+                      s.frames,  s.states.keys, s.states.passes, s.windows.keys, s.windows.passes};
     for (void *b : blocks)
         if (b)
             VEXAfree(b);

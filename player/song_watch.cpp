@@ -19,7 +19,6 @@ namespace {
 constexpr unsigned YM_PAGE = 0x88;
 constexpr unsigned YM_SELECT_SLOT = 255;   // where the shadow keeps the YM's selected register
 
-
 uint64_t mix(uint64_t h, uint64_t v)
 {
     h ^= v;

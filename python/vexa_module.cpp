@@ -4,12 +4,15 @@
 //     with vexa.open("tune.sndh") as p:
 //         frames = p.render(10)        # int16 array of shape (441000, 2)
 //
-// Failures raise vexa.Error with the library's message.
+// Failures raise vexa.Error with the library's message. Rendering, seeking and the song-end
+// search release the GIL: players render in parallel from Python threads. A Player shared by
+// threads is used by one of them at a time (its own lock).
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <cmath>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -70,34 +73,55 @@ public:
 
     void close()
     {
+        std::lock_guard<std::mutex> hold(busy_);
         vexa_close(p_);
         p_ = nullptr;
     }
 
-    vexa_player *get() const
+    // f(player) with the player held for the call: Python threads may share a Player, and a
+    // player takes one call at a time.
+    template <typename F> auto with(F f) const
     {
-        if (!p_)
-            throw vexa_error("the player is closed");
-        return p_;
+        std::lock_guard<std::mutex> hold(busy_);
+        return f(get());
+    }
+
+    // The same, raising the player's error when f returns a negative value (read while the
+    // player is still held).
+    template <typename F> auto checked(F f) const
+    {
+        std::lock_guard<std::mutex> hold(busy_);
+        auto r = f(get());
+        if (r < 0)
+            fail();
+        return r;
+    }
+
+    // checked with the GIL released, for the calls that run the emulation: other Python
+    // threads go on meanwhile. The lock is taken without the GIL and given back before the
+    // GIL is taken again, so that no thread holds one while waiting for the other.
+    template <typename F> auto checked_without_gil(F f) const
+    {
+        py::gil_scoped_release nogil;
+        return checked(f);
     }
 
     [[noreturn]] void fail() const { throw vexa_error(vexa_last_error(p_)); }
-    void check(int r) const
-    {
-        if (r < 0)
-            fail();
-    }
 
     py::dict info() const
     {
         vexa_info i;
-        check(vexa_get_info(get(), &i));
+        int track = 0;
+        checked([&](vexa_player *p) {
+            track = vexa_current_track(p);
+            return vexa_get_info(p, &i);
+        });
         py::dict d;
         d["name"] = text(i.name);
         d["year"] = text(i.year);
         d["track_count"] = i.track_count;
         d["default_track"] = i.default_track;
-        d["track"] = vexa_current_track(p_);
+        d["track"] = track;
         d["rate"] = i.rate;
         return d;
     }
@@ -105,11 +129,11 @@ public:
     py::list tracks() const
     {
         vexa_info i;
-        check(vexa_get_info(get(), &i));
+        checked([&](vexa_player *p) { return vexa_get_info(p, &i); });
         py::list list;
         for (int t = 1; t <= i.track_count; ++t) {
             vexa_track_info ti;
-            check(vexa_get_track_info(p_, t, &ti));
+            checked([&](vexa_player *p) { return vexa_get_track_info(p, t, &ti); });
             py::dict d;
             d["track"] = t;
             d["name"] = text(ti.name);
@@ -132,9 +156,8 @@ public:
         if (frames < 0)
             throw py::value_error("a negative length");
         py::array_t<int16_t> out({py::ssize_t(frames), py::ssize_t(2)});
-        int64_t n = vexa_render(get(), out.mutable_data(), frames);
-        if (n < 0)
-            fail();
+        int16_t *to = out.mutable_data();
+        int64_t n = checked_without_gil([&](vexa_player *p) { return vexa_render(p, to, frames); });
         if (n < frames)
             out.resize({py::ssize_t(n), py::ssize_t(2)});
         return out;
@@ -145,7 +168,7 @@ public:
         if (!(seconds >= 0) || !std::isfinite(seconds))
             throw py::value_error("seconds must be a finite number, 0 or more");
         vexa_info i;
-        check(vexa_get_info(get(), &i));
+        checked([&](vexa_player *p) { return vexa_get_info(p, &i); });
         return render_frames(int64_t(std::llround(seconds * i.rate)));
     }
 
@@ -158,7 +181,16 @@ public:
     }
 
 private:
+    // The player, under the lock.
+    vexa_player *get() const
+    {
+        if (!p_)
+            throw vexa_error("the player is closed");
+        return p_;
+    }
+
     vexa_player *p_;
+    mutable std::mutex busy_;
 };
 
 std::unique_ptr<player_t> open(const py::object &source, uint32_t rate)
@@ -183,7 +215,7 @@ PYBIND11_MODULE(vexa, m)
 {
     m.doc() = "Atari ST/STE and Amiga chip tunes (SNDH files, the library's containers, ICE-packed "
               "files) played by an emulated 68000, rendered to NumPy arrays of 16-bit stereo frames. "
-              "One player may be open at a time: close it (or use `with`) before opening another.";
+              "Any number of players may be open at once; players render in parallel from Python threads.";
     py::register_exception<vexa_error>(m, "Error", PyExc_RuntimeError);
     m.attr("__version__") = vexa_version();
     m.attr("REPEAT_FOREVER") = VEXA_REPEAT_FOREVER;
@@ -196,45 +228,52 @@ PYBIND11_MODULE(vexa, m)
         .def_property_readonly("info", &player_t::info, "the file: name, year, track count, default track, rate")
         .def_property_readonly("tracks", &player_t::tracks, "one dict per track")
         .def_property(
-            "track", [](const player_t &s) { return vexa_current_track(s.get()); },
-            [](const player_t &s, int t) { s.check(vexa_select_track(s.get(), t)); },
+            "track", [](const player_t &s) { return s.with(vexa_current_track); },
+            [](const player_t &s, int t) { s.checked([t](vexa_player *p) { return vexa_select_track(p, t); }); },
             "the track playing (1-based); setting it starts that track (0: the default one)")
         .def(
-            "select", [](const player_t &s, int t) { s.check(vexa_select_track(s.get(), t)); }, py::arg("track"),
-            "starts a track from its beginning (0: the default one)")
+            "select",
+            [](const player_t &s, int t) { s.checked([t](vexa_player *p) { return vexa_select_track(p, t); }); },
+            py::arg("track"), "starts a track from its beginning (0: the default one)")
         .def(
-            "repeat", [](const player_t &s, int n) { s.check(vexa_set_repeat(s.get(), n)); }, py::arg("count"),
-            "plays the track `count` more times at its end (vexa.REPEAT_FOREVER: for ever; 0: stop)")
+            "repeat",
+            [](const player_t &s, int n) { s.checked([n](vexa_player *p) { return vexa_set_repeat(p, n); }); },
+            py::arg("count"), "plays the track `count` more times at its end (vexa.REPEAT_FOREVER: for ever; 0: stop)")
         .def("render", &player_t::render, py::arg("seconds"),
              "the next frames: int16 array of shape (frames, 2), shorter at the end of the track, empty after it")
         .def("render_frames", &player_t::render_frames, py::arg("frames"), "like render, counted in frames")
         .def(
-            "seek", [](const player_t &s, uint64_t ms) { s.check(vexa_seek(s.get(), ms)); }, py::arg("ms"),
-            "moves to `ms` milliseconds from the start of the track, exactly")
+            "seek",
+            [](const player_t &s, uint64_t ms) {
+                s.checked_without_gil([ms](vexa_player *p) { return vexa_seek(p, ms); });
+            },
+            py::arg("ms"), "moves to `ms` milliseconds from the start of the track, exactly")
         .def(
             "find_length",
             [](const player_t &s, int t) {
                 vexa_track_info ti;
-                s.check(vexa_find_length(s.get(), t, &ti));
+                s.checked_without_gil([&](vexa_player *p) { return vexa_find_length(p, t, &ti); });
                 return py::make_tuple(ti.length_ms, length_source(ti.length_source));
             },
             py::arg("track"),
             "searches the song end of an untagged track: (length_ms, source); the track selected starts again")
         .def_property_readonly(
-            "position_ms", [](const player_t &s) { return vexa_position_ms(s.get()); }, "time played")
+            "position_ms", [](const player_t &s) { return s.with(vexa_position_ms); }, "time played")
         .def(
             "mute",
             [](const player_t &s, const py::object &voice, bool muted) {
-                s.check(vexa_mute(s.get(), voice_of(voice), muted));
+                const int v = voice_of(voice);
+                s.checked([&](vexa_player *p) { return vexa_mute(p, v, muted); });
             },
             py::arg("voice"), py::arg("muted") = true, "mutes (or unmutes) a voice: a number or a name of vexa.VOICES")
         .def(
             "solo",
             [](const player_t &s, const py::object &voice) {
-                s.check(vexa_solo(s.get(), voice.is_none() ? VEXA_VOICE_ALL : voice_of(voice)));
+                const int v = voice.is_none() ? VEXA_VOICE_ALL : voice_of(voice);
+                s.checked([v](vexa_player *p) { return vexa_solo(p, v); });
             },
             py::arg("voice"), "only this voice heard (None: every voice)")
-        .def("close", &player_t::close, "releases the player; another may be opened then")
+        .def("close", &player_t::close, "releases the player")
         .def(
             "__enter__", [](player_t &s) -> player_t & { return s; }, py::return_value_policy::reference)
         .def("__exit__", [](player_t &s, const py::args &) { s.close(); })

@@ -9,10 +9,10 @@ namespace vexa {
 // What the watch keeps of one machine (in its player state).
 struct song_watch_t {
     bool watching;
-    uint8_t ym_select;         // the YM-2149's selected register
-    bool touched[256];         // I/O pages written since the watch started
-    uint64_t writes;           // hash of the writes since the last pass
-    uint8_t shadow[256][256];  // [page][offset]: the last byte written
+    uint8_t ym_select;          // the YM-2149's selected register
+    bool touched[256];          // I/O pages written since the watch started
+    uint64_t writes;            // hash of the writes since the last pass
+    uint8_t shadow[256][256];   // [page][offset]: the last byte written
 };
 
 // Puts the watch between the CPU and the chips' write handlers (after the bus was built

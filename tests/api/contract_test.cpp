@@ -105,32 +105,64 @@ TEST_F(Api, FailedOpensSayWhy)
     EXPECT_NE(open(good), nullptr) << vexa_last_error(nullptr);
 }
 
-TEST_F(Api, OnePlayerAtATimeWithAClearMessage)
+// A second player opens while one plays, and closing it leaves the first playing on as it
+// plays alone (a close resets only its own machine's chips: the mute of the first stays).
+TEST_F(Api, ASecondPlayerAndItsCloseLeaveTheFirstAlone)
 {
-    const std::vector<uint8_t> bytes = api::container({api::paula(10)});
+    const std::vector<uint8_t> bytes = api::container({api::ym(20)});
     ASSERT_NE(open(bytes), nullptr);
-    EXPECT_EQ(vexa_open_memory(bytes.data(), bytes.size(), 0), nullptr);
-    EXPECT_NE(std::string(vexa_last_error(nullptr)).find("one at a time"), std::string::npos);
-    EXPECT_EQ(api::render(p, 50).size(), 100u) << "the open player is untouched";
-    vexa_close(p);
-    p = nullptr;
-    EXPECT_NE(open(bytes), nullptr) << "a second player once the first is closed";
+    ASSERT_EQ(vexa_mute(p, VEXA_VOICE_YM_A, 1), 0);
+    const std::vector<int16_t> reference = api::render_all(p);
+    ASSERT_FALSE(reference.empty());
+    ASSERT_EQ(vexa_select_track(p, 1), 0);
+    std::vector<int16_t> got = api::render(p, 300);
+    vexa_player *second = vexa_open_memory(bytes.data(), bytes.size(), 0);
+    ASSERT_NE(second, nullptr) << vexa_last_error(nullptr);
+    EXPECT_FALSE(api::render(second, 500).empty());
+    vexa_close(second);
+    const std::vector<int16_t> rest = api::render_all(p);
+    got.insert(got.end(), rest.begin(), rest.end());
+    EXPECT_TRUE(got == reference) << "the first player was disturbed";
 }
 
-// A host that drives the plyr_ interface holds the one machine: the open says so.
-TEST_F(Api, OpenWhilePlyrIsInUseSaysSo)
+// A host that drives the plyr_ interface does so on the default machine; a player open
+// beside it, both taking frames in turn, leaves each playing as it plays alone.
+TEST_F(Api, PlyrHostAndPlayerPlaySideBySide)
 {
-    plyr_init_t init = {};
-    init.alloc_hook = api::take;
-    init.free_hook = api::give;
-    plyr_t *other = plyr_init(&init);
-    ASSERT_NE(other, nullptr);
-    const std::vector<uint8_t> bytes = api::container({api::paula(10)});
-    EXPECT_EQ(open(bytes), nullptr);
-    EXPECT_NE(std::string(vexa_last_error(nullptr)).find("already in use"), std::string::npos)
-        << vexa_last_error(nullptr);
-    plyr_shutdown(other);
-    EXPECT_NE(open(bytes), nullptr) << vexa_last_error(nullptr);
+    const std::vector<uint8_t> host_tune = api::container({api::ste(20)});
+    const std::vector<uint8_t> player_tune = api::container({api::ym(20)});
+    std::vector<int16_t> beside;   // the player's frames taken in turn with the host's
+    auto host_frames = [&](bool beside_a_player) {
+        plyr_init_t init = {};
+        init.alloc_hook = api::take;
+        init.free_hook = api::give;
+        plyr_t *h = plyr_init(&init);
+        std::vector<uint32_t> frames(4 * 882);
+        if (!h || plyr_load_mem(h, host_tune.data(), int32_t(host_tune.size())) < 0 || plyr_play(h, 1) < 0) {
+            plyr_shutdown(h);
+            return std::vector<uint32_t>{};
+        }
+        if (beside_a_player) {
+            EXPECT_NE(open(player_tune), nullptr) << vexa_last_error(nullptr);
+        }
+        for (size_t at = 0; at < frames.size(); at += 882) {
+            EXPECT_GE(plyr_process(h, frames.data() + at, 882), 0);
+            if (beside_a_player) {
+                std::vector<int16_t> b = api::render(p, 600);
+                beside.insert(beside.end(), b.begin(), b.end());
+            }
+        }
+        plyr_shutdown(h);
+        return frames;
+    };
+    const std::vector<uint32_t> host_alone = host_frames(false);
+    ASSERT_FALSE(host_alone.empty()) << "the plyr_ host cannot play";
+    EXPECT_TRUE(host_frames(true) == host_alone) << "the player disturbed the plyr_ host";
+    ASSERT_EQ(beside.size(), 4 * 1200u);
+    const std::vector<int16_t> rest = api::render_all(p);
+    beside.insert(beside.end(), rest.begin(), rest.end());
+    ASSERT_NE(open(player_tune), nullptr);
+    EXPECT_TRUE(api::render_all(p) == beside) << "the plyr_ host disturbed the player";
 }
 
 // Every call refuses a NULL player without a crash.

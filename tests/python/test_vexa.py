@@ -1,6 +1,7 @@
-"""The Python module over the C interface: open, info, tracks, render, seek, mute, blocks."""
+"""The Python module over the C interface: open, info, tracks, render, seek, mute, blocks, threads."""
 import os
 import pathlib
+import threading
 
 import pytest
 
@@ -117,11 +118,9 @@ def test_rate_out_of_range_raises():
 
 
 @need_fixtures
-def test_failed_calls_raise_and_one_player_at_a_time():
+def test_failed_calls_raise():
     p = vexa.open(LAP)
     try:
-        with pytest.raises(vexa.Error, match="one at a time"):
-            vexa.open(LAP)
         with pytest.raises(vexa.Error, match="out of range"):
             p.select(2)
         with pytest.raises(vexa.Error, match="voice 8"):
@@ -136,3 +135,27 @@ def test_failed_calls_raise_and_one_player_at_a_time():
     with pytest.raises(vexa.Error, match="closed"):
         p.render(1)
     vexa.open(LAP).close()
+
+
+@need_fixtures
+def test_players_on_two_threads_render_as_alone():
+    # Each thread seeks its player 1 s on and renders 4 s in blocks, the GIL released
+    # meanwhile; the frames equal those of the same calls made one player after another.
+    def play(source, out, key):
+        with vexa.open(source) as p:
+            p.seek(1000)
+            out[key] = np.concatenate([p.render(0.5) for _ in range(8)])
+
+    serial = {}
+    for source in (LAP, ARDCORE):
+        play(source, serial, source)
+    parallel = {}
+    threads = [threading.Thread(target=play, args=(source, parallel, source)) for source in (LAP, ARDCORE)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    for source in (LAP, ARDCORE):
+        assert serial[source].shape == (4 * 44100, 2)
+        np.testing.assert_array_equal(parallel[source], serial[source])
+    assert not np.array_equal(serial[LAP], serial[ARDCORE])
