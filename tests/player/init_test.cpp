@@ -86,6 +86,7 @@ TEST_F(Init, SecondInitLeavesTheFirstAlone)
     trace.clear();
     EXPECT_EQ(plyr_init(&again), nullptr);
     EXPECT_EQ(trace, "plyr_init(): enter\nplyr_init(): already initialized\n");
+    EXPECT_EQ(pfx::take_errors(), std::vector<std::string>{"plyr_init() : this machine has a player already"});
     EXPECT_EQ(korva_now().mem, mem);
     EXPECT_EQ(p->sampling_rate, 44100u);
     plyr_shutdown(nullptr);   // not the current instance: nothing happens
