@@ -114,7 +114,8 @@ TEST_F(Api, ASecondPlayerAndItsCloseLeaveTheFirstAlone)
     ASSERT_EQ(vexa_mute(p, VEXA_VOICE_YM_A, 1), 0);
     const std::vector<int16_t> reference = api::render_all(p);
     ASSERT_FALSE(reference.empty());
-    ASSERT_EQ(vexa_select_track(p, 1), 0);
+    ASSERT_NE(open(bytes), nullptr);   // a fresh machine: a track started again plays on from the chips' phases
+    ASSERT_EQ(vexa_mute(p, VEXA_VOICE_YM_A, 1), 0);
     std::vector<int16_t> got = api::render(p, 300);
     vexa_player *second = vexa_open_memory(bytes.data(), bytes.size(), 0);
     ASSERT_NE(second, nullptr) << vexa_last_error(nullptr);

@@ -1,4 +1,4 @@
-// One player per process, as the library allows: started, given a music file, set to a
+// The tool's player, on the process's default machine: started, given a music file, set to a
 // track, and asked for frames. Used by render and play.
 #pragma once
 #include "chips/mixer.h"
