@@ -160,8 +160,7 @@ bool can_open(uint32_t rate)
         api_fail(nullptr, "rate %u Hz: out of range %d..%d", rate, VEXA_RATE_MIN, VEXA_RATE_MAX);
         return false;
     }
-    // The loader allocates through these before the instance installs them again (the same
-    // hooks: no change once set, so that opens on several threads do not race).
+    // The loader allocates through these before the instance installs them again.
     VEXAset_alloc(take);
     VEXAset_free(give);
     VEXAerror_clear();

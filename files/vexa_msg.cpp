@@ -1,6 +1,7 @@
 // Allocation hooks, debug trace forwarding and the library's error stack.
 #include "files/vexa_msg.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -8,11 +9,14 @@ using namespace vexa;
 
 namespace {
 
-// Settings of the process, made before threads use the library.
-vexa_alloc_hook alloc_hook = nullptr;
-vexa_free_hook free_hook = nullptr;
-vexa_debug_hook debug_hook = nullptr;
-void *debug_cookie = nullptr;
+// Settings of the process. Atomic (read relaxed: a plain load), so that threads that each
+// install the hooks they were given, the same or not, never race with the readers.
+std::atomic<vexa_alloc_hook> alloc_hook{nullptr};
+std::atomic<vexa_free_hook> free_hook{nullptr};
+std::atomic<vexa_debug_hook> debug_hook{nullptr};
+std::atomic<void *> debug_cookie{nullptr};
+
+constexpr auto RELAXED = std::memory_order_relaxed;
 
 // Each thread's failures are its own: the stack of the thread that made the call.
 thread_local char error_stack[VEXA_ERROR_MAX][VEXA_ERROR_LEN];
@@ -22,11 +26,12 @@ thread_local int error_count = 0;
 
 void *VEXAalloc(int32_t size)
 {
-    if (!alloc_hook) {
+    const vexa_alloc_hook hook = alloc_hook.load(RELAXED);
+    if (!hook) {
         VEXAerror_add("dynamic memory allocation handler not set.");
         return nullptr;
     }
-    void *addr = alloc_hook(size);
+    void *addr = hook(size);
     if (!addr)
         VEXAerror_add("dynamic memory allocation error.");
     return addr;
@@ -36,60 +41,45 @@ int32_t VEXAfree(void *addr)
 {
     if (!addr)
         return 0;
-    if (!free_hook)
+    const vexa_free_hook hook = free_hook.load(RELAXED);
+    if (!hook)
         return VEXAerror_add("dynamic memory free handler not set.");
-    return free_hook(addr);
+    return hook(addr);
 }
 
 // A null hook only queries the installed one.
 vexa_alloc_hook VEXAset_alloc(vexa_alloc_hook hook)
 {
-    vexa_alloc_hook old = alloc_hook;
-    if (hook && hook != old)   // the same hook again writes nothing, so threads may do it
-        alloc_hook = hook;
-    return old;
+    return hook ? alloc_hook.exchange(hook, RELAXED) : alloc_hook.load(RELAXED);
 }
 
 vexa_free_hook VEXAset_free(vexa_free_hook hook)
 {
-    vexa_free_hook old = free_hook;
-    if (hook && hook != old)
-        free_hook = hook;
-    return old;
+    return hook ? free_hook.exchange(hook, RELAXED) : free_hook.load(RELAXED);
 }
 
 // A null hook removes the installed one.
 namespace vexa {
-vexa_debug_hook debugmsg_set_handler(vexa_debug_hook hook)
-{
-    vexa_debug_hook old = debug_hook;
-    if (hook != old)
-        debug_hook = hook;
-    return old;
-}
+vexa_debug_hook debugmsg_set_handler(vexa_debug_hook hook) { return debug_hook.exchange(hook, RELAXED); }
 
-void *debugmsg_set_cookie(void *cookie)
-{
-    void *old = debug_cookie;
-    if (cookie != old)
-        debug_cookie = cookie;
-    return old;
-}
+void *debugmsg_set_cookie(void *cookie) { return debug_cookie.exchange(cookie, RELAXED); }
 
 int32_t vdebugmsg(const char *fmt, va_list list)
 {
-    if (!debug_hook)
+    const vexa_debug_hook hook = debug_hook.load(RELAXED);
+    if (!hook)
         return 0;
-    return debug_hook(debug_cookie, fmt, list);
+    return hook(debug_cookie.load(RELAXED), fmt, list);
 }
 
 int32_t debugmsg(const char *fmt, ...)
 {
-    if (!debug_hook)
+    const vexa_debug_hook hook = debug_hook.load(RELAXED);
+    if (!hook)
         return 0;
     va_list list;
     va_start(list, fmt);
-    int32_t r = debug_hook(debug_cookie, fmt, list);
+    int32_t r = hook(debug_cookie.load(RELAXED), fmt, list);
     va_end(list);
     return r;
 }

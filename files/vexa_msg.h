@@ -1,8 +1,8 @@
 // Messages and allocation hooks of the music library: every block it uses comes from the
 // host's allocation hook, every trace goes to the host's debug hook, every failure message
-// goes on a small error stack of the calling thread. The hooks are process-wide settings:
-// set them before threads use the library (setting a hook to the one installed is no
-// change, so several threads may do that).
+// goes on a small error stack of the calling thread. The hooks are process-wide settings,
+// set before threads use the library; they are kept atomically, so that threads that each
+// install theirs (the C interface does at every open) never race with a reader.
 #pragma once
 #include <cstdarg>
 #include <cstdint>
