@@ -38,26 +38,26 @@
 
 namespace vexa {
 
-template <bool ODD, int DHI> void op_bcc(int rx, int ry);
-template <bool ODD> void op_dbcc(int rx, int ry);
-template <bool ODD, int MODE> void op_scc(int rx, int ry);
-template <int MODE> void op_jsr(int rx, int ry);
-template <int MODE> void op_jmp(int rx, int ry);
+template <bool ODD, int DHI> void op_bcc(korva_t &korva, int rx, int ry);
+template <bool ODD> void op_dbcc(korva_t &korva, int rx, int ry);
+template <bool ODD, int MODE> void op_scc(korva_t &korva, int rx, int ry);
+template <int MODE> void op_jsr(korva_t &korva, int rx, int ry);
+template <int MODE> void op_jmp(korva_t &korva, int rx, int ry);
 
-void op_rts(int rx, int ry);
-void op_rte(int rx, int ry);
-void op_rtr(int rx, int ry);
-template <int BASE> void op_trap(int rx, int ry);
-void op_trapv(int rx, int ry);
-template <int MODE> void op_chk(int rx, int ry);
-void op_stop(int rx, int ry);
-void op_reset(int rx, int ry);
-void op_nop(int rx, int ry);
+void op_rts(korva_t &korva, int rx, int ry);
+void op_rte(korva_t &korva, int rx, int ry);
+void op_rtr(korva_t &korva, int rx, int ry);
+template <int BASE> void op_trap(korva_t &korva, int rx, int ry);
+void op_trapv(korva_t &korva, int rx, int ry);
+template <int MODE> void op_chk(korva_t &korva, int rx, int ry);
+void op_stop(korva_t &korva, int rx, int ry);
+void op_reset(korva_t &korva, int rx, int ry);
+void op_nop(korva_t &korva, int rx, int ry);
 
-template <int MODE> void op_move_from_sr(int rx, int ry);
-template <int MODE> void op_move_to_ccr(int rx, int ry);
-template <int MODE> void op_move_to_sr(int rx, int ry);
-void op_move_to_usp(int rx, int ry);
-void op_move_from_usp(int rx, int ry);
+template <int MODE> void op_move_from_sr(korva_t &korva, int rx, int ry);
+template <int MODE> void op_move_to_ccr(korva_t &korva, int rx, int ry);
+template <int MODE> void op_move_to_sr(korva_t &korva, int rx, int ry);
+void op_move_to_usp(korva_t &korva, int rx, int ry);
+void op_move_from_usp(korva_t &korva, int rx, int ry);
 
 }   // namespace vexa

@@ -27,7 +27,7 @@
 
 namespace vexa {
 
-template <int KIND, bool LEFT, int SZ, bool REGCOUNT> void op_shift_reg(int rx, int ry);
-template <int KIND, bool LEFT, int MODE> void op_shift_mem(int rx, int ry);
+template <int KIND, bool LEFT, int SZ, bool REGCOUNT> void op_shift_reg(korva_t &korva, int rx, int ry);
+template <int KIND, bool LEFT, int MODE> void op_shift_mem(korva_t &korva, int rx, int ry);
 
 }   // namespace vexa

@@ -113,8 +113,8 @@ TEST_F(CoreBus, instruction_fetch_bypasses_io)
     KORVA_ioplug(&chip_a::plugin(0xFFFF8800));
     korva_now().pc = 0xFFFF8800;   // fetched from RAM at pc & 0x7FFFF
     words(0x78800, {0x8001, 0x1234, 0x5678});
-    EXPECT_EQ(fetch_word(), 0xFFFF8001u);   // sign-extended
-    EXPECT_EQ(fetch_long(), 0x12345678u);
+    EXPECT_EQ(fetch_word(korva_now()), 0xFFFF8001u);   // sign-extended
+    EXPECT_EQ(fetch_long(korva_now()), 0x12345678u);
     EXPECT_EQ(korva_now().pc, 0xFFFF8806u);
     EXPECT_TRUE(chip_a::log.empty());
 }
@@ -122,12 +122,12 @@ TEST_F(CoreBus, instruction_fetch_bypasses_io)
 TEST_F(CoreBus, stack_operations_use_a7)
 {
     korva_now().a[7] = 0x2000;
-    push_long(0x11223344);
-    push_word(0xABCD);
+    push_long(korva_now(), 0x11223344);
+    push_word(korva_now(), 0xABCD);
     EXPECT_EQ(korva_now().a[7], 0x1FFAu);
     EXPECT_EQ(peek_word(0x1FFA), 0xABCDu);
-    EXPECT_EQ(pop_word(), 0xABCDu);
-    EXPECT_EQ(pop_long(), 0x11223344u);
+    EXPECT_EQ(pop_word(korva_now()), 0xABCDu);
+    EXPECT_EQ(pop_long(korva_now()), 0x11223344u);
     EXPECT_EQ(korva_now().a[7], 0x2000u);
 }
 
@@ -137,24 +137,24 @@ TEST_F(CoreBus, attaching_twice_keeps_one_chain_entry)
     KORVA_ioplug(&a);
     KORVA_ioplug(&a);
     EXPECT_EQ(korva_now().nio, 1u);
-    EXPECT_EQ(korva_now().iohead, &a);
-    EXPECT_EQ(a.next, nullptr);
+    EXPECT_EQ(korva_now().plug[0], &a);
+    EXPECT_EQ(korva_now().plug[1], nullptr);
 }
 
-TEST_F(CoreBus, chain_is_newest_first_and_unplug_reports_strangers)
+TEST_F(CoreBus, chain_keeps_the_plug_order_and_unplug_reports_strangers)
 {
     io_plugin_t &a = chip_a::plugin(0xFFFF8800);
     io_plugin_t &b = chip_b::plugin(0xFFFFFA00);
     KORVA_ioplug(&a);
     KORVA_ioplug(&b);
-    EXPECT_EQ(korva_now().iohead, &b);
-    EXPECT_EQ(b.next, &a);
+    EXPECT_EQ(korva_now().plug[0], &a);
+    EXPECT_EQ(korva_now().plug[1], &b);
     EXPECT_EQ(KORVA_ioplug_unplug(nullptr), 0);
     EXPECT_EQ(KORVA_ioplug_unplug(&a), 0);
     EXPECT_EQ(KORVA_ioplug_unplug(&a), -1);
     EXPECT_EQ(korva_now().nio, 1u);
-    EXPECT_EQ(korva_now().iohead, &b);
-    EXPECT_EQ(b.next, nullptr);
+    EXPECT_EQ(korva_now().plug[0], &b);
+    EXPECT_EQ(korva_now().plug[1], nullptr);
     bus_read_byte(0xFFFF8800);
     EXPECT_TRUE(chip_a::log.empty());   // its page is back to the default
     bus_read_byte(0xFFFFFA00);
@@ -187,7 +187,7 @@ TEST_F(CoreBus, unplug_all_and_pages_reset)
     EXPECT_TRUE(chip_b::log.empty());
     KORVA_ioplug_unplug_all();
     EXPECT_EQ(korva_now().nio, 0u);
-    EXPECT_EQ(korva_now().iohead, nullptr);
+    EXPECT_EQ(korva_now().plug[0], nullptr);
 }
 
 TEST_F(CoreBus, reset_calls_chips_from_the_head)
