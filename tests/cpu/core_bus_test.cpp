@@ -161,6 +161,27 @@ TEST_F(CoreBus, chain_keeps_the_plug_order_and_unplug_reports_strangers)
     EXPECT_EQ(chip_b::log.size(), 1u);
 }
 
+TEST_F(CoreBus, a_full_chain_refuses_one_more_with_a_message)
+{
+    std::vector<io_plugin_t> chips(KORVA_IO_SLOTS + 1, chip_a::plugin(0xFFFF8800));
+    for (uint32_t i = 0; i < chips.size(); ++i) {
+        chips[i].addr_lo = 0xFFFF0000 + 0x100 * i;   // a page each
+        KORVA_ioplug(&chips[i]);
+    }
+    EXPECT_EQ(korva_now().nio, KORVA_IO_SLOTS);
+    EXPECT_EQ(errors(), std::vector<std::string>{"KORVA_ioplug(mock) : no room for more than 16 chips"});
+    bus_read_byte(0xFFFF0000 + 0x100 * KORVA_IO_SLOTS);
+    EXPECT_TRUE(chip_a::log.empty()) << "the refused chip has no page";
+    bus_read_byte(0xFFFF0000 + 0x100 * (KORVA_IO_SLOTS - 1));
+    EXPECT_EQ(chip_a::log.size(), 1u);
+
+    EXPECT_EQ(KORVA_ioplug_unplug(&chips[3]), 0);
+    KORVA_ioplug(&chips[KORVA_IO_SLOTS]);
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(korva_now().plug[KORVA_IO_SLOTS - 1], &chips[KORVA_IO_SLOTS]);
+    EXPECT_EQ(korva_now().plug[3], &chips[4]) << "the others moved up in order";
+}
+
 TEST_F(CoreBus, second_plugin_on_a_page_replaces_the_first_and_detach_clears_it)
 {
     io_plugin_t &a = chip_a::plugin(0xFFFF8800);
