@@ -18,7 +18,7 @@ extern korva_t korva_default;
 // the record down, so that no instruction reads the thread-local pointer (a byte store into
 // emulated RAM might alias it, and it would be reloaded after each one).
 
-// An instruction handler, called with the opcode's register fields rx (bits 11-9)
+// An instruction handler, called with its emulator and the opcode's register fields rx (bits 11-9)
 // and ry (bits 2-0).
 using korva_op_t = void (*)(korva_t &korva, int rx, int ry);
 

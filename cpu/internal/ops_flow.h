@@ -4,7 +4,7 @@
 // CHK, STOP, RESET, NOP, status register and USP); cpu/decode.cpp points at them.
 //
 // Conventions:
-// - Called as handler(rx, ry): rx = opcode bits 11-9, ry = bits 2-0. pc is already
+// - Called as handler(korva, rx, ry): the emulator, rx = opcode bits 11-9, ry = bits 2-0. pc is already
 //   past the opcode word.
 // - ODD: opcode bit 8, the odd condition cc = 2 * rx + 1 (the test itself) when true,
 //   the even one (its negation) when false: cond_holds<ODD>(rx) from cpu/alu.h.

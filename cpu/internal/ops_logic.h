@@ -3,7 +3,7 @@
 // at them.
 //
 // Conventions for every handler here:
-// - Called as handler(rx, ry): rx = opcode bits 11-9, ry = bits 2-0.
+// - Called as handler(korva, rx, ry): the emulator, rx = opcode bits 11-9, ry = bits 2-0.
 // - SZ = operand size in bytes (1, 2, 4); MODE = addressing mode 0-7 of the operand
 //   in ry, fixed at build time. Every declared template must compile for SZ 1, 2, 4
 //   and MODE 0-7 (KIND 0-3): the unit instantiates all of them with

@@ -1,7 +1,7 @@
 // Data-movement handlers: MOVE, MOVEA, MOVEQ, MOVEM, MOVEP, LEA, PEA, EXG, SWAP, EXT,
 // CLR, LINK, UNLK. Defined in cpu/move*.cpp; the decoder (cpu/decode.cpp) points at them.
 //
-// Every handler is called with the opcode's rx (bits 11-9) and ry (bits 2-0).
+// Every handler is called with the emulator and the opcode's rx (bits 11-9) and ry (bits 2-0).
 // SZ is the operand size in bytes (1, 2, 4); MODE, SMODE and DMODE are addressing
 // modes 0-7 (the register comes at run time).
 #pragma once

@@ -8,7 +8,7 @@
 // (MOVEM by register count, multiply, divide, register shifts, branches taken or not,
 // bit numbers above 15) are added where the data is known.
 //
-// Only the timed run loop and KORVA_step add the times to korva_clock; the timed loop
+// Only the timed run loop and KORVA_step add the times to korva.clock; the timed loop
 // rounds each instruction up to the ST's 4-cycle bus slots (cpu/run_timed.cpp). Prefetch
 // and the positions of the bus cycles inside an instruction are not modelled: an
 // instruction's accesses are all stamped with the cycle at its end (the clock at its start

@@ -180,6 +180,7 @@ TEST_F(CoreBus, a_full_chain_refuses_one_more_with_a_message)
     EXPECT_TRUE(errors().empty());
     EXPECT_EQ(korva_now().plug[KORVA_IO_SLOTS - 1], &chips[KORVA_IO_SLOTS]);
     EXPECT_EQ(korva_now().plug[3], &chips[4]) << "the others moved up in order";
+    KORVA_ioplug_unplug_all();   // before the records go
 }
 
 TEST_F(CoreBus, second_plugin_on_a_page_replaces_the_first_and_detach_clears_it)
