@@ -86,20 +86,18 @@ struct korva_t {
     uint8_t *mem;
     uint32_t memmsk;
     uint32_t memsize;
+    // The plugged-in chips, oldest first, for those that look for one.
+    uint32_t nio;
+    const io_plugin_t *plug[KORVA_IO_SLOTS];
 
     // ---- the emulator's own (their use: cpu/internal/core.h) ----
-    // The timing, which every instruction touches, in the registers' cache lines.
+    // The timing, stored by every instruction. Kept out of the registers' cache line: moving
+    // it there measured several per cent slower on data movement.
     uint32_t last;
     uint32_t clock;
     uint32_t stop;
     bool timed;
     bool io_written;
-
-    // ---- the host's again: the plugged-in chips, oldest first, for those that look for one ----
-    uint32_t nio;
-    const io_plugin_t *plug[KORVA_IO_SLOTS];
-
-    // ---- the emulator's own ----
     int run_status;
     const io_plugin_t *int_source;
     const io_plugin_t *clock_source;
