@@ -43,16 +43,29 @@ uint32_t alu_divs(korva_t &korva, uint32_t d, uint32_t n)
 }
 
 namespace {
-bool cond_f(uint32_t) { return false; }
-bool cond_ls(uint32_t sr) { return sr & (SR_C | SR_Z); }
-bool cond_cs(uint32_t sr) { return sr & SR_C; }
-bool cond_eq(uint32_t sr) { return sr & SR_Z; }
-bool cond_vs(uint32_t sr) { return sr & SR_V; }
-bool cond_mi(uint32_t sr) { return sr & SR_N; }
-bool cond_lt(uint32_t sr) { return ((sr >> 3) ^ (sr >> 1)) & 1; }
-bool cond_le(uint32_t sr) { return (sr & SR_Z) || cond_lt(sr); }
+constexpr bool cond_f(uint32_t) { return false; }
+constexpr bool cond_ls(uint32_t sr) { return sr & (SR_C | SR_Z); }
+constexpr bool cond_cs(uint32_t sr) { return sr & SR_C; }
+constexpr bool cond_eq(uint32_t sr) { return sr & SR_Z; }
+constexpr bool cond_vs(uint32_t sr) { return sr & SR_V; }
+constexpr bool cond_mi(uint32_t sr) { return sr & SR_N; }
+constexpr bool cond_lt(uint32_t sr) { return ((sr >> 3) ^ (sr >> 1)) & 1; }
+constexpr bool cond_le(uint32_t sr) { return (sr & SR_Z) || cond_lt(sr); }
+
+// The condition's truth over the 16 values of N, Z, V, C.
+constexpr uint16_t cond_mask(bool (*cond)(uint32_t sr))
+{
+    uint16_t mask = 0;
+    for (uint32_t ccr = 0; ccr < 16; ++ccr)
+        if (cond(ccr))
+            mask = uint16_t(mask | 1u << ccr);
+    return mask;
+}
 }   // namespace
 
-const cond_fn_t cond_table[8] = {cond_f, cond_ls, cond_cs, cond_eq, cond_vs, cond_mi, cond_lt, cond_le};
+constexpr uint16_t cond_table[8] = {
+    cond_mask(cond_f),  cond_mask(cond_ls), cond_mask(cond_cs), cond_mask(cond_eq),
+    cond_mask(cond_vs), cond_mask(cond_mi), cond_mask(cond_lt), cond_mask(cond_le),
+};
 
 }   // namespace vexa

@@ -101,12 +101,13 @@ uint32_t alu_divs(korva_t &korva, uint32_t d, uint32_t n);
 
 // ---- condition tests ----
 
-// The eight odd conditions (F, LS, CS, EQ, VS, MI, LT, LE) on an sr value; the even
-// condition 2i is the negation of the odd one 2i + 1.
-using cond_fn_t = bool (*)(uint32_t sr);
-extern const cond_fn_t cond_table[8];
+// The eight odd conditions (F, LS, CS, EQ, VS, MI, LT, LE) by the condition codes: bit c
+// of cond_table[i] is set when the odd condition 2i + 1 holds for sr & 0xF == c; the even
+// condition 2i is its negation. A lookup rather than a call, so that a branch handler keeps
+// its emulator in a scratch register.
+extern const uint16_t cond_table[8];
 
-inline bool cond_test(korva_t &korva, int i) { return cond_table[i & 7](korva.sr); }
+inline bool cond_test(const korva_t &korva, int i) { return (cond_table[i & 7] >> (korva.sr & 0xF)) & 1; }
 
 // Condition cc = 2i + ODD, i given at run time (the opcode's rx), ODD known at build
 // time (bit 8 of the opcode).
