@@ -75,12 +75,21 @@ template <int SZ> [[gnu::cold]] void io_put(korva_t &korva, uint32_t addr, uint3
     }
 }
 
+template <int SZ> [[gnu::cold]] void io_put_sr(korva_t &korva, uint32_t addr, uint32_t v, uint32_t sr)
+{
+    io_put<SZ>(korva, addr, v);
+    korva.sr = sr;
+}
+
 template uint32_t io_get<1>(korva_t &, uint32_t);
 template uint32_t io_get<2>(korva_t &, uint32_t);
 template uint32_t io_get<4>(korva_t &, uint32_t);
 template void io_put<1>(korva_t &, uint32_t, uint32_t);
 template void io_put<2>(korva_t &, uint32_t, uint32_t);
 template void io_put<4>(korva_t &, uint32_t, uint32_t);
+template void io_put_sr<1>(korva_t &, uint32_t, uint32_t, uint32_t);
+template void io_put_sr<2>(korva_t &, uint32_t, uint32_t, uint32_t);
+template void io_put_sr<4>(korva_t &, uint32_t, uint32_t, uint32_t);
 
 }   // namespace vexa
 

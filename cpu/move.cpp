@@ -7,17 +7,20 @@
 
 namespace vexa {
 
-// The source (and its extension words) first, then the destination address.
+// The source (and its extension words) first, then the destination address. The write
+// ends the handler, the flags set with it (bus_put_sr).
 template <int SZ, int DMODE, int SMODE> void op_move(korva_t &korva, int rx, int ry)
 {
     static_assert(DMODE != 1, "MOVE to An is MOVEA");
     charge(korva, 4 + ea_time<SZ, SMODE> + move_dest_time<SZ, DMODE>);
     const uint32_t v = operand_get<SZ, SMODE>(korva, ry);
-    if constexpr (DMODE == 0)
+    if constexpr (DMODE == 0) {
         set_dn<SZ>(korva, rx, v);
-    else
-        bus_put<SZ>(korva, ea_addr<SZ, DMODE>(korva, rx), v);
-    alu_flags_logic(korva, align<SZ>(v));
+        alu_flags_logic(korva, align<SZ>(v));
+    } else {
+        const uint32_t addr = ea_addr<SZ, DMODE>(korva, rx);
+        bus_put_sr<SZ>(korva, addr, v, sr_logic(korva.sr, align<SZ>(v)));
+    }
 }
 
 // The whole of An, the source sign-extended; flags unchanged.

@@ -30,7 +30,8 @@ template <int SZ> inline uint32_t x_aligned(korva_t &korva) { return ((korva.sr 
 inline uint32_t nz_of(uint32_t r) { return (r >> 28 & SR_N) | (r == 0 ? SR_Z : 0); }
 
 // Logic flags: N, Z from r; V = C = 0; X and bits 8 up kept; bits 5-7 cleared.
-inline void alu_flags_logic(korva_t &korva, uint32_t r) { korva.sr = (korva.sr & ~0xEFu) | nz_of(r); }
+inline uint32_t sr_logic(uint32_t sr, uint32_t r) { return (sr & ~0xEFu) | nz_of(r); }
+inline void alu_flags_logic(korva_t &korva, uint32_t r) { korva.sr = sr_logic(korva.sr, r); }
 
 // r = a + b + c. X = C = carry out of bit 31; V; N; Z = (r == 0). Low byte replaced.
 inline uint32_t alu_add(korva_t &korva, uint32_t a, uint32_t b, uint32_t c)

@@ -120,6 +120,8 @@ template <int SZ> inline void ram_put(uint8_t *p, uint32_t v)
 // The I/O side, out of line so that the RAM path of every handler stays small.
 template <int SZ> uint32_t io_get(korva_t &korva, uint32_t addr);
 template <int SZ> void io_put(korva_t &korva, uint32_t addr, uint32_t v);
+// io_put, then sr set: the end of bus_put_sr.
+template <int SZ> void io_put_sr(korva_t &korva, uint32_t addr, uint32_t v, uint32_t sr);
 
 template <int SZ> inline uint32_t bus_get(korva_t &korva, uint32_t addr)
 {
@@ -134,6 +136,20 @@ template <int SZ> inline void bus_put(korva_t &korva, uint32_t addr, uint32_t v)
         ram_put<SZ>(ram_at(korva, addr), v);
     else
         io_put<SZ>(korva, addr, v);
+}
+
+// A write that ends a handler, with the sr it leaves: a write to I/O is the handler's last
+// call, so that nothing is kept across it, and the chip still sees the sr of before; in RAM,
+// where no one looks in between, sr goes first (a store after the RAM write measured far
+// slower on data movement).
+template <int SZ> inline void bus_put_sr(korva_t &korva, uint32_t addr, uint32_t v, uint32_t sr)
+{
+    if (!(addr & KORVA_IO_BIT)) [[likely]] {
+        korva.sr = sr;
+        ram_put<SZ>(ram_at(korva, addr), v);
+    } else {
+        io_put_sr<SZ>(korva, addr, v, sr);
+    }
 }
 
 // ---- instruction stream: straight from RAM at pc & memmsk, never through I/O ----
