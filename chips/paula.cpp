@@ -240,7 +240,6 @@ void render_voice(int k, uint32_t *buffer, const uint8_t *mem, int count)
 }   // namespace
 
 io_plugin_t paula_io = {
-    nullptr,
     "AMIGA Paula",
     0xFFDFF000u,
     0xFFDFF0DFu,

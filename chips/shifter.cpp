@@ -56,7 +56,6 @@ void shifter_reset(void)
 }   // namespace
 
 io_plugin_t shifter_io = {
-    nullptr,
     "Shifter",
     0xFFFF8200u,
     0xFFFF82FFu,

@@ -53,10 +53,10 @@ bcd_out bcd_sub(uint32_t s, uint32_t d, uint32_t x)
     return {res & 0xFF, bcd_flags(borrow, bin & ~res & 0x80, res)};
 }
 
-inline uint32_t extend_bit() { return (korva.sr >> 4) & 1; }
+inline uint32_t extend_bit(korva_t &korva) { return (korva.sr >> 4) & 1; }
 
 // Stores the flags of r and returns its byte.
-inline uint32_t bcd_commit(bcd_out r)
+inline uint32_t bcd_commit(korva_t &korva, bcd_out r)
 {
     const uint32_t z = r.value ? SR_Z : 0;   // only a non-zero result touches Z
     korva.sr = (korva.sr & ~(SR_X | SR_N | SR_V | SR_C | z)) | r.flags;
@@ -65,34 +65,35 @@ inline uint32_t bcd_commit(bcd_out r)
 
 using bcd_fn_t = bcd_out (*)(uint32_t s, uint32_t d, uint32_t x);
 
-template <bcd_fn_t OP> inline void bcd_reg(int rx, int ry)
+template <bcd_fn_t OP> inline void bcd_reg(korva_t &korva, int rx, int ry)
 {
-    charge(6);
-    set_dn<1>(rx, bcd_commit(OP(get_dn<1>(ry), get_dn<1>(rx), extend_bit())));
+    charge(korva, 6);
+    set_dn<1>(korva, rx, bcd_commit(korva, OP(get_dn<1>(korva, ry), get_dn<1>(korva, rx), extend_bit(korva))));
 }
 
 // -(Ary),-(Arx): both step down by one byte (A7 by two, like every byte -(A7)); the
 // source is read first and the result written at the destination.
-template <bcd_fn_t OP> inline void bcd_mem(int rx, int ry)
+template <bcd_fn_t OP> inline void bcd_mem(korva_t &korva, int rx, int ry)
 {
-    charge(18);
-    const uint32_t s = bus_get<1>(ea_addr<1, 4>(ry));
-    const uint32_t addr = ea_addr<1, 4>(rx);
-    bus_put<1>(addr, bcd_commit(OP(s, bus_get<1>(addr), extend_bit())));
+    charge(korva, 18);
+    const uint32_t s = bus_get<1>(korva, ea_addr<1, 4>(korva, ry));
+    const uint32_t addr = ea_addr<1, 4>(korva, rx);
+    bus_put<1>(korva, addr, bcd_commit(korva, OP(s, bus_get<1>(korva, addr), extend_bit(korva))));
 }
 
 }   // namespace
 
-void op_abcd_reg(int rx, int ry) { bcd_reg<bcd_add>(rx, ry); }
-void op_abcd_mem(int rx, int ry) { bcd_mem<bcd_add>(rx, ry); }
-void op_sbcd_reg(int rx, int ry) { bcd_reg<bcd_sub>(rx, ry); }
-void op_sbcd_mem(int rx, int ry) { bcd_mem<bcd_sub>(rx, ry); }
+void op_abcd_reg(korva_t &korva, int rx, int ry) { bcd_reg<bcd_add>(korva, rx, ry); }
+void op_abcd_mem(korva_t &korva, int rx, int ry) { bcd_mem<bcd_add>(korva, rx, ry); }
+void op_sbcd_reg(korva_t &korva, int rx, int ry) { bcd_reg<bcd_sub>(korva, rx, ry); }
+void op_sbcd_mem(korva_t &korva, int rx, int ry) { bcd_mem<bcd_sub>(korva, rx, ry); }
 
 // 0 - d - x; a memory byte is written back.
-template <int MODE> void op_nbcd(int, int ry)
+template <int MODE> void op_nbcd(korva_t &korva, int, int ry)
 {
-    charge(MODE == 0 ? 6 : 8 + ea_time<1, MODE>);
-    dest_update<1, MODE>(ry, [](uint32_t d) { return bcd_commit(bcd_sub(d, 0, extend_bit())); });
+    charge(korva, MODE == 0 ? 6 : 8 + ea_time<1, MODE>);
+    dest_update<1, MODE>(korva, ry,
+                         [&korva](uint32_t d) { return bcd_commit(korva, bcd_sub(d, 0, extend_bit(korva))); });
 }
 
 KORVA_INST_MODE_ONLY(op_nbcd)

@@ -5,9 +5,6 @@ using namespace vexa;
 
 namespace {
 
-uint32_t io_default_read(uint32_t, uint32_t) { return 0; }
-void io_default_write(uint32_t, uint32_t, uint32_t) {}
-
 // A long access to a plug-in without a long slot: two word accesses to the same plug-in,
 // the high word at addr first, both at the access's cycle stamp.
 uint32_t split_read_long(io_read_t word, uint32_t addr, uint32_t cycle)
@@ -23,87 +20,80 @@ void split_write_long(io_write_t word, uint32_t addr, uint32_t value, uint32_t c
 
 unsigned page_of(uint32_t addr) { return (addr >> 8) & 0xFF; }
 
-uint32_t page_read_long(uint32_t addr, uint32_t cycle)
+// The page's six entries from the plug-in's slots, or none. A long entry left null beside
+// a word one is made of two word accesses (io_get, io_put).
+void page_set(korva_t &korva, unsigned p, const io_plugin_t *io)
 {
-    return split_read_long(io_read_word[page_of(addr)], addr, cycle);
-}
-
-void page_write_long(uint32_t addr, uint32_t value, uint32_t cycle)
-{
-    split_write_long(io_write_word[page_of(addr)], addr, value, cycle);
-}
-
-void page_set(unsigned p, const io_plugin_t *io)
-{
-    io_read_byte[p] = io && io->r_byte ? io->r_byte : io_default_read;
-    io_read_word[p] = io && io->r_word ? io->r_word : io_default_read;
-    io_read_long[p] = io && io->r_long ? io->r_long : io && io->r_word ? page_read_long : io_default_read;
-    io_write_byte[p] = io && io->w_byte ? io->w_byte : io_default_write;
-    io_write_word[p] = io && io->w_word ? io->w_word : io_default_write;
-    io_write_long[p] = io && io->w_long ? io->w_long : io && io->w_word ? page_write_long : io_default_write;
-}
-
-template <typename F> constexpr std::array<F, 256> page_defaults(F f)
-{
-    std::array<F, 256> t{};
-    t.fill(f);
-    return t;
+    korva.io_read_byte[p] = io ? io->r_byte : nullptr;
+    korva.io_read_word[p] = io ? io->r_word : nullptr;
+    korva.io_read_long[p] = io ? io->r_long : nullptr;
+    korva.io_write_byte[p] = io ? io->w_byte : nullptr;
+    korva.io_write_word[p] = io ? io->w_word : nullptr;
+    korva.io_write_long[p] = io ? io->w_long : nullptr;
 }
 
 }   // namespace
 
-// Constant-initialised to the defaults, so the bus is valid even before KORVA_init.
 namespace vexa {
-constinit std::array<io_read_t, 256> io_read_byte = page_defaults<io_read_t>(io_default_read);
-constinit std::array<io_read_t, 256> io_read_word = page_defaults<io_read_t>(io_default_read);
-constinit std::array<io_read_t, 256> io_read_long = page_defaults<io_read_t>(io_default_read);
-constinit std::array<io_write_t, 256> io_write_byte = page_defaults<io_write_t>(io_default_write);
-constinit std::array<io_write_t, 256> io_write_word = page_defaults<io_write_t>(io_default_write);
-constinit std::array<io_write_t, 256> io_write_long = page_defaults<io_write_t>(io_default_write);
 
-template <int SZ> [[gnu::cold]] uint32_t io_get(uint32_t addr)
+template <int SZ> [[gnu::cold]] uint32_t io_get(korva_t &korva, uint32_t addr)
 {
     const unsigned page = (addr >> 8) & 0xFF;
-    const uint32_t at = korva_stamp();
-    if constexpr (SZ == 1)
-        return io_read_byte[page](addr, at) & 0xFF;
-    else if constexpr (SZ == 2)
-        return io_read_word[page](addr, at) & 0xFFFF;
-    else
-        return io_read_long[page](addr, at);
+    const uint32_t at = korva_stamp(korva);
+    if constexpr (SZ == 1) {
+        const io_read_t f = korva.io_read_byte[page];
+        return f ? f(addr, at) & 0xFF : 0;
+    } else if constexpr (SZ == 2) {
+        const io_read_t f = korva.io_read_word[page];
+        return f ? f(addr, at) & 0xFFFF : 0;
+    } else {
+        if (const io_read_t f = korva.io_read_long[page])
+            return f(addr, at);
+        const io_read_t w = korva.io_read_word[page];
+        return w ? split_read_long(w, addr, at) : 0;
+    }
 }
 
-namespace {
-korva_io_watch_t io_watch = nullptr;
-}   // namespace
-
-}   // namespace vexa
-void KORVA_set_io_watch(korva_io_watch_t watch) { io_watch = watch; }
-
-namespace vexa {
-template <int SZ> [[gnu::cold]] void io_put(uint32_t addr, uint32_t v)
+template <int SZ> [[gnu::cold]] void io_put(korva_t &korva, uint32_t addr, uint32_t v)
 {
     const unsigned page = (addr >> 8) & 0xFF;
-    const uint32_t at = korva_stamp();
-    korva_stop = 0;   // the write may have moved a chip's next event
-    korva_io_written = true;
-    if (io_watch) [[unlikely]]
-        io_watch(addr, v, SZ);
-    if constexpr (SZ == 1)
-        io_write_byte[page](addr, v, at);
-    else if constexpr (SZ == 2)
-        io_write_word[page](addr, v, at);
-    else
-        io_write_long[page](addr, v, at);
+    const uint32_t at = korva_stamp(korva);
+    korva.stop = 0;   // the write may have moved a chip's next event
+    korva.io_written = true;
+    if (korva.io_watch) [[unlikely]]
+        korva.io_watch(addr, v, SZ);
+    if constexpr (SZ == 1) {
+        if (const io_write_t f = korva.io_write_byte[page])
+            f(addr, v, at);
+    } else if constexpr (SZ == 2) {
+        if (const io_write_t f = korva.io_write_word[page])
+            f(addr, v, at);
+    } else if (const io_write_t f = korva.io_write_long[page]) {
+        f(addr, v, at);
+    } else if (const io_write_t w = korva.io_write_word[page]) {
+        split_write_long(w, addr, v, at);
+    }
 }
 
-template uint32_t io_get<1>(uint32_t);
-template uint32_t io_get<2>(uint32_t);
-template uint32_t io_get<4>(uint32_t);
-template void io_put<1>(uint32_t, uint32_t);
-template void io_put<2>(uint32_t, uint32_t);
-template void io_put<4>(uint32_t, uint32_t);
+template <int SZ> [[gnu::cold]] void io_put_sr(korva_t &korva, uint32_t addr, uint32_t v, uint32_t sr)
+{
+    io_put<SZ>(korva, addr, v);
+    korva.sr = sr;
+}
+
+template uint32_t io_get<1>(korva_t &, uint32_t);
+template uint32_t io_get<2>(korva_t &, uint32_t);
+template uint32_t io_get<4>(korva_t &, uint32_t);
+template void io_put<1>(korva_t &, uint32_t, uint32_t);
+template void io_put<2>(korva_t &, uint32_t, uint32_t);
+template void io_put<4>(korva_t &, uint32_t, uint32_t);
+template void io_put_sr<1>(korva_t &, uint32_t, uint32_t, uint32_t);
+template void io_put_sr<2>(korva_t &, uint32_t, uint32_t, uint32_t);
+template void io_put_sr<4>(korva_t &, uint32_t, uint32_t, uint32_t);
+
 }   // namespace vexa
+
+void KORVA_set_io_watch(korva_io_watch_t watch) { korva_now().io_watch = watch; }
 
 int_request_t *KORVA_no_interrupt(uint32_t) { return nullptr; }
 int32_t KORVA_no_next_int(uint32_t) { return (int32_t)KORVA_NO_INT; }
@@ -126,12 +116,14 @@ void KORVA_io_write_long(const io_plugin_t *io, uint32_t addr, uint32_t value, u
 
 void KORVA_io_pages_reset(void)
 {
+    korva_t &korva = korva_now();
     for (unsigned p = 0; p < 256; ++p)
-        page_set(p, nullptr);
+        page_set(korva, p, nullptr);
 }
 
-void KORVA_ioplug(io_plugin_t *io)
+void KORVA_ioplug(const io_plugin_t *io)
 {
+    korva_t &korva = korva_now();
     if (!io) {
         KORVA_error_add("KORVA_ioplug : NULL pointer");
         return;
@@ -140,25 +132,29 @@ void KORVA_ioplug(io_plugin_t *io)
         KORVA_error_add("KORVA_ioplug(%.31s) : missing operation", io->name);
         return;
     }
-    for (io_plugin_t *p = korva.iohead; p; p = p->next)
-        if (p == io)
+    for (uint32_t i = 0; i < korva.nio; ++i)
+        if (korva.plug[i] == io)
             return;
-    io->next = korva.iohead;
-    korva.iohead = io;
-    ++korva.nio;
-    page_set(page_of(io->addr_lo), io);
+    if (korva.nio == KORVA_IO_SLOTS) {
+        KORVA_error_add("KORVA_ioplug(%.31s) : no room for more than %u chips", io->name, KORVA_IO_SLOTS);
+        return;
+    }
+    korva.plug[korva.nio++] = io;
+    page_set(korva, page_of(io->addr_lo), io);
 }
 
-int KORVA_ioplug_unplug(io_plugin_t *io)
+int KORVA_ioplug_unplug(const io_plugin_t *io)
 {
+    korva_t &korva = korva_now();
     if (!io)
         return 0;
-    for (io_plugin_t **link = &korva.iohead; *link; link = &(*link)->next) {
-        if (*link != io)
+    for (uint32_t i = 0; i < korva.nio; ++i) {
+        if (korva.plug[i] != io)
             continue;
-        *link = io->next;
-        --korva.nio;
-        page_set(page_of(io->addr_lo), nullptr);
+        for (uint32_t j = i + 1; j < korva.nio; ++j)   // the others keep their order
+            korva.plug[j - 1] = korva.plug[j];
+        korva.plug[--korva.nio] = nullptr;
+        page_set(korva, page_of(io->addr_lo), nullptr);
         return 0;
     }
     return -1;
@@ -166,19 +162,16 @@ int KORVA_ioplug_unplug(io_plugin_t *io)
 
 void KORVA_ioplug_unplug_all(void)
 {
-    io_plugin_t *p = korva.iohead;
-    while (p) {
-        io_plugin_t *next = p->next;
-        KORVA_ioplug_unplug(p);
-        p = next;
-    }
+    korva_t &korva = korva_now();
+    while (korva.nio)   // newest first, as they were reset
+        KORVA_ioplug_unplug(korva.plug[korva.nio - 1]);
 }
 
 namespace vexa {
-uint32_t bus_read_byte(uint32_t addr) { return bus_get<1>(addr); }
-uint32_t bus_read_word(uint32_t addr) { return bus_get<2>(addr); }
-uint32_t bus_read_long(uint32_t addr) { return bus_get<4>(addr); }
-void bus_write_byte(uint32_t addr, uint32_t value) { bus_put<1>(addr, value); }
-void bus_write_word(uint32_t addr, uint32_t value) { bus_put<2>(addr, value); }
-void bus_write_long(uint32_t addr, uint32_t value) { bus_put<4>(addr, value); }
+uint32_t bus_read_byte(uint32_t addr) { return bus_get<1>(korva_now(), addr); }
+uint32_t bus_read_word(uint32_t addr) { return bus_get<2>(korva_now(), addr); }
+uint32_t bus_read_long(uint32_t addr) { return bus_get<4>(korva_now(), addr); }
+void bus_write_byte(uint32_t addr, uint32_t value) { bus_put<1>(korva_now(), addr, value); }
+void bus_write_word(uint32_t addr, uint32_t value) { bus_put<2>(korva_now(), addr, value); }
+void bus_write_long(uint32_t addr, uint32_t value) { bus_put<4>(korva_now(), addr, value); }
 }   // namespace vexa

@@ -5,7 +5,7 @@
 
 namespace vexa {
 
-uint32_t get_ea(int n)
+uint32_t get_ea(korva_t &, int n)
 {
     korva_error_number("get_ea(%u)", uint32_t(n));
     return 0xFFFFFFFFu;
@@ -13,37 +13,37 @@ uint32_t get_ea(int n)
 
 namespace {
 
-uint32_t ea7_abs_word(int) { return fetch_word(); }
-uint32_t ea7_abs_long(int)
+uint32_t ea7_abs_word(korva_t &korva, int) { return fetch_word(korva); }
+uint32_t ea7_abs_long(korva_t &korva, int)
 {
-    tick(EA7_ABS_LONG_EXTRA);
-    return fetch_long();
+    tick(korva, EA7_ABS_LONG_EXTRA);
+    return fetch_long(korva);
 }
 
 // PC-relative modes are relative to the address of their extension word.
-uint32_t ea7_pc_d16(int)
+uint32_t ea7_pc_d16(korva_t &korva, int)
 {
     const uint32_t p = korva.pc;
-    return p + fetch_word();
+    return p + fetch_word(korva);
 }
-uint32_t ea7_pc_indexed(int)
+uint32_t ea7_pc_indexed(korva_t &korva, int)
 {
-    tick(EA7_PC_INDEXED_EXTRA);
+    tick(korva, EA7_PC_INDEXED_EXTRA);
     const uint32_t p = korva.pc;
-    return ea_indexed(p);
+    return ea_indexed(korva, p);
 }
 
 // Immediate: the operand sits in the instruction stream; a byte is the low byte of
 // its extension word.
-template <int SZ> uint32_t ea7_immediate(int)
+template <int SZ> uint32_t ea7_immediate(korva_t &korva, int)
 {
-    tick(EA7_IMMEDIATE_EXTRA);
+    tick(korva, EA7_IMMEDIATE_EXTRA);
     const uint32_t p = korva.pc;
     korva.pc += SZ == 4 ? 4 : 2;
     return SZ == 1 ? p + 1 : p;
 }
 
-template <int SZ, int MODE> uint32_t ea_entry(int n) { return ea_addr<SZ, MODE>(n); }
+template <int SZ, int MODE> uint32_t ea_entry(korva_t &korva, int n) { return ea_addr<SZ, MODE>(korva, n); }
 
 }   // namespace
 
@@ -68,17 +68,17 @@ const ea_fn_t ea_mode7_word[8] = EA7_ROW(2);
 const ea_fn_t ea_mode7_long[8] = EA7_ROW(4);
 #undef EA7_ROW
 
-template <int SZ> uint32_t ea_mode7(int n)
+template <int SZ> uint32_t ea_mode7(korva_t &korva, int n)
 {
     if constexpr (SZ == 1)
-        return ea_mode7_byte[n & 7](n);
+        return ea_mode7_byte[n & 7](korva, n);
     else if constexpr (SZ == 2)
-        return ea_mode7_word[n & 7](n);
+        return ea_mode7_word[n & 7](korva, n);
     else
-        return ea_mode7_long[n & 7](n);
+        return ea_mode7_long[n & 7](korva, n);
 }
-template uint32_t ea_mode7<1>(int);
-template uint32_t ea_mode7<2>(int);
-template uint32_t ea_mode7<4>(int);
+template uint32_t ea_mode7<1>(korva_t &, int);
+template uint32_t ea_mode7<2>(korva_t &, int);
+template uint32_t ea_mode7<4>(korva_t &, int);
 
 }   // namespace vexa

@@ -1,5 +1,6 @@
 // The emulator's error stack: 4 messages of 128 characters, the oldest dropped when full.
-// The slots form a ring, so a push never moves the other messages.
+// The slots form a ring, so a push never moves the other messages. Each thread has its
+// own: the messages are those of the emulator it runs.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -22,10 +23,10 @@ struct err_slot_t {
     uint32_t value;
 };
 
-err_slot_t err_slot[ERR_SLOTS];
-int err_first;   // slot of the oldest message
-int err_count;
-uint32_t err_seed = 0x2F6E2B1u;
+thread_local constinit err_slot_t err_slot[ERR_SLOTS];
+thread_local constinit int err_first;   // slot of the oldest message
+thread_local constinit int err_count;
+thread_local constinit uint32_t err_seed = 0x2F6E2B1u;
 
 // Low 12 bits of the error code: any pseudo-random source will do.
 uint32_t err_random()

@@ -8,30 +8,32 @@ namespace vexa {
 // the trace bit and bit 11 cleared, and jumps through the vector. The interrupt mask
 // stays: the processor changes it only when it takes an interrupt, which the run loop
 // enters by itself.
-void enter_exception(uint32_t vector)
+void enter_exception(korva_t &korva, uint32_t vector)
 {
-    push_long(korva.pc);
-    push_word(korva.sr);
+    push_long(korva, korva.pc);
+    push_word(korva, korva.sr);
     korva.sr = (korva.sr & 0x57FF) | SR_S;
-    korva.pc = bus_get<4>(vector);
+    korva.pc = bus_get<4>(korva, vector);
 }
 
-void korva_illegal(int, int)
+void enter_exception(uint32_t vector) { enter_exception(korva_now(), vector); }
+
+void korva_illegal(korva_t &korva, int, int)
 {
-    charge(TIME_ILLEGAL);
+    charge(korva, TIME_ILLEGAL);
     korva_error_number("Illegal pc:%06x", korva.pc);
-    enter_exception(VEC_ILLEGAL);
+    enter_exception(korva, VEC_ILLEGAL);
 }
 
-void korva_line_a(int, int)
+void korva_line_a(korva_t &korva, int, int)
 {
-    charge(TIME_ILLEGAL);
-    enter_exception(VEC_LINE_A);
+    charge(korva, TIME_ILLEGAL);
+    enter_exception(korva, VEC_LINE_A);
 }
-void korva_line_f(int, int)
+void korva_line_f(korva_t &korva, int, int)
 {
-    charge(TIME_ILLEGAL);
-    enter_exception(VEC_LINE_F);
+    charge(korva, TIME_ILLEGAL);
+    enter_exception(korva, VEC_LINE_F);
 }
 
 }   // namespace vexa

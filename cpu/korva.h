@@ -19,12 +19,12 @@ struct int_request_t {
     uint32_t level;
 };
 
-// Record by which a chip attaches itself to the bus. Owned by the chip. A null access slot
-// reads 0 and ignores writes, except a long one beside a word slot: the bus then makes
-// the long access two word accesses at the same cycle stamp, the high word at addr first
-// (a chip whose registers are bytes or words needs no long slot of its own).
+// Record by which a chip attaches itself to the bus. Owned by the chip and never written
+// by the emulator, so that every emulator of the process may plug the same record. A null
+// access slot reads 0 and ignores writes, except a long one beside a word slot: the bus
+// then makes the long access two word accesses at the same cycle stamp, the high word at
+// addr first (a chip whose registers are bytes or words needs no long slot of its own).
 struct io_plugin_t {
-    io_plugin_t *next;
     char name[32];
     uint32_t addr_lo;
     uint32_t addr_hi;
@@ -40,19 +40,78 @@ struct io_plugin_t {
     void (*reset)(void);
 };
 
-// The emulator state. mem, memsize and cycle are read and written by the player.
+using korva_io_read_t = uint32_t (*)(uint32_t addr, uint32_t cycle);
+using korva_io_write_t = void (*)(uint32_t addr, uint32_t value, uint32_t cycle);
+
+// A watcher of every write the program makes to I/O, called before the chip takes it, with
+// the access's size (1, 2 or 4 bytes). For those who follow what a tune writes to its chips
+// (the song-end search).
+using korva_io_watch_t = void (*)(uint32_t addr, uint32_t value, int size);
+
+// The plug-ins one emulator holds at once.
+constexpr uint32_t KORVA_IO_SLOTS = 16;
+
+// The timed loop's bookkeeping inside one KORVA_run_frame (cpu/run_timed.cpp).
+struct korva_timed_state_t {
+    const io_plugin_t *irq;   // the interrupt source, or none
+    uint32_t irq_due;         // clock of its next event
+    uint32_t clk_due;         // clock of the clock source's next event
+    bool held;                // a request of another channel met while merging
+    int_request_t held_req;
+    uint32_t announced;   // interrupt calls this run
+};
+
+// A routine (or an interrupt handler after it) that its timed pass ended in the middle of.
+struct korva_suspended_t {
+    bool on;
+    bool returned;     // the routine had returned: a handler after it is what goes on
+    uint32_t passes;   // passes it has run in so far
+    uint32_t pc, a7, sr;
+    uint32_t level;
+};
+
+// One emulator, whole. A host may have as many as it wants: korva_t{} is a powered-off
+// emulator (no memory, nothing plugged, I/O reading 0) that KORVA_init sets up. An
+// emulator is used by one thread at a time (KORVA_bind).
 struct korva_t {
+    // ---- the host's part ----
+    // The registers, laid out as reg68_t (the head of the record).
     uint32_t d[8];
     uint32_t a[8];
     uint32_t usp;
     uint32_t pc;
     uint32_t sr;
+    // The untimed loop's cycle counter and the memory: read and written by the player.
     uint32_t cycle;
     uint8_t *mem;
     uint32_t memmsk;
     uint32_t memsize;
+    // The plugged-in chips, oldest first, for those that look for one.
     uint32_t nio;
-    io_plugin_t *iohead;
+    const io_plugin_t *plug[KORVA_IO_SLOTS];
+
+    // ---- the emulator's own (their use: cpu/internal/core.h) ----
+    // The timing, stored by every instruction. Kept out of the registers' cache line: moving
+    // it there measured several per cent slower on data movement.
+    uint32_t last;
+    uint32_t clock;
+    uint32_t stop;
+    bool timed;
+    bool io_written;
+    int run_status;
+    const io_plugin_t *int_source;
+    const io_plugin_t *clock_source;
+    korva_io_watch_t io_watch;
+    korva_timed_state_t ts;
+    korva_suspended_t held_run;
+    // The six I/O dispatch tables, one entry per page (address bits 8-15); null where no
+    // plug-in serves the access.
+    korva_io_read_t io_read_byte[256];
+    korva_io_read_t io_read_word[256];
+    korva_io_read_t io_read_long[256];
+    korva_io_write_t io_write_byte[256];
+    korva_io_write_t io_write_word[256];
+    korva_io_write_t io_write_long[256];
 };
 
 // Memory sizes KORVA_init accepts: powers of two from 512 KB to 16 MB. RAM accesses wrap
@@ -90,27 +149,27 @@ void KORVA_io_write_long(const io_plugin_t *io, uint32_t addr, uint32_t value, u
 // Makes k this thread's emulator, or the default one when k is null, and returns the one
 // it replaces. An emulator is used by one thread at a time.
 korva_t *KORVA_bind(korva_t *k);
+// Sets up the emulator on buffer (size bytes of RAM plus 3 guard bytes): everything but
+// the I/O watch is cleared, the chips unplugged.
 int KORVA_init(uint8_t *buffer, uint32_t size);
 int KORVA_shutdown(void);
 void KORVA_reset(void);
 void KORVA_set_registers(const reg68_t *r);
 void KORVA_get_registers(reg68_t *r);
-io_plugin_t *KORVA_set_interrupt_io(io_plugin_t *io);
+const io_plugin_t *KORVA_set_interrupt_io(const io_plugin_t *io);
 int KORVA_memvalid(uint32_t dest, uint32_t size);
 int KORVA_memput(uint32_t dest, const void *src, uint32_t size);
+// The error stack is the calling thread's own.
 int KORVA_error_add(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 const char *KORVA_error_get(void);
 
-// I/O chain.
-void KORVA_ioplug(io_plugin_t *io);
-int KORVA_ioplug_unplug(io_plugin_t *io);
+// I/O chain: at most KORVA_IO_SLOTS plug-ins, a further one refused with a message.
+void KORVA_ioplug(const io_plugin_t *io);
+int KORVA_ioplug_unplug(const io_plugin_t *io);
 void KORVA_ioplug_unplug_all(void);
 void KORVA_io_pages_reset(void);
 
-// A watcher of every write the program makes to I/O, called before the chip takes it, with
-// the access's size (1, 2 or 4 bytes); null stops it. For those who follow what a tune
-// writes to its chips (the song-end search).
-using korva_io_watch_t = void (*)(uint32_t addr, uint32_t value, int size);
+// Null stops the watch.
 void KORVA_set_io_watch(korva_io_watch_t watch);
 
 // Execution.
@@ -138,23 +197,28 @@ void KORVA_drop_suspended(void);
 // A second source of timed events for the timed mode, served at its positions whatever
 // the interrupt mask: its interrupt() is called for side effects (memory it advances),
 // and a request it returns is ignored. The previous one is returned.
-io_plugin_t *KORVA_set_clock_io(io_plugin_t *io);
+const io_plugin_t *KORVA_set_clock_io(const io_plugin_t *io);
 
 // The library's inside, used by its other rooms.
 namespace vexa {
 
-// This thread's emulator: registers, memory and the plugged-in chips.
-korva_t &korva_now();
+// This thread's emulator (KORVA_bind), read through korva_now(). Constant-initialised, so
+// that reading it costs a plain thread-local load.
+extern thread_local constinit korva_t *korva_bound;
 
-// Bus. Bit 23 clear: RAM at addr & memmsk; set: I/O page (addr >> 8) & 0xFF, whose
-// plug-in gets the full address and the cycle counter. Byte and word reads from I/O
-// keep only the low 8 or 16 bits of the chip's answer.
+// This thread's emulator: registers, memory and the plugged-in chips.
+inline korva_t &korva_now() { return *korva_bound; }
+
+// Bus of this thread's emulator. Bit 23 clear: RAM at addr & memmsk; set: I/O page
+// (addr >> 8) & 0xFF, whose plug-in gets the full address and the cycle counter. Byte and
+// word reads from I/O keep only the low 8 or 16 bits of the chip's answer.
 uint32_t bus_read_byte(uint32_t addr);
 uint32_t bus_read_word(uint32_t addr);
 uint32_t bus_read_long(uint32_t addr);
 void bus_write_byte(uint32_t addr, uint32_t value);
 void bus_write_word(uint32_t addr, uint32_t value);
 void bus_write_long(uint32_t addr, uint32_t value);
+// Exception entry of this thread's emulator through the vector at that address.
 void enter_exception(uint32_t vector);
 
 }   // namespace vexa

@@ -10,96 +10,111 @@ namespace vexa {
 
 namespace {
 
-using logic_fn_t = uint32_t (*)(uint32_t a, uint32_t b);
+using logic_fn_t = uint32_t (*)(korva_t &korva, uint32_t a, uint32_t b);
 
 // a op b at size SZ, with the flags of the result.
-template <logic_fn_t OP, int SZ> inline uint32_t logic_at(uint32_t a, uint32_t b)
+template <logic_fn_t OP, int SZ> inline uint32_t logic_at(korva_t &korva, uint32_t a, uint32_t b)
 {
-    return unalign<SZ>(OP(align<SZ>(a), align<SZ>(b)));
+    return unalign<SZ>(OP(korva, align<SZ>(a), align<SZ>(b)));
 }
 
 // <ea>,Drx.
-template <logic_fn_t OP, int SZ, int MODE> inline void ea_to_dn(int rx, int ry)
+template <logic_fn_t OP, int SZ, int MODE> inline void ea_to_dn(korva_t &korva, int rx, int ry)
 {
-    charge(ea_to_dn_time<SZ, MODE>);
-    long_imm_extra<SZ, MODE>(ry);
-    const uint32_t s = operand_get<SZ, MODE>(ry);
-    set_dn<SZ>(rx, logic_at<OP, SZ>(s, get_dn<SZ>(rx)));
+    charge(korva, ea_to_dn_time<SZ, MODE>);
+    long_imm_extra<SZ, MODE>(korva, ry);
+    const uint32_t s = operand_get<SZ, MODE>(korva, ry);
+    set_dn<SZ>(korva, rx, logic_at<OP, SZ>(korva, s, get_dn<SZ>(korva, rx)));
 }
 
 // Drx,<ea>; mode 0 is Drx,Dry.
-template <logic_fn_t OP, int SZ, int MODE> inline void dn_to_ea(int rx, int ry)
+template <logic_fn_t OP, int SZ, int MODE> inline void dn_to_ea(korva_t &korva, int rx, int ry)
 {
-    charge(dn_to_ea_time<SZ, MODE>);
-    const uint32_t s = get_dn<SZ>(rx);
-    dest_update<SZ, MODE>(ry, [s](uint32_t d) { return logic_at<OP, SZ>(s, d); });
+    charge(korva, dn_to_ea_time<SZ, MODE>);
+    const uint32_t s = get_dn<SZ>(korva, rx);
+    dest_update<SZ, MODE>(korva, ry, [&korva, s](uint32_t d) { return logic_at<OP, SZ>(korva, s, d); });
 }
 
 // #imm,<ea>: the immediate before the destination's extension words.
-template <logic_fn_t OP, int SZ, int MODE> inline void imm_to_ea(int ry)
+template <logic_fn_t OP, int SZ, int MODE> inline void imm_to_ea(korva_t &korva, int ry)
 {
-    charge(imm_to_ea_time<SZ, MODE>);
-    const uint32_t s = fetch_imm<SZ>();
-    dest_update<SZ, MODE>(ry, [s](uint32_t d) { return logic_at<OP, SZ>(s, d); });
+    charge(korva, imm_to_ea_time<SZ, MODE>);
+    const uint32_t s = fetch_imm<SZ>(korva);
+    dest_update<SZ, MODE>(korva, ry, [&korva, s](uint32_t d) { return logic_at<OP, SZ>(korva, s, d); });
 }
 
 // The immediate word of the CCR and SR forms.
-inline uint32_t fetch_imm_word() { return fetch_word() & 0xFFFF; }
+inline uint32_t fetch_imm_word(korva_t &korva) { return fetch_word(korva) & 0xFFFF; }
 
 }   // namespace
 
-template <int SZ, int MODE> void op_and_ea_dn(int rx, int ry) { ea_to_dn<alu_and, SZ, MODE>(rx, ry); }
-template <int SZ, int MODE> void op_and_dn_ea(int rx, int ry) { dn_to_ea<alu_and, SZ, MODE>(rx, ry); }
-template <int SZ, int MODE> void op_or_ea_dn(int rx, int ry) { ea_to_dn<alu_or, SZ, MODE>(rx, ry); }
-template <int SZ, int MODE> void op_or_dn_ea(int rx, int ry) { dn_to_ea<alu_or, SZ, MODE>(rx, ry); }
-template <int SZ, int MODE> void op_eor_dn_ea(int rx, int ry) { dn_to_ea<alu_eor, SZ, MODE>(rx, ry); }
+template <int SZ, int MODE> void op_and_ea_dn(korva_t &korva, int rx, int ry)
+{
+    ea_to_dn<alu_and, SZ, MODE>(korva, rx, ry);
+}
+template <int SZ, int MODE> void op_and_dn_ea(korva_t &korva, int rx, int ry)
+{
+    dn_to_ea<alu_and, SZ, MODE>(korva, rx, ry);
+}
+template <int SZ, int MODE> void op_or_ea_dn(korva_t &korva, int rx, int ry)
+{
+    ea_to_dn<alu_or, SZ, MODE>(korva, rx, ry);
+}
+template <int SZ, int MODE> void op_or_dn_ea(korva_t &korva, int rx, int ry)
+{
+    dn_to_ea<alu_or, SZ, MODE>(korva, rx, ry);
+}
+template <int SZ, int MODE> void op_eor_dn_ea(korva_t &korva, int rx, int ry)
+{
+    dn_to_ea<alu_eor, SZ, MODE>(korva, rx, ry);
+}
 
 // NOT as an exclusive or with all ones at the size: alu_not of an aligned byte or
 // word would also invert the zero bits below it, and its Z would never be set.
-template <int SZ, int MODE> void op_not(int, int ry)
+template <int SZ, int MODE> void op_not(korva_t &korva, int, int ry)
 {
-    charge(unary_time<SZ, MODE>);
-    dest_update<SZ, MODE>(ry, [](uint32_t d) { return logic_at<alu_eor, SZ>(d, sz_mask<SZ>); });
+    charge(korva, unary_time<SZ, MODE>);
+    dest_update<SZ, MODE>(korva, ry, [&korva](uint32_t d) { return logic_at<alu_eor, SZ>(korva, d, sz_mask<SZ>); });
 }
 
-template <int SZ, int MODE> void op_ori(int, int ry) { imm_to_ea<alu_or, SZ, MODE>(ry); }
-template <int SZ, int MODE> void op_andi(int, int ry) { imm_to_ea<alu_and, SZ, MODE>(ry); }
-template <int SZ, int MODE> void op_eori(int, int ry) { imm_to_ea<alu_eor, SZ, MODE>(ry); }
+template <int SZ, int MODE> void op_ori(korva_t &korva, int, int ry) { imm_to_ea<alu_or, SZ, MODE>(korva, ry); }
+template <int SZ, int MODE> void op_andi(korva_t &korva, int, int ry) { imm_to_ea<alu_and, SZ, MODE>(korva, ry); }
+template <int SZ, int MODE> void op_eori(korva_t &korva, int, int ry) { imm_to_ea<alu_eor, SZ, MODE>(korva, ry); }
 
 // The CCR forms change only the low byte of sr; the SR forms all 16 bits. No
 // privilege check: they act in any state.
 // 20 cycles each.
-void op_ori_ccr(int, int)
+void op_ori_ccr(korva_t &korva, int, int)
 {
-    charge(20);
-    korva.sr |= fetch_imm_word() & 0xFF;
+    charge(korva, 20);
+    korva.sr |= fetch_imm_word(korva) & 0xFF;
 }
-void op_andi_ccr(int, int)
+void op_andi_ccr(korva_t &korva, int, int)
 {
-    charge(20);
-    korva.sr &= fetch_imm_word() | 0xFF00;
+    charge(korva, 20);
+    korva.sr &= fetch_imm_word(korva) | 0xFF00;
 }
-void op_eori_ccr(int, int)
+void op_eori_ccr(korva_t &korva, int, int)
 {
-    charge(20);
-    korva.sr ^= fetch_imm_word() & 0xFF;
+    charge(korva, 20);
+    korva.sr ^= fetch_imm_word(korva) & 0xFF;
 }
-void op_ori_sr(int, int)
+void op_ori_sr(korva_t &korva, int, int)
 {
-    charge(20);
-    korva.sr |= fetch_imm_word();
+    charge(korva, 20);
+    korva.sr |= fetch_imm_word(korva);
 }
-void op_andi_sr(int, int)
+void op_andi_sr(korva_t &korva, int, int)
 {
-    charge(20);
-    sr_changed();
-    korva.sr &= fetch_imm_word();
+    charge(korva, 20);
+    sr_changed(korva);
+    korva.sr &= fetch_imm_word(korva);
 }
-void op_eori_sr(int, int)
+void op_eori_sr(korva_t &korva, int, int)
 {
-    charge(20);
-    sr_changed();
-    korva.sr ^= fetch_imm_word();
+    charge(korva, 20);
+    sr_changed(korva);
+    korva.sr ^= fetch_imm_word(korva);
 }
 
 KORVA_INST_BWL_MODES(op_and_ea_dn)

@@ -14,7 +14,7 @@ namespace {
 constexpr int KIND_TST = 0, KIND_CHG = 1, KIND_CLR = 2, KIND_SET = 3;
 
 // Z from the tested bit, then the operand as KIND leaves it.
-template <int KIND> inline uint32_t bit_apply(uint32_t v, uint32_t bit)
+template <int KIND> inline uint32_t bit_apply(korva_t &korva, uint32_t v, uint32_t bit)
 {
     korva.sr = (korva.sr & ~SR_Z) | (v & bit ? 0 : SR_Z);
     if constexpr (KIND == KIND_CHG)
@@ -38,34 +38,34 @@ constexpr uint32_t bit_time = MODE == 0 ? (KIND == KIND_TST   ? 6
                                                               : 8)
                                         : (KIND == KIND_TST ? 4 : 8) + ea_time<1, MODE>;
 
-template <int KIND, int MODE> inline void bit_op(uint32_t number, int ry)
+template <int KIND, int MODE> inline void bit_op(korva_t &korva, uint32_t number, int ry)
 {
     if constexpr (MODE == 0) {
         if (KIND != KIND_TST && (number & 31) < 16)
-            tick(uint32_t(-2));
-        const uint32_t v = bit_apply<KIND>(korva.d[ry], 1u << (number & 31));
+            tick(korva, uint32_t(-2));
+        const uint32_t v = bit_apply<KIND>(korva, korva.d[ry], 1u << (number & 31));
         if constexpr (KIND != KIND_TST)
             korva.d[ry] = v;
     } else {
-        const uint32_t addr = ea_addr<1, MODE>(ry);
-        const uint32_t v = bit_apply<KIND>(bus_get<1>(addr), 1u << (number & 7));
+        const uint32_t addr = ea_addr<1, MODE>(korva, ry);
+        const uint32_t v = bit_apply<KIND>(korva, bus_get<1>(korva, addr), 1u << (number & 7));
         if constexpr (KIND != KIND_TST)
-            bus_put<1>(addr, v);
+            bus_put<1>(korva, addr, v);
     }
 }
 
 }   // namespace
 
 // The bit number word is taken before the operand's own extension words.
-template <int KIND, int MODE> void op_bit_imm(int, int ry)
+template <int KIND, int MODE> void op_bit_imm(korva_t &korva, int, int ry)
 {
-    charge(bit_time<KIND, MODE> + 4);
-    bit_op<KIND, MODE>(fetch_word(), ry);
+    charge(korva, bit_time<KIND, MODE> + 4);
+    bit_op<KIND, MODE>(korva, fetch_word(korva), ry);
 }
-template <int KIND, int MODE> void op_bit_reg(int rx, int ry)
+template <int KIND, int MODE> void op_bit_reg(korva_t &korva, int rx, int ry)
 {
-    charge(bit_time<KIND, MODE>);
-    bit_op<KIND, MODE>(korva.d[rx], ry);
+    charge(korva, bit_time<KIND, MODE>);
+    bit_op<KIND, MODE>(korva, korva.d[rx], ry);
 }
 
 KORVA_INST_MODES(op_bit_imm, 0)

@@ -7,32 +7,35 @@
 
 namespace vexa {
 
-// The source (and its extension words) first, then the destination address.
-template <int SZ, int DMODE, int SMODE> void op_move(int rx, int ry)
+// The source (and its extension words) first, then the destination address. The write
+// ends the handler, the flags set with it (bus_put_sr).
+template <int SZ, int DMODE, int SMODE> void op_move(korva_t &korva, int rx, int ry)
 {
     static_assert(DMODE != 1, "MOVE to An is MOVEA");
-    charge(4 + ea_time<SZ, SMODE> + move_dest_time<SZ, DMODE>);
-    const uint32_t v = operand_get<SZ, SMODE>(ry);
-    if constexpr (DMODE == 0)
-        set_dn<SZ>(rx, v);
-    else
-        bus_put<SZ>(ea_addr<SZ, DMODE>(rx), v);
-    alu_flags_logic(align<SZ>(v));
+    charge(korva, 4 + ea_time<SZ, SMODE> + move_dest_time<SZ, DMODE>);
+    const uint32_t v = operand_get<SZ, SMODE>(korva, ry);
+    if constexpr (DMODE == 0) {
+        set_dn<SZ>(korva, rx, v);
+        alu_flags_logic(korva, align<SZ>(v));
+    } else {
+        const uint32_t addr = ea_addr<SZ, DMODE>(korva, rx);
+        bus_put_sr<SZ>(korva, addr, v, sr_logic(korva.sr, align<SZ>(v)));
+    }
 }
 
 // The whole of An, the source sign-extended; flags unchanged.
-template <int SZ, int SMODE> void op_movea(int rx, int ry)
+template <int SZ, int SMODE> void op_movea(korva_t &korva, int rx, int ry)
 {
-    charge(4 + ea_time<SZ, SMODE>);
-    korva.a[rx] = sext<SZ>(operand_get<SZ, SMODE>(ry));
+    charge(korva, 4 + ea_time<SZ, SMODE>);
+    korva.a[rx] = sext<SZ>(operand_get<SZ, SMODE>(korva, ry));
 }
 
-template <int HI> void op_moveq(int rx, int ry)
+template <int HI> void op_moveq(korva_t &korva, int rx, int ry)
 {
-    charge(4);
+    charge(korva, 4);
     const uint32_t v = sext<1>(HI << 3 | ry);
     korva.d[rx] = v;
-    alu_flags_logic(v);
+    alu_flags_logic(korva, v);
 }
 
 #define MOVE_DESTS(SZ)                                                                                                 \
@@ -51,14 +54,14 @@ MOVE_DESTS(4)
 KORVA_INST_BWL_MODES(op_movea)
 
 #define MOVEQ_8(B)                                                                                                     \
-    template void op_moveq<B + 0>(int, int);                                                                           \
-    template void op_moveq<B + 1>(int, int);                                                                           \
-    template void op_moveq<B + 2>(int, int);                                                                           \
-    template void op_moveq<B + 3>(int, int);                                                                           \
-    template void op_moveq<B + 4>(int, int);                                                                           \
-    template void op_moveq<B + 5>(int, int);                                                                           \
-    template void op_moveq<B + 6>(int, int);                                                                           \
-    template void op_moveq<B + 7>(int, int);
+    template void op_moveq<B + 0>(korva_t &, int, int);                                                                \
+    template void op_moveq<B + 1>(korva_t &, int, int);                                                                \
+    template void op_moveq<B + 2>(korva_t &, int, int);                                                                \
+    template void op_moveq<B + 3>(korva_t &, int, int);                                                                \
+    template void op_moveq<B + 4>(korva_t &, int, int);                                                                \
+    template void op_moveq<B + 5>(korva_t &, int, int);                                                                \
+    template void op_moveq<B + 6>(korva_t &, int, int);                                                                \
+    template void op_moveq<B + 7>(korva_t &, int, int);
 MOVEQ_8(0)
 MOVEQ_8(8)
 MOVEQ_8(16)

@@ -7,11 +7,6 @@
 using namespace vexa;
 
 namespace vexa {
-uint32_t korva_clock;
-uint32_t korva_last;
-bool korva_timed;
-uint32_t korva_stop;
-bool korva_io_written;
 
 namespace {
 
@@ -28,29 +23,7 @@ constexpr uint64_t TIMED_HANDLER_BOUND_CYCLES = 10ull * CPU_HZ;
 // which keeps every chip's time in range.
 constexpr uint32_t REBASE_CYCLES = 1u << 22;
 
-io_plugin_t *clock_source;
-
-struct timed_state_t {
-    io_plugin_t *irq;   // the interrupt source, or none
-    uint32_t irq_due;   // clock of its next event
-    uint32_t clk_due;   // clock of the clock source's next event
-    bool held;          // a request of another channel met while merging
-    int_request_t held_req;
-    uint32_t announced;   // interrupt calls this run
-};
-timed_state_t ts;
-
-// A routine (or an interrupt handler after it) that its pass ended in the middle of.
-struct suspended_t {
-    bool on;
-    bool returned;     // the routine had returned: a handler after it is what goes on
-    uint32_t passes;   // passes it has run in so far
-    uint32_t pc, a7, sr;
-    uint32_t level;
-};
-suspended_t held_run;
-
-uint32_t due_from(io_plugin_t *io, uint32_t at)
+uint32_t due_from(const io_plugin_t *io, uint32_t at)
 {
     if (!io)
         return NO_DUE;
@@ -61,93 +34,93 @@ uint32_t due_from(io_plugin_t *io, uint32_t at)
     return d >= NO_DUE ? NO_DUE - 1 : uint32_t(d);
 }
 
-void refresh_dues()
+void refresh_dues(korva_t &korva)
 {
-    ts.irq_due = due_from(ts.irq, korva_clock);
-    ts.clk_due = due_from(clock_source, korva_clock);
+    korva.ts.irq_due = due_from(korva.ts.irq, korva.clock);
+    korva.ts.clk_due = due_from(korva.clock_source, korva.clock);
 }
 
-bool irq_allowed() { return ((korva.sr >> 8) & 7) < 6; }
+bool irq_allowed(const korva_t &korva) { return ((korva.sr >> 8) & 7) < 6; }
 
 // The clock source's events up to now: they change memory only.
-void serve_clock()
+void serve_clock(korva_t &korva)
 {
     uint32_t guard = 0;
-    while (ts.clk_due <= korva_clock && ++guard < KORVA_INT_LIMIT) {
-        clock_source->interrupt(ts.clk_due);
-        ts.clk_due = due_from(clock_source, ts.clk_due);
+    while (korva.ts.clk_due <= korva.clock && ++guard < KORVA_INT_LIMIT) {
+        korva.clock_source->interrupt(korva.ts.clk_due);
+        korva.ts.clk_due = due_from(korva.clock_source, korva.ts.clk_due);
     }
 }
 
 // Where stepping must stop next, always past the clock: the bound, the clock source's
 // event, and the interrupt source's event unless the mask holds it back (the instructions
 // that lower the mask end the steps themselves: sr_changed in cpu/timing.h).
-uint32_t next_stop(uint32_t bound)
+uint32_t next_stop(const korva_t &korva, uint32_t bound)
 {
-    uint32_t stop = bound < ts.clk_due ? bound : ts.clk_due;
-    const uint32_t irq = ts.held ? korva_clock : ts.irq_due;
-    if (irq < stop && (irq > korva_clock || irq_allowed()))
+    uint32_t stop = bound < korva.ts.clk_due ? bound : korva.ts.clk_due;
+    const uint32_t irq = korva.ts.held ? korva.clock : korva.ts.irq_due;
+    if (irq < stop && (irq > korva.clock || irq_allowed(korva)))
         stop = irq;
-    return stop > korva_clock ? stop : korva_clock + 1;
+    return stop > korva.clock ? stop : korva.clock + 1;
 }
 
-void enter_interrupt(const int_request_t &req, uint32_t return_pc)
+void enter_interrupt(korva_t &korva, const int_request_t &req, uint32_t return_pc)
 {
-    korva_enter_interrupt(req, return_pc);
-    korva_clock += TIME_INTERRUPT;
+    korva_enter_interrupt(korva, req, return_pc);
+    korva.clock += TIME_INTERRUPT;
 }
 
 // Takes the request due now (held first). The chip's other events of the same request
 // that are due by now merge into it, as one pending bit would; one of another request is
 // held for later. False with an error code in *status when a chip keeps announcing.
-bool take_interrupt(uint32_t return_pc, int *status)
+bool take_interrupt(korva_t &korva, uint32_t return_pc, int *status)
 {
     int_request_t req{};
-    if (ts.held) {
-        ts.held = false;
-        enter_interrupt(ts.held_req, return_pc);
+    if (korva.ts.held) {
+        korva.ts.held = false;
+        enter_interrupt(korva, korva.ts.held_req, return_pc);
         return true;
     }
-    uint32_t pos = ts.irq_due;
-    const int_request_t *r = ts.irq->interrupt(pos);
-    ++ts.announced;
+    uint32_t pos = korva.ts.irq_due;
+    const int_request_t *r = korva.ts.irq->interrupt(pos);
+    ++korva.ts.announced;
     if (r)
         req = *r;
     for (;;) {
-        pos = due_from(ts.irq, pos);
-        if (pos > korva_clock)
+        pos = due_from(korva.ts.irq, pos);
+        if (pos > korva.clock)
             break;
-        if (++ts.announced > KORVA_INT_LIMIT) {
+        if (++korva.ts.announced > KORVA_INT_LIMIT) {
             *status = KORVA_error_add("KORVA_run_frame : more than %u interrupts in one frame", KORVA_INT_LIMIT);
             return false;
         }
-        const int_request_t *more = ts.irq->interrupt(pos);
+        const int_request_t *more = korva.ts.irq->interrupt(pos);
         if (!more)
             continue;
         if (!r) {
             req = *more;
             r = more;
-        } else if (more->vector != req.vector && !ts.held) {
-            ts.held = true;
-            ts.held_req = *more;
+        } else if (more->vector != req.vector && !korva.ts.held) {
+            korva.ts.held = true;
+            korva.ts.held_req = *more;
         }
     }
-    ts.irq_due = pos;
+    korva.ts.irq_due = pos;
     if (r)
-        enter_interrupt(req, return_pc);
+        enter_interrupt(korva, req, return_pc);
     return true;
 }
 
 // Moves the time base on by the clock so far (an init that runs long, and its end).
-void rebase()
+void rebase(korva_t &korva)
 {
-    const uint32_t c = korva_clock;
-    for (io_plugin_t *p = korva.iohead; p; p = p->next)
-        p->adjust_cycle(c);
-    if (clock_source)
-        clock_source->adjust_cycle(c);
-    korva_clock = 0;
-    refresh_dues();
+    const uint32_t c = korva.clock;
+    for (uint32_t i = korva.nio; i-- > 0;)
+        korva.plug[i]->adjust_cycle(c);
+    if (korva.clock_source)
+        korva.clock_source->adjust_cycle(c);
+    korva.clock = 0;
+    refresh_dues(korva);
 }
 
 enum step_end { STEP_RETURNED, STEP_STOPPED, STEP_BUDGET };
@@ -158,29 +131,29 @@ enum step_end { STEP_RETURNED, STEP_STOPPED, STEP_BUDGET };
 inline uint32_t bus_slots(uint32_t cycles) { return (cycles + 3) & ~3u; }
 
 // The clock is kept in a register and stored for the chips before every instruction.
-step_end step_until(uint32_t level, uint32_t &budget)
+step_end step_until(korva_t &korva, uint32_t level, uint32_t &budget)
 {
-    uint32_t clock = korva_clock;
+    uint32_t clock = korva.clock;
     step_end end = STEP_STOPPED;
-    while (clock < korva_stop) {
+    while (clock < korva.stop) {
         if (budget == 0) [[unlikely]] {
             end = STEP_BUDGET;
             break;
         }
         --budget;
-        korva_step_inline();   // its handler charges its time first thing
-        clock += bus_slots(korva_last);
-        korva_clock = clock;
+        korva_step_inline(korva);   // its handler charges its time first thing
+        clock += bus_slots(korva.last);
+        korva.clock = clock;
         if (korva.a[7] >= level) [[unlikely]] {
             end = STEP_RETURNED;
             break;
         }
     }
-    korva_last = 0;
+    korva.last = 0;
     return end;
 }
 
-int report_cut(const char *what, uint32_t limit)
+int report_cut(const korva_t &korva, const char *what, uint32_t limit)
 {
     return KORVA_error_add("KORVA_run_frame : no return within %u %s (pc:%06x)", limit, what, korva.pc);
 }
@@ -190,71 +163,71 @@ enum run_end { RUN_RETURNED, RUN_PASS_OVER, RUN_CUT };
 // Runs what is at pc (the routine, or an interrupt handler after the routine) until A7
 // reaches level or the clock reaches end, taking interrupts as they come due. On
 // RUN_CUT *status holds the code of the bound hit.
-run_end run_to_level(uint32_t level, uint32_t end, bool init, uint32_t &budget, int *status)
+run_end run_to_level(korva_t &korva, uint32_t level, uint32_t end, bool init, uint32_t &budget, int *status)
 {
     for (;;) {
-        if (init && korva_clock >= REBASE_CYCLES)
-            rebase();
-        if (korva_clock >= end)
+        if (init && korva.clock >= REBASE_CYCLES)
+            rebase(korva);
+        if (korva.clock >= end)
             return RUN_PASS_OVER;
-        serve_clock();
-        if (ts.irq && (ts.held || ts.irq_due <= korva_clock) && irq_allowed()) {
-            if (!take_interrupt(korva.pc, status))
+        serve_clock(korva);
+        if (korva.ts.irq && (korva.ts.held || korva.ts.irq_due <= korva.clock) && irq_allowed(korva)) {
+            if (!take_interrupt(korva, korva.pc, status))
                 return RUN_CUT;
             continue;
         }
-        korva_stop = next_stop(end);
-        const step_end e = step_until(level, budget);
+        korva.stop = next_stop(korva, end);
+        const step_end e = step_until(korva, level, budget);
         if (e == STEP_RETURNED)
             return RUN_RETURNED;
         if (e == STEP_BUDGET) {
-            *status = report_cut("instructions", KORVA_RUN_LIMIT);
+            *status = report_cut(korva, "instructions", KORVA_RUN_LIMIT);
             return RUN_CUT;
         }
-        if (korva_io_written) {   // a chip's next event may have moved
-            korva_io_written = false;
-            refresh_dues();
+        if (korva.io_written) {   // a chip's next event may have moved
+            korva.io_written = false;
+            refresh_dues(korva);
         }
     }
 }
 
 // After the routine: the CPU waits for the interrupts still due inside the pass and runs
 // each handler to its RTE, as long as the mask the routine left allows them.
-run_end run_after_return(uint32_t frame, uint32_t level, uint32_t &budget, int *status)
+run_end run_after_return(korva_t &korva, uint32_t frame, uint32_t level, uint32_t &budget, int *status)
 {
-    while (ts.irq && irq_allowed()) {
-        const uint32_t due = ts.held ? korva_clock : ts.irq_due;
+    while (korva.ts.irq && irq_allowed(korva)) {
+        const uint32_t due = korva.ts.held ? korva.clock : korva.ts.irq_due;
         if (due >= frame)
             break;
-        if (due > korva_clock)
-            korva_clock = due;   // idle until then
-        serve_clock();
+        if (due > korva.clock)
+            korva.clock = due;   // idle until then
+        serve_clock(korva);
         korva.a[7] = level;
-        if (!take_interrupt(INT_RETURN_MARK, status))
+        if (!take_interrupt(korva, INT_RETURN_MARK, status))
             return RUN_CUT;
         if (korva.a[7] >= level)
             continue;   // nothing taken
-        const run_end e = run_to_level(level, frame, false, budget, status);
+        const run_end e = run_to_level(korva, level, frame, false, budget, status);
         if (e != RUN_RETURNED)
             return e;
     }
-    if (korva_clock < frame)
-        korva_clock = frame;
-    serve_clock();
+    if (korva.clock < frame)
+        korva.clock = frame;
+    serve_clock(korva);
     return RUN_RETURNED;
 }
 
 // The pass ended inside the routine or a handler: its state is kept for the next pass.
 // The caller's view (pc, A7, sr) is put back by KORVA_run_frame and here.
-int suspend(bool returned, uint32_t level, uint32_t entry_sr, uint32_t frame)
+int suspend(korva_t &korva, bool returned, uint32_t level, uint32_t entry_sr, uint32_t frame)
 {
-    const uint32_t passes = held_run.on ? held_run.passes + 1 : 1;
-    held_run = {true, returned, passes, korva.pc, korva.a[7], korva.sr, level};
+    const uint32_t passes = korva.held_run.on ? korva.held_run.passes + 1 : 1;
+    korva.held_run = {true, returned, passes, korva.pc, korva.a[7], korva.sr, level};
     korva.sr = entry_sr;
     const uint32_t bound = returned ? uint32_t((TIMED_HANDLER_BOUND_CYCLES + frame - 1) / frame) : TIMED_PASS_BOUND;
     if (passes < bound)
         return 0;
-    held_run.on = false;
+    korva.held_run.on = false;
     return KORVA_error_add("KORVA_run_frame : no return within %u passes of %u cycles (pc:%06x)", bound, frame,
                            korva.pc);
 }
@@ -262,50 +235,51 @@ int suspend(bool returned, uint32_t level, uint32_t entry_sr, uint32_t frame)
 }   // namespace
 }   // namespace vexa
 
-io_plugin_t *KORVA_set_clock_io(io_plugin_t *io)
+const io_plugin_t *KORVA_set_clock_io(const io_plugin_t *io)
 {
-    io_plugin_t *previous = clock_source;
+    korva_t &korva = korva_now();
+    const io_plugin_t *previous = korva.clock_source;
     if (io && (!io->interrupt || !io->next_int || !io->adjust_cycle)) {
         KORVA_error_add("KORVA_set_clock_io(%.31s) : missing operation", io->name);
         return previous;
     }
-    clock_source = io;
+    korva.clock_source = io;
     return previous;
 }
 
-void KORVA_set_timed(int on) { korva_timed = on != 0; }
+void KORVA_set_timed(int on) { korva_now().timed = on != 0; }
 
-void KORVA_drop_suspended(void) { held_run.on = false; }
+void KORVA_drop_suspended(void) { korva_now().held_run.on = false; }
 
 namespace vexa {
-int korva_run_timed(uint32_t frame, uint32_t level, uint32_t last)
+int korva_run_timed(korva_t &korva, uint32_t frame, uint32_t level, uint32_t last)
 {
-    if (clock_source)
-        clock_source->adjust_cycle(last);
-    korva_clock = 0;
-    ts = timed_state_t{};
-    ts.irq = korva_int_source;
-    korva_io_written = false;
-    refresh_dues();
+    if (korva.clock_source)
+        korva.clock_source->adjust_cycle(last);
+    korva.clock = 0;
+    korva.ts = korva_timed_state_t{};
+    korva.ts.irq = korva.int_source;
+    korva.io_written = false;
+    refresh_dues(korva);
     const uint32_t entry_sr = korva.sr;
     uint32_t budget = KORVA_RUN_LIMIT;
     int status = 0;
     if (frame == 0) {   // an init: no pass, only the instruction bound
-        held_run.on = false;
-        run_to_level(level, NO_DUE, true, budget, &status);
-        rebase();   // the chips' time goes on from the init's end, where the first pass starts
+        korva.held_run.on = false;
+        run_to_level(korva, level, NO_DUE, true, budget, &status);
+        rebase(korva);   // the chips' time goes on from the init's end, where the first pass starts
         return status;
     }
     const uint32_t entry_pc = korva.pc;
     run_end e = RUN_RETURNED;
     bool returned = false;
-    if (held_run.on && held_run.level == level) {   // the last pass ended inside a run
-        korva.pc = held_run.pc;
-        korva.a[7] = held_run.a7;
-        korva.sr = held_run.sr;
-        if (held_run.returned) {
+    if (korva.held_run.on && korva.held_run.level == level) {   // the last pass ended inside a run
+        korva.pc = korva.held_run.pc;
+        korva.a[7] = korva.held_run.a7;
+        korva.sr = korva.held_run.sr;
+        if (korva.held_run.returned) {
             // A handler after the routine goes on first; the routine is called afresh after it.
-            e = run_to_level(level, frame, false, budget, &status);
+            e = run_to_level(korva, level, frame, false, budget, &status);
             returned = true;
             if (e == RUN_RETURNED) {
                 korva.pc = entry_pc;
@@ -315,20 +289,20 @@ int korva_run_timed(uint32_t frame, uint32_t level, uint32_t last)
             }
         }
     } else {
-        held_run.on = false;
+        korva.held_run.on = false;
     }
     if (e == RUN_RETURNED)
-        e = run_to_level(level, frame, false, budget, &status);
+        e = run_to_level(korva, level, frame, false, budget, &status);
     if (e == RUN_RETURNED) {
         returned = true;
         // The interrupt that called the routine gives the caller's system byte back with
         // its RTE, whatever mask the routine left; the condition codes stay.
         korva.sr = (entry_sr & 0xFF00) | (korva.sr & 0x00FF);
-        e = run_after_return(frame, level, budget, &status);
+        e = run_after_return(korva, frame, level, budget, &status);
     }
     if (e == RUN_PASS_OVER)
-        return suspend(returned, level, entry_sr, frame);
-    held_run.on = false;
+        return suspend(korva, returned, level, entry_sr, frame);
+    korva.held_run.on = false;
     if (e == RUN_CUT)
         korva.sr = entry_sr;
     return status;

@@ -90,7 +90,7 @@ template <int KIND> shift_out shift_none(uint64_t v, uint32_t x)
 }
 
 // One shift of kind KIND on the S-bit operand v by n (0-63).
-template <int KIND, bool LEFT, int S> shift_out shift_by(uint32_t v, unsigned n)
+template <int KIND, bool LEFT, int S> shift_out shift_by(korva_t &korva, uint32_t v, unsigned n)
 {
     const uint32_t x = korva.sr & SR_X;
     if (n == 0)
@@ -109,7 +109,7 @@ template <int KIND, bool LEFT, int S> shift_out shift_by(uint32_t v, unsigned n)
 
 // Condition codes of a shift: X, V, C as computed, N and Z from the result at its
 // size; bits 5-7 cleared, bits 8-15 kept.
-template <int S> void shift_flags(const shift_out &o)
+template <int S> void shift_flags(korva_t &korva, const shift_out &o)
 {
     const uint32_t nz = ((o.value >> (S - 1)) & 1 ? SR_N : 0) | (o.value == 0 ? SR_Z : 0);
     korva.sr = (korva.sr & ~0xFFu) | o.xvc | nz;
@@ -117,31 +117,31 @@ template <int S> void shift_flags(const shift_out &o)
 
 }   // namespace
 
-template <int KIND, bool LEFT, int SZ, bool REGCOUNT> void op_shift_reg(int rx, int ry)
+template <int KIND, bool LEFT, int SZ, bool REGCOUNT> void op_shift_reg(korva_t &korva, int rx, int ry)
 {
     constexpr int S = SZ * 8;
     const unsigned n = REGCOUNT ? korva.d[rx] & 63 : unsigned((rx - 1) & 7) + 1;
-    charge((SZ == 4 ? 8 : 6) + 2 * n);   // 2 cycles per bit shifted
-    const shift_out o = shift_by<KIND, LEFT, S>(get_dn<SZ>(ry), n);
-    set_dn<SZ>(ry, o.value);
-    shift_flags<S>(o);
+    charge(korva, (SZ == 4 ? 8 : 6) + 2 * n);   // 2 cycles per bit shifted
+    const shift_out o = shift_by<KIND, LEFT, S>(korva, get_dn<SZ>(korva, ry), n);
+    set_dn<SZ>(korva, ry, o.value);
+    shift_flags<S>(korva, o);
 }
 
-template <int KIND, bool LEFT, int MODE> void op_shift_mem(int, int ry)
+template <int KIND, bool LEFT, int MODE> void op_shift_mem(korva_t &korva, int, int ry)
 {
-    charge(8 + ea_time<2, MODE>);
-    const uint32_t addr = ea_addr<2, MODE>(ry);
-    const shift_out o = shift_by<KIND, LEFT, 16>(bus_get<2>(addr), 1);
-    bus_put<2>(addr, o.value);
-    shift_flags<16>(o);
+    charge(korva, 8 + ea_time<2, MODE>);
+    const uint32_t addr = ea_addr<2, MODE>(korva, ry);
+    const shift_out o = shift_by<KIND, LEFT, 16>(korva, bus_get<2>(korva, addr), 1);
+    bus_put<2>(korva, addr, o.value);
+    shift_flags<16>(korva, o);
 }
 
 // op_shift_reg<KIND, LEFT, SZ, REGCOUNT> and op_shift_mem<KIND, LEFT, MODE> for every
 // combination.
 #define SHIFT_REG_SIZES(KIND, LEFT, REGCOUNT)                                                                          \
-    template void op_shift_reg<KIND, LEFT, 1, REGCOUNT>(int, int);                                                     \
-    template void op_shift_reg<KIND, LEFT, 2, REGCOUNT>(int, int);                                                     \
-    template void op_shift_reg<KIND, LEFT, 4, REGCOUNT>(int, int);
+    template void op_shift_reg<KIND, LEFT, 1, REGCOUNT>(korva_t &, int, int);                                          \
+    template void op_shift_reg<KIND, LEFT, 2, REGCOUNT>(korva_t &, int, int);                                          \
+    template void op_shift_reg<KIND, LEFT, 4, REGCOUNT>(korva_t &, int, int);
 #define SHIFT_REG_KIND(KIND)                                                                                           \
     SHIFT_REG_SIZES(KIND, false, false)                                                                                \
     SHIFT_REG_SIZES(KIND, false, true)                                                                                 \

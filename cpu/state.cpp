@@ -6,12 +6,17 @@
 using namespace vexa;
 
 namespace vexa {
-korva_t korva;
-io_plugin_t *korva_int_source;
-korva_t &korva_now() { return korva; }
+// Zero-filled like any korva_t{}: powered off until KORVA_init.
+constinit korva_t korva_default{};
+thread_local constinit korva_t *korva_bound = &korva_default;
 }   // namespace vexa
 
-korva_t *KORVA_bind(korva_t *) { return &korva; }
+korva_t *KORVA_bind(korva_t *k)
+{
+    korva_t *previous = korva_bound;
+    korva_bound = k ? k : &korva_default;
+    return previous;
+}
 
 namespace {
 
@@ -23,21 +28,21 @@ bool is_power_of_two(uint32_t size)
     return false;
 }
 
-void state_clear()
+// Everything back to a powered-off emulator but the I/O watch, which its owner sets and
+// takes back around the emulator's lives.
+void state_clear(korva_t &korva)
 {
+    const korva_io_watch_t watch = korva.io_watch;
     korva = korva_t{};
-    korva_int_source = nullptr;
-    korva_timed = false;
-    korva_clock = 0;
-    KORVA_set_clock_io(nullptr);
-    KORVA_drop_suspended();
+    korva.io_watch = watch;
 }
 
 }   // namespace
 
 int KORVA_init(uint8_t *buffer, uint32_t size)
 {
-    state_clear();
+    korva_t &korva = korva_now();
+    state_clear(korva);
     if (!buffer)
         return KORVA_error_add("KORVA_init : NULL pointer");
     if (size < KORVA_MEM_MIN)
@@ -50,22 +55,22 @@ int KORVA_init(uint8_t *buffer, uint32_t size)
     korva.memsize = size;
     korva.memmsk = size - 1;
     std::memset(buffer, 0, size + 3);
-    KORVA_io_pages_reset();
-    KORVA_reset();
+    korva_reset(korva);
     return 0;
 }
 
 int KORVA_shutdown(void)
 {
-    state_clear();
+    state_clear(korva_now());
     return 0;
 }
 
-void KORVA_reset(void)
+namespace vexa {
+void korva_reset(korva_t &korva)
 {
-    for (io_plugin_t *p = korva.iohead; p; p = p->next)
-        p->reset();
-    KORVA_drop_suspended();   // a routine kept across passes ends with the machine
+    for (uint32_t i = korva.nio; i-- > 0;)   // newest first
+        korva.plug[i]->reset();
+    korva.held_run.on = false;   // a routine kept across passes ends with the machine
     for (int i = 0; i < 8; ++i)
         korva.d[i] = 0;
     for (int i = 0; i < 7; ++i)
@@ -75,9 +80,13 @@ void KORVA_reset(void)
     korva.sr = 0x2700;
     korva.cycle = 0;
 }
+}   // namespace vexa
+
+void KORVA_reset(void) { korva_reset(korva_now()); }
 
 void KORVA_set_registers(const reg68_t *r)
 {
+    korva_t &korva = korva_now();
     if (!r)
         return;
     korva.usp = r->usp;
@@ -91,6 +100,7 @@ void KORVA_set_registers(const reg68_t *r)
 
 void KORVA_get_registers(reg68_t *r)
 {
+    korva_t &korva = korva_now();
     if (!r)
         return;
     r->usp = korva.usp;
@@ -102,19 +112,21 @@ void KORVA_get_registers(reg68_t *r)
         r->a[i] = korva.a[i];
 }
 
-io_plugin_t *KORVA_set_interrupt_io(io_plugin_t *io)
+const io_plugin_t *KORVA_set_interrupt_io(const io_plugin_t *io)
 {
-    io_plugin_t *previous = korva_int_source;
+    korva_t &korva = korva_now();
+    const io_plugin_t *previous = korva.int_source;
     if (io && (!io->interrupt || !io->next_int)) {
         KORVA_error_add("KORVA_set_interrupt_io(%.31s) : missing operation", io->name);
         return previous;
     }
-    korva_int_source = io;
+    korva.int_source = io;
     return previous;
 }
 
 int KORVA_memvalid(uint32_t dest, uint32_t size)
 {
+    korva_t &korva = korva_now();
     if (size > korva.memsize)
         return KORVA_error_add("Not enought 68K memory ($%X>$%X)", size, korva.memsize);
     const uint32_t end = (dest + size) & korva.memmsk;
@@ -134,6 +146,6 @@ int KORVA_memput(uint32_t dest, const void *src, uint32_t size)
         return 0;
     if (!src)
         return KORVA_error_add("KORVA_memput : NULL pointer");
-    std::memmove(korva.mem + dest, src, size);
+    std::memmove(korva_now().mem + dest, src, size);
     return 0;
 }

@@ -49,7 +49,7 @@ void machine_reset(const uint8_t *data, size_t size)
 {
     KORVA_io_pages_reset();
     KORVA_ioplug_unplug_all();
-    for (io_plugin_t *chip : {&paula_io, &shifter_io, &ym_io, &mfp_io, &mw_io})
+    for (const io_plugin_t *chip : {&paula_io, &shifter_io, &ym_io, &mfp_io, &mw_io})
         KORVA_ioplug(chip);
     KORVA_set_interrupt_io(&mfp_io);
     KORVA_reset();
@@ -108,8 +108,8 @@ void render_pass()
 
 void run_pass(uint32_t pc)
 {
-    for (io_plugin_t *p = korva_now().iohead; p; p = p->next)
-        p->adjust_cycle(korva_now().cycle);
+    for (uint32_t i = korva_now().nio; i-- > 0;)
+        korva_now().plug[i]->adjust_cycle(korva_now().cycle);
     korva_now().cycle = 0;
     run_routine(pc, STEPS);
     int budget = STEPS;

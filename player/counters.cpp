@@ -74,7 +74,7 @@ void clock_rebase(uint32_t cycles)
 void clock_reset(void) {}
 
 io_plugin_t clock_io = {
-    nullptr,    "system counters", 0,           0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, clock_events,
+    "system counters", 0,           0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, clock_events,
     clock_next, clock_rebase,      clock_reset,
 };
 

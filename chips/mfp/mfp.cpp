@@ -198,7 +198,7 @@ void mfp_reset_slot(void) { mfp_reset(); }
 }   // namespace
 
 io_plugin_t mfp_io = {
-    nullptr,    "MFP-68901", 0xFFFFFA00, 0xFFFFFA2F,    mfp_r_byte,   mfp_r_word,       nullptr,
+    "MFP-68901", 0xFFFFFA00, 0xFFFFFA2F,    mfp_r_byte,   mfp_r_word,       nullptr,
     mfp_w_byte, mfp_w_word,  nullptr,    mfp_interrupt, mfp_next_int, mfp_adjust_cycle, mfp_reset_slot,
 };
 

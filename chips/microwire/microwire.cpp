@@ -121,14 +121,14 @@ void mw_reset_slot(void) { mw_reset(); }
 }   // namespace
 
 io_plugin_t mw_io = {
-    nullptr,   "STE-MicroWire", 0xFFFF8900, 0xFFFF8925,         mw_r_byte,         mw_r_word,     nullptr,
+    "STE-MicroWire", 0xFFFF8900, 0xFFFF8925,         mw_r_byte,         mw_r_word,     nullptr,
     mw_w_byte, mw_w_word,       nullptr,    KORVA_no_interrupt, KORVA_no_next_int, mw_dma_rebase, mw_reset_slot,
 };
 
 bool mw_on_bus(void)
 {
-    for (const io_plugin_t *p = korva_now().iohead; p; p = p->next)
-        if (p == &mw_io)
+    for (uint32_t i = 0; i < korva_now().nio; ++i)
+        if (korva_now().plug[i] == &mw_io)
             return true;
     return false;
 }

@@ -67,7 +67,7 @@ void reset_generators(void)
 }   // namespace
 
 io_plugin_t ym_io = {
-    nullptr, "YM-2149", 0xFFFF8800,         0xFFFF88FF,        r_byte,       r_word,     nullptr, w_byte,
+    "YM-2149", 0xFFFF8800,         0xFFFF88FF,        r_byte,       r_word,     nullptr, w_byte,
     w_word,  nullptr,   KORVA_no_interrupt, KORVA_no_next_int, adjust_cycle, reset_slot,
 };
 

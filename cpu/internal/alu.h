@@ -24,16 +24,17 @@ template <int SZ> inline uint32_t align(uint32_t v) { return v << sz_shift<SZ>; 
 template <int SZ> inline uint32_t unalign(uint32_t r) { return r >> sz_shift<SZ>; }
 
 // The extend bit placed at the lowest bit of an aligned operand of size SZ.
-template <int SZ> inline uint32_t x_aligned() { return ((korva.sr >> 4) & 1) << sz_shift<SZ>; }
+template <int SZ> inline uint32_t x_aligned(korva_t &korva) { return ((korva.sr >> 4) & 1) << sz_shift<SZ>; }
 
 // N and Z of r (bit 31 and r == 0).
 inline uint32_t nz_of(uint32_t r) { return (r >> 28 & SR_N) | (r == 0 ? SR_Z : 0); }
 
 // Logic flags: N, Z from r; V = C = 0; X and bits 8 up kept; bits 5-7 cleared.
-inline void alu_flags_logic(uint32_t r) { korva.sr = (korva.sr & ~0xEFu) | nz_of(r); }
+inline uint32_t sr_logic(uint32_t sr, uint32_t r) { return (sr & ~0xEFu) | nz_of(r); }
+inline void alu_flags_logic(korva_t &korva, uint32_t r) { korva.sr = sr_logic(korva.sr, r); }
 
 // r = a + b + c. X = C = carry out of bit 31; V; N; Z = (r == 0). Low byte replaced.
-inline uint32_t alu_add(uint32_t a, uint32_t b, uint32_t c)
+inline uint32_t alu_add(korva_t &korva, uint32_t a, uint32_t b, uint32_t c)
 {
     const uint32_t r = a + b + c;
     const uint32_t carry = ((a & b) | (~r & (a | b))) >> 31;
@@ -43,7 +44,7 @@ inline uint32_t alu_add(uint32_t a, uint32_t b, uint32_t c)
 }
 
 // r = a - b - c. X = C = borrow; V; N; Z = (r == 0). Low byte replaced.
-inline uint32_t alu_sub(uint32_t a, uint32_t b, uint32_t c)
+inline uint32_t alu_sub(korva_t &korva, uint32_t a, uint32_t b, uint32_t c)
 {
     const uint32_t r = a - b - c;
     const uint32_t borrow = ((b & ~a) | (r & ~a) | (b & r)) >> 31;
@@ -52,64 +53,65 @@ inline uint32_t alu_sub(uint32_t a, uint32_t b, uint32_t c)
     return r;
 }
 
-inline uint32_t alu_and(uint32_t a, uint32_t b)
+inline uint32_t alu_and(korva_t &korva, uint32_t a, uint32_t b)
 {
     const uint32_t r = a & b;
-    alu_flags_logic(r);
+    alu_flags_logic(korva, r);
     return r;
 }
-inline uint32_t alu_or(uint32_t a, uint32_t b)
+inline uint32_t alu_or(korva_t &korva, uint32_t a, uint32_t b)
 {
     const uint32_t r = a | b;
-    alu_flags_logic(r);
+    alu_flags_logic(korva, r);
     return r;
 }
-inline uint32_t alu_eor(uint32_t a, uint32_t b)
+inline uint32_t alu_eor(korva_t &korva, uint32_t a, uint32_t b)
 {
     const uint32_t r = a ^ b;
-    alu_flags_logic(r);
+    alu_flags_logic(korva, r);
     return r;
 }
 // Only right for a whole long: inverting a byte or word aligned to bit 31 also sets the
 // bits below it, so NOT at those sizes is an alu_eor with the aligned size mask.
-inline uint32_t alu_not(uint32_t a)
+inline uint32_t alu_not(korva_t &korva, uint32_t a)
 {
     const uint32_t r = ~a;
-    alu_flags_logic(r);
+    alu_flags_logic(korva, r);
     return r;
 }
 
 // Word factors aligned to bit 16; the 32-bit product, logic flags.
-inline uint32_t alu_mulu(uint32_t a, uint32_t b)
+inline uint32_t alu_mulu(korva_t &korva, uint32_t a, uint32_t b)
 {
     const uint32_t r = (a >> 16) * (b >> 16);
-    alu_flags_logic(r);
+    alu_flags_logic(korva, r);
     return r;
 }
-inline uint32_t alu_muls(uint32_t a, uint32_t b)
+inline uint32_t alu_muls(korva_t &korva, uint32_t a, uint32_t b)
 {
     const uint32_t r = (uint32_t)((int32_t)(int16_t)(a >> 16) * (int32_t)(int16_t)(b >> 16));
-    alu_flags_logic(r);
+    alu_flags_logic(korva, r);
     return r;
 }
 
 // d: divisor word aligned to bit 16; n: 32-bit dividend. Returns
 // (remainder << 16) | quotient, or n unchanged on overflow. A zero divisor takes
 // vector 0x14 and returns n.
-uint32_t alu_divu(uint32_t d, uint32_t n);
-uint32_t alu_divs(uint32_t d, uint32_t n);
+uint32_t alu_divu(korva_t &korva, uint32_t d, uint32_t n);
+uint32_t alu_divs(korva_t &korva, uint32_t d, uint32_t n);
 
 // ---- condition tests ----
 
-// The eight odd conditions (F, LS, CS, EQ, VS, MI, LT, LE) on an sr value; the even
-// condition 2i is the negation of the odd one 2i + 1.
-using cond_fn_t = bool (*)(uint32_t sr);
-extern const cond_fn_t cond_table[8];
+// The eight odd conditions (F, LS, CS, EQ, VS, MI, LT, LE) by the condition codes: bit c
+// of cond_table[i] is set when the odd condition 2i + 1 holds for sr & 0xF == c; the even
+// condition 2i is its negation. A lookup rather than a call, so that a branch handler keeps
+// its emulator in a scratch register.
+extern const uint16_t cond_table[8];
 
-inline bool cond_test(int i) { return cond_table[i & 7](korva.sr); }
+inline bool cond_test(const korva_t &korva, int i) { return (cond_table[i & 7] >> (korva.sr & 0xF)) & 1; }
 
 // Condition cc = 2i + ODD, i given at run time (the opcode's rx), ODD known at build
 // time (bit 8 of the opcode).
-template <bool ODD> inline bool cond_holds(int i) { return cond_test(i) == ODD; }
+template <bool ODD> inline bool cond_holds(korva_t &korva, int i) { return cond_test(korva, i) == ODD; }
 
 }   // namespace vexa

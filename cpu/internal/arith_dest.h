@@ -14,48 +14,48 @@ namespace vexa {
 
 // Applies f to the destination of size SZ in mode MODE, register n, and stores what
 // it returns. f receives and returns values at the size, unaligned.
-template <int SZ, int MODE, typename F> inline void dest_update(int n, F f)
+template <int SZ, int MODE, typename F> inline void dest_update(korva_t &korva, int n, F f)
 {
     if constexpr (MODE == 0) {
-        set_dn<SZ>(n, f(get_dn<SZ>(n)));
+        set_dn<SZ>(korva, n, f(get_dn<SZ>(korva, n)));
     } else {
-        const uint32_t addr = ea_addr<SZ, MODE>(n);
-        bus_put<SZ>(addr, f(bus_get<SZ>(addr)));
+        const uint32_t addr = ea_addr<SZ, MODE>(korva, n);
+        bus_put<SZ>(korva, addr, f(bus_get<SZ>(korva, addr)));
     }
 }
 
 // The destination's value without writing it back (CMP, TST).
-template <int SZ, int MODE> inline uint32_t dest_get(int n)
+template <int SZ, int MODE> inline uint32_t dest_get(korva_t &korva, int n)
 {
     if constexpr (MODE == 0)
-        return get_dn<SZ>(n);
+        return get_dn<SZ>(korva, n);
     else
-        return bus_get<SZ>(ea_addr<SZ, MODE>(n));
+        return bus_get<SZ>(korva, ea_addr<SZ, MODE>(korva, n));
 }
 
 // The immediate operand of line 0: the low byte of a word for SZ 1, a word, or a long.
-template <int SZ> inline uint32_t fetch_imm()
+template <int SZ> inline uint32_t fetch_imm(korva_t &korva)
 {
     if constexpr (SZ == 4)
-        return fetch_long();
+        return fetch_long(korva);
     else
-        return fetch_word() & sz_mask<SZ>;
+        return fetch_word(korva) & sz_mask<SZ>;
 }
 
 // Multi-precision rule of ADDX, SUBX, NEGX and the decimal instructions: a non-zero
 // result clears Z, a zero result leaves Z as it was before the instruction, so that a
 // chain of them tests the whole number. old_sr is sr before the instruction.
-inline void z_sticky(uint32_t old_sr, uint32_t result)
+inline void z_sticky(korva_t &korva, uint32_t old_sr, uint32_t result)
 {
     if (result == 0)
         korva.sr = (korva.sr & ~SR_Z) | (old_sr & SR_Z);
 }
 
 // Comparisons set N, Z, V and C like a subtraction of s from d and keep X.
-inline void cmp_flags(uint32_t d, uint32_t s)
+inline void cmp_flags(korva_t &korva, uint32_t d, uint32_t s)
 {
     const uint32_t x = korva.sr & SR_X;
-    alu_sub(d, s, 0);
+    alu_sub(korva, d, s, 0);
     korva.sr = (korva.sr & ~SR_X) | x;
 }
 

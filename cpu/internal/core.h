@@ -10,51 +10,47 @@
 
 namespace vexa {
 
-// The default emulator (the one this thread runs: korva_now()).
-extern korva_t korva;
+// The process's default emulator, the one a thread runs until it binds another.
+extern korva_t korva_default;
 
-// An instruction handler, called with the opcode's register fields rx (bits 11-9)
+// Every handler and every helper that touches the emulator takes the record as its first
+// parameter, named korva: the run loops read the thread's pointer (korva_now) once and hand
+// the record down, so that no instruction reads the thread-local pointer (a byte store into
+// emulated RAM might alias it, and it would be reloaded after each one).
+
+// An instruction handler, called with its emulator and the opcode's register fields rx (bits 11-9)
 // and ry (bits 2-0).
-using korva_op_t = void (*)(int rx, int ry);
+using korva_op_t = void (*)(korva_t &korva, int rx, int ry);
 
-using io_read_t = uint32_t (*)(uint32_t addr, uint32_t cycle);
-using io_write_t = void (*)(uint32_t addr, uint32_t value, uint32_t cycle);
-
-// The six I/O dispatch tables, one entry per page (address bits 8-15). Never empty.
-extern std::array<io_read_t, 256> io_read_byte;
-extern std::array<io_read_t, 256> io_read_word;
-extern std::array<io_read_t, 256> io_read_long;
-extern std::array<io_write_t, 256> io_write_byte;
-extern std::array<io_write_t, 256> io_write_word;
-extern std::array<io_write_t, 256> io_write_long;
+using io_read_t = korva_io_read_t;
+using io_write_t = korva_io_write_t;
 
 constexpr uint32_t KORVA_IO_BIT = 0x800000;
 
-// The plug-in whose interrupts the run loop delivers, or none (independent of the chain).
-extern io_plugin_t *korva_int_source;
-
-// ---- time ----
-
-// Cycles of the instructions executed so far, at the start of the current one: the
-// timed run loop and KORVA_step add each instruction's time (korva_last) to it.
-extern uint32_t korva_clock;
-// The time of the instruction being executed, set by its handler (cpu/timing.h).
-extern uint32_t korva_last;
-// True while KORVA_run_frame runs timed (KORVA_set_timed).
-extern bool korva_timed;
-// The timed run loop stops stepping when korva_clock reaches this (the next event that
-// may interrupt, or the run's bound); an I/O write sets it to 0 and korva_io_written,
-// since a chip's next event may have moved, and so does a new sr (the mask may drop).
-extern uint32_t korva_stop;
-extern bool korva_io_written;
+// ---- the record's own fields ----
+// int_source: the plug-in whose interrupts the run loop delivers, or none (independent of
+//   the chain).
+// clock: cycles of the instructions executed so far, at the start of the current one: the
+//   timed run loop and KORVA_step add each instruction's time (last) to it.
+// last: the time of the instruction being executed, set by its handler (cpu/timing.h).
+// timed: true while KORVA_run_frame runs timed (KORVA_set_timed).
+// stop: the timed run loop stops stepping when clock reaches this (the next event that may
+//   interrupt, or the run's bound); an I/O write sets it to 0 and io_written, since a
+//   chip's next event may have moved, and so does a new sr (the mask may drop).
+// clock_source, ts, held_run: the timed loop's (cpu/run_timed.cpp).
+// io_watch, run_status: KORVA_set_io_watch, KORVA_run_status.
 
 // The cycle that an access made now hands to a chip: the instruction clock when timed,
 // else the run loop's cycle counter as the untimed loop sets it.
-inline uint32_t korva_stamp() { return korva_timed ? korva_clock + korva_last : korva.cycle; }
+inline uint32_t korva_stamp(const korva_t &korva) { return korva.timed ? korva.clock + korva.last : korva.cycle; }
+
+// KORVA_reset of that emulator: the chips reset (newest first), the processor's registers
+// as at power-on, A7 at the top of memory.
+void korva_reset(korva_t &korva);
 
 // The body of a timed KORVA_run_frame (cpu/run_timed.cpp): the routine from pc until A7
 // reaches level, then the rest of the pass; last is the length of the previous run.
-int korva_run_timed(uint32_t frame, uint32_t level, uint32_t last);
+int korva_run_timed(korva_t &korva, uint32_t frame, uint32_t level, uint32_t last);
 
 // ---- operand sizes: SZ is the size in bytes (1, 2 or 4) ----
 
@@ -76,10 +72,10 @@ template <int SZ> inline uint32_t sext(uint32_t v)
 
 // ---- data registers at a size ----
 
-template <int SZ> inline uint32_t get_dn(int n) { return korva.d[n] & sz_mask<SZ>; }
+template <int SZ> inline uint32_t get_dn(korva_t &korva, int n) { return korva.d[n] & sz_mask<SZ>; }
 
 // Writes the low SZ bytes of Dn, leaving the other bits of the register unchanged.
-template <int SZ> inline void set_dn(int n, uint32_t v)
+template <int SZ> inline void set_dn(korva_t &korva, int n, uint32_t v)
 {
     if constexpr (SZ == 4)
         korva.d[n] = v;
@@ -90,7 +86,7 @@ template <int SZ> inline void set_dn(int n, uint32_t v)
 // ---- RAM: no range checks; the memory mask and the three guard bytes keep
 // every access inside the host buffer ----
 
-inline uint8_t *ram_at(uint32_t addr) { return korva.mem + (addr & korva.memmsk); }
+inline uint8_t *ram_at(const korva_t &korva, uint32_t addr) { return korva.mem + (addr & korva.memmsk); }
 
 template <int SZ> inline uint32_t ram_get(const uint8_t *p)
 {
@@ -122,63 +118,79 @@ template <int SZ> inline void ram_put(uint8_t *p, uint32_t v)
 // address; I/O reads keep only the low SZ bytes of the chip's answer ----
 
 // The I/O side, out of line so that the RAM path of every handler stays small.
-template <int SZ> uint32_t io_get(uint32_t addr);
-template <int SZ> void io_put(uint32_t addr, uint32_t v);
+template <int SZ> uint32_t io_get(korva_t &korva, uint32_t addr);
+template <int SZ> void io_put(korva_t &korva, uint32_t addr, uint32_t v);
+// io_put, then sr set: the end of bus_put_sr.
+template <int SZ> void io_put_sr(korva_t &korva, uint32_t addr, uint32_t v, uint32_t sr);
 
-template <int SZ> inline uint32_t bus_get(uint32_t addr)
+template <int SZ> inline uint32_t bus_get(korva_t &korva, uint32_t addr)
 {
     if (!(addr & KORVA_IO_BIT)) [[likely]]
-        return ram_get<SZ>(ram_at(addr));
-    return io_get<SZ>(addr);
+        return ram_get<SZ>(ram_at(korva, addr));
+    return io_get<SZ>(korva, addr);
 }
 
-template <int SZ> inline void bus_put(uint32_t addr, uint32_t v)
+template <int SZ> inline void bus_put(korva_t &korva, uint32_t addr, uint32_t v)
 {
     if (!(addr & KORVA_IO_BIT)) [[likely]]
-        ram_put<SZ>(ram_at(addr), v);
+        ram_put<SZ>(ram_at(korva, addr), v);
     else
-        io_put<SZ>(addr, v);
+        io_put<SZ>(korva, addr, v);
+}
+
+// A write that ends a handler, with the sr it leaves: a write to I/O is the handler's last
+// call, so that nothing is kept across it, and the chip still sees the sr of before; in RAM,
+// where no one looks in between, sr goes first (a store after the RAM write measured far
+// slower on data movement).
+template <int SZ> inline void bus_put_sr(korva_t &korva, uint32_t addr, uint32_t v, uint32_t sr)
+{
+    if (!(addr & KORVA_IO_BIT)) [[likely]] {
+        korva.sr = sr;
+        ram_put<SZ>(ram_at(korva, addr), v);
+    } else {
+        io_put_sr<SZ>(korva, addr, v, sr);
+    }
 }
 
 // ---- instruction stream: straight from RAM at pc & memmsk, never through I/O ----
 
 // The word at pc, sign-extended to 32 bits; pc += 2.
-inline uint32_t fetch_word()
+inline uint32_t fetch_word(korva_t &korva)
 {
-    const uint32_t w = ram_get<2>(ram_at(korva.pc));
+    const uint32_t w = ram_get<2>(ram_at(korva, korva.pc));
     korva.pc += 2;
     return (uint32_t)(int32_t)(int16_t)w;
 }
 
 // The long at pc; pc += 4.
-inline uint32_t fetch_long()
+inline uint32_t fetch_long(korva_t &korva)
 {
-    const uint32_t l = ram_get<4>(ram_at(korva.pc));
+    const uint32_t l = ram_get<4>(ram_at(korva, korva.pc));
     korva.pc += 4;
     return l;
 }
 
 // ---- stack: A7 in every state ----
 
-inline void push_word(uint32_t v)
+inline void push_word(korva_t &korva, uint32_t v)
 {
     korva.a[7] -= 2;
-    bus_put<2>(korva.a[7], v);
+    bus_put<2>(korva, korva.a[7], v);
 }
-inline void push_long(uint32_t v)
+inline void push_long(korva_t &korva, uint32_t v)
 {
     korva.a[7] -= 4;
-    bus_put<4>(korva.a[7], v);
+    bus_put<4>(korva, korva.a[7], v);
 }
-inline uint32_t pop_word()
+inline uint32_t pop_word(korva_t &korva)
 {
-    const uint32_t v = bus_get<2>(korva.a[7]);
+    const uint32_t v = bus_get<2>(korva, korva.a[7]);
     korva.a[7] += 2;
     return v;
 }
-inline uint32_t pop_long()
+inline uint32_t pop_long(korva_t &korva)
 {
-    const uint32_t v = bus_get<4>(korva.a[7]);
+    const uint32_t v = bus_get<4>(korva, korva.a[7]);
     korva.a[7] += 4;
     return v;
 }
@@ -197,24 +209,28 @@ constexpr uint32_t INT_RETURN_MARK = 0x12345678;
 // Enters the handler of an interrupt request: the frame (return pc, then sr) pushed, the
 // mask raised to the request's level in supervisor state with trace off, pc from the
 // vector. Both run loops take interrupts through here.
-inline void korva_enter_interrupt(const int_request_t &req, uint32_t return_pc)
+inline void korva_enter_interrupt(korva_t &korva, const int_request_t &req, uint32_t return_pc)
 {
-    push_long(return_pc);
-    push_word(korva.sr);
+    push_long(korva, return_pc);
+    push_word(korva, korva.sr);
     korva.sr = (korva.sr & 0x70FF) | ((req.level + 0x20) << 8);
-    korva.pc = bus_get<4>(req.vector);
+    korva.pc = bus_get<4>(korva, req.vector);
 }
+
+// Builds the 6-byte frame on A7 (return pc, then sr), enters supervisor state with the
+// trace bit and bit 11 cleared, and jumps through the vector (cpu/exceptions.cpp).
+void enter_exception(korva_t &korva, uint32_t vector);
 
 // Illegal instruction: "Illegal pc:%06x" on the error stack, then vector 0x10.
 // pc is already past the opcode word. Usable as a handler.
-void korva_illegal(int rx, int ry);
+void korva_illegal(korva_t &korva, int rx, int ry);
 // Pushes a message of a constant format with one unsigned conversion and its value; the
 // text is made when the message is read (for the messages that code can push millions of).
 void korva_error_number(const char *fmt, uint32_t value);
 // Line A opcodes (0xA000-0xAFFF): vector 0x28; line F (0xF000-0xFFFF): vector 0x2C.
 // The pushed pc is the word after the opcode, so an RTE handler steps over it.
-void korva_line_a(int rx, int ry);
-void korva_line_f(int rx, int ry);
+void korva_line_a(korva_t &korva, int rx, int ry);
+void korva_line_f(korva_t &korva, int rx, int ry);
 
 // The decode table: index line * 64 + op * 8 + mode = (w >> 3 & 0x3F) + (w >> 12) * 64.
 extern const std::array<korva_op_t, 1024> korva_decode;
@@ -224,11 +240,11 @@ extern const std::array<korva_op_t, 1024> korva_decode;
 korva_op_t korva_decode_resolve(uint16_t w);
 
 // Executes the instruction at pc.
-inline void korva_step_inline()
+inline void korva_step_inline(korva_t &korva)
 {
-    const uint32_t w = ram_get<2>(ram_at(korva.pc));
+    const uint32_t w = ram_get<2>(ram_at(korva, korva.pc));
     korva.pc += 2;
-    korva_decode[(w >> 6 & 0x3C0) | (w >> 3 & 0x3F)](int(w >> 9) & 7, int(w) & 7);
+    korva_decode[(w >> 6 & 0x3C0) | (w >> 3 & 0x3F)](korva, int(w >> 9) & 7, int(w) & 7);
 }
 
 }   // namespace vexa

@@ -13,17 +13,17 @@
 
 namespace vexa {
 
-using ea_fn_t = uint32_t (*)(int n);
+using ea_fn_t = uint32_t (*)(korva_t &korva, int n);
 
 // Error entry: "get_ea(%d)" with the register number, address 0xFFFFFFFF.
-uint32_t get_ea(int n);
+uint32_t get_ea(korva_t &korva, int n);
 
 // Brief extension word: base + sign-extended low byte + index register
 // ((ext >> 12) & 15 over D0-D7, A0-A7; whole register when bit 11 is set, else its
 // low word sign-extended).
-inline uint32_t ea_indexed(uint32_t base)
+inline uint32_t ea_indexed(korva_t &korva, uint32_t base)
 {
-    const uint32_t ext = fetch_word();
+    const uint32_t ext = fetch_word(korva);
     const unsigned r = (ext >> 12) & 15;
     uint32_t x = r < 8 ? korva.d[r] : korva.a[r & 7];
     if (!(ext & 0x800))
@@ -34,14 +34,14 @@ inline uint32_t ea_indexed(uint32_t base)
 // (An)+ / -(An) step: a byte moves A7 by 2 to keep the stack word-aligned.
 template <int SZ> inline uint32_t ea_step(int n) { return SZ == 1 && n == 7 ? 2 : SZ; }
 
-template <int SZ> uint32_t ea_mode7(int n);   // mode 7 by register, see ea.cpp
+template <int SZ> uint32_t ea_mode7(korva_t &korva, int n);   // mode 7 by register, see ea.cpp
 
-template <int SZ, int MODE> inline uint32_t ea_addr(int n)
+template <int SZ, int MODE> inline uint32_t ea_addr(korva_t &korva, int n)
 {
     static_assert(SZ == 1 || SZ == 2 || SZ == 4);
     static_assert(MODE >= 0 && MODE <= 7);
     if constexpr (MODE <= 1) {
-        return get_ea(n);
+        return get_ea(korva, n);
     } else if constexpr (MODE == 2) {
         return korva.a[n];
     } else if constexpr (MODE == 3) {
@@ -52,11 +52,11 @@ template <int SZ, int MODE> inline uint32_t ea_addr(int n)
         return korva.a[n] -= ea_step<SZ>(n);
     } else if constexpr (MODE == 5) {
         const uint32_t base = korva.a[n];
-        return base + fetch_word();
+        return base + fetch_word(korva);
     } else if constexpr (MODE == 6) {
-        return ea_indexed(korva.a[n]);
+        return ea_indexed(korva, korva.a[n]);
     } else {
-        return ea_mode7<SZ>(n);
+        return ea_mode7<SZ>(korva, n);
     }
 }
 
@@ -68,22 +68,22 @@ extern const ea_fn_t ea_mode7_byte[8];
 extern const ea_fn_t ea_mode7_word[8];
 extern const ea_fn_t ea_mode7_long[8];
 
-inline uint32_t ea_byte(int mode, int n) { return ea_table_byte[mode & 7](n); }
-inline uint32_t ea_word(int mode, int n) { return ea_table_word[mode & 7](n); }
-inline uint32_t ea_long(int mode, int n) { return ea_table_long[mode & 7](n); }
+inline uint32_t ea_byte(korva_t &korva, int mode, int n) { return ea_table_byte[mode & 7](korva, n); }
+inline uint32_t ea_word(korva_t &korva, int mode, int n) { return ea_table_word[mode & 7](korva, n); }
+inline uint32_t ea_long(korva_t &korva, int mode, int n) { return ea_table_long[mode & 7](korva, n); }
 
 // ---- operands ----
 
 // The source operand at size SZ, zero-extended: mode 0 Dn, mode 1 An (its low bytes,
 // accepted at every size), other modes a bus read at ea_addr.
-template <int SZ, int MODE> inline uint32_t operand_get(int n)
+template <int SZ, int MODE> inline uint32_t operand_get(korva_t &korva, int n)
 {
     if constexpr (MODE == 0)
         return korva.d[n] & sz_mask<SZ>;
     else if constexpr (MODE == 1)
         return korva.a[n] & sz_mask<SZ>;
     else
-        return bus_get<SZ>(ea_addr<SZ, MODE>(n));
+        return bus_get<SZ>(korva, ea_addr<SZ, MODE>(korva, n));
 }
 
 }   // namespace vexa

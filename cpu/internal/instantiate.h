@@ -5,25 +5,25 @@
 
 // name<prefix..., MODE>(int, int) for MODE 0-7, e.g. KORVA_INST_MODES(op_add_ea_dn, 2).
 #define KORVA_INST_MODES(name, ...)                                                                                    \
-    template void name<__VA_ARGS__, 0>(int, int);                                                                      \
-    template void name<__VA_ARGS__, 1>(int, int);                                                                      \
-    template void name<__VA_ARGS__, 2>(int, int);                                                                      \
-    template void name<__VA_ARGS__, 3>(int, int);                                                                      \
-    template void name<__VA_ARGS__, 4>(int, int);                                                                      \
-    template void name<__VA_ARGS__, 5>(int, int);                                                                      \
-    template void name<__VA_ARGS__, 6>(int, int);                                                                      \
-    template void name<__VA_ARGS__, 7>(int, int);
+    template void name<__VA_ARGS__, 0>(korva_t &, int, int);                                                           \
+    template void name<__VA_ARGS__, 1>(korva_t &, int, int);                                                           \
+    template void name<__VA_ARGS__, 2>(korva_t &, int, int);                                                           \
+    template void name<__VA_ARGS__, 3>(korva_t &, int, int);                                                           \
+    template void name<__VA_ARGS__, 4>(korva_t &, int, int);                                                           \
+    template void name<__VA_ARGS__, 5>(korva_t &, int, int);                                                           \
+    template void name<__VA_ARGS__, 6>(korva_t &, int, int);                                                           \
+    template void name<__VA_ARGS__, 7>(korva_t &, int, int);
 
 // name<MODE>(int, int) for MODE 0-7.
 #define KORVA_INST_MODE_ONLY(name)                                                                                     \
-    template void name<0>(int, int);                                                                                   \
-    template void name<1>(int, int);                                                                                   \
-    template void name<2>(int, int);                                                                                   \
-    template void name<3>(int, int);                                                                                   \
-    template void name<4>(int, int);                                                                                   \
-    template void name<5>(int, int);                                                                                   \
-    template void name<6>(int, int);                                                                                   \
-    template void name<7>(int, int);
+    template void name<0>(korva_t &, int, int);                                                                        \
+    template void name<1>(korva_t &, int, int);                                                                        \
+    template void name<2>(korva_t &, int, int);                                                                        \
+    template void name<3>(korva_t &, int, int);                                                                        \
+    template void name<4>(korva_t &, int, int);                                                                        \
+    template void name<5>(korva_t &, int, int);                                                                        \
+    template void name<6>(korva_t &, int, int);                                                                        \
+    template void name<7>(korva_t &, int, int);
 
 // name<SZ, MODE>(int, int) for SZ 1, 2, 4 and MODE 0-7.
 #define KORVA_INST_BWL_MODES(name)                                                                                     \
@@ -38,6 +38,6 @@
 
 // name<SZ>(int, int) for SZ 1, 2, 4.
 #define KORVA_INST_BWL(name)                                                                                           \
-    template void name<1>(int, int);                                                                                   \
-    template void name<2>(int, int);                                                                                   \
-    template void name<4>(int, int);
+    template void name<1>(korva_t &, int, int);                                                                        \
+    template void name<2>(korva_t &, int, int);                                                                        \
+    template void name<4>(korva_t &, int, int);

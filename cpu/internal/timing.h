@@ -8,7 +8,7 @@
 // (MOVEM by register count, multiply, divide, register shifts, branches taken or not,
 // bit numbers above 15) are added where the data is known.
 //
-// Only the timed run loop and KORVA_step add the times to korva_clock; the timed loop
+// Only the timed run loop and KORVA_step add the times to korva.clock; the timed loop
 // rounds each instruction up to the ST's 4-cycle bus slots (cpu/run_timed.cpp). Prefetch
 // and the positions of the bus cycles inside an instruction are not modelled: an
 // instruction's accesses are all stamped with the cycle at its end (the clock at its start
@@ -25,12 +25,12 @@ namespace vexa {
 // handler) and tick() adds what is known later. A plain store per instruction, so the
 // untimed loop, which never reads it, pays next to nothing; the timed loop adds it to
 // the clock after every instruction.
-inline void charge(uint32_t n) { korva_last = n; }
-inline void tick(uint32_t n) { korva_last += n; }
+inline void charge(korva_t &korva, uint32_t n) { korva.last = n; }
+inline void tick(korva_t &korva, uint32_t n) { korva.last += n; }
 
 // An instruction that may lower the interrupt mask (a new sr) ends the timed loop's run of
 // steps, so that an interrupt held back by the mask is taken right after it.
-inline void sr_changed() { korva_stop = 0; }
+inline void sr_changed(korva_t &korva) { korva.stop = 0; }
 
 // ---- effective-address times (operand fetch included), by mode ----
 
@@ -54,11 +54,11 @@ template <int SZ, int MODE> constexpr uint32_t move_dest_time = MODE == 4 ? ea_t
 constexpr bool is_register_mode(int mode) { return mode <= 1; }
 
 // Run-time part of that rule for mode 7: only #imm (register 4) gets the two cycles.
-template <int SZ, int MODE> inline void long_imm_extra(int ry)
+template <int SZ, int MODE> inline void long_imm_extra(korva_t &korva, int ry)
 {
     if constexpr (SZ == 4 && MODE == 7)
         if (ry == 4)
-            tick(2);
+            tick(korva, 2);
 }
 
 // <ea>,Dn: B/W 4, L 6 (8 for register or immediate) plus the address time.
@@ -95,13 +95,13 @@ template <int MODE> constexpr uint32_t control_time(control_times_t t)
 
 // Mode 7 of a control instruction against the mode-7 extras of cpu/ea.cpp: d8(PC,Xn)
 // costs 4 more than abs.W there (2 more than for data), and for JMP and JSR abs.L only 2.
-template <int MODE, bool JUMP> inline void control_mode7_extra(int ry)
+template <int MODE, bool JUMP> inline void control_mode7_extra(korva_t &korva, int ry)
 {
     if constexpr (MODE == 7) {
         if (ry == 3)
-            tick(2);
+            tick(korva, 2);
         else if (JUMP && ry == 1)
-            tick(uint32_t(-2));
+            tick(korva, uint32_t(-2));
     }
 }
 

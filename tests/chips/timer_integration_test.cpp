@@ -46,7 +46,7 @@ void spy_adjust_cycle(uint32_t cycles) { ym_io.adjust_cycle(cycles); }
 void spy_reset(void) { ym_io.reset(); }
 
 io_plugin_t ym_spy = {
-    nullptr,    "YM-2149", 0xFFFF8800, 0xFFFF88FF,    spy_r_byte,   nullptr,          nullptr,
+    "YM-2149", 0xFFFF8800, 0xFFFF88FF,    spy_r_byte,   nullptr,          nullptr,
     spy_w_byte, nullptr,   nullptr,    spy_interrupt, spy_next_int, spy_adjust_cycle, spy_reset,
 };
 

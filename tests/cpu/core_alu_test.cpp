@@ -14,16 +14,16 @@ struct alu_case {
     uint32_t ccr;   // X N Z V C expected in the low byte
 };
 
-uint32_t add(uint32_t a, uint32_t b, uint32_t c) { return alu_add(a, b, c); }
-uint32_t sub(uint32_t a, uint32_t b, uint32_t c) { return alu_sub(a, b, c); }
-uint32_t and_(uint32_t a, uint32_t b, uint32_t) { return alu_and(a, b); }
-uint32_t or_(uint32_t a, uint32_t b, uint32_t) { return alu_or(a, b); }
-uint32_t eor(uint32_t a, uint32_t b, uint32_t) { return alu_eor(a, b); }
-uint32_t not_(uint32_t a, uint32_t, uint32_t) { return alu_not(a); }
-uint32_t mulu(uint32_t a, uint32_t b, uint32_t) { return alu_mulu(a, b); }
-uint32_t muls(uint32_t a, uint32_t b, uint32_t) { return alu_muls(a, b); }
-uint32_t divu(uint32_t d, uint32_t n, uint32_t) { return alu_divu(d, n); }
-uint32_t divs(uint32_t d, uint32_t n, uint32_t) { return alu_divs(d, n); }
+uint32_t add(uint32_t a, uint32_t b, uint32_t c) { return alu_add(korva_now(), a, b, c); }
+uint32_t sub(uint32_t a, uint32_t b, uint32_t c) { return alu_sub(korva_now(), a, b, c); }
+uint32_t and_(uint32_t a, uint32_t b, uint32_t) { return alu_and(korva_now(), a, b); }
+uint32_t or_(uint32_t a, uint32_t b, uint32_t) { return alu_or(korva_now(), a, b); }
+uint32_t eor(uint32_t a, uint32_t b, uint32_t) { return alu_eor(korva_now(), a, b); }
+uint32_t not_(uint32_t a, uint32_t, uint32_t) { return alu_not(korva_now(), a); }
+uint32_t mulu(uint32_t a, uint32_t b, uint32_t) { return alu_mulu(korva_now(), a, b); }
+uint32_t muls(uint32_t a, uint32_t b, uint32_t) { return alu_muls(korva_now(), a, b); }
+uint32_t divu(uint32_t d, uint32_t n, uint32_t) { return alu_divu(korva_now(), d, n); }
+uint32_t divs(uint32_t d, uint32_t n, uint32_t) { return alu_divs(korva_now(), d, n); }
 
 constexpr uint32_t X = SR_X, N = SR_N, Z = SR_Z, V = SR_V, C = SR_C;
 
@@ -109,9 +109,9 @@ TEST_F(CoreAlu, condition_tests)
         korva_now().sr = 0x2700 | c.ccr;
         for (int i = 0; i < 8; ++i) {
             const bool odd = c.holds >> i & 1;
-            EXPECT_EQ(cond_test(i), odd) << i;
-            EXPECT_EQ(cond_holds<true>(i), odd) << i;
-            EXPECT_EQ(cond_holds<false>(i), !odd) << i;   // T, HI, CC, NE, VC, PL, GE, GT
+            EXPECT_EQ(cond_test(korva_now(), i), odd) << i;
+            EXPECT_EQ(cond_holds<true>(korva_now(), i), odd) << i;
+            EXPECT_EQ(cond_holds<false>(korva_now(), i), !odd) << i;   // T, HI, CC, NE, VC, PL, GE, GT
         }
     }
 }

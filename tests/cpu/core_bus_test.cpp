@@ -113,8 +113,8 @@ TEST_F(CoreBus, instruction_fetch_bypasses_io)
     KORVA_ioplug(&chip_a::plugin(0xFFFF8800));
     korva_now().pc = 0xFFFF8800;   // fetched from RAM at pc & 0x7FFFF
     words(0x78800, {0x8001, 0x1234, 0x5678});
-    EXPECT_EQ(fetch_word(), 0xFFFF8001u);   // sign-extended
-    EXPECT_EQ(fetch_long(), 0x12345678u);
+    EXPECT_EQ(fetch_word(korva_now()), 0xFFFF8001u);   // sign-extended
+    EXPECT_EQ(fetch_long(korva_now()), 0x12345678u);
     EXPECT_EQ(korva_now().pc, 0xFFFF8806u);
     EXPECT_TRUE(chip_a::log.empty());
 }
@@ -122,12 +122,12 @@ TEST_F(CoreBus, instruction_fetch_bypasses_io)
 TEST_F(CoreBus, stack_operations_use_a7)
 {
     korva_now().a[7] = 0x2000;
-    push_long(0x11223344);
-    push_word(0xABCD);
+    push_long(korva_now(), 0x11223344);
+    push_word(korva_now(), 0xABCD);
     EXPECT_EQ(korva_now().a[7], 0x1FFAu);
     EXPECT_EQ(peek_word(0x1FFA), 0xABCDu);
-    EXPECT_EQ(pop_word(), 0xABCDu);
-    EXPECT_EQ(pop_long(), 0x11223344u);
+    EXPECT_EQ(pop_word(korva_now()), 0xABCDu);
+    EXPECT_EQ(pop_long(korva_now()), 0x11223344u);
     EXPECT_EQ(korva_now().a[7], 0x2000u);
 }
 
@@ -137,28 +137,50 @@ TEST_F(CoreBus, attaching_twice_keeps_one_chain_entry)
     KORVA_ioplug(&a);
     KORVA_ioplug(&a);
     EXPECT_EQ(korva_now().nio, 1u);
-    EXPECT_EQ(korva_now().iohead, &a);
-    EXPECT_EQ(a.next, nullptr);
+    EXPECT_EQ(korva_now().plug[0], &a);
+    EXPECT_EQ(korva_now().plug[1], nullptr);
 }
 
-TEST_F(CoreBus, chain_is_newest_first_and_unplug_reports_strangers)
+TEST_F(CoreBus, chain_keeps_the_plug_order_and_unplug_reports_strangers)
 {
     io_plugin_t &a = chip_a::plugin(0xFFFF8800);
     io_plugin_t &b = chip_b::plugin(0xFFFFFA00);
     KORVA_ioplug(&a);
     KORVA_ioplug(&b);
-    EXPECT_EQ(korva_now().iohead, &b);
-    EXPECT_EQ(b.next, &a);
+    EXPECT_EQ(korva_now().plug[0], &a);
+    EXPECT_EQ(korva_now().plug[1], &b);
     EXPECT_EQ(KORVA_ioplug_unplug(nullptr), 0);
     EXPECT_EQ(KORVA_ioplug_unplug(&a), 0);
     EXPECT_EQ(KORVA_ioplug_unplug(&a), -1);
     EXPECT_EQ(korva_now().nio, 1u);
-    EXPECT_EQ(korva_now().iohead, &b);
-    EXPECT_EQ(b.next, nullptr);
+    EXPECT_EQ(korva_now().plug[0], &b);
+    EXPECT_EQ(korva_now().plug[1], nullptr);
     bus_read_byte(0xFFFF8800);
     EXPECT_TRUE(chip_a::log.empty());   // its page is back to the default
     bus_read_byte(0xFFFFFA00);
     EXPECT_EQ(chip_b::log.size(), 1u);
+}
+
+TEST_F(CoreBus, a_full_chain_refuses_one_more_with_a_message)
+{
+    std::vector<io_plugin_t> chips(KORVA_IO_SLOTS + 1, chip_a::plugin(0xFFFF8800));
+    for (uint32_t i = 0; i < chips.size(); ++i) {
+        chips[i].addr_lo = 0xFFFF0000 + 0x100 * i;   // a page each
+        KORVA_ioplug(&chips[i]);
+    }
+    EXPECT_EQ(korva_now().nio, KORVA_IO_SLOTS);
+    EXPECT_EQ(errors(), std::vector<std::string>{"KORVA_ioplug(mock) : no room for more than 16 chips"});
+    bus_read_byte(0xFFFF0000 + 0x100 * KORVA_IO_SLOTS);
+    EXPECT_TRUE(chip_a::log.empty()) << "the refused chip has no page";
+    bus_read_byte(0xFFFF0000 + 0x100 * (KORVA_IO_SLOTS - 1));
+    EXPECT_EQ(chip_a::log.size(), 1u);
+
+    EXPECT_EQ(KORVA_ioplug_unplug(&chips[3]), 0);
+    KORVA_ioplug(&chips[KORVA_IO_SLOTS]);
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(korva_now().plug[KORVA_IO_SLOTS - 1], &chips[KORVA_IO_SLOTS]);
+    EXPECT_EQ(korva_now().plug[3], &chips[4]) << "the others moved up in order";
+    KORVA_ioplug_unplug_all();   // before the records go
 }
 
 TEST_F(CoreBus, second_plugin_on_a_page_replaces_the_first_and_detach_clears_it)
@@ -187,7 +209,7 @@ TEST_F(CoreBus, unplug_all_and_pages_reset)
     EXPECT_TRUE(chip_b::log.empty());
     KORVA_ioplug_unplug_all();
     EXPECT_EQ(korva_now().nio, 0u);
-    EXPECT_EQ(korva_now().iohead, nullptr);
+    EXPECT_EQ(korva_now().plug[0], nullptr);
 }
 
 TEST_F(CoreBus, reset_calls_chips_from_the_head)

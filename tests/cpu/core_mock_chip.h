@@ -65,7 +65,7 @@ template <int ID> struct mock_chip {
     static io_plugin_t &plugin(uint32_t addr_lo)
     {
         static io_plugin_t io;
-        io = io_plugin_t{nullptr, {}, addr_lo, addr_lo | 0xFF, rb, rw, rl, wb, ww, wl, irq, next, adjust, reset};
+        io = io_plugin_t{{}, addr_lo, addr_lo | 0xFF, rb, rw, rl, wb, ww, wl, irq, next, adjust, reset};
         std::strcpy(io.name, "mock");
         log.clear();
         answer = 0;

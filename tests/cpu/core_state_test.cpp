@@ -107,7 +107,7 @@ TEST_F(CoreState, init_leaves_the_reset_state)
     EXPECT_EQ(korva_now().memsize, 0x80000u);
     EXPECT_EQ(korva_now().memmsk, 0x7FFFFu);
     EXPECT_EQ(korva_now().nio, 0u);
-    EXPECT_EQ(korva_now().iohead, nullptr);
+    EXPECT_EQ(korva_now().plug[0], nullptr);
 }
 
 TEST_F(CoreState, reset_resets_chips_and_registers_but_not_usp)
@@ -161,7 +161,8 @@ TEST_F(CoreState, shutdown_clears_everything_but_the_buffer)
     buffer[10] = 5;
     EXPECT_EQ(KORVA_shutdown(), 0);
     EXPECT_EQ(korva_now().mem, nullptr);
-    EXPECT_EQ(korva_now().iohead, nullptr);
+    EXPECT_EQ(korva_now().nio, 0u);
+    EXPECT_EQ(korva_now().plug[0], nullptr);
     EXPECT_EQ(korva_now().a[7], 0u);
     EXPECT_EQ(KORVA_set_interrupt_io(nullptr), nullptr);
     EXPECT_EQ(buffer[10], 5);

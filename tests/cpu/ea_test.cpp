@@ -66,7 +66,7 @@ TEST_F(Ea, addresses_by_mode_register_and_size)
         SetUp();
         const uint32_t a_before = korva_now().a[c.reg];
         words(CODE, c.ext);
-        EXPECT_EQ(tables[c.size][c.mode](c.reg), c.want);
+        EXPECT_EQ(tables[c.size][c.mode](korva_now(), c.reg), c.want);
         EXPECT_EQ(korva_now().pc, CODE + c.pc_step);
         EXPECT_EQ(korva_now().a[c.reg], c.mode < 7 ? c.an_after : a_before);
         EXPECT_TRUE(errors().empty());
@@ -82,7 +82,7 @@ TEST_F(Ea, modes_without_an_address_report_get_ea)
         for (int size : {1, 2, 4}) {
             SCOPED_TRACE(testing::Message() << c.mode << "/" << c.reg << " size " << size);
             korva_now().pc = CODE;
-            EXPECT_EQ(tables[size][c.mode](c.reg), 0xFFFFFFFFu);
+            EXPECT_EQ(tables[size][c.mode](korva_now(), c.reg), 0xFFFFFFFFu);
             EXPECT_EQ(korva_now().pc, CODE);
             EXPECT_EQ(errors(), std::vector<std::string>{"get_ea(" + std::to_string(c.reg) + ")"});
         }

@@ -171,10 +171,10 @@ TEST_F(Timing, EveryFamilyAndModeTakesTheManualsCycles)
     korva_now().sr = 0x2700;
     KORVA_set_timed(1);   // the division steps are counted only then
     for (const timing_case_t &c : timing_cases) {
-        const uint32_t before = korva_clock;
+        const uint32_t before = korva_now().clock;
         const uint32_t pc = korva_now().pc;
         KORVA_step();
-        EXPECT_EQ(korva_clock - before, c.cycles) << c.what << " at pc " << std::hex << pc;
+        EXPECT_EQ(korva_now().clock - before, c.cycles) << c.what << " at pc " << std::hex << pc;
     }
     EXPECT_EQ(errors(), std::vector<std::string>{});
 }
