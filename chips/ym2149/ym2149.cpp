@@ -8,14 +8,16 @@
 
 namespace vexa {
 
-ym_t ym;
-
 namespace {
 
 // Only address bit 1 selects the port; reads answer on addresses with bits 0 and 1 clear.
 bool is_data_port(uint32_t addr) { return (addr & 2) != 0; }
 
-uint32_t read_register(void) { return ym.select <= YM_REG_LAST ? ym.reg[ym.select] : 0; }
+uint32_t read_register(void)
+{
+    const ym_t &ym = ym_now();
+    return ym.select <= YM_REG_LAST ? ym.reg[ym.select] : 0;
+}
 
 uint32_t r_byte(uint32_t addr, uint32_t) { return (addr & 3) == 0 ? read_register() : 0; }
 
@@ -23,6 +25,7 @@ uint32_t r_word(uint32_t addr, uint32_t) { return (addr & 3) == 0 ? read_registe
 
 void w_byte(uint32_t addr, uint32_t value, uint32_t cycle)
 {
+    ym_t &ym = ym_now();
     if (is_data_port(addr)) {
         ym_write(ym.select, uint8_t(value), cycle);
     } else {
@@ -39,13 +42,14 @@ void w_word(uint32_t addr, uint32_t value, uint32_t cycle) { w_byte(addr, (value
 // output starts afresh, so that nothing waits for a mix that never comes.
 void adjust_cycle(uint32_t cycles)
 {
+    ym_t &ym = ym_now();
     ym.base += cycles;
     if (ym.out.clock >= ym.base)
         return;
     if (ym.now < ym.base) {
         ym_sync_all(ym.base);
         ym.now = ym.base;
-        ym.level = ym_level_now();
+        ym.level = ym_level_now(ym);
         ym.next_change = YM_UNKNOWN;
     }
     ym_out_restart(ym.base);
@@ -55,6 +59,7 @@ void reset_slot(void) { ym_reset(); }
 
 void reset_generators(void)
 {
+    ym_t &ym = ym_now();
     for (ym_tone_t &g : ym.tone)
         g = {YM_STEP_CYCLES, uint32_t(YM_STEP_CYCLES), false};
     ym.gates = 0;
@@ -79,6 +84,7 @@ int ym_init(void)
 
 int ym_reset(void)
 {
+    ym_t &ym = ym_now();
     std::memset(ym.reg, 0, sizeof ym.reg);
     ym.reg[7] = 0x3F;
     ym.select = 0;
@@ -91,13 +97,14 @@ int ym_reset(void)
     for (int ch = 0; ch < 3; ++ch)
         ym_tone_update_high(ch);
     ym_mixing_update();
-    ym.level = ym_level_now();
+    ym.level = ym_level_now(ym);
     ym_out_reset();
     return 0;
 }
 
 uint32_t ym_sampling_rate(uint32_t rate)
 {
+    ym_t &ym = ym_now();
     if (rate == 0) {
         return ym.rate;
     }
@@ -106,7 +113,7 @@ uint32_t ym_sampling_rate(uint32_t rate)
         ym_tone_update_high(ch);   // above the Nyquist frequency?
     ym_mixing_update_at(ym.now);
     ym.next_change = YM_UNKNOWN;
-    ym_set_level(ym.now, ym_level_now());
+    ym_set_level(ym, ym.now, ym_level_now(ym));
     ym_out_restart(ym.now);
     return ym.rate;
 }

@@ -12,7 +12,7 @@ constexpr int64_t LFSR_CYCLE = int64_t(YM_LFSR_MASK);   // a maximal sequence: 1
 
 uint32_t period_of(void)
 {
-    const uint32_t r6 = ym.reg[6] & 0x1F;   // five bits
+    const uint32_t r6 = ym_now().reg[6] & 0x1F;   // five bits
     return (r6 ? 2 * r6 : 1) << YM_STEP_SHIFT;
 }
 
@@ -20,7 +20,7 @@ uint32_t period_of(void)
 
 void ym_noise_sync(int64_t t)
 {
-    ym_noise_t &g = ym.noise;
+    ym_noise_t &g = ym_now().noise;
     const int64_t n = ym_events_before(g.next, g.period, t);
     if (n)
         ym_noise_advance(g, uint32_t(n % LFSR_CYCLE));
@@ -28,7 +28,7 @@ void ym_noise_sync(int64_t t)
 
 void ym_noise_set_period(int64_t t)
 {
-    ym_noise_t &g = ym.noise;
+    ym_noise_t &g = ym_now().noise;
     const uint32_t period = period_of();
     if (period != g.period)
         ym_retime(g.next, g.period, period, t);

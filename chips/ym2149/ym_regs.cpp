@@ -18,18 +18,21 @@ constexpr uint64_t STEPS_PER_SECOND = uint64_t(CPU_HZ) >> YM_STEP_SHIFT;   // 25
 // the output rate is heard as its average: nothing of it lies below the Nyquist frequency.
 void ym_tone_update_high(int ch)
 {
+    ym_t &ym = ym_now();
     const uint64_t half_period = ym.tone[ch].period >> YM_STEP_SHIFT;
     ym.tone[ch].high = half_period * ym.rate <= STEPS_PER_SECOND;
 }
 
 void ym_mixing_update(void)
 {
+    ym_t &ym = ym_now();
+    const uint32_t muted = mutes_now().ym;
     const uint32_t r7 = ym.reg[7];
     const uint32_t tones = ~r7 & 7, noises = (~r7 >> 3) & 7;
     uint32_t env = 0, audible = 0, fixed = 0, high = 0;
     for (int ch = 0; ch < 3; ++ch) {
         const uint32_t bit = 1u << ch;
-        const uint32_t level = (ym_muted & bit) ? 0 : ym.reg[8 + ch];   // a muted channel is heard at 0
+        const uint32_t level = (muted & bit) ? 0 : ym.reg[8 + ch];   // a muted channel is heard at 0
         if (level & 0x10) {
             env |= bit;
         } else {
@@ -53,10 +56,10 @@ void ym_mixing_update(void)
 }
 
 // A channel heard as its average takes the mean of the levels with its gate open and closed.
-int32_t ym_level_averaged(uint32_t noise_word)
+int32_t ym_level_averaged(const ym_t &ym, uint32_t noise_word)
 {
     const ym_mixing_t &m = ym.mixing;
-    const uint32_t levels = (m.env_sel & (ym_env_level() * YM_CHAN_EACH)) | m.fixed;
+    const uint32_t levels = (m.env_sel & (ym_env_level(ym) * YM_CHAN_EACH)) | m.fixed;
     const uint32_t open = (ym.gates | m.tone_off | m.averaged) & noise_word & levels;
     uint32_t sum = 0, count = 0;
     for (uint32_t closed = 0; closed < 8; ++closed) {
@@ -74,6 +77,7 @@ int32_t ym_level_averaged(uint32_t noise_word)
 // What is heard decides which changes come next.
 void ym_mixing_update_at(int64_t t)
 {
+    ym_t &ym = ym_now();
     const ym_mixing_t before = ym.mixing;
     ym_mixing_update();
     const ym_mixing_t &m = ym.mixing;
@@ -95,6 +99,7 @@ void ym_write(uint8_t reg, uint8_t value, uint32_t cycle)
 {
     if (reg > YM_REG_LAST)
         return;
+    ym_t &ym = ym_now();
     int64_t t = ym.base + cycle;
     if (t < ym.now)
         t = ym.now;   // a stamp before the sound made so far moves no time back
@@ -119,7 +124,7 @@ void ym_write(uint8_t reg, uint8_t value, uint32_t cycle)
     }
     if (reg <= 5 || (reg >= 7 && reg <= 10))
         ym_mixing_update_at(t);
-    ym_set_level(t, ym_level_now());
+    ym_set_level(ym, t, ym_level_now(ym));
 }
 
 }   // namespace vexa

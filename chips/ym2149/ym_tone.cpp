@@ -1,6 +1,7 @@
 // YM-2149 tone generator: three square-wave gates, each flipping every `period` cycles on
 // the chip's grid. A gate that no one hears is not stepped: its flips are counted up in one
 // go when it is needed again.
+#include "chips/internal/chip_set.h"
 #include "chips/ym2149/ym_state.h"
 
 namespace vexa {
@@ -10,6 +11,7 @@ namespace {
 // Half a square wave in cycles: the 12-bit period (0 acts as 1) times one chip step.
 uint32_t period_of(int ch)
 {
+    const ym_t &ym = ym_now();
     const uint32_t p = uint32_t(ym.reg[2 * ch + 1] & 0x0F) << 8 | ym.reg[2 * ch];
     return (p ? p : 1) << YM_STEP_SHIFT;
 }
@@ -18,6 +20,7 @@ uint32_t period_of(int ch)
 
 void ym_tone_sync(int ch, int64_t t)
 {
+    ym_t &ym = ym_now();
     ym_tone_t &g = ym.tone[ch];
     if (ym_events_before(g.next, g.period, t) & 1)
         ym.gates ^= YM_CHAN[ch];
@@ -25,7 +28,7 @@ void ym_tone_sync(int ch, int64_t t)
 
 void ym_tone_set_period(int ch, int64_t t)
 {
-    ym_tone_t &g = ym.tone[ch];
+    ym_tone_t &g = ym_now().tone[ch];
     const uint32_t period = period_of(ch);
     if (period != g.period)
         ym_retime(g.next, g.period, period, t);
