@@ -19,7 +19,7 @@ void ym_mute_set(uint32_t channels)
     mutes_now().ym = channels & 7;
     if (ym.rate == 0)
         return;   // before ym_init: the first reset sets the mixing up
-    ym_mixing_update_at(ym.now);
+    ym_mixing_update_at(ym, ym.now);
     ym_set_level(ym, ym.now, ym_level_now(ym));
 }
 

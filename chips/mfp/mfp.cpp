@@ -43,10 +43,11 @@ uint32_t units_at(uint32_t cycle) { return cycle * MFP_UNITS_PER_CYCLE; }
 // Earliest event wins; on a tie the later timer in the order A, B, C, D.
 void find_current(mfp_t &mfp)
 {
-    mfp.current = nullptr;
+    mfp_timer_t *best = nullptr;
     for (mfp_timer_t &t : mfp.timer)
-        if (t.prescale != 0 && (!mfp.current || t.next_event <= mfp.current->next_event))
-            mfp.current = &t;
+        if (t.prescale != 0 && (!best || t.next_event <= best->next_event))
+            best = &t;
+    mfp.current = best;
 }
 
 // Timer A's control: 8 counts events on its input (the STE's DMA frame ends); the pulse

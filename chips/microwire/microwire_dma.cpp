@@ -260,8 +260,11 @@ uint64_t mw_dma_position(void)
 void mw_dma_sync(uint32_t cycle)
 {
     const mw_t &mw = mw_now();
-    if (playing(mw) && mw_on_bus())
-        mw_dma_run_to(int64_t(cycle) * out_rate(mw), korva_now().mem);
+    if (!playing(mw))
+        return;   // the MFP's every interrupt comes here: the stopped DMA leaves at once
+    const int64_t t = int64_t(cycle) * out_rate(mw);
+    if (mw_on_bus())
+        mw_dma_run_to(t, korva_now().mem);
 }
 
 bool mw_dma_playing(void) { return mw_on_bus() && playing(mw_now()); }

@@ -27,7 +27,7 @@ void w_byte(uint32_t addr, uint32_t value, uint32_t cycle)
 {
     ym_t &ym = ym_now();
     if (is_data_port(addr)) {
-        ym_write(ym.select, uint8_t(value), cycle);
+        ym_write(ym, ym.select, uint8_t(value), cycle);
     } else {
         ym.select = uint8_t(value);
     }
@@ -47,26 +47,25 @@ void adjust_cycle(uint32_t cycles)
     if (ym.out.clock >= ym.base)
         return;
     if (ym.now < ym.base) {
-        ym_sync_all(ym.base);
+        ym_sync_all(ym, ym.base);
         ym.now = ym.base;
         ym.level = ym_level_now(ym);
         ym.next_change = YM_UNKNOWN;
     }
-    ym_out_restart(ym.base);
+    ym_out_restart(ym, ym.base);
 }
 
 void reset_slot(void) { ym_reset(); }
 
-void reset_generators(void)
+void reset_generators(ym_t &ym)
 {
-    ym_t &ym = ym_now();
     for (ym_tone_t &g : ym.tone)
         g = {YM_STEP_CYCLES, uint32_t(YM_STEP_CYCLES), false};
     ym.gates = 0;
     // The shift register first advances on the last step of its first period.
     ym.noise = {0, uint32_t(YM_STEP_CYCLES), YM_LFSR_BITS, 1};
     ym.env.period = YM_STEP_CYCLES;
-    ym_env_restart(10, 0);
+    ym_env_restart(ym, 10, 0);
 }
 
 }   // namespace
@@ -91,14 +90,14 @@ int ym_reset(void)
     ym.base = 0;
     ym.now = 0;
     ym.next_change = YM_UNKNOWN;
-    reset_generators();
+    reset_generators(ym);
     if (ym.rate == 0)
         ym.rate = CHIP_RATE_DEFAULT;   // no rate set yet
     for (int ch = 0; ch < 3; ++ch)
-        ym_tone_update_high(ch);
-    ym_mixing_update();
+        ym_tone_update_high(ym, ch);
+    ym_mixing_update(ym);
     ym.level = ym_level_now(ym);
-    ym_out_reset();
+    ym_out_reset(ym);
     return 0;
 }
 
@@ -110,11 +109,11 @@ uint32_t ym_sampling_rate(uint32_t rate)
     }
     ym.rate = chip_rate_clamp(rate);
     for (int ch = 0; ch < 3; ++ch)
-        ym_tone_update_high(ch);   // above the Nyquist frequency?
-    ym_mixing_update_at(ym.now);
+        ym_tone_update_high(ym, ch);   // above the Nyquist frequency?
+    ym_mixing_update_at(ym, ym.now);
     ym.next_change = YM_UNKNOWN;
     ym_set_level(ym, ym.now, ym_level_now(ym));
-    ym_out_restart(ym.now);
+    ym_out_restart(ym, ym.now);
     return ym.rate;
 }
 

@@ -11,9 +11,8 @@ namespace {
 constexpr uint8_t ENV_CONT = 8, ENV_ATT = 4, ENV_ALT = 2, ENV_HOLD = 1;
 constexpr uint32_t RAMP = 32;
 
-uint32_t period_of(void)
+uint32_t period_of(const ym_t &ym)
 {
-    const ym_t &ym = ym_now();
     const uint32_t p = uint32_t(ym.reg[12]) << 8 | ym.reg[11];
     return (p ? p : 1) << YM_STEP_SHIFT;
 }
@@ -31,9 +30,8 @@ void ramp_end(ym_env_t *e, uint8_t shape)
 
 // `steps` envelope steps: up to the end of the current ramp, then whole ramps, each of
 // which only flips the direction of an alternating shape.
-void ym_env_advance(uint32_t steps)
+void ym_env_advance(ym_t &ym, uint32_t steps)
 {
-    ym_t &ym = ym_now();
     ym_env_t *e = &ym.env;
     if (e->inc == 0 || steps == 0)
         return;
@@ -54,9 +52,8 @@ void ym_env_advance(uint32_t steps)
 
 // The restart's own level (31 falling, 0 rising) lasts a whole period, like every later
 // one: the first step comes one period after the restart's grid step.
-void ym_env_restart(uint8_t shape, int64_t t)
+void ym_env_restart(ym_t &ym, uint8_t shape, int64_t t)
 {
-    ym_t &ym = ym_now();
     ym_env_t *e = &ym.env;
     ym.reg[13] = shape;
     e->pos = 0;
@@ -66,21 +63,21 @@ void ym_env_restart(uint8_t shape, int64_t t)
     e->next = ym_grid_ceil(t) + e->period;
 }
 
-void ym_env_sync(int64_t t)
+void ym_env_sync(ym_t &ym, int64_t t)
 {
-    ym_env_t *e = &ym_now().env;
+    ym_env_t *e = &ym.env;
     const int64_t n = ym_events_before(e->next, e->period, t);
     if (n == 0)
         return;
     // Past 2^30 steps only the position within a cycle of two ramps matters.
-    ym_env_advance(uint32_t(n < (1 << 30) ? n : (n & (2 * RAMP - 1)) + 2 * RAMP));
+    ym_env_advance(ym, uint32_t(n < (1 << 30) ? n : (n & (2 * RAMP - 1)) + 2 * RAMP));
 }
 
 // A new period counts from the last step, or from the restart before the first one.
-void ym_env_set_period(int64_t t)
+void ym_env_set_period(ym_t &ym, int64_t t)
 {
-    ym_env_t *e = &ym_now().env;
-    const uint32_t period = period_of();
+    ym_env_t *e = &ym.env;
+    const uint32_t period = period_of(ym);
     if (period != e->period)
         ym_retime(e->next, e->period, period, t);
 }

@@ -9,9 +9,10 @@ namespace vexa {
 
 int ym_mix(uint32_t cycles)
 {
-    const int64_t end = ym_now().base + cycles;
-    ym_run(end);
-    return ym_out_emit(end, reinterpret_cast<int32_t *>(mix_buffer_get()));
+    ym_t &ym = ym_now();
+    const int64_t end = ym.base + cycles;
+    ym_run(ym, end);
+    return ym_out_emit(ym, end, reinterpret_cast<int32_t *>(mix_buffer_get()));
 }
 
 }   // namespace vexa

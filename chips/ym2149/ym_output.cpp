@@ -78,21 +78,20 @@ void drop_front(ym_out_t &out, int64_t n)
 
 }   // namespace
 
-void ym_out_reset(void)
+void ym_out_reset(ym_t &ym)
 {
-    ym_out_t &out = ym_now().out;
+    ym_out_t &out = ym.out;
     std::memset(out.acc, 0, sizeof out.acc);
     out.hi = 0;
     out.hp_from = out.hp_to = 0;
     out.hp_block = 0;
     out.hp_pos = 0;
-    ym_out_restart(0);
+    ym_out_restart(ym, 0);
 }
 
 // A new sample grid from cycle t on, at the rate now set; steps on their way settle at once.
-void ym_out_restart(int64_t t)
+void ym_out_restart(ym_t &ym, int64_t t)
 {
-    ym_t &ym = ym_now();
     ym_out_t &out = ym.out;
     clear_acc(out);
     out.sum = uint32_t(ym.level) * YM_BLEP_ONE;
@@ -105,8 +104,9 @@ void ym_out_restart(int64_t t)
 // A change first reaches the sample at or after it; the phase d in [0, 1) from the change
 // to that sample picks two neighbouring rows, blended by the rest of d. A change lies at
 // most one sample before sample 0 and at most at `limit`; j is held to that room.
-void ym_out_step(ym_out_t &out, int64_t t, int32_t delta)
+void ym_out_step(ym_t &ym, int64_t t, int32_t delta)
 {
+    ym_out_t &out = ym.out;
     constexpr int64_t ONE48 = int64_t(1) << POS_BITS;
     const int64_t pos = (t - out.clock) * out.step48 - out.frac48;
     int64_t j = (pos + ONE48 - 1) >> POS_BITS;
@@ -121,8 +121,9 @@ void ym_out_step(ym_out_t &out, int64_t t, int32_t delta)
         out.hi = end;
 }
 
-void ym_out_fold(ym_out_t &out, int32_t delta)
+void ym_out_fold(ym_t &ym, int32_t delta)
 {
+    ym_out_t &out = ym.out;
     const int at = LAST_START;
     out.acc[at] += uint32_t(delta) * YM_BLEP_ONE;
     if (at + 1 > out.hi)
@@ -130,9 +131,8 @@ void ym_out_fold(ym_out_t &out, int32_t delta)
 }
 
 // The samples before cycle `end`, at most a mix buffer of them; the others are dropped.
-int ym_out_emit(int64_t end, int32_t *dst)
+int ym_out_emit(ym_t &ym, int64_t end, int32_t *dst)
 {
-    ym_t &ym = ym_now();
     ym_out_t &out = ym.out;
     const int64_t ticks = (end - out.clock) * ym.rate - out.frac;
     const int64_t n = ticks > 0 ? (ticks + TICKS - 1) / TICKS : 0;

@@ -19,18 +19,18 @@ void ym_set_level(ym_t &ym, int64_t t, int32_t level)
     if (ym.change_hook)
         ym.change_hook(t, level);
     if (t <= ym.out.limit) {
-        ym_out_step(ym.out, t, delta);
+        ym_out_step(ym, t, delta);
     } else {
-        ym_out_fold(ym.out, delta);
+        ym_out_fold(ym, delta);
     }
 }
 
-void ym_sync_all(int64_t t)
+void ym_sync_all(ym_t &ym, int64_t t)
 {
     for (int ch = 0; ch < 3; ++ch)
-        ym_tone_sync(ch, t);
-    ym_env_sync(t);
-    ym_noise_sync(t);
+        ym_tone_sync(ym, ch, t);
+    ym_env_sync(ym, t);
+    ym_noise_sync(ym, t);
 }
 
 namespace {
@@ -59,21 +59,24 @@ int64_t run_noise(ym_t &ym, int64_t next, int64_t bound)
 {
     const int32_t open = ym_level_with(ym, YM_CHAN_ALL), closed = ym_level_with(ym, ym.mixing.noise_off);
     if (open == closed) {   // the noise is gated off where it is mixed in
-        ym_noise_sync(bound);
+        ym_noise_sync(ym, bound);
         return ym_noise_event(ym);
     }
+    // The next change is always k advances on, and the register's next advance k - 1
+    // before it (where it stood on entry too): so only `next` is carried round the loop.
     ym_noise_t g = ym.noise;
-    for (uint32_t k = ym_noise_to_change(g); next < bound; next = g.next + int64_t(k - 1) * g.period) {
+    uint32_t k = ym_noise_to_change(g);
+    for (; next < bound; next += int64_t(k) * g.period) {
         g.bits >>= k;
         g.known -= int(k);
-        g.next = next + g.period;
         const int32_t level = (g.bits & 1) ? open : closed;
         if (ym.change_hook)
             ym.change_hook(next, level);
-        ym_out_step(ym.out, next, level - ym.level);
+        ym_out_step(ym, next, level - ym.level);
         ym.level = level;
         k = ym_noise_to_change(g);
     }
+    g.next = next - int64_t(k - 1) * g.period;
     ym.noise = g;
     return next;
 }
@@ -101,7 +104,7 @@ int64_t run_envelope(ym_t &ym, int64_t next, int64_t bound)
             continue;
         if (ym.change_hook)
             ym.change_hook(next, level);
-        ym_out_step(ym.out, next, level - ym.level);
+        ym_out_step(ym, next, level - ym.level);
         ym.level = level;
     }
     return next;
@@ -158,9 +161,8 @@ void run_events(ym_t &ym, int64_t stop)
 
 // Between two writes there is often no change at all (a sample replay writes the levels
 // thousands of times a second): the next change is known from the last run.
-void ym_run(int64_t end)
+void ym_run(ym_t &ym, int64_t end)
 {
-    ym_t &ym = ym_now();
     if (end <= ym.now)
         return;
     const int64_t room = ym.out.limit + 1;
@@ -168,7 +170,7 @@ void ym_run(int64_t end)
     if (stop > ym.now && ym.next_change < stop)
         run_events(ym, stop);
     if (end > stop) {
-        ym_sync_all(end);
+        ym_sync_all(ym, end);
         ym_set_level(ym, end, ym_level_now(ym));
         ym.next_change = YM_UNKNOWN;
     }

@@ -83,7 +83,7 @@ inline void ym_env_fire(ym_t &ym, int64_t t)
     if ((e->pos & 31) != 31) {
         ++e->pos;   // within the ramp
     } else {
-        ym_env_advance(1);
+        ym_env_advance(ym, 1);
     }
     e->next = t + e->period;
 }
