@@ -1,8 +1,8 @@
 // YM-2149 event loop: the changes of the generators that are heard, in time order, each
 // turned into a step of the output level. A change that falls past the room of the output
 // stage (a pass far longer than the mix buffer) is not made one by one: the generators are
-// brought to the end at once and the level steps there. The loops work on the state taken
-// once by ym_run and handed down.
+// brought to the end at once and the level steps there. The loops work on the chip their
+// caller holds, in a register.
 #include "chips/ym2149/ym_state.h"
 #include "chips/ym2149/ym_steps.h"
 
