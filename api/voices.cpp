@@ -33,8 +33,8 @@ void vexa_impl::api_apply_mutes(const vexa_player *v)
 {
     static_assert(VEXA_VOICE_YM_A == 0 && VEXA_VOICE_PAULA_0 == 4, "voice bits as the chips count them");
     ym_mute_set((v->muted & YM_VOICES) >> VEXA_VOICE_YM_A);
-    paula_muted = (v->muted & PAULA_VOICES) >> VEXA_VOICE_PAULA_0;
-    mw_dma_muted = v->muted >> VEXA_VOICE_DMA & 1;
+    paula_mute_set((v->muted & PAULA_VOICES) >> VEXA_VOICE_PAULA_0);
+    mw_dma_mute_set(v->muted >> VEXA_VOICE_DMA & 1);
 }
 
 extern "C" {

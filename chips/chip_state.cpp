@@ -1,16 +1,40 @@
-// The chips of one machine (for now every machine shares the process's one set).
+// The chips of one machine: the process's default set, new sets, and this thread's binding.
 #include "chips/chip_state.h"
 
-#include <new>
+#include <cstdlib>
+
+#include "chips/internal/chip_set.h"
 
 namespace vexa {
 
-struct chips_t {
-    int unused;
-};
+namespace {
 
-chips_t *chips_new(void) { return new (std::nothrow) chips_t{}; }
-void chips_free(chips_t *chips) { delete chips; }
-chips_t *chips_bind(chips_t *) { return nullptr; }
+// Zero-initialised like a new set (chips/internal/chip_set.h): the power-on state.
+chips_t default_chips;
+
+}   // namespace
+
+thread_local constinit chips_t *chips_current = &default_chips;
+
+// calloc rather than new: a set is plain data whose power-on state is all zero bytes, and
+// running out of memory gives null, not an exception.
+chips_t *chips_new(void) { return static_cast<chips_t *>(std::calloc(1, sizeof(chips_t))); }
+
+// The default set is never freed; a thread freeing the set it is bound to falls back to it.
+void chips_free(chips_t *chips)
+{
+    if (!chips || chips == &default_chips)
+        return;
+    if (chips_current == chips)
+        chips_current = &default_chips;
+    std::free(chips);
+}
+
+chips_t *chips_bind(chips_t *chips)
+{
+    chips_t *was = chips_current;
+    chips_current = chips ? chips : &default_chips;
+    return was;
+}
 
 }   // namespace vexa

@@ -1,6 +1,7 @@
 // MC68901 multi-function peripheral of the Atari ST: the four timers (delay mode, and event
 // count mode for timer A, whose input is the STE's DMA frame end) and the interrupts they
-// raise. The other registers are plain storage. One chip per process.
+// raise. The other registers are plain storage. One chip per machine: the calls act on the
+// bound chips (chips/chip_state.h).
 #pragma once
 #include <cstdint>
 

@@ -1,7 +1,8 @@
 // Atari STE sound additions: the DMA sound channel (8-bit signed samples played straight
 // from 68000 memory, mono or stereo, four fixed rates) and the MicroWire interface to the
 // LMC1992 mixer. The DMA runs in time: every access is heard at its cycle stamp, and each
-// frame end pulses the MFP's timer A input. One chip per process.
+// frame end pulses the MFP's timer A input. One chip per machine: the calls act on the
+// bound chips (chips/chip_state.h).
 #pragma once
 #include <cstdint>
 

@@ -2,11 +2,11 @@
 // written, so the conversions work in place; the compiler vectorises them.
 #include "chips/mixer.h"
 
+#include "chips/internal/chip_set.h"
+
 namespace vexa {
 
-static uint32_t mix_buffer[MIX_BUFFER_FRAMES];
-
-uint32_t *mix_buffer_get(void) { return mix_buffer; }
+uint32_t *mix_buffer_get(void) { return chips_now().mix_buffer; }
 
 void mixer_mono_to_stereo(uint32_t *dst, const uint32_t *src, int count, uint32_t sign)
 {

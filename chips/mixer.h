@@ -1,5 +1,6 @@
-// The process-wide mix buffer and the whole-buffer conversions applied after a chip has rendered.
-// A mix frame is a 32-bit word: bits 0-15 the left sample, bits 16-31 the right, both signed 16-bit.
+// The bound machine's mix buffer (chips/chip_state.h) and the whole-buffer conversions applied
+// after a chip has rendered. A mix frame is a 32-bit word: bits 0-15 the left sample, bits
+// 16-31 the right, both signed 16-bit.
 // Both conversions XOR a sign mask into the frames (0x80008000 moves between signed and
 // offset-binary samples), accept dst == src, and do nothing for a count of 0 or less.
 #pragma once

@@ -4,9 +4,11 @@
 // 68000 memory. A voice plays the window latched when it was started; when it runs out it
 // reloads whatever window the registers hold then (the Amiga loop idiom).
 #include "chips/paula.h"
-#include "chips/voice_mute.h"
 
 #include <cstring>
+
+#include "chips/internal/chip_set.h"
+#include "chips/paula/paula_state.h"
 
 namespace vexa {
 
@@ -31,7 +33,7 @@ constexpr uint32_t INTF_MASTER = 0x4000;
 constexpr uint32_t INTF_AUD0 = 0x0080;   // voice k's audio interrupt is bit 7 + k
 constexpr uint32_t SET_CLR = 0x8000;
 
-constexpr int VOICES = 4;
+constexpr int VOICES = PAULA_VOICE_COUNT;
 constexpr int FRAC_BITS = 13;
 constexpr uint32_t FRAC_ONE = 1u << FRAC_BITS;
 constexpr uint64_t CLOCK_FIX = 3579610ull << FRAC_BITS;   // chip clock in 19.13
@@ -45,12 +47,6 @@ constexpr int32_t volume_table[65] = {
     54740, 55846, 56407, 57546, 58125, 59299, 59895, 61105, 61719, 62966, 63599, 64883, 65536,
 };
 
-struct paula_voice_t {
-    uint32_t pos;     // current read position
-    uint32_t start;   // start of the window in use
-    uint32_t end;     // end of the window in use (exclusive)
-};
-
 // A sample window as the registers give it.
 struct window_t {
     uint32_t start;
@@ -58,26 +54,19 @@ struct window_t {
     uint32_t end;   // start + len modulo 2^32: below start when it runs past the top
 };
 
-struct paula_t {
-    uint8_t image[256];
-    paula_voice_t voice[VOICES];
-    uint32_t dmacon, intena, intreq, adkcon;   // 15 significant bits each
-    uint32_t rate;                             // 0 until first set
-    uint32_t step_base;                        // chip clock / rate, 19.13
-};
-
-paula_t paula;
-
-uint32_t image_word(uint32_t off) { return (uint32_t{paula.image[off & 0xFFu]} << 8) | paula.image[(off + 1) & 0xFFu]; }
-
-uint8_t *voice_regs(int k) { return paula.image + REG_AUD0 + 16 * k; }
-
-uint32_t voice_word(int k, uint32_t reg) { return image_word(REG_AUD0 + 16 * k + reg); }
-
-window_t register_window(int k)
+uint32_t image_word(const paula_t &paula, uint32_t off)
 {
-    const uint32_t lc = (voice_word(k, AUD_LC) << 16) | voice_word(k, AUD_LC + 2);
-    const uint32_t len = voice_word(k, AUD_LEN);
+    return (uint32_t{paula.image[off & 0xFFu]} << 8) | paula.image[(off + 1) & 0xFFu];
+}
+
+uint8_t *voice_regs(paula_t &paula, int k) { return paula.image + REG_AUD0 + 16 * k; }
+
+uint32_t voice_word(const paula_t &paula, int k, uint32_t reg) { return image_word(paula, REG_AUD0 + 16 * k + reg); }
+
+window_t register_window(const paula_t &paula, int k)
+{
+    const uint32_t lc = (voice_word(paula, k, AUD_LC) << 16) | voice_word(paula, k, AUD_LC + 2);
+    const uint32_t len = voice_word(paula, k, AUD_LEN);
     window_t w;
     w.start = (lc & 0x7FFFEu) << FRAC_BITS;
     w.len = len ? len << (FRAC_BITS + 1) : 0x40000000u;
@@ -85,96 +74,106 @@ window_t register_window(int k)
     return w;
 }
 
-void voice_start(int k)
+void voice_start(paula_t &paula, int k)
 {
-    const window_t w = register_window(k);
+    const window_t w = register_window(paula, k);
     paula.voice[k] = {w.start, w.start, w.end};
 }
 
 // Voices whose DMA runs: their DMACON bit and the master bit are both set.
 uint32_t active_voices(uint32_t dmacon) { return (dmacon & DMAF_MASTER) ? dmacon & 0xFu : 0; }
 
-uint32_t enabled_audio_ints(void) { return (paula.intena & INTF_MASTER) ? paula.intena & (0xFu * INTF_AUD0) : 0; }
+uint32_t enabled_audio_ints(const paula_t &paula)
+{
+    return (paula.intena & INTF_MASTER) ? paula.intena & (0xFu * INTF_AUD0) : 0;
+}
 
 // Bit 15 set: OR in the other bits; clear: clear them.
 uint32_t set_clear(uint32_t reg, uint32_t value) { return (value & SET_CLR) ? (reg | value) & 0x7FFFu : reg & ~value; }
 
-void dmacon_write(uint32_t value)
+void dmacon_write(paula_t &paula, uint32_t value)
 {
     const uint32_t old = active_voices(paula.dmacon);
     paula.dmacon = set_clear(paula.dmacon, value);
     const uint32_t started = active_voices(paula.dmacon) & ~old;
     for (int k = 0; k < VOICES; ++k)
         if (started & (1u << k))
-            voice_start(k);
+            voice_start(paula, k);
 }
 
-void intena_write(uint32_t value) { paula.intena = set_clear(paula.intena, value); }
+void intena_write(paula_t &paula, uint32_t value) { paula.intena = set_clear(paula.intena, value); }
 
 // Setting a voice's audio request restarts it unless that interrupt is enabled and not yet
 // pending. Bit 15 is never visible, so it is not kept.
-void intreq_write(uint32_t value)
+void intreq_write(paula_t &paula, uint32_t value)
 {
     if (!(value & SET_CLR)) {
         paula.intreq &= ~value;
         return;
     }
-    const uint32_t restart = value & (~enabled_audio_ints() | paula.intreq);
+    const uint32_t restart = value & (~enabled_audio_ints(paula) | paula.intreq);
     for (int k = 0; k < VOICES; ++k)
         if (restart & (INTF_AUD0 << k))
-            voice_start(k);
+            voice_start(paula, k);
     paula.intreq = (paula.intreq | value) & 0x7FFFu;
 }
 
-void adkcon_write(uint32_t value) { paula.adkcon = set_clear(paula.adkcon, value); }
+void adkcon_write(paula_t &paula, uint32_t value) { paula.adkcon = set_clear(paula.adkcon, value); }
 
-// The control registers: where they read back, where they are written, and the write rule.
+// The control registers: where they read back, where they are written, the register in
+// the chip's state, and the write rule.
 struct control_t {
     uint32_t read_at;
     uint32_t write_at;
-    uint32_t *reg;
-    void (*write)(uint32_t value);
+    uint32_t paula_t::*reg;
+    void (*write)(paula_t &paula, uint32_t value);
 };
 
 const control_t controls[] = {
-    {REG_DMACONR, REG_DMACON, &paula.dmacon, dmacon_write},
-    {REG_ADKCONR, REG_ADKCON, &paula.adkcon, adkcon_write},
-    {REG_INTENAR, REG_INTENA, &paula.intena, intena_write},
-    {REG_INTREQR, REG_INTREQ, &paula.intreq, intreq_write},
+    {REG_DMACONR, REG_DMACON, &paula_t::dmacon, dmacon_write},
+    {REG_ADKCONR, REG_ADKCON, &paula_t::adkcon, adkcon_write},
+    {REG_INTENAR, REG_INTENA, &paula_t::intena, intena_write},
+    {REG_INTREQR, REG_INTREQ, &paula_t::intreq, intreq_write},
 };
 
 uint32_t paula_r_byte(uint32_t addr, uint32_t)
 {
+    paula_t &paula = paula_now();
     const uint32_t off = addr & 0xFFu;
     if (off == REG_VHPOSR)
         return paula.image[REG_VHPOSR]++;
     for (const control_t &c : controls) {
-        paula.image[c.read_at] = static_cast<uint8_t>((*c.reg >> 8) & 0x7Fu);
-        paula.image[c.read_at + 1] = static_cast<uint8_t>(*c.reg);
+        paula.image[c.read_at] = static_cast<uint8_t>((paula.*c.reg >> 8) & 0x7Fu);
+        paula.image[c.read_at + 1] = static_cast<uint8_t>(paula.*c.reg);
     }
     return paula.image[off];
 }
 
 uint32_t paula_r_word(uint32_t addr, uint32_t)
 {
+    const paula_t &paula = paula_now();
     const uint32_t off = addr & 0xFFu;
     for (const control_t &c : controls)
         if (c.read_at == off)
-            return *c.reg & 0x7FFFu;
-    return image_word(off);
+            return paula.*c.reg & 0x7FFFu;
+    return image_word(paula, off);
 }
 
-void paula_w_byte(uint32_t addr, uint32_t value, uint32_t) { paula.image[addr & 0xFFu] = static_cast<uint8_t>(value); }
+void paula_w_byte(uint32_t addr, uint32_t value, uint32_t)
+{
+    paula_now().image[addr & 0xFFu] = static_cast<uint8_t>(value);
+}
 
 void paula_w_word(uint32_t addr, uint32_t value, uint32_t)
 {
+    paula_t &paula = paula_now();
     const uint32_t off = addr & 0xFFu;
     value &= 0xFFFFu;
     paula.image[off] = static_cast<uint8_t>(value >> 8);
     paula.image[(off + 1) & 0xFFu] = static_cast<uint8_t>(value);
     for (const control_t &c : controls)
         if (c.write_at == off)
-            c.write(value);
+            c.write(paula, value);
 }
 
 void paula_reset_slot(void) { paula_reset(); }
@@ -187,15 +186,15 @@ uint64_t reload(uint64_t pos, uint32_t end, const window_t &w) { return w.start 
 // the Amiga wires them.
 // The position is kept in 64 bits during the block so that a large step near the top of
 // memory cannot wrap to address 0; after any reload it is back below the window's end.
-void render_voice(int k, uint32_t *buffer, const uint8_t *mem, int count)
+void render_voice(paula_t &paula, uint32_t muted, int k, uint32_t *buffer, const uint8_t *mem, int count)
 {
-    uint8_t *regs = voice_regs(k);
+    uint8_t *regs = voice_regs(paula, k);
     const uint32_t vol = regs[AUD_VOL] & 0x7Fu;
-    const int32_t mult = (paula_muted >> k & 1) ? 0 : volume_table[vol > 64 ? 64 : vol];
-    const uint32_t per = voice_word(k, AUD_PER);
+    const int32_t mult = (muted >> k & 1) ? 0 : volume_table[vol > 64 ? 64 : vol];
+    const uint32_t per = voice_word(paula, k, AUD_PER);
     const uint32_t step = paula.step_base / (per ? per : 1);
 
-    const window_t w = register_window(k);
+    const window_t w = register_window(paula, k);
     paula_voice_t &v = paula.voice[k];
     if (w.end < w.start || v.end < v.pos)
         return;   // a window past the top of memory stays silent
@@ -257,6 +256,7 @@ io_plugin_t paula_io = {
 
 int paula_reset(void)
 {
+    paula_t &paula = paula_now();
     std::memset(paula.image, 0, sizeof paula.image);
     for (paula_voice_t &v : paula.voice)
         v = {0, 0, 2};
@@ -270,13 +270,14 @@ int paula_reset(void)
 int paula_init(void)
 {
     paula_reset();
-    if (paula.rate == 0)
+    if (paula_now().rate == 0)
         paula_sampling_rate(CHIP_RATE_DEFAULT);
     return 0;
 }
 
 uint32_t paula_sampling_rate(uint32_t rate)
 {
+    paula_t &paula = paula_now();
     if (rate == 0)
         return paula.rate;
     paula.rate = chip_rate_clamp(rate);
@@ -288,11 +289,13 @@ void paula_mix(uint32_t *buffer, const uint8_t *memory, int count)
 {
     if (count <= 0 || !buffer)
         return;
+    paula_t &paula = paula_now();
+    const uint32_t muted = mutes_now().paula;
     std::memset(buffer, 0, sizeof *buffer * static_cast<size_t>(count));
     const uint32_t active = memory ? active_voices(paula.dmacon) : 0;
     for (int k = 0; k < VOICES; ++k)
         if (active & (1u << k))
-            render_voice(k, buffer, memory, count);
+            render_voice(paula, muted, k, buffer, memory, count);
     paula.image[REG_VHPOSR] = 0;
 }
 

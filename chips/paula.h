@@ -1,6 +1,7 @@
 // Amiga Paula: the four audio DMA voices, emulated a block at a time. Register writes only
 // change the register image and the control registers (and start voices); paula_mix then
-// renders a whole block from the registers as they stand. Integer-only, 19.13 positions.
+// renders a whole block from the registers as they stand. Integer-only, 19.13 positions. One
+// chip per machine: the calls act on the bound chips (chips/chip_state.h).
 #pragma once
 #include <cstdint>
 

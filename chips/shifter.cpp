@@ -3,31 +3,23 @@
 
 #include <cstdint>
 
+#include "chips/internal/chip_set.h"
+
 namespace vexa {
 
 namespace {
 
 constexpr uint32_t SHIFTER_SYNC = 0x0A;
 constexpr uint32_t SHIFTER_RES = 0x60;
-constexpr uint8_t SHIFTER_SYNC_50HZ = 0xFE;
-
-uint8_t shifter_sync = SHIFTER_SYNC_50HZ;
-uint8_t shifter_res = 0;
-
-// The register behind an offset, or none.
-uint8_t *shifter_reg(uint32_t addr)
-{
-    switch (addr & 0xFFu) {
-    case SHIFTER_SYNC: return &shifter_sync;
-    case SHIFTER_RES: return &shifter_res;
-    default: return nullptr;
-    }
-}
 
 uint32_t shifter_r_byte(uint32_t addr, uint32_t)
 {
-    const uint8_t *reg = shifter_reg(addr);
-    return reg ? *reg : 0;
+    const shifter_t &sh = shifter_now();
+    switch (addr & 0xFFu) {
+    case SHIFTER_SYNC: return sh.sync_flipped ^ SHIFTER_SYNC_50HZ;
+    case SHIFTER_RES: return sh.res;
+    default: return 0;
+    }
 }
 
 uint32_t shifter_r_word(uint32_t addr, uint32_t cycle)
@@ -37,8 +29,12 @@ uint32_t shifter_r_word(uint32_t addr, uint32_t cycle)
 
 void shifter_w_byte(uint32_t addr, uint32_t value, uint32_t)
 {
-    if (uint8_t *reg = shifter_reg(addr))
-        *reg = static_cast<uint8_t>(value);
+    shifter_t &sh = shifter_now();
+    switch (addr & 0xFFu) {
+    case SHIFTER_SYNC: sh.sync_flipped = static_cast<uint8_t>(value ^ SHIFTER_SYNC_50HZ); break;
+    case SHIFTER_RES: sh.res = static_cast<uint8_t>(value); break;
+    default: break;
+    }
 }
 
 void shifter_w_word(uint32_t addr, uint32_t value, uint32_t cycle)
@@ -47,11 +43,7 @@ void shifter_w_word(uint32_t addr, uint32_t value, uint32_t cycle)
     shifter_w_byte(addr + 1, value, cycle);
 }
 
-void shifter_reset(void)
-{
-    shifter_sync = SHIFTER_SYNC_50HZ;
-    shifter_res = 0;
-}
+void shifter_reset(void) { shifter_now() = {}; }
 
 }   // namespace
 

@@ -1,7 +1,7 @@
 // Yamaha YM-2149 sound generator of the Atari ST: three square-wave tones, noise, envelope
 // and the non-linear output stage, rendered band-limited through the output capacitor. A
 // register write takes effect at its cycle stamp, counted from the start of the CPU's pass.
-// One chip per process.
+// One chip per machine: the calls act on the bound chips (chips/chip_state.h).
 #pragma once
 #include <cstdint>
 

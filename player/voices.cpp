@@ -19,10 +19,10 @@ int32_t plyr_voice_mask(int32_t mask)
 {
     if (mask >= 0) {
         ym_mute_set(~uint32_t(mask) & 7);   // heard at once, even if the tune writes nothing
-        mw_dma_muted = !((mask >> 3) & 1);
-        paula_muted = (~uint32_t(mask) >> 4) & 0xF;
+        mw_dma_mute_set(!((mask >> 3) & 1));
+        paula_mute_set((~uint32_t(mask) >> 4) & 0xF);
     }
-    return int32_t((~ym_muted & 7) | uint32_t(!mw_dma_muted) << 3 | (~paula_muted & 0xF) << 4);
+    return int32_t((~ym_muted() & 7) | uint32_t(!mw_dma_muted()) << 3 | (~paula_muted() & 0xF) << 4);
 }
 
 void plyr_voice_levels(uint8_t levels[PLYR_VOICES])

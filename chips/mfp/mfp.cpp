@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "chips/internal/chip_set.h"
+#include "chips/mfp/mfp_state.h"
 #include "chips/mfp/mfp_timer.h"
 #include "chips/microwire.h"
 
@@ -27,17 +29,7 @@ enum : uint32_t {
 };
 
 enum { TIMER_A, TIMER_B, TIMER_C, TIMER_D, TIMER_COUNT };
-
-struct mfp_t {
-    uint8_t image[32];
-    mfp_timer_t timer[TIMER_COUNT];
-    mfp_timer_t *current;   // timer in delay mode with the earliest event, or null
-    bool a_pending;         // timer A's event count ran out at cycle a_due, not yet delivered
-    uint32_t a_due;
-    int_request_t request;
-};
-
-mfp_t mfp;
+static_assert(TIMER_COUNT == MFP_TIMERS);
 
 // Interrupt channel x 4, level, enable/mask bit and bank of timers A, B, C, D.
 struct timer_wiring_t {
@@ -49,26 +41,27 @@ const timer_wiring_t timer_wiring[TIMER_COUNT] = {
 uint32_t units_at(uint32_t cycle) { return cycle * MFP_UNITS_PER_CYCLE; }
 
 // Earliest event wins; on a tie the later timer in the order A, B, C, D.
-void find_current(void)
+void find_current(mfp_t &mfp)
 {
-    mfp.current = nullptr;
+    mfp_timer_t *best = nullptr;
     for (mfp_timer_t &t : mfp.timer)
-        if (t.prescale != 0 && (!mfp.current || t.next_event <= mfp.current->next_event))
-            mfp.current = &t;
+        if (t.prescale != 0 && (!best || t.next_event <= best->next_event))
+            best = &t;
+    mfp.current = best;
 }
 
 // Timer A's control: 8 counts events on its input (the STE's DMA frame ends); the pulse
 // width modes 9-15 run as the delay modes of their low three bits.
 uint32_t timer_a_mode(uint32_t value) { return (value & 0x0F) == MFP_EVENT_COUNT ? MFP_EVENT_COUNT : value & 7; }
 
-bool counting_events(void) { return mfp.timer[TIMER_A].mode == MFP_EVENT_COUNT; }
+bool counting_events(const mfp_t &mfp) { return mfp.timer[TIMER_A].mode == MFP_EVENT_COUNT; }
 
-void write_control(uint32_t index, uint32_t value, uint32_t cycle)
+void write_control(mfp_t &mfp, uint32_t index, uint32_t value, uint32_t cycle)
 {
     uint32_t when = units_at(cycle);
     if (index == MFP_TACR) {
         mfp_timer_set_mode(&mfp.timer[TIMER_A], timer_a_mode(value), when);
-        if (!counting_events())
+        if (!counting_events(mfp))
             mfp.a_pending = false;
     } else if (index == MFP_TBCR) {
         mfp_timer_set_mode(&mfp.timer[TIMER_B], value & 7, when);
@@ -76,14 +69,15 @@ void write_control(uint32_t index, uint32_t value, uint32_t cycle)
         mfp_timer_set_mode(&mfp.timer[TIMER_C], (value >> 4) & 7, when);
         mfp_timer_set_mode(&mfp.timer[TIMER_D], value & 7, when);
     }
-    find_current();
+    find_current(mfp);
 }
 
 void write_register(uint32_t index, uint32_t value, uint32_t cycle)
 {
+    mfp_t &mfp = mfp_now();
     if (index >= MFP_TACR && index <= MFP_TCDCR) {
         mfp.image[index] = uint8_t(value);
-        write_control(index, value, cycle);
+        write_control(mfp, index, value, cycle);
     } else if (index >= MFP_TADR && index <= MFP_TDDR) {
         mfp_timer_t *t = &mfp.timer[index - MFP_TADR];
         mfp_timer_set_data(t, value);
@@ -97,7 +91,8 @@ void write_register(uint32_t index, uint32_t value, uint32_t cycle)
 // GPIP bit 7 is the monitor line XOR "DMA sound active" on the STE.
 uint32_t read_register(uint32_t index, uint32_t cycle)
 {
-    if (index == MFP_TADR && counting_events())
+    mfp_t &mfp = mfp_now();
+    if (index == MFP_TADR && counting_events(mfp))
         mw_dma_sync(cycle);
     if (index >= MFP_TADR && index <= MFP_TDDR)
         return mfp_timer_read_count(&mfp.timer[index - MFP_TADR], units_at(cycle));
@@ -126,7 +121,7 @@ void mfp_w_byte(uint32_t addr, uint32_t value, uint32_t cycle)
 void mfp_w_word(uint32_t addr, uint32_t value, uint32_t cycle) { mfp_w_byte(addr + 1, value, cycle); }
 
 // A disabled or masked event is lost.
-int_request_t *request_for(const mfp_timer_t *t)
+int_request_t *request_for(mfp_t &mfp, const mfp_timer_t *t)
 {
     uint32_t ier = mfp.image[t->bank ? MFP_IERB : MFP_IERA];
     uint32_t imr = mfp.image[t->bank ? MFP_IMRB : MFP_IMRA];
@@ -142,24 +137,25 @@ int_request_t *request_for(const mfp_timer_t *t)
 // what the handler writes into the playing frame is heard from here on.
 int_request_t *mfp_interrupt(uint32_t cycle)
 {
+    mfp_t &mfp = mfp_now();
     mw_dma_sync(cycle);
     mfp_timer_t *t = mfp.current;
     if (!t || int64_t(units_at(cycle)) < t->next_event) {
         if (!mfp.a_pending || mfp.a_due > cycle)
             return nullptr;
         mfp.a_pending = false;
-        return request_for(&mfp.timer[TIMER_A]);
+        return request_for(mfp, &mfp.timer[TIMER_A]);
     }
     t->next_event = int32_t(uint32_t(t->next_event) + t->period);
-    find_current();
-    return request_for(t);
+    find_current(mfp);
+    return request_for(mfp, t);
 }
 
 // Cycle of timer A's next interrupt in event count mode, -1 for none: the frame end at
 // which its count runs out, as the DMA announces it.
-int64_t timer_a_event_due(void)
+int64_t timer_a_event_due(const mfp_t &mfp)
 {
-    if (!counting_events())
+    if (!counting_events(mfp))
         return -1;
     if (mfp.a_pending)
         return mfp.a_due;
@@ -169,12 +165,13 @@ int64_t timer_a_event_due(void)
 // CPU cycles from `cycle` to the next event, rounded up to a whole cycle.
 int32_t mfp_next_int(uint32_t cycle)
 {
+    const mfp_t &mfp = mfp_now();
     int64_t due = INT64_MAX;
     if (mfp.current)
         due = (int64_t(mfp.current->next_event) + MFP_UNITS_PER_CYCLE - 1) / MFP_UNITS_PER_CYCLE;
-    if (counting_events()) {
+    if (counting_events(mfp)) {
         mw_dma_sync(cycle);
-        const int64_t a = timer_a_event_due();
+        const int64_t a = timer_a_event_due(mfp);
         if (a >= 0 && a < due)
             due = a;
     }
@@ -187,9 +184,10 @@ void mfp_adjust_cycle(uint32_t cycles)
 {
     if (cycles == 0)
         return;
+    mfp_t &mfp = mfp_now();
     for (mfp_timer_t &t : mfp.timer)
         mfp_timer_rebase(&t, units_at(cycles));
-    find_current();
+    find_current(mfp);
     mfp.a_due = mfp.a_due > cycles ? mfp.a_due - cycles : 0;
 }
 
@@ -204,6 +202,7 @@ io_plugin_t mfp_io = {
 
 int mfp_reset(void)
 {
+    mfp_t &mfp = mfp_now();
     std::memset(mfp.image, 0, sizeof mfp.image);
     mfp.image[MFP_GPIP] = 0x80;
     mfp.image[MFP_VR] = 0x40;
@@ -223,7 +222,8 @@ int mfp_reset(void)
 
 void mfp_dma_frame_end(uint32_t cycle)
 {
-    if (!counting_events() || !mfp_timer_count_event(&mfp.timer[TIMER_A]) || mfp.a_pending)
+    mfp_t &mfp = mfp_now();
+    if (!counting_events(mfp) || !mfp_timer_count_event(&mfp.timer[TIMER_A]) || mfp.a_pending)
         return;
     mfp.a_pending = true;
     mfp.a_due = cycle;

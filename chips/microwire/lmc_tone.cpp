@@ -3,9 +3,11 @@
 // turnover (at a quarter of the rate when the turnover lies above half of it): within
 // 0.4 dB of the analog curve at 44100 Hz, where a plain bilinear design is 1.4 dB off at
 // 15 kHz. The coefficients of every setting are worked out in floating point once per
-// output rate; the samples go through in integer arithmetic. A flat tone is skipped, so
-// a tune that never sends a tone command sounds exactly as without the filters.
+// output rate, per machine; the samples go through in integer arithmetic. A flat tone is
+// skipped, so a tune that never sends a tone command sounds exactly as without the filters.
 #include "chips/microwire/lmc_tone.h"
+
+#include "chips/internal/chip_set.h"
 
 #include <cmath>
 
@@ -17,29 +19,13 @@ constexpr int COEF_BITS = 28;    // coefficients x 2^28 (|b0| stays below 4)
 constexpr int SIGNAL_BITS = 8;   // fraction bits the signal carries through the sections
 constexpr uint32_t DEFAULT_RATE = 44100;
 
-struct section_t {
-    int32_t b0, b1, a1;
-};
-struct memory_t {
-    int32_t x1, y1;   // the last input and output, x 2^SIGNAL_BITS
-};
-
-enum { BASS, TREBLE, SHELVES };
-
-struct tone_t {
-    uint32_t rate;   // the rate the sections were made for, 0 before the first
-    section_t section[SHELVES][LMC_TONE_STEPS];
-    memory_t memory[2][SHELVES];   // per side
-    bool running;                  // false while flat: the memories start afresh
-} tone;
-
 double db_of(uint32_t setting) { return 2.0 * (double(setting) - double(LMC_TONE_FLAT)); }
 
 // |H(e^jw)|^2 = (b0^2 + b1^2 + 2 b0 b1 cos w) / (1 + a1^2 + 2 a1 cos w) is matched to the
 // analog power at w = 0, pi and w_m: the two ends fix b0 + b1 and b0 - b1 for a given a1,
 // the third point leaves p a1^2 + q a1 + p = 0, whose roots are reciprocal; the one inside
 // the unit circle is taken.
-section_t design(bool treble, double db, uint32_t rate)
+lmc_section_t design(bool treble, double db, uint32_t rate)
 {
     const double turnover = treble ? LMC_TREBLE_HZ : LMC_BASS_HZ;
     const double nyquist = rate / 2.0, match = turnover < 0.9 * nyquist ? turnover : rate / 4.0;
@@ -62,16 +48,16 @@ section_t design(bool treble, double db, uint32_t rate)
             int32_t(std::lround(a1 * one))};
 }
 
-void build_sections(uint32_t rate)
+void build_sections(lmc_tone_t &tone, uint32_t rate)
 {
     for (uint32_t s = 0; s < LMC_TONE_STEPS; ++s) {
-        tone.section[BASS][s] = design(false, db_of(s), rate);
-        tone.section[TREBLE][s] = design(true, db_of(s), rate);
+        tone.section[LMC_BASS][s] = design(false, db_of(s), rate);
+        tone.section[LMC_TREBLE][s] = design(true, db_of(s), rate);
     }
     tone.rate = rate;
 }
 
-int32_t run_section(const section_t &s, memory_t &m, int32_t x)
+int32_t run_section(const lmc_section_t &s, lmc_memory_t &m, int32_t x)
 {
     const int64_t acc = int64_t(s.b0) * x + int64_t(s.b1) * m.x1 - int64_t(s.a1) * m.y1;
     const int32_t y = int32_t((acc + (int64_t(1) << (COEF_BITS - 1))) >> COEF_BITS);
@@ -100,6 +86,7 @@ double lmc_tone_shelf(bool treble, double db, double hz)
 
 void lmc_tone_run(uint32_t *frames, int count, uint32_t bass, uint32_t treble, uint32_t rate)
 {
+    lmc_tone_t &tone = lmc_tone_now();
     bass = bass < LMC_TONE_STEPS ? bass : LMC_TONE_STEPS - 1;
     treble = treble < LMC_TONE_STEPS ? treble : LMC_TONE_STEPS - 1;
     if (bass == LMC_TONE_FLAT && treble == LMC_TONE_FLAT) {
@@ -109,20 +96,21 @@ void lmc_tone_run(uint32_t *frames, int count, uint32_t bass, uint32_t treble, u
     if (!rate)
         rate = DEFAULT_RATE;
     if (rate != tone.rate)
-        build_sections(rate);
+        build_sections(tone, rate);
     if (!tone.running) {
-        tone.memory[0][BASS] = tone.memory[0][TREBLE] = tone.memory[1][BASS] = tone.memory[1][TREBLE] = {0, 0};
+        tone.memory[0][LMC_BASS] = tone.memory[0][LMC_TREBLE] = tone.memory[1][LMC_BASS] =
+            tone.memory[1][LMC_TREBLE] = {0, 0};
         tone.running = true;
     }
-    const section_t &b = tone.section[BASS][bass], &t = tone.section[TREBLE][treble];
+    const lmc_section_t &b = tone.section[LMC_BASS][bass], &t = tone.section[LMC_TREBLE][treble];
     for (int i = 0; i < count; ++i) {
         uint32_t out = 0;
         for (int side = 0; side < 2; ++side) {
             int32_t x = int32_t(int16_t(frames[i] >> (16 * side))) * (1 << SIGNAL_BITS);
             if (bass != LMC_TONE_FLAT)
-                x = run_section(b, tone.memory[side][BASS], x);
+                x = run_section(b, tone.memory[side][LMC_BASS], x);
             if (treble != LMC_TONE_FLAT)
-                x = run_section(t, tone.memory[side][TREBLE], x);
+                x = run_section(t, tone.memory[side][LMC_TREBLE], x);
             out |= uint32_t(uint16_t(to_16_bits(x))) << (16 * side);
         }
         frames[i] = out;

@@ -4,13 +4,12 @@
 
 #include <cstring>
 
+#include "chips/internal/chip_set.h"
 #include "chips/microwire/microwire_state.h"
 
 namespace vexa {
 
-mw_t mw;
-
-uint32_t mw_frame_address(uint32_t offset)
+uint32_t mw_frame_address(const mw_t &mw, uint32_t offset)
 {
     return uint32_t(mw.image[offset]) << 16 | uint32_t(mw.image[offset + 2]) << 8 | mw.image[offset + 4];
 }
@@ -19,7 +18,7 @@ namespace {
 
 // Aligns the mask's run of ones under the device address and the command, then decodes
 // the 9 command bits that follow the LMC1992 address (binary 10).
-void microwire_transfer(void)
+void microwire_transfer(const mw_t &mw)
 {
     uint32_t data = uint32_t(mw.image[MW_DATA]) << 8 | mw.image[MW_DATA + 1];
     uint32_t mask = uint32_t(mw.image[MW_MASK]) << 8 | mw.image[MW_MASK + 1];
@@ -44,14 +43,14 @@ void microwire_transfer(void)
 // during the 16 reads after a data write shows them one more step rotated left; the 16th
 // shows the written value again. Instructions take no time here, so reads stand in for the
 // microseconds of the real transfer, which is what drivers that wait on the mask need.
-uint32_t shift_step(void)
+uint32_t shift_step(mw_t &mw)
 {
     if (mw.shift_reads < MW_SHIFT_STEPS)
         mw.shift_reads++;
     return mw.shift_reads % MW_SHIFT_STEPS;
 }
 
-uint32_t rotated(uint32_t offset, uint32_t steps)
+uint32_t rotated(const mw_t &mw, uint32_t offset, uint32_t steps)
 {
     uint32_t v = uint32_t(mw.image[offset]) << 8 | mw.image[offset + 1];
     return (v << steps | v >> (16 - steps)) & 0xFFFF;
@@ -63,9 +62,10 @@ void sync_to(uint32_t cycle) { mw_dma_run_to(mw_dma_tick(cycle), korva_now().mem
 
 uint32_t mw_r_byte(uint32_t addr, uint32_t cycle)
 {
+    mw_t &mw = mw_now();
     uint32_t o = addr & 0x3F;
     if (is_microwire(o))
-        return (rotated(o & ~1u, shift_step()) >> ((o & 1) ? 0 : 8)) & 0xFF;
+        return (rotated(mw, o & ~1u, shift_step(mw)) >> ((o & 1) ? 0 : 8)) & 0xFF;
     if (o >= MW_DATA)
         return mw.image[o];
     if (!(o & 1))
@@ -81,8 +81,10 @@ uint32_t mw_r_byte(uint32_t addr, uint32_t cycle)
 uint32_t mw_r_word(uint32_t addr, uint32_t cycle)
 {
     uint32_t o = addr & 0x3F;
-    if (is_microwire(o) && !(o & 1))
-        return rotated(o, shift_step());
+    if (is_microwire(o) && !(o & 1)) {
+        mw_t &mw = mw_now();
+        return rotated(mw, o, shift_step(mw));
+    }
     return mw_r_byte(addr, cycle) << 8 | mw_r_byte(addr + 1, cycle);
 }
 
@@ -90,6 +92,7 @@ uint32_t mw_r_word(uint32_t addr, uint32_t cycle)
 // are only stored: the chip loads them when a frame starts or ends.
 void mw_w_byte(uint32_t addr, uint32_t value, uint32_t cycle)
 {
+    mw_t &mw = mw_now();
     uint32_t o = addr & 0x3F;
     if (o < MW_DATA && !(o & 1))
         return;
@@ -105,7 +108,7 @@ void mw_w_byte(uint32_t addr, uint32_t value, uint32_t cycle)
     if (o == MW_MODE)
         mw_dma_rate_changed();
     if (o == MW_DATA + 1) {
-        microwire_transfer();
+        microwire_transfer(mw);
         mw.shift_reads = 0;
     }
 }
@@ -135,6 +138,7 @@ bool mw_on_bus(void)
 
 int mw_reset(void)
 {
+    mw_t &mw = mw_now();
     std::memset(mw.image, 0, MW_MASK + 2);   // the bytes above the mask keep their values
     mw.shift_reads = MW_SHIFT_STEPS;
     mw_lmc_reset();
@@ -145,13 +149,14 @@ int mw_reset(void)
 int mw_init(void)
 {
     mw_reset();
-    if (!mw.sampling_rate)
+    if (!mw_now().sampling_rate)
         mw_sampling_rate(CHIP_RATE_DEFAULT);
     return 0;
 }
 
 uint32_t mw_sampling_rate(uint32_t rate)
 {
+    mw_t &mw = mw_now();
     if (rate) {
         rate = chip_rate_clamp(rate);
         if (rate != mw.sampling_rate) {

@@ -7,6 +7,7 @@
 // loop bit, reloads the frame from the start and end registers (double-buffered).
 #include <cstring>
 
+#include "chips/internal/chip_set.h"
 #include "chips/mfp.h"
 #include "chips/microwire.h"
 #include "chips/microwire/microwire_state.h"
@@ -21,25 +22,23 @@ __extension__ typedef unsigned __int128 mw_u128;
 constexpr uint32_t BASE_RATE = 50066;   // mode 3; modes 2, 1, 0 halve it in turn
 constexpr uint32_t DEFAULT_RATE = 44100;
 
-mw_dma_t &d = mw.dma;
+uint32_t out_rate(const mw_t &mw) { return mw.sampling_rate ? mw.sampling_rate : DEFAULT_RATE; }
 
-uint32_t out_rate(void) { return mw.sampling_rate ? mw.sampling_rate : DEFAULT_RATE; }
+bool playing(const mw_t &mw) { return mw.image[MW_CONTROL] & MW_PLAY; }
 
-bool playing(void) { return mw.image[MW_CONTROL] & MW_PLAY; }
-
-uint64_t reg_address(uint32_t offset) { return uint64_t(mw_frame_address(offset)) << MW_FRAC_BITS; }
+uint64_t reg_address(const mw_t &mw, uint32_t offset) { return uint64_t(mw_frame_address(mw, offset)) << MW_FRAC_BITS; }
 
 // Bytes per output frame: one per sample in mono, a pair in stereo, at the base rate
 // halved (3 - mode) times; the halving is kept in the fraction, not rounded away.
-uint64_t step_for_mode(void)
+uint64_t step_for_mode(const mw_t &mw)
 {
     uint32_t mode = mw.image[MW_MODE];
     const uint64_t bytes = (uint64_t(BASE_RATE) << (MW_FRAC_BITS + ((mode & MW_MONO) ? 0 : 1))) >> (3 - (mode & 3));
-    return bytes / out_rate();
+    return bytes / out_rate(mw);
 }
 
 // Bytes moved from `base` to tick t (t >= base). A whole output frame moves exactly `step`.
-uint64_t moved(int64_t t)
+uint64_t moved(const mw_dma_t &d, int64_t t)
 {
     const int64_t dt = t - d.base;
     if (dt == MW_CPU_HZ)
@@ -50,41 +49,43 @@ uint64_t moved(int64_t t)
 }
 
 // The tick at which the position has moved `bytes` past `counter`.
-int64_t tick_after(mw_u128 bytes)
+int64_t tick_after(const mw_dma_t &d, mw_u128 bytes)
 {
     if (!d.step)
         return INT64_MAX;
     return d.base + int64_t((bytes * MW_CPU_HZ + d.step - 1) / d.step);
 }
 
-uint32_t cycle_of(int64_t t)
+uint32_t cycle_of(const mw_t &mw, int64_t t)
 {
-    const int64_t rate = out_rate();
+    const int64_t rate = out_rate(mw);
     return t <= 0 ? 0 : uint32_t((t + rate - 1) / rate);
 }
 
 // Play bit clear: the counter rests at the frame start.
-void latch_registers(void)
+void latch_registers(mw_t &mw)
 {
-    d.counter = reg_address(MW_START);
-    d.end = reg_address(MW_END);
+    mw_dma_t &d = mw.dma;
+    d.counter = reg_address(mw, MW_START);
+    d.end = reg_address(mw, MW_END);
     d.base = d.now;
 }
 
-void stop(void)
+void stop(mw_t &mw)
 {
     mw.image[MW_CONTROL] &= ~MW_PLAY;
-    latch_registers();
+    latch_registers(mw);
 }
 
 // A frame end at tick t: the MFP hears it; the frame reloads or playback stops. A frame
 // that would be empty or reversed stops playback rather than loop for ever.
-void frame_end(int64_t t)
+void frame_end(mw_t &mw, int64_t t)
 {
-    mfp_dma_frame_end(cycle_of(t));
-    const uint64_t start = reg_address(MW_START), end = reg_address(MW_END);
+    mw_dma_t &d = mw.dma;
+    mfp_dma_frame_end(cycle_of(mw, t));
+    const uint64_t start = reg_address(mw, MW_START), end = reg_address(mw, MW_END);
     if (!(mw.image[MW_CONTROL] & MW_LOOP) || end <= start) {
-        stop();
+        stop(mw);
         return;
     }
     d.counter = d.counter - d.end + start;
@@ -93,11 +94,12 @@ void frame_end(int64_t t)
 
 // Every frame end up to tick t, however many (a frame shorter than one output frame
 // ends several times in one).
-void frame_ends_to(int64_t t)
+void frame_ends_to(mw_t &mw, int64_t t)
 {
-    while (playing() && d.counter + moved(t) >= d.end) {
-        const int64_t at = d.counter >= d.end ? d.base : tick_after(d.end - d.counter);
-        frame_end(at < d.base ? d.base : at);
+    mw_dma_t &d = mw.dma;
+    while (playing(mw) && d.counter + moved(d, t) >= d.end) {
+        const int64_t at = d.counter >= d.end ? d.base : tick_after(d, d.end - d.counter);
+        frame_end(mw, at < d.base ? d.base : at);
     }
 }
 
@@ -107,16 +109,17 @@ int8_t sample_at(const uint8_t *memory, uint32_t addr)
 }
 
 // The output frame at tick `d.next`.
-void render_one(const uint8_t *memory)
+void render_one(mw_t &mw, const uint8_t *memory)
 {
+    mw_dma_t &d = mw.dma;
     const int64_t t = d.next;
     d.next += MW_CPU_HZ;
-    frame_ends_to(t);
-    if (!playing()) {
+    frame_ends_to(mw, t);
+    if (!playing(mw)) {
         d.pairs[d.done++] = {0, 0};
         return;
     }
-    d.counter += moved(t);
+    d.counter += moved(d, t);
     d.base = t;
     if (!d.heard) {
         std::memset(d.pairs, 0, size_t(d.done) * sizeof d.pairs[0]);   // the silence before
@@ -134,7 +137,7 @@ void render_one(const uint8_t *memory)
 
 // Frames while the DMA is stopped, up to `count` frames of the pass: silence, written
 // out only when the pass has DMA sound in it.
-void skip_silent(int count)
+void skip_silent(mw_dma_t &d, int count)
 {
     if (count <= d.done)
         return;
@@ -144,7 +147,7 @@ void skip_silent(int count)
     d.done = count;
 }
 
-void advance_now(int64_t t)
+void advance_now(mw_dma_t &d, int64_t t)
 {
     if (t > d.now)
         d.now = t;
@@ -154,47 +157,54 @@ void advance_now(int64_t t)
 
 void mw_dma_reset(void)
 {
+    mw_t &mw = mw_now();
+    mw_dma_t &d = mw.dma;
     d.counter = d.end = 0;
     d.base = d.now = d.next = 0;
     d.done = 0;
     d.heard = false;
-    d.step = step_for_mode();
+    d.step = step_for_mode(mw);
 }
 
 void mw_dma_run_to(int64_t t, const uint8_t *memory)
 {
+    mw_t &mw = mw_now();
+    mw_dma_t &d = mw.dma;
     if (t <= d.now)
         return;
     // A frame that falls on t itself hears what happens at t.
-    if (!playing() && d.next < t) {
+    if (!playing(mw) && d.next < t) {
         const int64_t frames = (t - d.next + MW_CPU_HZ - 1) / MW_CPU_HZ;
-        skip_silent(int(frames < MIX_BUFFER_FRAMES - d.done ? d.done + frames : MIX_BUFFER_FRAMES));
+        skip_silent(d, int(frames < MIX_BUFFER_FRAMES - d.done ? d.done + frames : MIX_BUFFER_FRAMES));
     }
     while (d.next < t) {
         // A run longer than any pass (a long init routine on the timed machine): no mix
         // takes these frames, but the DMA must go on, its frame ends counted.
         if (d.done == MIX_BUFFER_FRAMES)
             d.done = 0;
-        render_one(memory);
+        render_one(mw, memory);
     }
-    frame_ends_to(t);
-    advance_now(t);
+    frame_ends_to(mw, t);
+    advance_now(d, t);
 }
 
 void mw_dma_render_frames(int count, const uint8_t *memory)
 {
+    mw_t &mw = mw_now();
+    mw_dma_t &d = mw.dma;
     if (count > MIX_BUFFER_FRAMES)
         count = MIX_BUFFER_FRAMES;
-    if (!playing())
-        skip_silent(count);
+    if (!playing(mw))
+        skip_silent(d, count);
     while (d.done < count)
-        render_one(memory);
-    frame_ends_to(d.next);   // the frames span up to the next one
-    advance_now(d.next);
+        render_one(mw, memory);
+    frame_ends_to(mw, d.next);   // the frames span up to the next one
+    advance_now(d, d.next);
 }
 
 void mw_dma_consume(int count)
 {
+    mw_dma_t &d = mw_now().dma;
     const int extra = d.done - count;
     if (extra > 0) {
         std::memmove(d.pairs, d.pairs + count, size_t(extra) * sizeof d.pairs[0]);
@@ -207,7 +217,9 @@ void mw_dma_consume(int count)
 
 int64_t mw_dma_tick(uint32_t cycle)
 {
-    const int64_t t = int64_t(cycle) * out_rate();
+    const mw_t &mw = mw_now();
+    const mw_dma_t &d = mw.dma;
+    const int64_t t = int64_t(cycle) * out_rate(mw);
     return t > d.now ? t : d.now;
 }
 
@@ -215,64 +227,80 @@ int64_t mw_dma_tick(uint32_t cycle)
 // clear rests the counter at the start registers.
 void mw_dma_control(uint32_t value, int64_t t)
 {
+    mw_t &mw = mw_now();
     mw_dma_run_to(t, korva_now().mem);
-    const bool was = playing();
+    const bool was = playing(mw);
     mw.image[MW_CONTROL] = uint8_t(value & 3);
-    if (was && playing())
+    if (was && playing(mw))
         return;
-    latch_registers();
-    if (playing() && d.end <= d.counter)
-        stop();   // an empty frame ends at once
+    latch_registers(mw);
+    if (playing(mw) && mw.dma.end <= mw.dma.counter)
+        stop(mw);   // an empty frame ends at once
 }
 
 void mw_dma_rate_changed(void)
 {
-    if (playing())
-        d.counter += moved(d.now);
+    mw_t &mw = mw_now();
+    mw_dma_t &d = mw.dma;
+    if (playing(mw))
+        d.counter += moved(d, d.now);
     d.base = d.now;
-    d.step = step_for_mode();
+    d.step = step_for_mode(mw);
 }
 
-uint64_t mw_dma_position(void) { return playing() ? d.counter + moved(d.now) : d.counter; }
+uint64_t mw_dma_position(void)
+{
+    const mw_t &mw = mw_now();
+    const mw_dma_t &d = mw.dma;
+    return playing(mw) ? d.counter + moved(d, d.now) : d.counter;
+}
 
 // While stopped the DMA has nothing to make before its next access: the silent frames
 // are made then, which keeps the MFP's interrupts cheap for tunes without DMA sound.
 void mw_dma_sync(uint32_t cycle)
 {
-    if (playing() && mw_on_bus())
-        mw_dma_run_to(int64_t(cycle) * out_rate(), korva_now().mem);
+    const mw_t &mw = mw_now();
+    if (!playing(mw))
+        return;   // the MFP's every interrupt comes here: the stopped DMA leaves at once
+    const int64_t t = int64_t(cycle) * out_rate(mw);
+    if (mw_on_bus())
+        mw_dma_run_to(t, korva_now().mem);
 }
 
-bool mw_dma_playing(void) { return mw_on_bus() && playing(); }
+bool mw_dma_playing(void) { return mw_on_bus() && playing(mw_now()); }
 
 int64_t mw_dma_frame_end_cycle(uint32_t n)
 {
-    if (!mw_on_bus() || !playing() || n == 0)
+    const mw_t &mw = mw_now();
+    const mw_dma_t &d = mw.dma;
+    if (!mw_on_bus() || !playing(mw) || n == 0)
         return -1;
     mw_u128 bytes = d.end > d.counter ? d.end - d.counter : 0;
     if (n > 1) {
-        const uint64_t start = reg_address(MW_START), end = reg_address(MW_END);
+        const uint64_t start = reg_address(mw, MW_START), end = reg_address(mw, MW_END);
         if (!(mw.image[MW_CONTROL] & MW_LOOP) || end <= start)
             return -1;
         bytes += mw_u128(end - start) * (n - 1);
     }
-    const int64_t t = tick_after(bytes);
-    return t == INT64_MAX ? -1 : int64_t(cycle_of(t));
+    const int64_t t = tick_after(d, bytes);
+    return t == INT64_MAX ? -1 : int64_t(cycle_of(mw, t));
 }
 
 void mw_dma_rebase(uint32_t cycles)
 {
+    mw_t &mw = mw_now();
+    mw_dma_t &d = mw.dma;
     if (cycles == 0) {
         // A run of no length (the init routine) or the first pass after it: time starts
         // afresh; what was rendered meanwhile is not heard.
-        if (playing())
-            d.counter += moved(d.now);
+        if (playing(mw))
+            d.counter += moved(d, d.now);
         d.base = d.now = d.next = 0;
         d.done = 0;
         d.heard = false;
         return;
     }
-    const int64_t shift = int64_t(cycles) * out_rate();
+    const int64_t shift = int64_t(cycles) * out_rate(mw);
     d.base -= shift;
     d.now -= shift;
     d.next -= shift;
@@ -280,8 +308,9 @@ void mw_dma_rebase(uint32_t cycles)
 
 void mw_dma_reset_clock(void)
 {
+    mw_t &mw = mw_now();
     mw_dma_rebase(0);
-    d.step = step_for_mode();
+    mw.dma.step = step_for_mode(mw);
 }
 
 }   // namespace vexa

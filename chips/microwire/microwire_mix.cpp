@@ -1,46 +1,49 @@
 // Mixing of a pass: the DMA samples rendered for it and the YM-2149's mono values of the
 // mix buffer combined through the LMC1992 gains and tone controls into stereo mix frames.
+#include "chips/internal/chip_set.h"
 #include "chips/microwire.h"
 #include "chips/microwire/lmc_tone.h"
 #include "chips/microwire/microwire_state.h"
-#include "chips/voice_mute.h"
 
 namespace vexa {
 
 namespace {
 
 // One side: input mixer sum at 1/1024, then the LMC1992 volume at 1/2^24; low 16 bits.
-uint32_t side(int32_t sample, int32_t y, int32_t volume)
+uint32_t side(const mw_t &mw, int32_t sample, int32_t y, int32_t volume)
 {
     int64_t v = (int64_t(sample) * mw.dma_gain + int64_t(y) * mw.ym_gain) >> 10;
     return uint32_t((v * volume) >> 24) & 0xFFFF;
 }
 
-uint32_t frame(int32_t left, int32_t right, int32_t y)
+uint32_t frame(const mw_t &mw, int32_t left, int32_t right, int32_t y)
 {
-    if (mw_dma_muted)
-        left = right = 0;
-    return side(right, y, mw.gain_right) << 16 | side(left, y, mw.gain_left);
+    return side(mw, right, y, mw.gain_right) << 16 | side(mw, left, y, mw.gain_left);
 }
 
 // Frames without DMA sound: both sides alike unless the mixer sets them apart, which
 // halves the work of the usual case.
-void ym_only(uint32_t *buffer, int from, int count)
+void ym_only(const mw_t &mw, uint32_t *buffer, int from, int count)
 {
     if (mw.gain_left != mw.gain_right) {
         for (int i = from; i < count; i++)
-            buffer[i] = frame(0, 0, int32_t(buffer[i]));
+            buffer[i] = frame(mw, 0, 0, int32_t(buffer[i]));
         return;
     }
     for (int i = from; i < count; i++)
-        buffer[i] = side(0, int32_t(buffer[i]), mw.gain_left) * 0x10001u;
+        buffer[i] = side(mw, 0, int32_t(buffer[i]), mw.gain_left) * 0x10001u;
 }
 
-// Frames with DMA sound: the pairs the DMA rendered over the YM-2149's mono values.
-void with_dma(uint32_t *buffer, const mw_pair_t *pairs, int count)
+// Frames with DMA sound: the pairs the DMA rendered over the YM-2149's mono values; a
+// muted DMA leaves the YM-2149 alone.
+void with_dma(const mw_t &mw, uint32_t *buffer, const mw_pair_t *pairs, int count)
 {
+    if (mutes_now().dma) {
+        ym_only(mw, buffer, 0, count);
+        return;
+    }
     for (int i = 0; i < count; i++)
-        buffer[i] = frame(pairs[i].left, pairs[i].right, int32_t(buffer[i]));
+        buffer[i] = frame(mw, pairs[i].left, pairs[i].right, int32_t(buffer[i]));
 }
 
 }   // namespace
@@ -49,11 +52,12 @@ void mw_mix(uint32_t *buffer, const uint8_t *memory, int count)
 {
     if (count <= 0)
         return;
+    const mw_t &mw = mw_now();
     mw_dma_render_frames(count, memory);
     if (mw.dma.heard)
-        with_dma(buffer, mw.dma.pairs, count);
+        with_dma(mw, buffer, mw.dma.pairs, count);
     else
-        ym_only(buffer, 0, count);
+        ym_only(mw, buffer, 0, count);
     mw_dma_consume(count);
     lmc_tone_run(buffer, count, mw.bass, mw.treble, mw.sampling_rate);   // bass and treble
 }

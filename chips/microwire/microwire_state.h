@@ -1,5 +1,6 @@
 // State shared by the STE sound's register side (microwire.cpp), its DMA timeline
-// (microwire_dma.cpp) and its mixing (microwire_mix.cpp).
+// (microwire_dma.cpp) and its mixing (microwire_mix.cpp). Each machine has its own
+// (chips/internal/chip_set.h).
 #pragma once
 #include <cstdint>
 
@@ -61,9 +62,7 @@ struct mw_t {
     int32_t gain_left, gain_right;
 };
 
-extern mw_t mw;
-
-uint32_t mw_frame_address(uint32_t offset);   // the 24-bit address held at offset, +2, +4
+uint32_t mw_frame_address(const mw_t &mw, uint32_t offset);   // the 24-bit address held at offset, +2, +4
 
 // DMA timeline (microwire_dma.cpp).
 void mw_dma_reset(void);

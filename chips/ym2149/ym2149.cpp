@@ -8,14 +8,16 @@
 
 namespace vexa {
 
-ym_t ym;
-
 namespace {
 
 // Only address bit 1 selects the port; reads answer on addresses with bits 0 and 1 clear.
 bool is_data_port(uint32_t addr) { return (addr & 2) != 0; }
 
-uint32_t read_register(void) { return ym.select <= YM_REG_LAST ? ym.reg[ym.select] : 0; }
+uint32_t read_register(void)
+{
+    const ym_t &ym = ym_now();
+    return ym.select <= YM_REG_LAST ? ym.reg[ym.select] : 0;
+}
 
 uint32_t r_byte(uint32_t addr, uint32_t) { return (addr & 3) == 0 ? read_register() : 0; }
 
@@ -23,8 +25,9 @@ uint32_t r_word(uint32_t addr, uint32_t) { return (addr & 3) == 0 ? read_registe
 
 void w_byte(uint32_t addr, uint32_t value, uint32_t cycle)
 {
+    ym_t &ym = ym_now();
     if (is_data_port(addr)) {
-        ym_write(ym.select, uint8_t(value), cycle);
+        ym_write(ym, ym.select, uint8_t(value), cycle);
     } else {
         ym.select = uint8_t(value);
     }
@@ -39,21 +42,22 @@ void w_word(uint32_t addr, uint32_t value, uint32_t cycle) { w_byte(addr, (value
 // output starts afresh, so that nothing waits for a mix that never comes.
 void adjust_cycle(uint32_t cycles)
 {
+    ym_t &ym = ym_now();
     ym.base += cycles;
     if (ym.out.clock >= ym.base)
         return;
     if (ym.now < ym.base) {
-        ym_sync_all(ym.base);
+        ym_sync_all(ym, ym.base);
         ym.now = ym.base;
-        ym.level = ym_level_now();
+        ym.level = ym_level_now(ym);
         ym.next_change = YM_UNKNOWN;
     }
-    ym_out_restart(ym.base);
+    ym_out_restart(ym, ym.base);
 }
 
 void reset_slot(void) { ym_reset(); }
 
-void reset_generators(void)
+void reset_generators(ym_t &ym)
 {
     for (ym_tone_t &g : ym.tone)
         g = {YM_STEP_CYCLES, uint32_t(YM_STEP_CYCLES), false};
@@ -61,7 +65,7 @@ void reset_generators(void)
     // The shift register first advances on the last step of its first period.
     ym.noise = {0, uint32_t(YM_STEP_CYCLES), YM_LFSR_BITS, 1};
     ym.env.period = YM_STEP_CYCLES;
-    ym_env_restart(10, 0);
+    ym_env_restart(ym, 10, 0);
 }
 
 }   // namespace
@@ -79,35 +83,37 @@ int ym_init(void)
 
 int ym_reset(void)
 {
+    ym_t &ym = ym_now();
     std::memset(ym.reg, 0, sizeof ym.reg);
     ym.reg[7] = 0x3F;
     ym.select = 0;
     ym.base = 0;
     ym.now = 0;
     ym.next_change = YM_UNKNOWN;
-    reset_generators();
+    reset_generators(ym);
     if (ym.rate == 0)
         ym.rate = CHIP_RATE_DEFAULT;   // no rate set yet
     for (int ch = 0; ch < 3; ++ch)
-        ym_tone_update_high(ch);
-    ym_mixing_update();
-    ym.level = ym_level_now();
-    ym_out_reset();
+        ym_tone_update_high(ym, ch);
+    ym_mixing_update(ym);
+    ym.level = ym_level_now(ym);
+    ym_out_reset(ym);
     return 0;
 }
 
 uint32_t ym_sampling_rate(uint32_t rate)
 {
+    ym_t &ym = ym_now();
     if (rate == 0) {
         return ym.rate;
     }
     ym.rate = chip_rate_clamp(rate);
     for (int ch = 0; ch < 3; ++ch)
-        ym_tone_update_high(ch);   // above the Nyquist frequency?
-    ym_mixing_update_at(ym.now);
+        ym_tone_update_high(ym, ch);   // above the Nyquist frequency?
+    ym_mixing_update_at(ym, ym.now);
     ym.next_change = YM_UNKNOWN;
-    ym_set_level(ym.now, ym_level_now());
-    ym_out_restart(ym.now);
+    ym_set_level(ym, ym.now, ym_level_now(ym));
+    ym_out_restart(ym, ym.now);
     return ym.rate;
 }
 

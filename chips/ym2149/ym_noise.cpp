@@ -10,7 +10,7 @@ namespace {
 
 constexpr int64_t LFSR_CYCLE = int64_t(YM_LFSR_MASK);   // a maximal sequence: 131071 advances
 
-uint32_t period_of(void)
+uint32_t period_of(const ym_t &ym)
 {
     const uint32_t r6 = ym.reg[6] & 0x1F;   // five bits
     return (r6 ? 2 * r6 : 1) << YM_STEP_SHIFT;
@@ -18,7 +18,7 @@ uint32_t period_of(void)
 
 }   // namespace
 
-void ym_noise_sync(int64_t t)
+void ym_noise_sync(ym_t &ym, int64_t t)
 {
     ym_noise_t &g = ym.noise;
     const int64_t n = ym_events_before(g.next, g.period, t);
@@ -26,10 +26,10 @@ void ym_noise_sync(int64_t t)
         ym_noise_advance(g, uint32_t(n % LFSR_CYCLE));
 }
 
-void ym_noise_set_period(int64_t t)
+void ym_noise_set_period(ym_t &ym, int64_t t)
 {
     ym_noise_t &g = ym.noise;
-    const uint32_t period = period_of();
+    const uint32_t period = period_of(ym);
     if (period != g.period)
         ym_retime(g.next, g.period, period, t);
 }

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "chips/internal/chip_set.h"
 #include "chips/ym2149/ym_blep_table.h"
 #include "chips/ym2149/ym_state.h"
 
@@ -27,18 +28,16 @@ constexpr int LAST_START = YM_OUT_SIZE - YM_BLEP_TAPS - 1;   // room for a step'
 // The high-pass coefficient is 2 pi x 10 Hz / rate, here times 2^16.
 constexpr int64_t HP_COEF_X_RATE = 4117618;
 
-ym_out_t &out = ym.out;
-
 // After the sample grid has moved: where the room ends, and the grid in 16.48 positions.
 // Within the room (under 2^24 cycles) the rounded rate is out by less than 2^-24 sample.
-void update_grid(void)
+void update_grid(ym_out_t &out, uint32_t rate)
 {
-    out.limit = out.clock + (int64_t(out.frac) + LAST_START * TICKS) / ym.rate;
-    out.step48 = int64_t((uint64_t(ym.rate) << POS_BITS) / uint64_t(TICKS));
+    out.limit = out.clock + (int64_t(out.frac) + LAST_START * TICKS) / rate;
+    out.step48 = int64_t((uint64_t(rate) << POS_BITS) / uint64_t(TICKS));
     out.frac48 = int64_t((uint64_t(out.frac) << POS_BITS) / uint64_t(TICKS));
 }
 
-void clear_acc(void)
+void clear_acc(ym_out_t &out)
 {
     std::memset(out.acc, 0, sizeof(uint32_t) * size_t(out.hi));
     out.hi = 0;
@@ -64,10 +63,10 @@ void add_blend(uint32_t *acc, const int16_t (*row)[2], int32_t d0, int32_t d1)
 }
 
 // Moves the samples after the first n to the front.
-void drop_front(int64_t n)
+void drop_front(ym_out_t &out, int64_t n)
 {
     if (n >= out.hi) {
-        clear_acc();
+        clear_acc(out);
         return;
     }
     const int k = int(n), left = out.hi - k;
@@ -79,32 +78,35 @@ void drop_front(int64_t n)
 
 }   // namespace
 
-void ym_out_reset(void)
+void ym_out_reset(ym_t &ym)
 {
+    ym_out_t &out = ym.out;
     std::memset(out.acc, 0, sizeof out.acc);
     out.hi = 0;
     out.hp_from = out.hp_to = 0;
     out.hp_block = 0;
     out.hp_pos = 0;
-    ym_out_restart(0);
+    ym_out_restart(ym, 0);
 }
 
 // A new sample grid from cycle t on, at the rate now set; steps on their way settle at once.
-void ym_out_restart(int64_t t)
+void ym_out_restart(ym_t &ym, int64_t t)
 {
-    clear_acc();
+    ym_out_t &out = ym.out;
+    clear_acc(out);
     out.sum = uint32_t(ym.level) * YM_BLEP_ONE;
     out.clock = t;
     out.frac = 0;
     out.hp_coef = int32_t(HP_COEF_X_RATE / ym.rate);
-    update_grid();
+    update_grid(out, ym.rate);
 }
 
 // A change first reaches the sample at or after it; the phase d in [0, 1) from the change
 // to that sample picks two neighbouring rows, blended by the rest of d. A change lies at
 // most one sample before sample 0 and at most at `limit`; j is held to that room.
-void ym_out_step(int64_t t, int32_t delta)
+void ym_out_step(ym_t &ym, int64_t t, int32_t delta)
 {
+    ym_out_t &out = ym.out;
     constexpr int64_t ONE48 = int64_t(1) << POS_BITS;
     const int64_t pos = (t - out.clock) * out.step48 - out.frac48;
     int64_t j = (pos + ONE48 - 1) >> POS_BITS;
@@ -119,8 +121,9 @@ void ym_out_step(int64_t t, int32_t delta)
         out.hi = end;
 }
 
-void ym_out_fold(int32_t delta)
+void ym_out_fold(ym_t &ym, int32_t delta)
 {
+    ym_out_t &out = ym.out;
     const int at = LAST_START;
     out.acc[at] += uint32_t(delta) * YM_BLEP_ONE;
     if (at + 1 > out.hi)
@@ -128,19 +131,20 @@ void ym_out_fold(int32_t delta)
 }
 
 // The samples before cycle `end`, at most a mix buffer of them; the others are dropped.
-int ym_out_emit(int64_t end, int32_t *dst)
+int ym_out_emit(ym_t &ym, int64_t end, int32_t *dst)
 {
+    ym_out_t &out = ym.out;
     const int64_t ticks = (end - out.clock) * ym.rate - out.frac;
     const int64_t n = ticks > 0 ? (ticks + TICKS - 1) / TICKS : 0;
     const int k = int(n < MIX_BUFFER_FRAMES ? n : MIX_BUFFER_FRAMES);
     // Samples past the mix buffer are dropped; the stage holds nothing beyond its size.
     const int taken = int(n < YM_OUT_SIZE ? n : YM_OUT_SIZE);
     ym_out_samples(out.acc, taken, dst, k);
-    drop_front(n);
+    drop_front(out, n);
     const int64_t total = int64_t(out.frac) + n * TICKS;
     out.clock += total / ym.rate;
     out.frac = uint32_t(total % ym.rate);
-    update_grid();
+    update_grid(out, ym.rate);
     return k;
 }
 

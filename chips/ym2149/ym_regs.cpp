@@ -16,20 +16,21 @@ constexpr uint64_t STEPS_PER_SECOND = uint64_t(CPU_HZ) >> YM_STEP_SHIFT;   // 25
 
 // A channel whose square wave (STEPS_PER_SECOND / 2 / half period Hz) is at or above half
 // the output rate is heard as its average: nothing of it lies below the Nyquist frequency.
-void ym_tone_update_high(int ch)
+void ym_tone_update_high(ym_t &ym, int ch)
 {
     const uint64_t half_period = ym.tone[ch].period >> YM_STEP_SHIFT;
     ym.tone[ch].high = half_period * ym.rate <= STEPS_PER_SECOND;
 }
 
-void ym_mixing_update(void)
+void ym_mixing_update(ym_t &ym)
 {
+    const uint32_t muted = mutes_now().ym;
     const uint32_t r7 = ym.reg[7];
     const uint32_t tones = ~r7 & 7, noises = (~r7 >> 3) & 7;
     uint32_t env = 0, audible = 0, fixed = 0, high = 0;
     for (int ch = 0; ch < 3; ++ch) {
         const uint32_t bit = 1u << ch;
-        const uint32_t level = (ym_muted & bit) ? 0 : ym.reg[8 + ch];   // a muted channel is heard at 0
+        const uint32_t level = (muted & bit) ? 0 : ym.reg[8 + ch];   // a muted channel is heard at 0
         if (level & 0x10) {
             env |= bit;
         } else {
@@ -53,10 +54,10 @@ void ym_mixing_update(void)
 }
 
 // A channel heard as its average takes the mean of the levels with its gate open and closed.
-int32_t ym_level_averaged(uint32_t noise_word)
+int32_t ym_level_averaged(const ym_t &ym, uint32_t noise_word)
 {
     const ym_mixing_t &m = ym.mixing;
-    const uint32_t levels = (m.env_sel & (ym_env_level() * YM_CHAN_EACH)) | m.fixed;
+    const uint32_t levels = (m.env_sel & (ym_env_level(ym) * YM_CHAN_EACH)) | m.fixed;
     const uint32_t open = (ym.gates | m.tone_off | m.averaged) & noise_word & levels;
     uint32_t sum = 0, count = 0;
     for (uint32_t closed = 0; closed < 8; ++closed) {
@@ -72,54 +73,54 @@ int32_t ym_level_averaged(uint32_t noise_word)
 // A generator nobody hears does not matter to the level, so it is only brought to the
 // present when its period changes or when it is heard again.
 // What is heard decides which changes come next.
-void ym_mixing_update_at(int64_t t)
+void ym_mixing_update_at(ym_t &ym, int64_t t)
 {
     const ym_mixing_t before = ym.mixing;
-    ym_mixing_update();
+    ym_mixing_update(ym);
     const ym_mixing_t &m = ym.mixing;
     if (m.tone_heard == before.tone_heard && m.env_heard == before.env_heard && m.noise_heard == before.noise_heard) {
         return;
     }
     for (int ch = 0; ch < 3; ++ch) {
         if ((m.tone_heard & ~before.tone_heard) & (1u << ch))
-            ym_tone_sync(ch, t);
+            ym_tone_sync(ym, ch, t);
     }
     if (m.env_heard && !before.env_heard)
-        ym_env_sync(t);
+        ym_env_sync(ym, t);
     if (m.noise_heard && !before.noise_heard)
-        ym_noise_sync(t);
+        ym_noise_sync(ym, t);
     ym.next_change = YM_UNKNOWN;
 }
 
-void ym_write(uint8_t reg, uint8_t value, uint32_t cycle)
+void ym_write(ym_t &ym, uint8_t reg, uint8_t value, uint32_t cycle)
 {
     if (reg > YM_REG_LAST)
         return;
     int64_t t = ym.base + cycle;
     if (t < ym.now)
         t = ym.now;   // a stamp before the sound made so far moves no time back
-    ym_run(t);
+    ym_run(ym, t);
     if (reg == 13) {
-        ym_env_restart(value, t);   // every write restarts, even with the same shape
+        ym_env_restart(ym, value, t);   // every write restarts, even with the same shape
     } else {
         ym.reg[reg] = value;
     }
     if (reg <= 6 || reg >= 11)
         ym.next_change = YM_UNKNOWN;   // a period or the envelope
     if (reg <= 5) {
-        ym_tone_sync(reg >> 1, t);
-        ym_tone_set_period(reg >> 1, t);
-        ym_tone_update_high(reg >> 1);
+        ym_tone_sync(ym, reg >> 1, t);
+        ym_tone_set_period(ym, reg >> 1, t);
+        ym_tone_update_high(ym, reg >> 1);
     } else if (reg == 6) {
-        ym_noise_sync(t);
-        ym_noise_set_period(t);
+        ym_noise_sync(ym, t);
+        ym_noise_set_period(ym, t);
     } else if (reg == 11 || reg == 12) {
-        ym_env_sync(t);
-        ym_env_set_period(t);
+        ym_env_sync(ym, t);
+        ym_env_set_period(ym, t);
     }
     if (reg <= 5 || (reg >= 7 && reg <= 10))
-        ym_mixing_update_at(t);
-    ym_set_level(t, ym_level_now());
+        ym_mixing_update_at(ym, t);
+    ym_set_level(ym, t, ym_level_now(ym));
 }
 
 }   // namespace vexa

@@ -1,35 +1,36 @@
 // YM-2149 event loop: the changes of the generators that are heard, in time order, each
 // turned into a step of the output level. A change that falls past the room of the output
 // stage (a pass far longer than the mix buffer) is not made one by one: the generators are
-// brought to the end at once and the level steps there.
+// brought to the end at once and the level steps there. The loops work on the chip their
+// caller holds, in a register.
 #include "chips/ym2149/ym_state.h"
 #include "chips/ym2149/ym_steps.h"
 
 namespace vexa {
 
-void (*ym_change_hook)(int64_t cycle, int32_t level) = nullptr;
+void ym_change_hook_set(void (*hook)(int64_t cycle, int32_t level)) { ym_now().change_hook = hook; }
 
-void ym_set_level(int64_t t, int32_t level)
+void ym_set_level(ym_t &ym, int64_t t, int32_t level)
 {
     if (level == ym.level)
         return;
     const int32_t delta = level - ym.level;
     ym.level = level;
-    if (ym_change_hook)
-        ym_change_hook(t, level);
+    if (ym.change_hook)
+        ym.change_hook(t, level);
     if (t <= ym.out.limit) {
-        ym_out_step(t, delta);
+        ym_out_step(ym, t, delta);
     } else {
-        ym_out_fold(delta);
+        ym_out_fold(ym, delta);
     }
 }
 
-void ym_sync_all(int64_t t)
+void ym_sync_all(ym_t &ym, int64_t t)
 {
     for (int ch = 0; ch < 3; ++ch)
-        ym_tone_sync(ch, t);
-    ym_env_sync(t);
-    ym_noise_sync(t);
+        ym_tone_sync(ym, ch, t);
+    ym_env_sync(ym, t);
+    ym_noise_sync(ym, t);
 }
 
 namespace {
@@ -54,25 +55,28 @@ int64_t earliest_tone(const int64_t *ev)
 // two values by bit 0 of the shift register, so each change is a step of the same size,
 // up or down. All of them fit the output stage (bound is within its room). Returns the
 // cycle of the next noise change.
-int64_t run_noise(int64_t next, int64_t bound)
+int64_t run_noise(ym_t &ym, int64_t next, int64_t bound)
 {
-    const int32_t open = ym_level_with(YM_CHAN_ALL), closed = ym_level_with(ym.mixing.noise_off);
+    const int32_t open = ym_level_with(ym, YM_CHAN_ALL), closed = ym_level_with(ym, ym.mixing.noise_off);
     if (open == closed) {   // the noise is gated off where it is mixed in
-        ym_noise_sync(bound);
-        return ym_noise_event();
+        ym_noise_sync(ym, bound);
+        return ym_noise_event(ym);
     }
+    // The next change is always k advances on, and the register's next advance k - 1
+    // before it (where it stood on entry too): so only `next` is carried round the loop.
     ym_noise_t g = ym.noise;
-    for (uint32_t k = ym_noise_to_change(g); next < bound; next = g.next + int64_t(k - 1) * g.period) {
+    uint32_t k = ym_noise_to_change(g);
+    for (; next < bound; next += int64_t(k) * g.period) {
         g.bits >>= k;
         g.known -= int(k);
-        g.next = next + g.period;
         const int32_t level = (g.bits & 1) ? open : closed;
-        if (ym_change_hook)
-            ym_change_hook(next, level);
-        ym_out_step(next, level - ym.level);
+        if (ym.change_hook)
+            ym.change_hook(next, level);
+        ym_out_step(ym, next, level - ym.level);
         ym.level = level;
         k = ym_noise_to_change(g);
     }
+    g.next = next - int64_t(k - 1) * g.period;
     ym.noise = g;
     return next;
 }
@@ -81,52 +85,52 @@ int64_t run_noise(int64_t next, int64_t bound)
 // every few chip steps, far more often than a tone flips): the gates and the noise stand
 // still, so only the envelope's part of the channel word moves. All of the steps fit the
 // output stage. Returns the cycle of the envelope's next event.
-int64_t run_envelope(int64_t next, int64_t bound)
+int64_t run_envelope(ym_t &ym, int64_t next, int64_t bound)
 {
     const ym_mixing_t &m = ym.mixing;
     if (m.averaged) {
-        for (; next < bound; next = ym_env_event()) {
-            ym_env_fire(next);
-            ym_set_level(next, ym_level_now());
+        for (; next < bound; next = ym_env_event(ym)) {
+            ym_env_fire(ym, next);
+            ym_set_level(ym, next, ym_level_now(ym));
         }
         return next;
     }
-    const uint32_t open = (ym.gates | m.tone_off) & ym_noise_word();
+    const uint32_t open = (ym.gates | m.tone_off) & ym_noise_word(ym);
     const uint32_t fixed = open & m.fixed, env = open & m.env_sel;
-    for (; next < bound; next = ym_env_event()) {
-        ym_env_fire(next);
-        const int32_t level = ym_volume(fixed | (env & (ym_env_level() * YM_CHAN_EACH)));
+    for (; next < bound; next = ym_env_event(ym)) {
+        ym_env_fire(ym, next);
+        const int32_t level = ym_volume(fixed | (env & (ym_env_level(ym) * YM_CHAN_EACH)));
         if (level == ym.level)
             continue;
-        if (ym_change_hook)
-            ym_change_hook(next, level);
-        ym_out_step(next, level - ym.level);
+        if (ym.change_hook)
+            ym.change_hook(next, level);
+        ym_out_step(ym, next, level - ym.level);
         ym.level = level;
     }
     return next;
 }
 
 // Every heard change before `stop`; changes that fall together make one step.
-void run_events(int64_t stop)
+void run_events(ym_t &ym, int64_t stop)
 {
     const ym_mixing_t &m = ym.mixing;
     int64_t ev[SOURCES];
     for (int ch = 0; ch < 3; ++ch)
         ev[ch] = (m.tone_heard >> ch & 1) ? ym.tone[ch].next : YM_NEVER;
-    ev[ENVELOPE] = m.env_heard ? ym_env_event() : YM_NEVER;
-    int64_t noise = m.noise_heard ? ym_noise_event() : YM_NEVER;
+    ev[ENVELOPE] = m.env_heard ? ym_env_event(ym) : YM_NEVER;
+    int64_t noise = m.noise_heard ? ym_noise_event(ym) : YM_NEVER;
     for (;;) {
         int64_t t = earliest(ev);
         if (t == ev[ENVELOPE] && noise > t) {
             const int64_t others = earliest_tone(ev);
             int64_t bound = others < stop ? others : stop;
             bound = noise < bound ? noise : bound;
-            ev[ENVELOPE] = run_envelope(ev[ENVELOPE], bound);
+            ev[ENVELOPE] = run_envelope(ym, ev[ENVELOPE], bound);
             t = earliest(ev);
         }
         const int64_t bound = t < stop ? t : stop;
         if (noise < bound)
-            noise = run_noise(noise, bound);
+            noise = run_noise(ym, noise, bound);
         if (t >= stop)
             break;
         for (int ch = 0; ch < 3; ++ch) {
@@ -136,14 +140,14 @@ void run_events(int64_t stop)
             }
         }
         if (ev[ENVELOPE] == t) {
-            ym_env_fire(t);
-            ev[ENVELOPE] = ym_env_event();
+            ym_env_fire(ym, t);
+            ev[ENVELOPE] = ym_env_event(ym);
         }
         if (noise == t) {
-            ym_noise_fire(t);
-            noise = ym_noise_event();
+            ym_noise_fire(ym, t);
+            noise = ym_noise_event(ym);
         }
-        ym_set_level(t, ym_level_now());
+        ym_set_level(ym, t, ym_level_now(ym));
     }
     for (int ch = 0; ch < 3; ++ch) {
         if (m.tone_heard >> ch & 1)
@@ -157,17 +161,17 @@ void run_events(int64_t stop)
 
 // Between two writes there is often no change at all (a sample replay writes the levels
 // thousands of times a second): the next change is known from the last run.
-void ym_run(int64_t end)
+void ym_run(ym_t &ym, int64_t end)
 {
     if (end <= ym.now)
         return;
     const int64_t room = ym.out.limit + 1;
     const int64_t stop = end < room ? end : room;
     if (stop > ym.now && ym.next_change < stop)
-        run_events(stop);
+        run_events(ym, stop);
     if (end > stop) {
-        ym_sync_all(end);
-        ym_set_level(end, ym_level_now());
+        ym_sync_all(ym, end);
+        ym_set_level(ym, end, ym_level_now(ym));
         ym.next_change = YM_UNKNOWN;
     }
     ym.now = end;

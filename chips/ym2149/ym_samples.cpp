@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "chips/internal/chip_set.h"
 #include "chips/ym2149/ym_state.h"
 
 namespace vexa {
@@ -109,7 +110,7 @@ void whole_block(stage_t &s, uint32_t *acc, int32_t *dst)
 
 void ym_out_samples(uint32_t *acc, int count, int32_t *dst, int emit)
 {
-    ym_out_t &out = ym.out;
+    ym_out_t &out = ym_now().out;
     stage_t s = {out.sum, out.hp_from, out.hp_to, out.hp_block, out.hp_pos, out.hp_coef};
     int i = 0;
     while (i < count) {

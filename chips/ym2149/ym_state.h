@@ -1,6 +1,8 @@
 // Internal state of the YM-2149 emulation, shared by its units: registers and writes,
-// the three generators, the event loop and the band-limited output stage. One process-wide
-// instance, `ym`.
+// the three generators, the event loop and the band-limited output stage. Each machine has
+// its own (chips/internal/chip_set.h). The plug-in's slots and the face's calls take
+// `ym_t &ym = ym_now();` once at their top and hand it to every unit they call, so that
+// the event loop and the register writes keep it in a register.
 //
 // Time is counted in CPU cycles from the last reset (64-bit, never rebased); the pass that
 // the CPU is running starts at `ym.base`. The generators change on the chip's 32-cycle
@@ -118,29 +120,29 @@ struct ym_t {
     ym_mixing_t mixing;
     int32_t level;   // output level now, 0 to 32767
     uint32_t rate;
+    // Tests may watch every change of the output level: cycle and new level. Kept by resets.
+    void (*change_hook)(int64_t cycle, int32_t level);
     ym_out_t out;
 };
-
-extern ym_t ym;
 
 // Output level of a channel word: half the table, 0 to 32767, so that a step of the level
 // fits 16 bits.
 inline int32_t ym_volume(uint32_t word) { return ym_volume_table[word] >> 1; }
 
-// Tests may watch every change of the output level: cycle and new level.
-extern void (*ym_change_hook)(int64_t cycle, int32_t level);
+// Sets the bound machine's watcher of the output level's changes (null: none).
+void ym_change_hook_set(void (*hook)(int64_t cycle, int32_t level));
 
 // Generators. `sync` applies every change before cycle t (chips/ym_steps.h has what the
 // event loop does per change).
-void ym_tone_sync(int ch, int64_t t);
-void ym_tone_set_period(int ch, int64_t t);
-void ym_tone_update_high(int ch);   // after a change of the period or the output rate
-void ym_noise_sync(int64_t t);
-void ym_noise_set_period(int64_t t);
-void ym_env_sync(int64_t t);
-void ym_env_set_period(int64_t t);
-void ym_env_restart(uint8_t shape, int64_t t);
-void ym_env_advance(uint32_t steps);
+void ym_tone_sync(ym_t &ym, int ch, int64_t t);
+void ym_tone_set_period(ym_t &ym, int ch, int64_t t);
+void ym_tone_update_high(ym_t &ym, int ch);   // after a change of the period or the output rate
+void ym_noise_sync(ym_t &ym, int64_t t);
+void ym_noise_set_period(ym_t &ym, int64_t t);
+void ym_env_sync(ym_t &ym, int64_t t);
+void ym_env_set_period(ym_t &ym, int64_t t);
+void ym_env_restart(ym_t &ym, uint8_t shape, int64_t t);
+void ym_env_advance(ym_t &ym, uint32_t steps);
 
 // The first cycle of the 32-cycle grid at or after t.
 inline int64_t ym_grid_ceil(int64_t t) { return (t + YM_STEP_CYCLES - 1) & ~(YM_STEP_CYCLES - 1); }
@@ -167,24 +169,27 @@ inline void ym_retime(int64_t &next, uint32_t &period, uint32_t new_period, int6
 }
 
 // Register side: the mixing worked out from the registers, and the output level they give.
-void ym_mixing_update(void);
-void ym_mixing_update_at(int64_t t);              // and the generators heard from t on brought there
-int32_t ym_level_averaged(uint32_t noise_word);   // when a channel is heard as its average
-void ym_write(uint8_t reg, uint8_t value, uint32_t cycle);
+void ym_mixing_update(ym_t &ym);
+void ym_mixing_update_at(ym_t &ym, int64_t t);   // and the generators heard from t on brought there
+// The level when a channel is heard as its average.
+int32_t ym_level_averaged(const ym_t &ym, uint32_t noise_word);
+void ym_write(ym_t &ym, uint8_t reg, uint8_t value, uint32_t cycle);
 
 // Makes every change before cycle `end`.
-void ym_run(int64_t end);
+void ym_run(ym_t &ym, int64_t end);
 // The output level becomes `level` at cycle t.
-void ym_set_level(int64_t t, int32_t level);
+void ym_set_level(ym_t &ym, int64_t t, int32_t level);
 // Brings every generator to cycle t without making the changes on the way.
-void ym_sync_all(int64_t t);
+void ym_sync_all(ym_t &ym, int64_t t);
 
 // Output stage.
-void ym_out_reset(void);
-void ym_out_restart(int64_t t);               // a new sample grid from cycle t on
-void ym_out_step(int64_t t, int32_t delta);   // a step of the level at cycle t
-void ym_out_fold(int32_t delta);              // a step past the room of the stage
-int ym_out_emit(int64_t end, int32_t *dst);   // the samples before cycle end; their count
+void ym_out_reset(ym_t &ym);
+void ym_out_restart(ym_t &ym, int64_t t);   // a new sample grid from cycle t on
+// A step of the level at cycle t, and one past the room of the stage. They take the whole
+// chip, which the event loop holds in a register anyway.
+void ym_out_step(ym_t &ym, int64_t t, int32_t delta);
+void ym_out_fold(ym_t &ym, int32_t delta);
+int ym_out_emit(ym_t &ym, int64_t end, int32_t *dst);   // the samples before cycle end; their count
 // `count` samples' increments from acc (which are cleared) through the running sum, the
 // high-pass and the gain; the first `emit` output values go to dst.
 void ym_out_samples(uint32_t *acc, int count, int32_t *dst, int emit);

@@ -51,9 +51,9 @@ protected:
         vexa::ym_init();
         vexa::ym_sampling_rate(44100);
         reset();
-        vexa::ym_change_hook = [](int64_t cycle, int32_t level) { ym_changes_seen.push_back({cycle, level}); };
+        vexa::ym_change_hook_set([](int64_t cycle, int32_t level) { ym_changes_seen.push_back({cycle, level}); });
     }
-    void TearDown() override { vexa::ym_change_hook = nullptr; }
+    void TearDown() override { vexa::ym_change_hook_set(nullptr); }
 
     // The chip back to power-on, and nothing seen yet.
     static void reset()

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "chips/internal/chip_set.h"
 #include "chips/microwire.h"
 #include "cpu/machine.h"
 #include "ym_fixture.h"
@@ -194,6 +195,7 @@ TEST_F(Ym, ResetKeepsRateAndRestoresPowerOn)
     mix(PASS_CYCLES_50HZ);
     reset();
     EXPECT_EQ(ym_sampling_rate(0), 22050u);
+    const ym_t &ym = ym_now();
     EXPECT_EQ(ym.select, 0);
     const uint8_t want[16] = {0, 0, 0, 0, 0, 0, 0, 0x3F, 0, 0, 0, 0, 0, 10, 0, 0};
     for (int r = 0; r < 16; ++r)

@@ -1,0 +1,22 @@
+// State of the MFP-68901 (chips/mfp/mfp.cpp): the register image, the four timers and the
+// interrupt request handed to the CPU. Each machine has its own (chips/internal/chip_set.h).
+#pragma once
+#include <cstdint>
+
+#include "chips/mfp/mfp_timer.h"
+#include "cpu/korva.h"
+
+namespace vexa {
+
+constexpr int MFP_TIMERS = 4;   // A, B, C, D
+
+struct mfp_t {
+    uint8_t image[32];
+    mfp_timer_t timer[MFP_TIMERS];
+    mfp_timer_t *current;   // timer in delay mode with the earliest event, or null
+    bool a_pending;         // timer A's event count ran out at cycle a_due, not yet delivered
+    uint32_t a_due;
+    int_request_t request;
+};
+
+}   // namespace vexa
