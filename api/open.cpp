@@ -218,8 +218,6 @@ void vexa_close(vexa_player *v)
         return;
     {
         machine_scope_t on(v);
-        v->muted = 0;
-        api_apply_mutes(v);   // the chips may outlive the player
         stop_instance(v->plyr, v->configured_rate);
     }
     delete_player(v);
