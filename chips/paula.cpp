@@ -239,19 +239,9 @@ void render_voice(paula_t &paula, uint32_t muted, int k, uint32_t *buffer, const
 }   // namespace
 
 io_plugin_t paula_io = {
-    "AMIGA Paula",
-    0xFFDFF000u,
-    0xFFDFF0DFu,
-    paula_r_byte,
-    paula_r_word,
-    nullptr,
-    paula_w_byte,
-    paula_w_word,
-    nullptr,
-    KORVA_no_interrupt,
-    KORVA_no_next_int,
-    KORVA_no_adjust_cycle,
-    paula_reset_slot,
+    "AMIGA Paula",     0xFFDFF000u,           0xFFDFF0DFu,      paula_r_byte, paula_r_word,
+    nullptr,           paula_w_byte,          paula_w_word,     nullptr,      KORVA_no_interrupt,
+    KORVA_no_next_int, KORVA_no_adjust_cycle, paula_reset_slot,
 };
 
 int paula_reset(void)

@@ -48,19 +48,9 @@ void shifter_reset(void) { shifter_now() = {}; }
 }   // namespace
 
 io_plugin_t shifter_io = {
-    "Shifter",
-    0xFFFF8200u,
-    0xFFFF82FFu,
-    shifter_r_byte,
-    shifter_r_word,
-    nullptr,
-    shifter_w_byte,
-    shifter_w_word,
-    nullptr,
-    KORVA_no_interrupt,
-    KORVA_no_next_int,
-    KORVA_no_adjust_cycle,
-    shifter_reset,
+    "Shifter",         0xFFFF8200u,           0xFFFF82FFu,    shifter_r_byte, shifter_r_word,
+    nullptr,           shifter_w_byte,        shifter_w_word, nullptr,        KORVA_no_interrupt,
+    KORVA_no_next_int, KORVA_no_adjust_cycle, shifter_reset,
 };
 
 }   // namespace vexa

@@ -74,8 +74,8 @@ void clock_rebase(uint32_t cycles)
 void clock_reset(void) {}
 
 io_plugin_t clock_io = {
-    "system counters", 0,           0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, clock_events,
-    clock_next, clock_rebase,      clock_reset,
+    "system counters", 0,           0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, clock_events, clock_next,
+    clock_rebase,      clock_reset,
 };
 
 }   // namespace

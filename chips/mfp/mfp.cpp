@@ -196,8 +196,8 @@ void mfp_reset_slot(void) { mfp_reset(); }
 }   // namespace
 
 io_plugin_t mfp_io = {
-    "MFP-68901", 0xFFFFFA00, 0xFFFFFA2F,    mfp_r_byte,   mfp_r_word,       nullptr,
-    mfp_w_byte, mfp_w_word,  nullptr,    mfp_interrupt, mfp_next_int, mfp_adjust_cycle, mfp_reset_slot,
+    "MFP-68901", 0xFFFFFA00, 0xFFFFFA2F,    mfp_r_byte,   mfp_r_word,       nullptr,        mfp_w_byte,
+    mfp_w_word,  nullptr,    mfp_interrupt, mfp_next_int, mfp_adjust_cycle, mfp_reset_slot,
 };
 
 int mfp_reset(void)

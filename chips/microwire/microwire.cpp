@@ -124,8 +124,8 @@ void mw_reset_slot(void) { mw_reset(); }
 }   // namespace
 
 io_plugin_t mw_io = {
-    "STE-MicroWire", 0xFFFF8900, 0xFFFF8925,         mw_r_byte,         mw_r_word,     nullptr,
-    mw_w_byte, mw_w_word,       nullptr,    KORVA_no_interrupt, KORVA_no_next_int, mw_dma_rebase, mw_reset_slot,
+    "STE-MicroWire", 0xFFFF8900, 0xFFFF8925,         mw_r_byte,         mw_r_word,     nullptr,       mw_w_byte,
+    mw_w_word,       nullptr,    KORVA_no_interrupt, KORVA_no_next_int, mw_dma_rebase, mw_reset_slot,
 };
 
 bool mw_on_bus(void)

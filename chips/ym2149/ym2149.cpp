@@ -71,8 +71,8 @@ void reset_generators(ym_t &ym)
 }   // namespace
 
 io_plugin_t ym_io = {
-    "YM-2149", 0xFFFF8800,         0xFFFF88FF,        r_byte,       r_word,     nullptr, w_byte,
-    w_word,  nullptr,   KORVA_no_interrupt, KORVA_no_next_int, adjust_cycle, reset_slot,
+    "YM-2149", 0xFFFF8800,         0xFFFF88FF,        r_byte,       r_word,     nullptr, w_byte, w_word,
+    nullptr,   KORVA_no_interrupt, KORVA_no_next_int, adjust_cycle, reset_slot,
 };
 
 int ym_init(void)

@@ -46,8 +46,8 @@ void spy_adjust_cycle(uint32_t cycles) { ym_io.adjust_cycle(cycles); }
 void spy_reset(void) { ym_io.reset(); }
 
 io_plugin_t ym_spy = {
-    "YM-2149", 0xFFFF8800, 0xFFFF88FF,    spy_r_byte,   nullptr,          nullptr,
-    spy_w_byte, nullptr,   nullptr,    spy_interrupt, spy_next_int, spy_adjust_cycle, spy_reset,
+    "YM-2149", 0xFFFF8800, 0xFFFF88FF,    spy_r_byte,   nullptr,          nullptr,   spy_w_byte,
+    nullptr,   nullptr,    spy_interrupt, spy_next_int, spy_adjust_cycle, spy_reset,
 };
 
 std::vector<uint8_t> memory(0x80003);
