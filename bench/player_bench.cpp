@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/vexa_msg.h"
 #include "files/vexafile_write.h"
 #include "m68k_blob.h"
 #include "player/plyr.h"
@@ -53,8 +54,12 @@ struct bench_player_t {
     }
 };
 
+// Written before any player is opened when the Paula benchmark runs alone, so it sets the
+// file layer's memory hooks itself.
 std::vector<uint8_t> paula_disk()
 {
+    VEXAset_alloc(support_alloc);
+    VEXAset_free(support_free);
     disk_desc_t d{};
     d.nb_musics = 1;
     music_desc_t &m = d.musics[0];
