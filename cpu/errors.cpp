@@ -23,9 +23,9 @@ struct err_slot_t {
     uint32_t value;
 };
 
-thread_local constinit err_slot_t err_slot[ERR_SLOTS];
-thread_local constinit int err_first;   // slot of the oldest message
-thread_local constinit int err_count;
+thread_local constinit err_slot_t err_slot[ERR_SLOTS] = {};
+thread_local constinit int err_first = 0;   // slot of the oldest message
+thread_local constinit int err_count = 0;
 thread_local constinit uint32_t err_seed = 0x2F6E2B1u;
 
 // Low 12 bits of the error code: any pseudo-random source will do.
