@@ -14,7 +14,7 @@ namespace vexa {
 // data port (bit 1 set).
 extern io_plugin_t ym_io;
 
-// Scales the volume table, resets the chip and sets 44100 Hz if no rate was set yet. Returns 0.
+// Resets the chip (bound set) and sets 44100 Hz if no rate was set yet. Returns 0.
 int ym_init(void);
 // Registers, generators and the output stage back to power-on; keeps the rate. Returns 0.
 int ym_reset(void);
