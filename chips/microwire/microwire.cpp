@@ -130,8 +130,9 @@ io_plugin_t mw_io = {
 
 bool mw_on_bus(void)
 {
-    for (uint32_t i = 0; i < korva_now().nio; ++i)
-        if (korva_now().plug[i] == &mw_io)
+    const korva_t &korva = korva_now();
+    for (uint32_t i = 0; i < korva.nio; ++i)
+        if (korva.plug[i] == &mw_io)
             return true;
     return false;
 }

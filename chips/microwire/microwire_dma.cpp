@@ -103,13 +103,19 @@ void frame_ends_to(mw_t &mw, int64_t t)
     }
 }
 
-int8_t sample_at(const uint8_t *memory, uint32_t addr)
-{
-    return memory ? int8_t(memory[addr & korva_now().memmsk]) : 0;   // addresses wrap like RAM accesses
-}
+// The emulated RAM the DMA reads, with the mask its addresses wrap by (as RAM accesses do),
+// taken once per run rather than per sample.
+struct dma_ram_t {
+    const uint8_t *mem;
+    uint32_t mask;
+};
+
+dma_ram_t dma_ram(const uint8_t *memory) { return {memory, korva_now().memmsk}; }
+
+int8_t sample_at(dma_ram_t ram, uint32_t addr) { return ram.mem ? int8_t(ram.mem[addr & ram.mask]) : 0; }
 
 // The output frame at tick `d.next`.
-void render_one(mw_t &mw, const uint8_t *memory)
+void render_one(mw_t &mw, dma_ram_t ram)
 {
     mw_dma_t &d = mw.dma;
     const int64_t t = d.next;
@@ -127,11 +133,11 @@ void render_one(mw_t &mw, const uint8_t *memory)
     }
     uint32_t a = uint32_t(d.counter >> MW_FRAC_BITS);
     if (mw.image[MW_MODE] & MW_MONO) {
-        const int8_t s = sample_at(memory, a);
+        const int8_t s = sample_at(ram, a);
         d.pairs[d.done++] = {s, s};
     } else {
         a &= ~1u;
-        d.pairs[d.done++] = {sample_at(memory, a), sample_at(memory, a + 1)};
+        d.pairs[d.done++] = {sample_at(ram, a), sample_at(ram, a + 1)};
     }
 }
 
@@ -172,6 +178,7 @@ void mw_dma_run_to(int64_t t, const uint8_t *memory)
     mw_dma_t &d = mw.dma;
     if (t <= d.now)
         return;
+    const dma_ram_t ram = dma_ram(memory);
     // A frame that falls on t itself hears what happens at t.
     if (!playing(mw) && d.next < t) {
         const int64_t frames = (t - d.next + MW_CPU_HZ - 1) / MW_CPU_HZ;
@@ -182,7 +189,7 @@ void mw_dma_run_to(int64_t t, const uint8_t *memory)
         // takes these frames, but the DMA must go on, its frame ends counted.
         if (d.done == MIX_BUFFER_FRAMES)
             d.done = 0;
-        render_one(mw, memory);
+        render_one(mw, ram);
     }
     frame_ends_to(mw, t);
     advance_now(d, t);
@@ -196,8 +203,9 @@ void mw_dma_render_frames(int count, const uint8_t *memory)
         count = MIX_BUFFER_FRAMES;
     if (!playing(mw))
         skip_silent(d, count);
+    const dma_ram_t ram = dma_ram(memory);
     while (d.done < count)
-        render_one(mw, memory);
+        render_one(mw, ram);
     frame_ends_to(mw, d.next);   // the frames span up to the next one
     advance_now(d, d.next);
 }
