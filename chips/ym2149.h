@@ -20,6 +20,12 @@ int ym_init(void);
 int ym_reset(void);
 // 0 queries the current rate; otherwise clamps to 6000..50000 Hz, stores and returns it.
 uint32_t ym_sampling_rate(uint32_t rate);
+// The chip's master clock in Hz (its tone, noise and envelope periods count its cycles). 0
+// queries; otherwise stores it for the bound chips and returns it. Kept by resets; a new
+// chip set starts at the machine's default (YM_CLOCK_DEFAULT). For now only stored: the
+// generators still step on the CPU's clock divided by 4.
+uint32_t ym_clock(uint32_t hz);
+constexpr uint32_t YM_CLOCK_DEFAULT = 2000000;
 // Renders a pass of that many CPU cycles into the mix buffer as signed mono values at the
 // sampling rate, from the buffer's start. Returns the number of values written: over
 // consecutive passes cycles x rate / 8,000,000, the fraction carried on, at most a mix

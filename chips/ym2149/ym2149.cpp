@@ -101,6 +101,14 @@ int ym_reset(void)
     return 0;
 }
 
+uint32_t ym_clock(uint32_t hz)
+{
+    ym_t &ym = ym_now();
+    if (hz != 0)
+        ym.clock_hz = hz;
+    return ym.clock_hz ? ym.clock_hz : YM_CLOCK_DEFAULT;
+}
+
 uint32_t ym_sampling_rate(uint32_t rate)
 {
     ym_t &ym = ym_now();

@@ -120,6 +120,7 @@ struct ym_t {
     ym_mixing_t mixing;
     int32_t level;   // output level now, 0 to 32767
     uint32_t rate;
+    uint32_t clock_hz;   // the master clock set for the chip; 0: YM_CLOCK_DEFAULT
     // Tests may watch every change of the output level: cycle and new level. Kept by resets.
     void (*change_hook)(int64_t cycle, int32_t level);
     ym_out_t out;
