@@ -347,12 +347,13 @@ void fill_musics(const sndh_scan_t &s)
     disk_t *disk = s.disk;
     for (int i = 0; i < disk->nb_musics; ++i) {
         music_t &m = disk->musics[i];
-        m.time_ms = value_of(s.seconds, i) * 1000u;
+        m.time_ms = vexa_length_ms(uint64_t(value_of(s.seconds, i)) * 1000u);
         // A pass count under one second is a damaged tag (archive files carry counts of 1
-        // for tunes that play on): the TIME tag or the default length applies instead.
-        // (No rate tag: the loader's 50 Hz.)
-        const uint32_t frames = value_of(s.frames, i);
-        m.frames = frames >= (s.rate ? s.rate : 50u) ? frames : 0;
+        // for tunes that play on), and so is one past 24 hours: the TIME tag or the default
+        // length applies instead. (No rate tag: the loader's 50 Hz.)
+        const uint32_t frames = value_of(s.frames, i), hz = s.rate ? s.rate : 50u;
+        const bool plausible = frames >= hz && vexa_length_ms(uint64_t(frames) * 1000u / hz) != 0;
+        m.frames = plausible ? frames : 0;
         m.replay_hz = s.rate;
         m.hwflags = VEXA_HW_YM | VEXA_HW_STE;
         m.mem_size = VEXA_MEM_STE;

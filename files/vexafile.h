@@ -11,6 +11,13 @@ struct istream_t;
 
 constexpr int VEXA_MAX_MUSICS = 99;
 
+// The longest length a music may claim: 24 hours. A longer length (a damaged tag, or a
+// "for ever" mark such as 0xFFFFFFFF seconds) counts as none, so the song-end search or the
+// configured default applies as for any music without a length.
+constexpr uint64_t VEXA_MAX_LENGTH_MS = uint64_t(24) * 3600 * 1000;
+// A length in milliseconds as a music keeps it: ms itself, or 0 (none) when absurd.
+constexpr uint32_t vexa_length_ms(uint64_t ms) { return ms <= VEXA_MAX_LENGTH_MS ? uint32_t(ms) : 0; }
+
 // Hardware flags of a music.
 constexpr int32_t VEXA_HW_YM = 1;      // Atari ST YM-2149
 constexpr int32_t VEXA_HW_STE = 2;     // STE DMA sound and MicroWire
@@ -40,9 +47,9 @@ struct music_t {
     int32_t d0;           // D0 at replay initialisation
     int32_t load_addr;    // 68000 address of replay and data
     uint32_t replay_hz;   // replay calls per second
-    uint32_t start_ms;    // start within the disk (sum of the earlier musics' time_ms)
-    uint32_t time_ms;     // length in milliseconds
-    uint32_t frames;      // length in replay calls
+    uint64_t start_ms;    // start within the disk (sum of the earlier musics' time_ms)
+    uint32_t time_ms;     // length in milliseconds, at most VEXA_MAX_LENGTH_MS; 0 when unknown
+    uint32_t frames;      // length in replay calls (time_ms at the replay rate); 0 when unknown
     int32_t hwflags;      // VEXA_HW_ bits
     const char *name;
     const char *author;
@@ -58,7 +65,7 @@ struct music_t {
 struct disk_t {
     int32_t default_music;   // 0-based
     int32_t nb_musics;       // 1 to 99 once loaded
-    uint32_t total_ms;       // sum of all musics' time_ms
+    uint64_t total_ms;       // sum of all musics' time_ms
     int32_t hwflags;         // OR of all musics' hwflags
     const char *name;
     const char *year;                  // SNDH "YEAR" text; null when unknown

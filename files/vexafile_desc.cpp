@@ -15,8 +15,9 @@ struct desc_parse_t {
     disk_desc_t *disk;
     music_desc_t *music;   // the open [music] section, or null in the disk part
     int line;
-    uint32_t seen;    // keys already given in the current part
-    int first_line;   // line of the first [music]
+    uint32_t seen;     // keys already given in the current part
+    int first_line;    // line of the first [music]
+    int frames_line;   // line of the open music's 'frames', 0 when none
 };
 
 int parse_error(const desc_parse_t &p, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
@@ -121,8 +122,20 @@ int set_default(desc_parse_t &p, char *v)
 
 int set_d0(desc_parse_t &p, char *v) { return number_value(p, v, reinterpret_cast<uint32_t *>(&p.music->d0)); }
 int set_load(desc_parse_t &p, char *v) { return number_value(p, v, reinterpret_cast<uint32_t *>(&p.music->load_addr)); }
-int set_seconds(desc_parse_t &p, char *v) { return number_value(p, v, &p.music->seconds); }
-int set_frames(desc_parse_t &p, char *v) { return number_value(p, v, &p.music->frames); }
+// A length past 24 hours would be played as none: refused where it is written.
+int set_seconds(desc_parse_t &p, char *v)
+{
+    if (number_value(p, v, &p.music->seconds) < 0)
+        return -1;
+    if (uint64_t(p.music->seconds) * 1000u > VEXA_MAX_LENGTH_MS)
+        return parse_error(p, "a length of %s seconds is longer than 24 hours", v);
+    return 0;
+}
+int set_frames(desc_parse_t &p, char *v)
+{
+    p.frames_line = p.line;
+    return number_value(p, v, &p.music->frames);
+}
 int set_rate(desc_parse_t &p, char *v) { return number_value(p, v, &p.music->replay_hz); }
 int set_memory(desc_parse_t &p, char *v)
 {
@@ -214,8 +227,24 @@ template <size_t N> int apply_key(desc_parse_t &p, const desc_key_t (&keys)[N], 
     return parse_error(p, "unknown key '%s' %s", key, p.music ? "in a [music] section" : "before the first [music]");
 }
 
+// The frame count of the music just ended at its rate (known once the section is read).
+int check_frames(desc_parse_t &p)
+{
+    const music_desc_t *m = p.music;
+    if (!m || !p.frames_line)
+        return 0;
+    const uint64_t rate = m->replay_hz ? m->replay_hz : 50u;
+    if (uint64_t(m->frames) * 1000u / rate <= VEXA_MAX_LENGTH_MS)
+        return 0;
+    p.line = p.frames_line;
+    return parse_error(p, "a length of %u frames at %u Hz is longer than 24 hours", m->frames, unsigned(rate));
+}
+
 int open_music(desc_parse_t &p)
 {
+    if (check_frames(p) < 0)
+        return -1;
+    p.frames_line = 0;
     disk_desc_t &d = *p.disk;
     if (d.nb_musics >= VEXA_MAX_MUSICS)
         return parse_error(p, "more than %d musics", VEXA_MAX_MUSICS);
@@ -257,6 +286,8 @@ int check_parsed(desc_parse_t &p)
     const disk_desc_t &d = *p.disk;
     if (d.nb_musics == 0)
         return parse_error(p, "no [music] section");
+    if (check_frames(p) < 0)
+        return -1;
     if (!d.musics[0].data_file) {
         p.line = p.first_line;
         return parse_error(p, "the first music needs 'data'");
@@ -271,7 +302,7 @@ int check_parsed(desc_parse_t &p)
 int VEXAdesc_parse(char *text, disk_desc_t *disk)
 {
     std::memset(disk, 0, sizeof *disk);
-    desc_parse_t p = {disk, nullptr, 0, 0, 0};
+    desc_parse_t p = {disk, nullptr, 0, 0, 0, 0};
     for (char *line = text; line;) {
         char *next = std::strchr(line, '\n');
         if (next)

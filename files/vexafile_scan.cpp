@@ -35,7 +35,10 @@ void music_composer(disk_t *, music_t *m, const chunk_t &c) { m->composer = chun
 void music_replay(disk_t *, music_t *m, const chunk_t &c) { m->replay = chunk_text(c); }
 void music_d0(disk_t *, music_t *m, const chunk_t &c) { m->d0 = int32_t(chunk_number(c)); }
 void music_addr(disk_t *, music_t *m, const chunk_t &c) { m->load_addr = int32_t(chunk_number(c)); }
-void music_seconds(disk_t *, music_t *m, const chunk_t &c) { m->time_ms = chunk_number(c) * 1000u; }
+void music_seconds(disk_t *, music_t *m, const chunk_t &c)
+{
+    m->time_ms = vexa_length_ms(uint64_t(chunk_number(c)) * 1000u);
+}
 void music_frames(disk_t *, music_t *m, const chunk_t &c) { m->frames = chunk_number(c); }
 void music_rate(disk_t *, music_t *m, const chunk_t &c) { m->replay_hz = chunk_number(c); }
 void music_hw(disk_t *, music_t *m, const chunk_t &c) { m->hwflags = int32_t(chunk_number(c)); }

@@ -9,8 +9,20 @@ namespace {
 constexpr int32_t DEFAULT_LOAD_ADDR = 0x8000;
 constexpr uint32_t DEFAULT_REPLAY_HZ = 50;
 
-// The low 32 bits of a * b / c, with a 64-bit product.
-uint32_t mul_div(uint32_t a, uint32_t b, uint32_t c) { return uint32_t(uint64_t(a) * b / c); }
+// a * b / c for 32-bit operands: the product fits 64 bits, and so does the quotient.
+uint64_t mul_div(uint64_t a, uint64_t b, uint64_t c) { return a * b / c; }
+
+// Length in replay calls and in milliseconds, each from the other: the calls when given,
+// else the milliseconds. A length past VEXA_MAX_LENGTH_MS, or one whose call count does not
+// fit 32 bits, is no length.
+void music_length(music_t *m)
+{
+    const uint64_t ms = m->frames ? mul_div(m->frames, 1000, m->replay_hz) : m->time_ms;
+    const uint64_t frames = m->frames ? m->frames : mul_div(m->time_ms, m->replay_hz, 1000);
+    const bool ok = ms <= VEXA_MAX_LENGTH_MS && frames <= UINT32_MAX;
+    m->time_ms = ok ? uint32_t(ms) : 0;
+    m->frames = ok ? uint32_t(frames) : 0;
+}
 
 // Values a music takes from the musics before it when it has none of its own.
 struct inherited_t {
@@ -27,10 +39,7 @@ void music_defaults(disk_t *disk, music_t *m)
         m->load_addr = DEFAULT_LOAD_ADDR;
     if (m->replay_hz == 0)
         m->replay_hz = DEFAULT_REPLAY_HZ;
-    if (m->frames != 0)
-        m->time_ms = mul_div(m->frames, 1000, m->replay_hz);
-    else
-        m->frames = mul_div(m->time_ms, m->replay_hz, 1000);
+    music_length(m);
     m->start_ms = disk->total_ms;
     disk->total_ms += m->time_ms;
     if (m->hwflags == 0)

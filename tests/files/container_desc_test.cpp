@@ -35,14 +35,14 @@ TEST_F(ContainerDesc, EveryKey)
                        "d0 = -1\n"
                        "load = 0x33760\n"
                        "memory = 0x400000\n"
-                       "seconds = 0xFFFFFFFF\n"
+                       "seconds = 86400\n"
                        "rate = 200\n"
                        "hardware = YM + ste\n"
                        "data = one.bin\n"
                        "chunk = LP 0xFFFFFFFF\n"
                        "chunk = ZZ 7\n"
                        "  [music]  \n"
-                       "frames = 4294967295\n"
+                       "frames = 4320000\n"
                        "hardware = 4\n"
                        "name =\n";
     ASSERT_EQ(parse(text), 0) << fx::take_errors().back();
@@ -58,7 +58,7 @@ TEST_F(ContainerDesc, EveryKey)
     EXPECT_EQ(a.load_addr, 0x33760);
     EXPECT_EQ(a.mem_size, 0x400000u);
     EXPECT_EQ(b.mem_size, 0u) << "absent: the default when loaded";
-    EXPECT_EQ(a.seconds, 0xFFFFFFFFu);
+    EXPECT_EQ(a.seconds, 86400u);   // 24 hours, the longest length
     EXPECT_EQ(a.replay_hz, 200u);
     EXPECT_EQ(a.hwflags, VEXA_HW_YM | VEXA_HW_STE);
     EXPECT_STREQ(a.data_file, "one.bin");
@@ -66,7 +66,7 @@ TEST_F(ContainerDesc, EveryKey)
     EXPECT_EQ(std::string(a.extra[0].code, 2), "LP");
     EXPECT_EQ(a.extra[0].value, 0xFFFFFFFFu);
     EXPECT_EQ(a.extra[1].value, 7u);
-    EXPECT_EQ(b.frames, 0xFFFFFFFFu);
+    EXPECT_EQ(b.frames, 4320000u);   // 24 hours at 50 Hz
     EXPECT_EQ(b.hwflags, VEXA_HW_PAULA);
     EXPECT_STREQ(b.name, "");
     EXPECT_EQ(b.author, nullptr) << "absent: inherited when loaded";
@@ -93,6 +93,12 @@ TEST_F(ContainerDesc, Errors)
         {"[music]\nrate = \n", "line 2 : '' is not a 32-bit number"},
         {"[music]\nrate = 0x\n", "line 2 : '0x' is not a 32-bit number"},
         {"[music]\nseconds = 1\nframes = 2\n", "line 3 : give either 'seconds' or 'frames'"},
+        {"[music]\nseconds = 86401\n", "line 2 : a length of 86401 seconds is longer than 24 hours"},
+        {"[music]\nseconds = 0xFFFFFFFF\n", "line 2 : a length of 0xFFFFFFFF seconds is longer than 24 hours"},
+        {"[music]\nframes = 214748365\ndata = x\n",
+         "line 2 : a length of 214748365 frames at 50 Hz is longer than 24 hours"},
+        {"[music]\nframes = 8640001\nrate = 100\ndata = x\n[music]\n",
+         "line 2 : a length of 8640001 frames at 100 Hz is longer than 24 hours"},
         {"[music]\nname = a\nname = b\n", "line 3 : 'name' given twice"},
         {"name = a\nname = b\n", "line 2 : 'name' given twice"},
         {"[music]\nhardware = ym+sid\n", "line 2 : unknown hardware 'sid' (ym, ste, paula or a number)"},

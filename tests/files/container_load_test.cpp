@@ -161,9 +161,10 @@ TEST_F(ContainerLoad, TuneOfTheIntro)
     EXPECT_STREQ(m.name, "Talvik tune");
     EXPECT_STREQ(m.author, "Someone 01");
     EXPECT_STREQ(m.composer, "Someone 02");
-    EXPECT_EQ(m.time_ms, 4294966296u);
-    EXPECT_EQ(m.frames, 214748314u);
-    EXPECT_EQ(d->total_ms, 4294966296u);
+    // Its "for ever" tag of 0xFFFFFFFF seconds counts as no length.
+    EXPECT_EQ(m.time_ms, 0u);
+    EXPECT_EQ(m.frames, 0u);
+    EXPECT_EQ(d->total_ms, 0u);
     EXPECT_EQ(m.data_size, 8394);
     EXPECT_EQ(m.data[8393], uint8_t(8394));
     // Texts and data point into the disk's own block, not into the loaded bytes.
@@ -226,7 +227,15 @@ TEST_F(ContainerLoad, LengthConversionsAndTotals)
         {"seconds at 200 Hz", fx::chunks().num("TI", 3).num("FQ", 200), 3000, 600},
         {"frames win over seconds", fx::chunks().num("TI", 9).num("FR", 120).num("FQ", 60), 2000, 120},
         {"later chunk overrides", fx::chunks().num("FQ", 1).num("TI", 2).num("FQ", 100), 2000, 200},
-        {"large product in 64 bits", fx::chunks().num("FR", 0xFFFFFFFF).num("FQ", 1000), 0xFFFFFFFF, 0xFFFFFFFF},
+        {"24 hours of seconds", fx::chunks().num("TI", 86400), 86400000, 4320000},
+        {"24 hours of frames", fx::chunks().num("FR", 4320000), 86400000, 4320000},
+        // Lengths past 24 hours are no length, however they wrap in 32 bits.
+        {"seconds past 24 hours", fx::chunks().num("TI", 86401), 0, 0},
+        {"seconds that wrap 32-bit ms", fx::chunks().num("TI", 4294968), 0, 0},
+        {"frames that wrap 32-bit ms", fx::chunks().num("FR", 214748365), 0, 0},
+        {"seconds for ever", fx::chunks().num("TI", 0xFFFFFFFF), 0, 0},
+        {"frames whose ms need 64 bits", fx::chunks().num("FR", 0xFFFFFFFF).num("FQ", 1000), 0, 0},
+        {"call count past 32 bits", fx::chunks().num("TI", 86400).num("FQ", 0x10000000), 0, 0},
         {"no length", fx::chunks(), 0, 0},
     };
     for (const auto &c : cases) {

@@ -252,6 +252,16 @@ TEST_F(SndhImport, SubtuneTags)
          {},
          nullptr},
         {"FRMS of one second counts", "##01FRMS"s + be32(50), 0, 50, {1000}, {50}, {"???"}, {}, nullptr},
+        // A count past 24 hours (here one whose milliseconds wrap 32 bits) is no length: TIME applies.
+        {"FRMS past 24 hours is no length",
+         "##02TIME"s + be16(0) + be16(30) + "FRMS"s + be32(214748365) + be32(214748365),
+         0,
+         50,
+         {0, 30000},
+         {0, 1500},
+         {"???", "???"},
+         {},
+         nullptr},
         // The frame count is the exact length: where both are given it wins over TIME's
         // whole seconds, as a container's frame count does.
         {"FRMS with TIME",

@@ -1,8 +1,8 @@
 // The intro's own tune, played through the library the way the intro plays it: the embedded
-// container loads as one endless Paula music at 50 Hz, and 100 seconds of it at 44100 Hz are
-// music without gaps, on both channels, below full scale, that repeats itself exactly once
-// the song comes round again. A hash of the first 10 seconds guards against accidental
-// changes of the score, the replay or the chips.
+// container loads as one Paula music at 50 Hz whose length is one round of the song, and 100
+// seconds of it at 44100 Hz (the intro starting it again at its end) are music without gaps, on both channels, below
+// full scale, that repeats itself exactly once the song comes round again. A hash of the first 10 seconds guards
+// against accidental changes of the score, the replay or the chips.
 //
 // To listen: TALVIK_TUNE_WAV=/tmp/tune.wav build/release/tests/intro/tests_intro
 // --gtest_filter='IntroTune.*' writes the 100-second render as a WAV file
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "intro/audio_render.h"
 #include "intro/data/tune.h"
 #include "player/plyr.h"
 #include "tests/files/msg_fixture.h"
@@ -79,11 +80,8 @@ render_t make_render()
         r.music.data = nullptr;
         r.start_status = plyr_process(p, nullptr, 0);
         r.frames.resize(RENDER_FRAMES);
-        for (int n = 0; n < RENDER_FRAMES && r.failure.empty(); n += RATE) {
-            int s = plyr_process(p, r.frames.data() + n, RATE);
-            if (s < 0 || (s & (PLYR_END | PLYR_CHANGE)))
-                r.failure = "plyr_process returned " + std::to_string(s) + " at " + std::to_string(n / RATE) + " s";
-        }
+        for (int n = 0; n < RENDER_FRAMES; n += RATE)
+            audio_render(p, r.frames.data() + n, RATE);
     }
     while (const char *m = VEXAerror_get())
         r.failure += std::string(" [") + m + "]";
@@ -141,18 +139,18 @@ protected:
     const std::vector<uint32_t> &frames() const { return tune().frames; }
 };
 
-TEST_F(IntroTune, LoadsAsOneEndlessPaulaMusicAt50Hz)
+TEST_F(IntroTune, LoadsAsOnePaulaMusicOfOneRoundAt50Hz)
 {
     const render_t &r = tune();
     EXPECT_EQ(r.nb_musics, 1);
     EXPECT_EQ(r.music.hwflags, VEXA_HW_PAULA);
     EXPECT_EQ(r.music.replay_hz, 50u);
     EXPECT_EQ(uint32_t(r.music.load_addr), LOAD_ADDR);
-    EXPECT_EQ(r.music.time_ms, 4294966296u);   // 0xFFFFFFFF seconds, times 1000 modulo 2^32
-    EXPECT_EQ(r.music.frames, 214748314u);
+    EXPECT_EQ(r.music.time_ms, 92160u);   // 48 bars of 1.92 s
+    EXPECT_EQ(r.music.frames, 4608u);
     EXPECT_EQ(r.music.replay, nullptr);   // the replay is in the data
     EXPECT_EQ(r.start_status, PLYR_CHANGE);
-    for (const char *line : {" -> Add Paula hardware\n", " -> play address 033760\n", " -> frames :  214748314\n",
+    for (const char *line : {" -> Add Paula hardware\n", " -> play address 033760\n", " -> frames :  4608\n",
                              " -> cycle/frame :  160256\n", " -> buffer length : 883\n", " -> OK\n"})
         EXPECT_NE(r.trace.find(line), std::string::npos) << "no trace '" << line << "' in\n" << r.trace;
 }
