@@ -181,13 +181,15 @@ int vexa_impl::api_fail(vexa_player *v, const char *fmt, ...)
 
 int vexa_impl::api_fail_library(vexa_player *v, const char *what)
 {
-    const char *cause = nullptr;
-    char oldest[VEXA_ERROR_SIZE] = "";
-    while (const char *m = VEXAerror_get()) {
-        std::snprintf(oldest, sizeof oldest, "%s", m);
-        cause = oldest;
-    }
-    return cause ? api_fail(v, "%s: %s", what, cause) : api_fail(v, "%s", what);
+    // The library's sentence for a person when there is one, else its oldest message.
+    char cause[VEXA_ERROR_SIZE] = "";
+    const char *sentence = VEXAerror_sentence();
+    if (sentence)
+        std::snprintf(cause, sizeof cause, "%s", sentence);
+    while (const char *m = VEXAerror_get())
+        if (!sentence)
+            std::snprintf(cause, sizeof cause, "%s", m);
+    return cause[0] ? api_fail(v, "%s: %s", what, cause) : api_fail(v, "%s", what);
 }
 
 extern "C" {

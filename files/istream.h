@@ -41,6 +41,11 @@ void istream_destroy(istream_t *s);
 int32_t istream_gets(istream_t *s, char *buffer, int32_t size);
 
 istream_t *istream_file_create(const char *fname, int mode);
+// A memory stream is named "memory" (ISTREAM_MEM_NAME) unless the caller names it: the name
+// shows in messages, cut to 63 bytes.
+constexpr const char ISTREAM_MEM_NAME[] = "memory";
 istream_t *istream_mem_create(const void *addr, int32_t size, int mode);
+void istream_mem_name(istream_t *s, const char *name);
+bool istream_is_mem(const istream_t *s);
 
 }   // namespace vexa

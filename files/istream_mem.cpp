@@ -122,9 +122,17 @@ istream_t *istream_mem_create(const void *addr, int32_t size, int mode)
     ms->pos = 0;
     ms->mode = mode & 3;
     ms->open = 0;
-    const void *end = addr ? static_cast<const char *>(addr) + size : nullptr;
-    std::snprintf(ms->name, sizeof ms->name, "mem://%p:%p", addr, end);
+    // Named for messages people read: never the block's address.
+    std::snprintf(ms->name, sizeof ms->name, "%s", ISTREAM_MEM_NAME);
     return &ms->istream;
+}
+
+bool istream_is_mem(const istream_t *s) { return s && s->ops.open == imem_open; }
+
+void istream_mem_name(istream_t *s, const char *name)
+{
+    if (s && name && *name)
+        std::snprintf(mem_of(s)->name, sizeof mem_of(s)->name, "%s", name);
 }
 
 }   // namespace vexa

@@ -21,6 +21,7 @@ constexpr auto RELAXED = std::memory_order_relaxed;
 // Each thread's failures are its own: the stack of the thread that made the call.
 thread_local char error_stack[VEXA_ERROR_MAX][VEXA_ERROR_LEN];
 thread_local int error_count = 0;
+thread_local char sentence[VEXA_ERROR_LEN];   // empty when none
 
 }   // namespace
 
@@ -88,6 +89,8 @@ int32_t debugmsg(const char *fmt, ...)
 // When the stack is full the oldest message makes room for the new one.
 int VEXAerror_add(const char *fmt, ...)
 {
+    if (error_count == 0)
+        sentence[0] = 0;
     if (error_count == VEXA_ERROR_MAX) {
         std::memmove(error_stack[0], error_stack[1], sizeof error_stack - sizeof error_stack[0]);
         --error_count;
@@ -108,9 +111,28 @@ int VEXAerror_count(void) { return error_count; }
 
 const char *VEXAerror_get(void)
 {
-    if (error_count == 0)
+    if (error_count == 0) {
+        sentence[0] = 0;
         return nullptr;
+    }
     return error_stack[--error_count];
 }
 
-void VEXAerror_clear(void) { error_count = 0; }
+void VEXAerror_clear(void)
+{
+    error_count = 0;
+    sentence[0] = 0;
+}
+
+int VEXAerror_say(const char *fmt, ...)
+{
+    if (sentence[0] || !fmt)
+        return -1;
+    va_list list;
+    va_start(list, fmt);
+    std::vsnprintf(sentence, sizeof sentence, fmt, list);
+    va_end(list);
+    return -1;
+}
+
+const char *VEXAerror_sentence(void) { return sentence[0] ? sentence : nullptr; }

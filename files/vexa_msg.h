@@ -25,6 +25,13 @@ int VEXAerror_add(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 int VEXAerror_count(void);
 const char *VEXAerror_get(void);
 void VEXAerror_clear(void);
+// The sentence for a person that goes with a failure: the library's messages above keep
+// their texts for traces, and a host shows this instead when there is one. Said right after
+// the failure's VEXAerror_add; the first sentence said for the messages held wins (the
+// deepest cause knows best). It is forgotten when the stack is cleared or read empty, and
+// when a failure starts on an empty stack. Null when none.
+int VEXAerror_say(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+const char *VEXAerror_sentence(void);
 
 // The library's inside, used by its other rooms.
 namespace vexa {

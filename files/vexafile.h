@@ -80,8 +80,9 @@ inline uint8_t *disk_area(disk_t *disk) { return reinterpret_cast<uint8_t *>(dis
 // Loads a disk from a stream that is not yet open. On success the stream is left open for
 // the caller to close; on failure it has been closed and the reasons are on the error stack.
 disk_t *VEXAfile_load(vexa::istream_t *is);
-// Loads a disk from bytes in memory; the disk does not refer to them afterwards.
-disk_t *VEXAfile_load_memory(const void *addr, int32_t size);
+// Loads a disk from bytes in memory; the disk does not refer to them afterwards. Messages
+// name the bytes `name` when given, else "memory".
+disk_t *VEXAfile_load_memory(const void *addr, int32_t size, const char *name = nullptr);
 
 namespace vexa {
 // Reads the start of the input: the chunk area size (> 0), -1 after a message, or one of

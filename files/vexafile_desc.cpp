@@ -29,7 +29,8 @@ int parse_error(const desc_parse_t &p, const char *fmt, ...)
     va_start(list, fmt);
     std::vsnprintf(what, sizeof what, fmt, list);
     va_end(list);
-    return VEXAerror_add("VEXAdesc_parse : line %d : %s", p.line, what);
+    VEXAerror_add("VEXAdesc_parse : line %d : %s", p.line, what);
+    return VEXAerror_say("line %d: %s", p.line, what);
 }
 
 char *trim(char *s)

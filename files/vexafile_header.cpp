@@ -13,6 +13,18 @@ const char vexa_magic[VEXA_MAGIC_SIZE] = "VEXA Music-file / chip music for the e
 
 namespace {
 
+int not_music()
+{
+    VEXAerror_add("Not VEXA file : Missing ID");
+    return VEXAerror_say("not a music file (no SNDH, YM or container header)");
+}
+
+int damaged_header(const char *what)
+{
+    VEXAerror_add("Not VEXA file : %s", what);
+    return VEXAerror_say("a damaged container (its header is cut or wrong)");
+}
+
 int32_t other_kind(const uint8_t *id)
 {
     if (id[0] == 0x1F && id[1] == 0x8B && id[2] == 0x08)
@@ -21,7 +33,7 @@ int32_t other_kind(const uint8_t *id)
         return VEXA_KIND_ICE;
     if (find_sndh_tag(id, VEXA_MAGIC_SIZE))
         return VEXA_KIND_SNDH;
-    return VEXAerror_add("Not VEXA file : Missing ID");
+    return not_music();
 }
 
 }   // namespace
@@ -31,17 +43,17 @@ int32_t check_header(istream_t *is)
 {
     uint8_t id[VEXA_MAGIC_SIZE];
     if (istream_read(is, id, VEXA_MAGIC_SIZE) != VEXA_MAGIC_SIZE)
-        return VEXAerror_add("Not VEXA file : Missing ID");
+        return not_music();
     if (std::memcmp(id, vexa_magic, VEXA_MAGIC_SIZE) != 0)
         return other_kind(id);
     uint8_t base[8];
     if (istream_read(is, base, 4) != 4 || std::memcmp(base, "VEXA", 4) != 0)
-        return VEXAerror_add("Not VEXA file : Missing BASE Chunk");
+        return damaged_header("Missing BASE Chunk");
     if (istream_read(is, base + 4, 4) != 4)
-        return VEXAerror_add("Not VEXA file : Weird BASE Chunk size");
+        return damaged_header("Weird BASE Chunk size");
     int32_t base_size = int32_t(vexa_le32(base + 4));
     if (base_size <= 8)
-        return VEXAerror_add("Not VEXA file : Weird BASE Chunk size");
+        return damaged_header("Weird BASE Chunk size");
     return base_size - 8;
 }
 

@@ -25,8 +25,32 @@ thread_local int ice_nesting = 0;
 struct load_t {
     istream_t *is;
     const char *name;
-    disk_t *disk;   // the block being built, or null
+    disk_t *disk;       // the block being built, or null
+    bool from_memory;   // a memory stream, which cannot be opened again by its name
 };
+
+// What a failure means to a person, by the loader's reason; the trace keeps the reason.
+struct fail_sentence_t {
+    const char *reason;
+    const char *sentence;
+};
+constexpr fail_sentence_t fail_sentences[] = {
+    {"open failure", "cannot be opened"},
+    {"memory allocation", "not enough memory to load it"},
+    {"read data", "truncated container data"},
+    {"prematured end of file", "truncated container data"},
+    {"validation test", "a damaged container (its musics do not add up)"},
+};
+
+void say_failure(const char *reason)
+{
+    for (const fail_sentence_t &f : fail_sentences)
+        if (!std::strcmp(f.reason, reason)) {
+            VEXAerror_say("%s", f.sentence);
+            return;
+        }
+    VEXAerror_say("a damaged music file (%s)", reason);
+}
 
 // A zero-filled disk block with `area` bytes after the record; null when it cannot exist.
 disk_t *disk_alloc(int32_t area)
@@ -40,11 +64,15 @@ disk_t *disk_alloc(int32_t area)
     return static_cast<disk_t *>(block);
 }
 
-disk_t *load_fail(load_t &ld, const char *reason)
+// `sentence` tells a person what went wrong when the reason alone does not.
+disk_t *load_fail(load_t &ld, const char *reason, const char *sentence = nullptr)
 {
     istream_close(ld.is);
     VEXAfree(ld.disk);
     VEXAerror_add("VEXAfile_load(%s) : Failed (%s)", ld.name, reason);
+    if (sentence)
+        VEXAerror_say("%s", sentence);
+    say_failure(reason);
     return nullptr;
 }
 
@@ -73,6 +101,7 @@ disk_t *load_ice(load_t &ld)
         return load_fail(ld, "read header");
     if (ice_nesting >= ICE_MAX_NESTING) {
         VEXAerror_add("VEXAfile_load(%s) : packed data nested too deep", ld.name);
+        VEXAerror_say("ICE data packed within itself more than %d times", ICE_MAX_NESTING);
         return load_fail(ld, "read header");
     }
     int32_t size = 0;
@@ -81,7 +110,7 @@ disk_t *load_ice(load_t &ld)
     if (!unpacked)
         return load_fail(ld, "read header");
     ++ice_nesting;
-    disk_t *disk = VEXAfile_load_memory(unpacked, size);
+    disk_t *disk = VEXAfile_load_memory(unpacked, size, ld.name);
     --ice_nesting;
     VEXAfree(unpacked);
     if (!disk)
@@ -92,9 +121,9 @@ disk_t *load_ice(load_t &ld)
 disk_t *load_gzip(load_t &ld)
 {
     // A memory stream cannot be opened again by its name.
-    if (std::strncmp(ld.name, "mem://", 6) != 0)
+    if (!ld.from_memory)
         gzip_load(ld.name, nullptr);
-    return load_fail(ld, "read header");
+    return load_fail(ld, "read header", "gzip-packed files are not supported (unpack it with gunzip first)");
 }
 
 disk_t *load_container(load_t &ld, int32_t size)
@@ -123,7 +152,7 @@ disk_t *load_container(load_t &ld, int32_t size)
 
 disk_t *VEXAfile_load(istream_t *is)
 {
-    load_t ld = {is, istream_name(is), nullptr};
+    load_t ld = {is, istream_name(is), nullptr, istream_is_mem(is)};
     if (!ld.name)
         ld.name = "<nil>";
     if (istream_open(is) == -1)
@@ -139,9 +168,10 @@ disk_t *VEXAfile_load(istream_t *is)
     }
 }
 
-disk_t *VEXAfile_load_memory(const void *addr, int32_t size)
+disk_t *VEXAfile_load_memory(const void *addr, int32_t size, const char *name)
 {
     istream_t *is = istream_mem_create(addr, size, ISTREAM_READ);
+    istream_mem_name(is, name);
     disk_t *disk = VEXAfile_load(is);
     istream_destroy(is);
     return disk;

@@ -87,7 +87,8 @@ TEST_F(Api, FailedOpensSayWhy)
         {"an empty file", [&] { return vexa_open_file(empty.c_str(), 0); }, "empty file"},
         {"no music file", [&] { return vexa_open_file(junk.c_str(), 0); }, junk.c_str()},
         {"no path", [&] { return vexa_open_file(nullptr, 0); }, "no file name"},
-        {"bytes of no music", [&] { return vexa_open_memory(noise.data(), noise.size(), 0); }, "memory: "},
+        {"bytes of no music", [&] { return vexa_open_memory(noise.data(), noise.size(), 0); },
+         "memory: not a music file (no SNDH, YM or container header)"},
         {"no bytes", [&] { return vexa_open_memory(nullptr, 10, 0); }, "no data"},
         {"rate too low", [&] { return vexa_open_memory(good.data(), good.size(), 5999); },
          "rate 5999 Hz: out of range"},
@@ -99,7 +100,10 @@ TEST_F(Api, FailedOpensSayWhy)
         vexa_player *q = c.open();
         EXPECT_EQ(q, nullptr);
         vexa_close(q);
-        EXPECT_NE(std::string(vexa_last_error(nullptr)).find(c.error), std::string::npos) << vexa_last_error(nullptr);
+        const std::string error = vexa_last_error(nullptr);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(error.find("0x"), std::string::npos) << "no address in a message: " << error;
+        EXPECT_EQ(error.find("VEXA"), std::string::npos) << "no function of the library: " << error;
     }
     // None of them left the library taken: a good open works.
     EXPECT_NE(open(good), nullptr) << vexa_last_error(nullptr);

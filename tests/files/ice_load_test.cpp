@@ -125,7 +125,7 @@ TEST_F(IceLoad, ContainerLoaderUnpacks)
         EXPECT_EQ(d->musics[0].data_size, 6);
         EXPECT_STREQ(reinterpret_cast<const char *>(d->musics[0].data), "data!");
         VEXAfree(d);
-        EXPECT_NE(fx::trace_text.find("ICE LOAD [mem://"), std::string::npos);
+        EXPECT_NE(fx::trace_text.find("ICE LOAD [memory]"), std::string::npos);
         EXPECT_NE(fx::trace_text.find("]!\n-> 0x"), std::string::npos);
     }
 

@@ -135,7 +135,7 @@ TEST_F(Streams, MemoryCreateChecksItsArguments)
         istream_t *s = istream_mem_create(c.addr, c.size, ISTREAM_READ);
         EXPECT_EQ(s != nullptr, c.made) << c.size;
         if (s) {
-            EXPECT_EQ(std::strncmp(istream_name(s), "mem://", 6), 0);
+            EXPECT_STREQ(istream_name(s), "memory") << "named for people, not by its address";
             EXPECT_EQ(istream_open(s), 0);
             EXPECT_EQ(istream_length(s), c.size);
         }

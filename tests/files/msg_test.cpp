@@ -76,6 +76,34 @@ TEST(ErrorStack, GetTakesNewestAndClearEmpties)
     EXPECT_EQ(VEXAerror_get(), nullptr);
 }
 
+// The sentence for a person: the deepest cause says it first and keeps it while its messages
+// are held; reading the stack empty, a clear, or a new failure on an empty stack forget it.
+TEST(ErrorStack, SentenceGoesWithTheMessagesHeld)
+{
+    VEXAerror_clear();
+    EXPECT_EQ(VEXAerror_sentence(), nullptr);
+    VEXAerror_add("ice_load(x) : read failed");
+    EXPECT_EQ(VEXAerror_say("truncated %s data", "ICE"), -1);
+    VEXAerror_add("VEXAfile_load(x) : Failed (read header)");
+    VEXAerror_say("a damaged music file");
+    EXPECT_STREQ(VEXAerror_sentence(), "truncated ICE data") << "the first said wins";
+    EXPECT_STREQ(VEXAerror_get(), "VEXAfile_load(x) : Failed (read header)") << "the stack keeps the library's texts";
+    EXPECT_STREQ(VEXAerror_sentence(), "truncated ICE data") << "kept while a message is held";
+    EXPECT_NE(VEXAerror_get(), nullptr);
+    EXPECT_EQ(VEXAerror_get(), nullptr);
+    EXPECT_EQ(VEXAerror_sentence(), nullptr) << "forgotten once the stack is read empty";
+
+    VEXAerror_add("one");
+    VEXAerror_say("first failure");
+    VEXAerror_clear();
+    EXPECT_EQ(VEXAerror_sentence(), nullptr) << "forgotten at a clear";
+
+    VEXAerror_say("said with nothing held");
+    VEXAerror_add("a new failure");
+    EXPECT_EQ(VEXAerror_sentence(), nullptr) << "a failure on an empty stack starts afresh";
+    VEXAerror_clear();
+}
+
 // Runs in a fresh copy of the test program, where no hook has been installed yet.
 TEST(AllocHooks, WithoutHooksNothingIsAllocatedOrReleased)
 {

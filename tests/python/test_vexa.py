@@ -103,7 +103,8 @@ def test_repeat_and_mute():
 
 
 @pytest.mark.parametrize("call, message", [
-    (lambda: vexa.open(b"no music at all, only words" * 4), "memory"),
+    (lambda: vexa.open(b"no music at all, only words" * 4),
+     r"^memory: not a music file \(no SNDH, YM or container header\)$"),
     (lambda: vexa.open("/nonexistent/tune.sndh"), "No such file"),
     (lambda: vexa.open(os.devnull), "not a regular file"),
 ])

@@ -95,14 +95,19 @@ TEST_F(VexaExit, Failures)
     for (char c = 7; c < 54; ++c)
         ice += c;
     spill(path("damaged.ice"), ice + "\x01");
+    std::string cut = ice + "\x01";
+    cut[6] = 1;   // packed size 0x1003C: the file ends long before
+    spill(path("cut.ice"), cut);
     const exit_case cases[] = {
         {"info missing.sndh", 1, "vexa: missing.sndh: No such file or directory\n"},
         {"info folder", 1, "vexa: folder: is a directory\n"},
         {"info empty.sndh", 1, "vexa: empty.sndh: empty file\n"},
         {"info /dev/null", 1, "vexa: /dev/null: not a regular file\n"},
-        {"info notes.txt", 1, "vexa: notes.txt: Not VEXA file : Missing ID\n"},
-        {"info damaged.ice", 1, "vexa: damaged.ice: ice_load(damaged.ice) : damaged packed data\n"},
-        {"render notes.txt", 1, "vexa: notes.txt: Not VEXA file : Missing ID\n"},
+        // The person's sentence, not the library's texts (which name its functions).
+        {"info notes.txt", 1, "vexa: notes.txt: not a music file (no SNDH, YM or container header)\n"},
+        {"info damaged.ice", 1, "vexa: damaged.ice: damaged ICE data\n"},
+        {"info cut.ice", 1, "vexa: cut.ice: truncated ICE data\n"},
+        {"render notes.txt", 1, "vexa: notes.txt: not a music file (no SNDH, YM or container header)\n"},
         {"render tones.vexa --track 3", 1, "vexa: tones.vexa: no track 3 (the file has 2)\n"},
         {"render tones.vexa -o nowhere/x.wav", 1, "vexa: nowhere/x.wav: cannot create: No such file or directory\n"},
         {"render tones.vexa -o tones.vexa.wav --length 999:00", 1, "too long for a WAV file"},

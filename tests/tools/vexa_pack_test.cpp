@@ -79,9 +79,9 @@ TEST_F(VexaPack, Failures)
         std::string err;   // expected in stderr
     } cases[] = {
         {"pack absent.txt -o o", "vexa: absent.txt: cannot read description: No such file or directory\n"},
-        {"pack bad_number.txt -o o", "vexa: bad_number.txt: VEXAdesc_parse : line 2 : 'fast' is not a 32-bit number\n"},
+        {"pack bad_number.txt -o o", "vexa: bad_number.txt: line 2: 'fast' is not a 32-bit number\n"},
         {"pack no_data.txt -o o", "vexa: missing.bin: cannot read data file: No such file or directory\n"},
-        {"pack good.bin -o o", "vexa: good.bin: VEXAdesc_parse : line 1 : expected 'key = value'"},
+        {"pack good.bin -o o", "vexa: good.bin: line 1: expected 'key = value'"},
         {"pack /dev/zero -o o", "File too large"},
         {"pack ok.txt -o nowhere/o", "vexa: nowhere/o: cannot create: No such file or directory\n"},
         {"pack ok.txt -o .", "vexa: .: is a directory\n"},

@@ -34,8 +34,13 @@ vexa_debug_hook library_debug_hook() { return debug_hook; }
 
 std::string library_reason(const char *fallback)
 {
-    std::string oldest = fallback;
-    while (const char *m = VEXAerror_get())
-        oldest = m;
-    return oldest;
+    const char *sentence = VEXAerror_sentence();
+    std::string reason = sentence ? sentence : fallback;
+    while (const char *m = VEXAerror_get()) {
+        if (debug_hook)   // -v: the library's own texts, newest first
+            std::fprintf(stderr, "library message: %s\n", m);
+        if (!sentence)
+            reason = m;
+    }
+    return reason;
 }

@@ -11,6 +11,7 @@ int32_t library_free(void *addr);
 void library_setup(bool trace);
 // The debug hook to hand to plyr_init (null when tracing is off).
 vexa_debug_hook library_debug_hook();
-// The oldest message on the error stack (the cause; later ones only add where it was
-// noticed), or `fallback` when the stack is empty. The stack is emptied.
+// The library's sentence for a person when it said one, else the oldest message on the
+// error stack (the cause; later ones only add where it was noticed), else `fallback`. The
+// stack is emptied (its messages go to stderr when tracing).
 std::string library_reason(const char *fallback = "failed for an unknown reason");
