@@ -20,7 +20,10 @@ constexpr int PLYR_END = 0x10;      // the current track reached its length; the
 constexpr int PLYR_STOP = 0x20;     // playing stopped (with PLYR_CHANGE: 36)
 
 // Bits of plyr_init_t::flags.
-constexpr uint32_t PLYR_INIT_KEEP_CONFIG = 0x01;   // read the configuration file, never write it
+// The configuration file is read at plyr_init and written back at plyr_shutdown only when the
+// host asks (a host that changed a setting): reading a file never changes it.
+constexpr uint32_t PLYR_INIT_KEEP_CONFIG = 0x01;   // never write it (the default; wins over SAVE)
+constexpr uint32_t PLYR_INIT_SAVE_CONFIG = 0x02;   // write it back at plyr_shutdown
 
 // What the host fills for plyr_init. Clear it, then set at least the two memory hooks.
 struct plyr_init_t {
@@ -65,8 +68,8 @@ struct plyr_t {
 // Instance, on the bound machine. A machine has one at a time: a second plyr_init fails
 // with a message. The hooks, the debug hook and the resource folders of the init record are
 // the process's (they take effect for every machine; hosts with several machines give the
-// same ones, or none). plyr_shutdown writes the configuration back (unless the host asked
-// for PLYR_INIT_KEEP_CONFIG) and releases the instance, its disk and the 68000 memory (a
+// same ones, or none). plyr_shutdown writes the configuration back when the host asked for
+// it (PLYR_INIT_SAVE_CONFIG) and releases the instance, its disk and the 68000 memory (a
 // pointer other than the machine's instance is ignored); the resource folders go back to
 // their defaults when no machine has an instance any more.
 plyr_t *plyr_init(plyr_init_t *init);

@@ -46,7 +46,7 @@ bool take_settings(plyr_init_t *init, plyr_state_t &st)
     }
     VEXAset_alloc(init->alloc_hook);
     VEXAset_free(init->free_hook);
-    st.keep_config = (init->flags & PLYR_INIT_KEEP_CONFIG) != 0;
+    st.save_config = (init->flags & (PLYR_INIT_SAVE_CONFIG | PLYR_INIT_KEEP_CONFIG)) == PLYR_INIT_SAVE_CONFIG;
     if (init->user_path) {
         debugmsg("plyr_init(): user resource [%s]\n", init->user_path);
         VEXArsc_set_user(init->user_path);
@@ -160,9 +160,9 @@ void plyr_shutdown(plyr_t *plyr)
     st.mem68_block = nullptr;
     st.mem68_room = 0;
     debugmsg("plyr_shutdown(): enter\n");
-    if (plyr && !st.keep_config)
+    if (plyr && st.save_config)
         plyr_config_save(plyr);
-    st.keep_config = false;
+    st.save_config = false;
     KORVA_shutdown();
     VEXAfree(mem);
     if (plyr)

@@ -15,7 +15,7 @@ struct plyr_state_t {
     plyr_t *current;         // the machine's instance, null when none
     uint8_t *mem68_block;    // the 68000 memory the instance allocated, released by shutdown...
     uint32_t mem68_room;     // ...and the largest memory it holds room for (it only grows)
-    bool keep_config;        // the host's PLYR_INIT_KEEP_CONFIG: shutdown leaves the file alone
+    bool save_config;        // the host's PLYR_INIT_SAVE_CONFIG: shutdown writes the file back
     bool counted;            // the instance is among the process's live ones (plyr_init.cpp)
     uint32_t calls_traced;   // the system calls of the track already traced
     clocks_t clocks;

@@ -178,6 +178,7 @@ TEST_F(ConfigBridge, LoadsAndSavesTheFields)
         EXPECT_EQ(p->config[VEXA_CONFIG_VERSION], 221);
     }
     p->default_time_ms = 180000;
+    ASSERT_EQ(plyr_config_save(p), 0);
     plyr_shutdown(p);
     p = nullptr;
     std::ifstream in(user + "/config.txt");
@@ -187,9 +188,9 @@ TEST_F(ConfigBridge, LoadsAndSavesTheFields)
         EXPECT_NE(text.find(key), std::string::npos) << key << "\n" << text;
 }
 
-// A host that asks to keep the configuration gets its values, and the file stays byte for
-// byte, whatever the instance changed; a later default host writes it again.
-TEST_F(ConfigBridge, KeepConfigReadsButNeverWrites)
+// A host gets the configuration's values, and the file stays byte for byte whatever the
+// instance changed, unless the host asks for it to be written (and not kept as well).
+TEST_F(ConfigBridge, OnlyAHostThatAsksWritesTheConfiguration)
 {
     const std::string text = "# the user's own\nsampling_rate=22050\ntotal_time = 7\n";
     std::ofstream(user + "/config.txt") << text;
@@ -207,10 +208,25 @@ TEST_F(ConfigBridge, KeepConfigReadsButNeverWrites)
         return std::string((std::istreambuf_iterator<char>(in)), {});
     };
     EXPECT_EQ(slurp(), text);
+    for (uint32_t flags : {0u, PLYR_INIT_KEEP_CONFIG | PLYR_INIT_SAVE_CONFIG}) {
+        init = init_record(44100);
+        init.flags = flags;
+        ASSERT_NE(p = plyr_init(&init), nullptr);
+        plyr_shutdown(p);
+        p = nullptr;
+        EXPECT_EQ(slurp(), text) << "flags " << flags;
+    }
+    init = init_record(44100);
+    init.flags = PLYR_INIT_SAVE_CONFIG;
+    ASSERT_NE(p = plyr_init(&init), nullptr);
+    plyr_shutdown(p);
+    p = nullptr;
+    EXPECT_NE(slurp().find("sampling_rate =   44100"), std::string::npos) << "asked to write: written";
+    std::ofstream(user + "/config.txt") << text;
     ASSERT_NE(start(44100), nullptr);
     plyr_shutdown(p);
     p = nullptr;
-    EXPECT_NE(slurp().find("sampling_rate =   44100"), std::string::npos) << "the flag is not kept";
+    EXPECT_EQ(slurp(), text) << "the flag is not kept for the next host";
 }
 
 TEST_F(ConfigBridge, NullInstance)

@@ -57,7 +57,7 @@ TEST_F(VexaExit, UsageErrors)
     tone_container({2});
     const exit_case cases[] = {
         {"", 2, "A subcommand is required"},
-        {"frobnicate", 2, "'frobnicate' is not a subcommand (info, render, play, pack)"},
+        {"frobnicate", 2, "'frobnicate' is not a subcommand (info, render, play, pack, config)"},
         {"info", 2, "files is required"},
         {"info --bogus tones.vexa", 2, "--bogus"},
         {"render tones.vexa --track 0", 2, "--track"},
@@ -128,8 +128,8 @@ TEST_F(VexaExit, OneBadFileAmongGoodOnes)
     EXPECT_EQ(r.err, "vexa: missing.sndh: No such file or directory\n");
 }
 
-// A configuration that is not a regular file holds nothing up; one that cannot be saved is
-// kept as it was, and the run says why but does its work.
+// A configuration that is not a regular file holds nothing up; a setting that cannot be
+// saved keeps the old file as it was, and `vexa config` says why.
 TEST_F(VexaExit, TheConfigurationNeitherHoldsUpNorFailsTheWork)
 {
     tone_container({1});
@@ -143,9 +143,12 @@ TEST_F(VexaExit, TheConfigurationNeitherHoldsUpNorFailsTheWork)
     spill(path("config.txt/keep"), "");   // a folder in its place: the rename fails
     r = run("render tones.vexa -o folder.wav");
     EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "a render writes no configuration";
+    EXPECT_TRUE(vx::exists(path("folder.wav")));
+    r = run("config default_time=60");
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "vexa: the configuration was not saved: VEXAsmall_file_replace(" + path("config.txt") +
                          ") : renaming failed (Is a directory); the old file is kept\n");
-    EXPECT_TRUE(vx::exists(path("folder.wav")));
     EXPECT_TRUE(vx::exists(path("config.txt/keep")));
 }
 

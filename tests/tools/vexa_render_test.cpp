@@ -157,8 +157,8 @@ TEST_F(VexaRender, AllTracksOfAContainer)
     }
 }
 
-// Many outputs at once: each process reads the configuration (here: the default time) while
-// others end and write it back, and never sees it half written.
+// Many outputs at once: each process reads the configuration (here: the default time), and
+// none writes it.
 TEST_F(VexaRender, ParallelProcessesShareTheConfiguration)
 {
     tone_container(std::vector<int>(16, 0));
@@ -170,7 +170,7 @@ TEST_F(VexaRender, ParallelProcessesShareTheConfiguration)
         std::snprintf(name, sizeof name, "tone-%02d.flac", t);
         EXPECT_EQ(read_sound(path(name)).frames(), size_t(RATE)) << name;
     }
-    EXPECT_NE(vx::slurp(path("config.txt")).find("default_time  =       1"), std::string::npos);
+    EXPECT_EQ(vx::slurp(path("config.txt")), "default_time = 1\n");
 }
 
 // The files a process holds open in `dir` that have no name (yet): its outputs in progress.

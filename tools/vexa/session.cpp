@@ -64,10 +64,8 @@ bool refill(session_t &s, int &status, std::string &reason)
     return true;
 }
 
-// The user folder, locked. plyr_init reads the configuration file in it and plyr_shutdown
-// replaces it; the lock keeps one process's save from overtaking another's read and write
-// (render runs one process per output). Every vexa process holds it around both. -1 without a user folder: then nothing
-// is written.
+}   // namespace
+
 int lock_user_folder()
 {
     const char *user = nullptr;
@@ -78,8 +76,6 @@ int lock_user_folder()
     return fd;
 }
 
-}   // namespace
-
 bool session_open(session_t &s, uint32_t rate, std::string &reason)
 {
     plyr_init_t init = {};
@@ -88,15 +84,13 @@ bool session_open(session_t &s, uint32_t rate, std::string &reason)
     init.shared_path = shared_folder();
     init.debug_hook = library_debug_hook();
     VEXAerror_clear();
-    s.user_folder = lock_user_folder();
+    // The lock keeps `vexa config`'s write from overtaking the read of the configuration.
+    int lock = lock_user_folder();
     s.plyr = plyr_init(&init);
-    if (s.user_folder >= 0)
-        flock(s.user_folder, LOCK_UN);
+    if (lock >= 0)
+        close(lock);
     if (!s.plyr) {
         reason = library_reason("the player cannot start");
-        if (s.user_folder >= 0)
-            close(s.user_folder);
-        s.user_folder = -1;
         return false;
     }
     s.configured = init.sampling_rate;
@@ -166,18 +160,6 @@ bool session_seek(session_t &s, uint64_t handed_out, uint64_t to, std::string &r
 
 void session_close(session_t &s)
 {
-    // The player saves its configuration at shutdown, with the rate it has in effect.
-    if (s.rate != s.configured)
-        plyr_sampling_rate(s.plyr, s.configured);
-    if (s.user_folder >= 0)
-        flock(s.user_folder, LOCK_EX);
-    VEXAerror_clear();
-    plyr_shutdown(s.plyr);
+    plyr_shutdown(s.plyr);   // the configuration file is left as it was
     s.plyr = nullptr;
-    // The save is tried only where a user folder exists; its failure keeps the old file.
-    if (s.user_folder >= 0 && VEXAerror_count() > 0)
-        report_failure("the configuration was not saved", library_reason());
-    if (s.user_folder >= 0)
-        close(s.user_folder);   // and with it the lock
-    s.user_folder = -1;
 }

@@ -10,9 +10,8 @@
 
 struct session_t {
     plyr_t *plyr = nullptr;
-    uint32_t rate = 0;         // output rate in Hz
-    uint32_t configured = 0;   // the configuration's rate, written back at the end
-    int user_folder = -1;      // open for its lock (see session.cpp), -1 when there is none
+    uint32_t rate = 0;                                                       // output rate in Hz
+    uint32_t configured = 0;                                                 // the configuration's rate
     std::vector<uint32_t> pass = std::vector<uint32_t>(MIX_BUFFER_FRAMES);   // frames of the pass
     size_t pass_pos = 0;                                                     // next frame to hand out
     size_t pass_len = 0;
@@ -41,3 +40,6 @@ uint32_t session_track_ms(const session_t &s);
 // those that taking and dropping would have led to.
 bool session_seek(session_t &s, uint64_t handed_out, uint64_t to, std::string &reason);
 void session_close(session_t &s);
+// The user folder, open and locked for the configuration file's read or write (the lock goes
+// with the descriptor's close); -1 without a user folder.
+int lock_user_folder();
