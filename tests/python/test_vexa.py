@@ -83,8 +83,9 @@ def test_iteration_in_blocks_ends_with_the_track():
         blocks = list(p)
         assert all(b.shape[1] == 2 for b in blocks)
         assert all(len(b) == 4096 for b in blocks[:-1])
-        # 9000 passes of 160256 cycles (the default 3 minutes of a 50 Hz tune) end at 180.288 s.
-        assert sum(len(b) for b in blocks) == 7950701 - 179 * 44100
+        # The default 3 minutes end at 180 s, to the frame.
+        assert sum(len(b) for b in blocks) == 44100
+        assert p.position_ms == 180_000
         assert p.render(1).shape == (0, 2)
 
 
@@ -129,7 +130,7 @@ def test_failed_calls_raise():
             p.mute("ym-d")
         with pytest.raises(vexa.Error, match="past the end"):
             p.seek(10 * 60 * 1000)
-        assert p.render(1).shape == (0, 2)
+        assert p.position_ms == 0, "a refused seek leaves the player where it was"
     finally:
         p.close()
     with pytest.raises(vexa.Error, match="closed"):

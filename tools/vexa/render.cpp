@@ -145,12 +145,12 @@ bool plan_file(const std::string &input, std::vector<job_t> &jobs)
 
 // Fills `frames` with the next `n` frames of the job's track. When the track ends before
 // the output does, a length asked for on the command line plays it again from the start;
-// its own length (which the player's passes may round to a little less) ends in silence.
+// its own length is the output's, so nothing follows its end.
 bool pull_frames(session_t &s, int track, bool &over, uint32_t *frames, size_t n, std::string &reason)
 {
     size_t got = 0;
     while (got < n) {
-        if (over && session_pass_used_up(s)) {
+        if (over) {
             std::fill(frames + got, frames + n, 0u);
             return true;
         }
@@ -228,7 +228,7 @@ bool plan_length(session_t &s, uint64_t &total, uint64_t &fade, std::string &rea
         if (std::strcmp(l.source, "tag") != 0 && std::strcmp(l.source, "default") != 0)
             plyr_track_length(s.plyr, uint32_t(std::min<uint64_t>(length_ms, UINT32_MAX - 1)));
     }
-    total = length_ms * s.rate / 1000;
+    total = plyr_ms_frames(s.rate, length_ms);   // the frames the player counts for it
     fade = std::min(total, fade_ms * s.rate / 1000);
     return true;
 }
