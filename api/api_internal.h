@@ -18,15 +18,15 @@ struct api_found_t {
 };
 
 struct vexa_player {
-    uint32_t magic;               // VEXA_PLAYER_MAGIC while open, cleared at close
-    plyr_machine_t *machine;      // the emulator, the chips and the player state, owned
-    plyr_t *plyr;                 // counts the track's frames, plays and repeats
-    uint32_t configured_rate;     // the configuration's rate, put back before it is saved
-    reg68_t start_regs;           // registers every track starts from, so a restart is exact
-    int track;                    // 1-based, 0 when none could start
-    bool ended;                   // no track playing: nothing to hand out until one starts
-    bool broken;                  // the emulation failed: every render fails
-    uint32_t muted;               // bit v: voice v muted
+    uint32_t magic;             // VEXA_PLAYER_MAGIC while open, cleared at close
+    plyr_machine_t *machine;    // the emulator, the chips and the player state, owned
+    plyr_t *plyr;               // counts the track's frames, plays and repeats
+    uint32_t configured_rate;   // the configuration's rate, put back before it is saved
+    reg68_t start_regs;         // registers every track starts from, so a restart is exact
+    int track;                  // 1-based, 0 when none could start
+    bool ended;                 // no track playing: nothing to hand out until one starts
+    bool broken;                // the emulation failed: every render fails
+    uint32_t muted;             // bit v: voice v muted
     api_found_t found[VEXA_MAX_MUSICS];
     char cut_message[VEXA_ERROR_SIZE];   // the library's words for the track's cut run
     char error[VEXA_ERROR_SIZE];

@@ -53,8 +53,12 @@ void vexa_impl::api_note_cut(vexa_player *v)
     char oldest[VEXA_ERROR_SIZE] = "";
     while (const char *m = VEXAerror_get())
         std::snprintf(oldest, sizeof oldest, "%s", m);
-    std::snprintf(v->cut_message, sizeof v->cut_message, "%s",
-                  oldest[0] ? oldest : "the tune's routine did not return within the emulator's bound");
+    // The init routine's report is in words already; a cut pass reports the emulator's.
+    if (v->plyr->init_cut && oldest[0])
+        std::snprintf(v->cut_message, sizeof v->cut_message, "%s", oldest);
+    else
+        std::snprintf(v->cut_message, sizeof v->cut_message, "the tune's %s routine did not return%s%s%s",
+                      v->plyr->init_cut ? "init" : "play", oldest[0] ? " (" : "", oldest, oldest[0] ? ")" : "");
 }
 
 int vexa_impl::api_start_track(vexa_player *v, int t)
@@ -167,6 +171,18 @@ int vexa_seek(vexa_player *v, uint64_t ms)
         return api_fail_library(v, "vexa_seek: the emulation failed");
     }
     return 0;
+}
+
+int64_t vexa_frames_left(const vexa_player *cv)
+{
+    API_OPEN_OR(cv, -1);
+    auto *v = const_cast<vexa_player *>(cv);   // only its error text changes
+    if (!v->track || v->ended || v->broken)
+        return v->track && v->ended ? 0 : api_fail(v, "vexa_frames_left: no track playing");
+    const uint64_t end = plyr_track_end(v->plyr), at = v->plyr->position;
+    if (end == PLYR_NO_END)
+        return VEXA_FRAMES_ENDLESS;
+    return end > at ? int64_t(std::min<uint64_t>(end - at, INT64_MAX - 1)) : 0;
 }
 
 uint64_t vexa_position(const vexa_player *v)

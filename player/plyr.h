@@ -65,12 +65,12 @@ struct plyr_t {
     int32_t init_cut;           // 1 when this track's init routine did not return in its bound
     int32_t sound_heard;        // 1 once a pass of this track made a frame that is not silence
     // The track's time, in output frames at sampling_rate (plyr_song.h sets and moves it).
-    uint64_t track_frames;      // one play of the track: its length; PLYR_NO_END: none
-    uint64_t position;          // frames handed out (or skipped) since the track started
-    uint64_t play_end;          // where the play under way ends: track_frames per play
-    int32_t repeats;            // plays after the first: 0, n or PLYR_REPEAT_FOREVER (kept
-    uint32_t repeats_done;      //   across tracks); and the plays begun after the first
-    int32_t frames_written;     // frames the last plyr_process call wrote
+    uint64_t track_frames;    // one play of the track: its length; PLYR_NO_END: none
+    uint64_t position;        // frames handed out (or skipped) since the track started
+    uint64_t play_end;        // where the play under way ends: track_frames per play
+    int32_t repeats;          // plays after the first: 0, n or PLYR_REPEAT_FOREVER (kept
+    uint32_t repeats_done;    //   across tracks); and the plays begun after the first
+    int32_t frames_written;   // frames the last plyr_process call wrote
 };
 
 // Instance, on the bound machine. A machine has one at a time: a second plyr_init fails

@@ -67,7 +67,8 @@ uint64_t plyr_track_end(const plyr_t *plyr)
     if (!plyr || !plyr->cur_music || plyr->track_frames == PLYR_NO_END || plyr->repeats == PLYR_REPEAT_FOREVER)
         return PLYR_NO_END;
     // A play cut short by a shorter length ends where it is; the plays left follow it.
-    const uint32_t left = uint32_t(plyr->repeats) > plyr->repeats_done ? uint32_t(plyr->repeats) - plyr->repeats_done : 0;
+    const uint32_t left =
+        uint32_t(plyr->repeats) > plyr->repeats_done ? uint32_t(plyr->repeats) - plyr->repeats_done : 0;
     const uint64_t rest = saturating_mul(plyr->track_frames, left);
     return plyr->play_end > PLYR_NO_END - rest ? PLYR_NO_END : plyr->play_end + rest;
 }
@@ -92,5 +93,7 @@ int plyr_seek(plyr_t *plyr, uint64_t to_frame)
         if (r & (PLYR_CHANGE | PLYR_STOP | PLYR_END))
             break;   // the track ends here; the next call starts the next one
     }
-    return plyr->position == to_frame ? 0 : VEXAerror_add("plyr_seek : track [%d] ended before frame %llu", plyr->cur_track, static_cast<unsigned long long>(to_frame));
+    return plyr->position == to_frame ? 0
+                                      : VEXAerror_add("plyr_seek : track [%d] ended before frame %llu", plyr->cur_track,
+                                                      static_cast<unsigned long long>(to_frame));
 }

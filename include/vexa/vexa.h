@@ -195,6 +195,10 @@ int vexa_seek(vexa_player *player, uint64_t ms);
 /* Frames handed out (or skipped) since the start of the track, and that time in ms. */
 uint64_t vexa_position(const vexa_player *player);
 uint64_t vexa_position_ms(const vexa_player *player);
+/* Frames vexa_render can still give before the end of the track and its repeats (0 at the
+ * end), VEXA_FRAMES_ENDLESS when it repeats for ever, or -1 (no track playing). */
+int64_t vexa_frames_left(const vexa_player *player);
+#define VEXA_FRAMES_ENDLESS INT64_MAX
 
 /* Mutes (muted != 0) or unmutes one voice: 0, or -1. A muted voice still runs, so it comes
  * back in step; the mutes hold across tracks and seeks. */

@@ -233,7 +233,8 @@ bool plan_length(session_t &s, uint64_t &total, uint64_t &fade, std::string &rea
     return true;
 }
 
-bool render_track(session_t &s, const job_t &job, sound_file_t &f, silence_watch_t &sound, std::string &reason)
+bool render_track(session_t &s, const job_t &job, sound_file_t &f, silence_watch_t &sound, tune_watch_t &told,
+                  std::string &reason)
 {
     uint64_t total, fade;
     if (!plan_length(s, total, fade, reason))
@@ -261,6 +262,9 @@ bool render_track(session_t &s, const job_t &job, sound_file_t &f, silence_watch
         size_t n = size_t(std::min<uint64_t>(CHUNK_FRAMES, total - done));
         if (!pull_frames(s, job.track, over, frames, n, reason))
             return false;
+        // Told as soon as it happens, before a --length longer than the track starts it again.
+        if (std::string warning = tune_watch_poll(told, s.plyr); !warning.empty())
+            job_warning(warning);
         sound.add(frames, n);
         apply_fade(frames, n, done, total, fade);
         if (!(to_stdout() ? stdout_wav_write(frames, n, reason) : sound_file_write(f, frames, n, reason)))
@@ -288,9 +292,7 @@ int render_job(const job_t &job)
     std::string warning = ok ? tune_watch_poll(told, s.plyr) : "";
     if (!warning.empty())
         job_warning(warning);
-    ok = ok && render_track(s, job, f, sound, reason);
-    if (ok && !(warning = tune_watch_poll(told, s.plyr)).empty())
-        job_warning(warning);
+    ok = ok && render_track(s, job, f, sound, told, reason);
     if (!ok) {
         sound_file_abort(f);
         job_failed(reason, output_failed);
