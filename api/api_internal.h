@@ -2,7 +2,7 @@
 // own, which every call that runs the player binds for its duration (machine_scope_t).
 #pragma once
 #include <cstdint>
-#include <vector>
+#include <cstdio>
 
 #include "chips/mixer.h"
 #include "player/plyr.h"
@@ -11,27 +11,48 @@
 
 constexpr size_t VEXA_ERROR_SIZE = 256;
 
+// A song end found for a track: kept until the player is closed.
+struct api_found_t {
+    uint32_t length_ms;   // 0: none found (or not searched)
+    bool searched;
+};
+
 struct vexa_player {
-    plyr_machine_t *machine;   // the emulator, the chips and the player state, owned
-    plyr_t *plyr;
-    uint32_t configured_rate;     // the configuration's rate, put back before it is saved
-    reg68_t start_regs;           // registers every track starts from, so a restart is exact
-    std::vector<uint32_t> pass;   // the frames of the last pass taken from the player
-    size_t pass_pos;              // next frame to hand out
-    size_t pass_len;
-    int track;            // 1-based, 0 when none could start
-    int repeats;          // VEXA_REPEAT_FOREVER or the count
-    int repeats_done;     // ends of the track passed since it started
-    bool end_in_buffer;   // the pass buffer holds the track's last frames
-    bool ended;           // no track playing: nothing to hand out until one starts
-    bool broken;          // the emulation failed: every render fails
-    uint64_t position;    // frames handed out or skipped since the track started
-    uint32_t muted;       // bit v: voice v muted
+    uint32_t magic;             // VEXA_PLAYER_MAGIC while open, cleared at close
+    plyr_machine_t *machine;    // the emulator, the chips and the player state, owned
+    plyr_t *plyr;               // counts the track's frames, plays and repeats
+    uint32_t configured_rate;   // the configuration's rate, put back before it is saved
+    reg68_t start_regs;         // registers every track starts from, so a restart is exact
+    int track;                  // 1-based, 0 when none could start
+    bool ended;                 // no track playing: nothing to hand out until one starts
+    bool broken;                // the emulation failed: every render fails
+    uint32_t muted;             // bit v: voice v muted
+    api_found_t found[VEXA_MAX_MUSICS];
+    char cut_message[VEXA_ERROR_SIZE];   // the library's words for the track's cut run
     char error[VEXA_ERROR_SIZE];
 };
 
+constexpr uint32_t VEXA_PLAYER_MAGIC = 0x56584131;   // "VXA1"
+
 // The interface's own helpers, out of the hosts' way.
 namespace vexa_impl {
+
+// A debug build checks that every call is given an open player: a closed one (or a pointer
+// that never was one) is the host's fault, reported on stderr before the process aborts, as
+// the C library's debug checks do. Release builds trust the host.
+#ifdef NDEBUG
+inline void api_check_open(const vexa_player *, const char *) {}
+#else
+void api_check_open(const vexa_player *v, const char *call);
+#endif
+
+// Refuses a null player with `fail`, and has a debug build check an open one.
+#define API_OPEN_OR(v, fail)                                                                                           \
+    do {                                                                                                               \
+        if (!(v))                                                                                                      \
+            return (fail);                                                                                             \
+        vexa_impl::api_check_open((v), __func__);                                                                      \
+    } while (0)
 
 // The player's machine bound on this thread for the life of the record; the machine bound
 // before (the host's own plyr_ machine, say) comes back after.
@@ -51,9 +72,9 @@ int api_fail_library(vexa_player *v, const char *what);
 
 // Starts track t (1-based, checked) from its beginning: 0, or -1 after api_fail.
 int api_start_track(vexa_player *v, int t);
-// Runs the track on by `frames` frames without handing them out: the frames skipped (fewer
-// only at the end), or -1 after api_fail. Seeking goes through here.
-int64_t api_skip_frames(vexa_player *v, uint64_t frames);
+// After a call that ran the player: keeps the library's message of the track's first cut
+// run for vexa_track_health (the error stack is the calling thread's).
+void api_note_cut(vexa_player *v);
 // The muted voices onto the chips.
 void api_apply_mutes(const vexa_player *v);
 

@@ -93,8 +93,10 @@ void stop_instance(plyr_t *p, uint32_t configured)
 vexa_player *new_player()
 {
     auto *v = new (std::nothrow) vexa_player{};
-    if (v)
+    if (v) {
         v->machine = plyr_machine_new();
+        v->magic = VEXA_PLAYER_MAGIC;
+    }
     if (!v || !v->machine) {
         api_fail(nullptr, "out of memory");
         delete v;
@@ -105,6 +107,7 @@ vexa_player *new_player()
 
 void delete_player(vexa_player *v)
 {
+    v->magic = 0;   // a call on it after this is caught by a debug build
     plyr_machine_free(v->machine);
     delete v;
 }
@@ -120,7 +123,6 @@ bool start_player(vexa_player *v, disk_t *disk, uint32_t rate)
     }
     v->plyr = p;
     v->start_regs = p->regs;
-    v->pass.assign(MIX_BUFFER_FRAMES, 0);
     if (plyr_load_disk(p, disk) < 0) {   // the instance owns the disk from here on
         api_fail_library(nullptr, "the player refuses the file");
         return false;
@@ -168,6 +170,16 @@ bool can_open(uint32_t rate)
 }
 
 }   // namespace
+
+#ifndef NDEBUG
+void vexa_impl::api_check_open(const vexa_player *v, const char *call)
+{
+    if (v->magic == VEXA_PLAYER_MAGIC)
+        return;
+    std::fprintf(stderr, "vexa: %s: the player is not open (closed already, or never opened)\n", call);
+    std::abort();
+}
+#endif
 
 int vexa_impl::api_fail(vexa_player *v, const char *fmt, ...)
 {
@@ -218,6 +230,7 @@ void vexa_close(vexa_player *v)
 {
     if (!v)
         return;
+    api_check_open(v, __func__);
     {
         machine_scope_t on(v);
         stop_instance(v->plyr, v->configured_rate);
@@ -225,6 +238,12 @@ void vexa_close(vexa_player *v)
     delete_player(v);
 }
 
-const char *vexa_last_error(const vexa_player *v) { return v ? v->error : open_error; }
+const char *vexa_last_error(const vexa_player *v)
+{
+    if (!v)
+        return open_error;
+    api_check_open(v, __func__);
+    return v->error;
+}
 
 }   // extern "C"

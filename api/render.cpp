@@ -1,13 +1,12 @@
-// Tracks, frames and time. plyr_process does not say how many frames it wrote when a track
-// change comes inside a call, so the player takes one whole pass at a time into a buffer of
-// its own: one frame first (which runs the pass and leaves the rest of it counted in
-// mix_left), then that rest. A track's end is seen in the status of the call that ran its
-// last pass, before any change can follow; the change it requests is taken back here, and
-// the end is handled by the repeat count.
+// Tracks, frames and time. The player counts the track's frames, its plays and its repeats;
+// the call that writes a track's last frame says so (PLYR_END) and requests the next track,
+// which is taken back here: the end stays the end until the repeat count lets the track play
+// on or another track starts.
 #include <algorithm>
 
 #include "api/api_internal.h"
 #include "files/vexa_msg.h"
+#include "player/plyr_song.h"
 
 using namespace vexa;
 
@@ -15,93 +14,58 @@ using namespace vexa_impl;
 
 namespace {
 
-// The pass just taken ends the track: the change the player requested for it is taken back;
-// whether the track plays on is decided once its last frame is handed out.
-void track_end(vexa_player *v)
-{
-    v->plyr->next_track = 0;
-    v->end_in_buffer = true;
-}
+// Frames per call of the player: the mix frames are turned into the host's samples from here.
+constexpr int CHUNK_FRAMES = 4096;
 
-// The last frame of the track has been handed out: play on (true), or stop.
-// The end stays the end until a repeat count lets the track play on.
-bool play_on(vexa_player *v)
-{
-    if (v->repeats != VEXA_REPEAT_FOREVER && v->repeats_done >= v->repeats)
-        return false;
-    v->end_in_buffer = false;
-    ++v->repeats_done;
-    v->plyr->pass_count = 0;
-    return true;
-}
+// A seek into a track that never ends goes this far at most: 24 hours.
+constexpr uint64_t SEEK_FOREVER_MS = 24ull * 3600 * 1000;
 
-// Takes the next pass into the buffer: 1, 0 at the end, or -1 after api_fail.
-int refill(vexa_player *v)
+// The next frames of the track, at most `want` (up to CHUNK_FRAMES): their count (0 at the
+// end), or -1 after api_fail.
+int next_frames(vexa_player *v, uint32_t *mix, int want)
 {
-    v->pass_pos = v->pass_len = 0;
     if (v->broken)
         return api_fail(v, "the emulation failed earlier: select a track again");
-    if (v->ended || (v->end_in_buffer && !play_on(v)))
+    if (v->ended)
         return 0;
     plyr_t *p = v->plyr;
     VEXAerror_clear();
-    int status = plyr_process(p, v->pass.data(), 1);
+    int status = plyr_process(p, mix, want);
+    api_note_cut(v);
     if (status < 0) {
         v->broken = true;
         return api_fail_library(v, "the emulation failed");
     }
-    if (status & PLYR_CHANGE) {
-        // Only a pass of no frame at the track's end lets a change into that call; the
-        // machine has left the track.
-        v->ended = true;
-        return 0;
-    }
+    const int n = p->frames_written;
     if (status & PLYR_END)
-        track_end(v);
-    size_t n = 1;
-    if (p->mix_left > 0) {
-        size_t rest = std::min(size_t(p->mix_left), v->pass.size() - 1);
-        int more = plyr_process(p, v->pass.data() + 1, int(rest));
-        if (more < 0 || (more & PLYR_CHANGE)) {
-            v->broken = true;
-            return api_fail_library(v, "the emulation failed");
-        }
-        if (more & PLYR_END)   // the player may tell the end with the pass's last frame
-            track_end(v);
-        n += rest;
-    }
-    v->pass_len = n;
-    return 1;
+        p->next_track = 0;   // the track stays; the repeat count decides at the next call
+    else if (status & PLYR_CHANGE)
+        v->ended = true;   // no change is requested here: the machine has left the track
+    return n;
 }
-
-// The next frames of the pass buffer, refilled when used up: their count (0 at the end), or
-// -1 after api_fail.
-int64_t next_frames(vexa_player *v, uint64_t want, const uint32_t **frames)
-{
-    if (v->pass_pos == v->pass_len) {
-        int r = refill(v);
-        if (r <= 0)
-            return r;
-    }
-    uint64_t k = std::min<uint64_t>(want, v->pass_len - v->pass_pos);
-    *frames = v->pass.data() + v->pass_pos;
-    v->pass_pos += size_t(k);
-    v->position += k;
-    return int64_t(k);
-}
-
-// The first frame at or after `ms`: vexa_position_ms gives `ms` back there.
-uint64_t frames_at(const vexa_player *v, uint64_t ms) { return (ms * v->plyr->sampling_rate + 999u) / 1000u; }
 
 }   // namespace
+
+void vexa_impl::api_note_cut(vexa_player *v)
+{
+    if (!v->plyr->run_faults || v->cut_message[0])
+        return;
+    char oldest[VEXA_ERROR_SIZE] = "";
+    while (const char *m = VEXAerror_get())
+        std::snprintf(oldest, sizeof oldest, "%s", m);
+    // The init routine's report is in words already; a cut pass reports the emulator's.
+    if (v->plyr->init_cut && oldest[0])
+        std::snprintf(v->cut_message, sizeof v->cut_message, "%s", oldest);
+    else
+        std::snprintf(v->cut_message, sizeof v->cut_message, "the tune's %s routine did not return%s%s%s",
+                      v->plyr->init_cut ? "init" : "play", oldest[0] ? " (" : "", oldest, oldest[0] ? ")" : "");
+}
 
 int vexa_impl::api_start_track(vexa_player *v, int t)
 {
     plyr_t *p = v->plyr;
-    v->pass_pos = v->pass_len = 0;
-    v->position = 0;
-    v->repeats_done = 0;
-    v->end_in_buffer = v->ended = v->broken = false;
+    v->ended = v->broken = false;
+    v->cut_message[0] = '\0';
     // Every start from the same registers, so that a track started again plays alike.
     p->regs = v->start_regs;
     VEXAerror_clear();
@@ -117,32 +81,20 @@ int vexa_impl::api_start_track(vexa_player *v, int t)
         v->ended = true;
         return api_fail_library(v, "the track cannot start");
     }
+    api_note_cut(v);
     v->track = t;
+    // A song end found for the track stays its length.
+    if (v->found[t - 1].length_ms)
+        plyr_track_length(p, v->found[t - 1].length_ms);
     api_apply_mutes(v);
     return 0;
-}
-
-int64_t vexa_impl::api_skip_frames(vexa_player *v, uint64_t frames)
-{
-    uint64_t done = 0;
-    while (done < frames) {
-        const uint32_t *unused;
-        int64_t k = next_frames(v, frames - done, &unused);
-        if (k < 0)
-            return -1;
-        if (k == 0)
-            break;
-        done += uint64_t(k);
-    }
-    return int64_t(done);
 }
 
 extern "C" {
 
 int vexa_select_track(vexa_player *v, int track)
 {
-    if (!v)
-        return -1;
+    API_OPEN_OR(v, -1);
     machine_scope_t on(v);
     const disk_t *d = v->plyr->disk;
     int t = track == 0 ? d->default_music + 1 : track;
@@ -151,66 +103,98 @@ int vexa_select_track(vexa_player *v, int track)
     return api_start_track(v, t);
 }
 
-int vexa_current_track(const vexa_player *v) { return v ? v->track : -1; }
+int vexa_current_track(const vexa_player *v)
+{
+    API_OPEN_OR(v, -1);
+    return v->track;
+}
 
 int vexa_set_repeat(vexa_player *v, int repeats)
 {
-    if (!v)
-        return -1;
+    API_OPEN_OR(v, -1);
     if (repeats < VEXA_REPEAT_FOREVER)
         return api_fail(v, "repeat count %d: must be 0 or more, or VEXA_REPEAT_FOREVER", repeats);
-    v->repeats = repeats;
-    return 0;
+    static_assert(VEXA_REPEAT_FOREVER == PLYR_REPEAT_FOREVER);
+    return plyr_set_repeat(v->plyr, repeats);
 }
 
 int64_t vexa_render(vexa_player *v, int16_t *out, int64_t frames)
 {
-    if (!v)
-        return -1;
+    API_OPEN_OR(v, -1);
     if (frames < 0 || (!out && frames > 0))
         return api_fail(v, "vexa_render: %s", frames < 0 ? "negative frame count" : "no buffer");
     machine_scope_t on(v);
+    uint32_t mix[CHUNK_FRAMES];
     int64_t done = 0;
     while (done < frames) {
-        const uint32_t *mix;
-        int64_t k = next_frames(v, uint64_t(frames - done), &mix);
+        const int want = int(std::min<int64_t>(CHUNK_FRAMES, frames - done));
+        const int k = next_frames(v, mix, want);
         if (k < 0)
             return done > 0 ? done : -1;
-        if (k == 0)
-            break;
         // A mix frame: the left sample in the low 16 bits, the right one in the high.
-        for (int64_t i = 0; i < k; ++i, ++done) {
+        for (int i = 0; i < k; ++i, ++done) {
             out[2 * done] = int16_t(uint16_t(mix[i]));
             out[2 * done + 1] = int16_t(uint16_t(mix[i] >> 16));
         }
+        if (k < want)
+            break;   // the end of the track
     }
     return done;
 }
 
 int vexa_seek(vexa_player *v, uint64_t ms)
 {
-    if (!v)
-        return -1;
+    API_OPEN_OR(v, -1);
     machine_scope_t on(v);
-    if (!v->track)
+    if (!v->track || v->ended)
         return api_fail(v, "vexa_seek: no track playing");
-    uint64_t target = frames_at(v, ms);
-    if (target < v->position && api_start_track(v, v->track) != 0)
-        return -1;
-    int64_t skipped = api_skip_frames(v, target - v->position);
-    if (skipped < 0)
-        return -1;
-    if (v->position < target)
+    plyr_t *p = v->plyr;
+    const uint32_t rate = p->sampling_rate;
+    const uint64_t end = plyr_track_end(p);
+    if (end == PLYR_NO_END && ms > SEEK_FOREVER_MS)
+        return api_fail(v, "vexa_seek: %llu ms is beyond the 24 hours a seek into an endless track may go",
+                        static_cast<unsigned long long>(ms));
+    const uint64_t target = plyr_ms_frames(rate, ms);
+    if (target > end)
         return api_fail(v, "vexa_seek: %llu ms is past the end of the track (%llu ms)",
-                        static_cast<unsigned long long>(ms), static_cast<unsigned long long>(vexa_position_ms(v)));
+                        static_cast<unsigned long long>(ms),
+                        static_cast<unsigned long long>(plyr_frames_ms(rate, end)));
+    // Back: the track from its start as every start makes it, then forward.
+    if (target < p->position && api_start_track(v, v->track) != 0)
+        return -1;
+    VEXAerror_clear();
+    const int r = plyr_seek(p, target);
+    api_note_cut(v);
+    p->next_track = 0;   // a seek to the end ends the track here, as a render does
+    if (r < 0) {
+        v->broken = true;
+        return api_fail_library(v, "vexa_seek: the emulation failed");
+    }
     return 0;
 }
 
-uint64_t vexa_position(const vexa_player *v) { return v ? v->position : 0; }
+int64_t vexa_frames_left(const vexa_player *cv)
+{
+    API_OPEN_OR(cv, -1);
+    auto *v = const_cast<vexa_player *>(cv);   // only its error text changes
+    if (!v->track || v->ended || v->broken)
+        return v->track && v->ended ? 0 : api_fail(v, "vexa_frames_left: no track playing");
+    const uint64_t end = plyr_track_end(v->plyr), at = v->plyr->position;
+    if (end == PLYR_NO_END)
+        return VEXA_FRAMES_ENDLESS;
+    return end > at ? int64_t(std::min<uint64_t>(end - at, INT64_MAX - 1)) : 0;
+}
+
+uint64_t vexa_position(const vexa_player *v)
+{
+    API_OPEN_OR(v, 0);
+    return v->plyr->position;
+}
 
 uint64_t vexa_position_ms(const vexa_player *v)
 {
-    return v && v->plyr->sampling_rate ? v->position * 1000u / v->plyr->sampling_rate : 0;
+    API_OPEN_OR(v, 0);
+    return plyr_frames_ms(v->plyr->sampling_rate, v->plyr->position);
 }
 
 }   // extern "C"

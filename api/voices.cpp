@@ -41,8 +41,7 @@ extern "C" {
 
 int vexa_mute(vexa_player *v, int voice, int muted)
 {
-    if (!v)
-        return -1;
+    API_OPEN_OR(v, -1);
     if (bad_voice(voice))
         return api_fail(v, "voice %d: out of range 0..%d", voice, VEXA_VOICES - 1);
     uint32_t bit = 1u << voice;
@@ -51,8 +50,7 @@ int vexa_mute(vexa_player *v, int voice, int muted)
 
 int vexa_solo(vexa_player *v, int voice)
 {
-    if (!v)
-        return -1;
+    API_OPEN_OR(v, -1);
     if (voice == VEXA_VOICE_ALL)
         return set_mutes(v, 0);
     if (bad_voice(voice))
@@ -62,8 +60,9 @@ int vexa_solo(vexa_player *v, int voice)
 
 int vexa_muted(const vexa_player *v, int voice)
 {
-    if (!v || bad_voice(voice))
-        return -1;
+    API_OPEN_OR(v, -1);
+    if (bad_voice(voice))   // only the error text of the player changes
+        return api_fail(const_cast<vexa_player *>(v), "voice %d: out of range 0..%d", voice, VEXA_VOICES - 1);
     return int(v->muted >> voice & 1);
 }
 

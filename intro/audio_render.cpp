@@ -6,10 +6,10 @@ using namespace vexa;
 
 namespace {
 
-// One frame. The end bit comes with the first frame of the track's last pass: the restart
-// asks for track 1, which the player starts once that pass is used up, in a call that writes
-// no frame while a music plays; so a change asks once more. A failing player (-1) is
-// restarted and asked once more too.
+// One frame. The end bit comes with the track's last frame: the restart asks for track 1,
+// which the player starts at the next call, in a call that writes no frame while a music
+// plays; so a change asks once more. A failing player (-1) is restarted and asked once more
+// too.
 void render_frame(plyr_t *player, uint32_t *frame)
 {
     for (int tries = 0; tries < 2; tries++) {

@@ -16,8 +16,13 @@ struct istream_t;
 // Status bits of plyr_process and apply_change_track; -1 is failure.
 constexpr int PLYR_IDLE = 0x02;     // no pass ran during the call
 constexpr int PLYR_CHANGE = 0x04;   // a track change was applied
-constexpr int PLYR_END = 0x10;      // the current track reached its length; the next is requested
+constexpr int PLYR_END = 0x10;      // the call ended with the track's last frame; the next is requested
 constexpr int PLYR_STOP = 0x20;     // playing stopped (with PLYR_CHANGE: 36)
+
+// plyr_t::track_frames of a track without end.
+constexpr uint64_t PLYR_NO_END = UINT64_MAX;
+// plyr_t::repeats: the track plays on for ever.
+constexpr int32_t PLYR_REPEAT_FOREVER = -1;
 
 // Bits of plyr_init_t::flags.
 // The configuration file is read at plyr_init and written back at plyr_shutdown only when the
@@ -57,12 +62,18 @@ struct plyr_t {
     uint32_t pass_cycles;       // 68000 cycles per pass
     int32_t amiga_blend;        // left/right blend of Paula music, 0 to 65536
     uint32_t pass_count;        // passes played since the track started
-    uint32_t track_passes;      // passes after which the track ends
     uint32_t run_faults;        // runs of this track that the emulator's run bound cut short
-    int32_t last_pass;          // 1 while frames of the ended track's last pass are left
     uint32_t pass_rem;          // a pass lasts pass_cycles + pass_rem / replay rate cycles:
     uint32_t pass_carry;        //   the fraction carried so far, in replay-rate-ths
     int32_t init_cut;           // 1 when this track's init routine did not return in its bound
+    int32_t sound_heard;        // 1 once a pass of this track made a frame that is not silence
+    // The track's time, in output frames at sampling_rate (plyr_song.h sets and moves it).
+    uint64_t track_frames;    // one play of the track: its length; PLYR_NO_END: none
+    uint64_t position;        // frames handed out (or skipped) since the track started
+    uint64_t play_end;        // where the play under way ends: track_frames per play
+    int32_t repeats;          // plays after the first: 0, n or PLYR_REPEAT_FOREVER (kept
+    uint32_t repeats_done;    //   across tracks); and the plays begun after the first
+    int32_t frames_written;   // frames the last plyr_process call wrote
 };
 
 // Instance, on the bound machine. A machine has one at a time: a second plyr_init fails
@@ -88,19 +99,19 @@ int plyr_play(plyr_t *plyr, int track);
 int plyr_stop(plyr_t *plyr);
 void plyr_restart(plyr_t *plyr);
 
-// Samples: writes up to `count` mix frames (low 16 bits left, high 16 bits right) and
-// returns the status bits. PLYR_END is set whenever the track reached its length in this
-// call: the pass just run was its last, and the next track (or a stop after the last one)
-// is requested. Every frame of that last pass is handed out before any change is applied,
-// also when the frames are asked for one at a time and the host requests another track in
-// between (a loop point). A track change applied during the call ends it at once with that
-// change's result, PLYR_CHANGE, or PLYR_CHANGE | PLYR_STOP (36) for a stop, with PLYR_END
-// added when the track ended in the same call (so a stop after the last track's end is
-// 52): test the bits, not the value. The frames written before the change stay; -1 is a
-// failed change (or no music). Only a call made while no music is current applies the
-// request first and goes on with the new track's frames (PLYR_CHANGE then comes with
-// frames). A music whose pass does not fit the mix buffer or the
-// YM-2149 is refused at its change, and the music playing goes on.
+// Samples: writes up to `count` mix frames (low 16 bits left, high 16 bits right), says in
+// frames_written how many it wrote, and returns the status bits. A track ends after its
+// track_frames (and its repeats): the pass that holds the end is cut there, and the call that
+// writes the track's last frame ends with it and returns PLYR_END, the next track (or a stop
+// after the last one) requested. A repeat plays on with the same pass, without a seam; the
+// repeat count in effect when the end is reached decides, and a call at the end of a track
+// whose repeat count was raised since plays on from there (while no change is pending). A
+// pending change is applied at the start of the next call and ends that call at once with
+// its result, PLYR_CHANGE, or PLYR_CHANGE | PLYR_STOP (36) for a stop, the frames written
+// before it staying (test the bits, not the value); -1 is a failed change (or no music).
+// Only a call made while no music is current applies the request first and goes on with the
+// new track's frames (PLYR_CHANGE then comes with frames). A music whose pass does not fit
+// the mix buffer or the YM-2149 is refused at its change, and the music playing goes on.
 int plyr_process(plyr_t *plyr, uint32_t *buffer, int count);
 
 // The library's inside, used by its other rooms.

@@ -9,9 +9,17 @@ using namespace vexa;
 
 namespace {
 
+bool any_sound(const uint32_t *frames, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (frames[i] != 0)
+            return true;
+    return false;
+}
+
 // Runs the replay's play routine for one pass and renders it into the mix buffer; the
-// number of frames made. Sets PLYR_END in *status when the track reaches its length.
-int run_pass(plyr_t *p, int *status)
+// number of frames made.
+int run_pass(plyr_t *p)
 {
     counters_pass(p->mem68);
     const uint32_t cycles = pass_next_cycles(p);
@@ -19,14 +27,33 @@ int run_pass(plyr_t *p, int *status)
     sysarea_tos_trace(p->mem68);
     uint32_t *q = mix_buffer_get();
     const int n = plyr_chips_mix(p, q, cycles);
-    if (++p->pass_count >= p->track_passes) {
-        *status |= PLYR_END;
-        p->last_pass = 1;
-        int next = p->cur_track + 1;
-        p->next_track = next > p->disk->nb_musics ? -1 : next;
-    }
+    ++p->pass_count;
+    if (!p->sound_heard)
+        p->sound_heard = any_sound(q, n);
     p->mix_pos = q;
     return n;
+}
+
+// The play under way has reached its end: the next play begins when the repeat count lets
+// it (a track of no frames never repeats), else the track is over.
+bool play_on(plyr_t *p)
+{
+    if (p->track_frames == 0 || p->track_frames == PLYR_NO_END)
+        return false;
+    if (p->repeats != PLYR_REPEAT_FOREVER && p->repeats_done >= uint32_t(p->repeats))
+        return false;
+    if (p->repeats_done < UINT32_MAX)
+        ++p->repeats_done;
+    p->play_end = p->play_end > PLYR_NO_END - p->track_frames ? PLYR_NO_END : p->play_end + p->track_frames;
+    return true;
+}
+
+// The track is over: the next one is requested, or a stop after the last.
+int end_track(plyr_t *p)
+{
+    const int next = p->cur_track + 1;
+    p->next_track = next > p->disk->nb_musics ? -1 : next;
+    return PLYR_END;
 }
 
 }   // namespace
@@ -35,6 +62,7 @@ int plyr_process(plyr_t *plyr, uint32_t *buffer, int count)
 {
     if (!plyr || count < 0)
         return -1;
+    plyr->frames_written = 0;
     int status = PLYR_IDLE;
     if (!plyr->cur_music) {
         status = apply_change_track(plyr);
@@ -48,31 +76,42 @@ int plyr_process(plyr_t *plyr, uint32_t *buffer, int count)
 
     const uint32_t *pos = plyr->mix_pos;
     int32_t left = plyr->mix_left;
-    while (count > 0) {
-        if (left == 0)
-            plyr->last_pass = 0;
-        // The ended track's last pass is handed out whole before any change.
-        if (plyr->next_track && !plyr->last_pass) [[unlikely]] {
+    int written = 0;
+    for (;;) {
+        if (plyr->next_track) [[unlikely]] {
             // Hand the frames taken so far back first: a failed change keeps the pass.
             plyr->mix_pos = const_cast<uint32_t *>(pos);
             plyr->mix_left = left;
+            plyr->frames_written = written;
             if (int r = apply_change_track(plyr))
-                return r < 0 ? r : r | (status & PLYR_END);
+                return r;
         }
+        if (plyr->position >= plyr->play_end && !play_on(plyr)) [[unlikely]] {
+            status |= end_track(plyr);
+            break;
+        }
+        if (written == count)
+            break;
         if (left == 0) {
             status &= ~PLYR_IDLE;
-            left = run_pass(plyr, &status);   // a pass of no frame leads to the next one
+            left = run_pass(plyr);   // a pass of no frame leads to the next one
             pos = plyr->mix_pos;
+            continue;
         }
-        int k = left < count ? left : count;
+        // Up to the end of the play under way, which may cut the pass.
+        const uint64_t to_end = plyr->play_end - plyr->position;
+        int k = left < count - written ? left : count - written;
+        if (uint64_t(k) > to_end)
+            k = int(to_end);
         for (int i = 0; i < k; ++i)
-            buffer[i] = pos[i];
-        buffer += k;
+            buffer[written + i] = pos[i];
+        written += k;
         pos += k;
         left -= k;
-        count -= k;
+        plyr->position += uint64_t(k);
     }
     plyr->mix_pos = const_cast<uint32_t *>(pos);
     plyr->mix_left = left;
+    plyr->frames_written = written;
     return status;
 }

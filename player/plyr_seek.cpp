@@ -13,49 +13,87 @@ namespace {
 // Frames dropped per call of plyr_process: any count gives the same frames after it.
 constexpr int DROP_FRAMES = 1024;
 
+uint64_t saturating_mul(uint64_t a, uint64_t b) { return b && a > PLYR_NO_END / b ? PLYR_NO_END : a * b; }
+
 // The current track from its start again, keeping the length the host gave it.
 bool restart(plyr_t *p)
 {
-    const uint32_t passes = p->track_passes;
+    const uint64_t frames = p->track_frames;
     if (plyr_play(p, p->cur_track) < 0 || apply_change_track(p) != PLYR_CHANGE)
         return false;
-    p->track_passes = passes;
+    p->track_frames = p->play_end = frames;
     return true;
 }
 
 }   // namespace
 
-int plyr_track_length(plyr_t *plyr, uint32_t ms)
+uint64_t plyr_ms_frames(uint32_t rate, uint64_t ms)
+{
+    const uint64_t whole = saturating_mul(ms / 1000u, rate);
+    const uint64_t part = ((ms % 1000u) * rate + 999u) / 1000u;
+    return whole > PLYR_NO_END - part ? PLYR_NO_END : whole + part;
+}
+
+uint64_t plyr_frames_ms(uint32_t rate, uint64_t frames)
+{
+    if (rate == 0)
+        return 0;
+    const uint64_t whole = saturating_mul(frames / rate, 1000u);
+    const uint64_t part = (frames % rate) * 1000u / rate;
+    return whole > PLYR_NO_END - part ? PLYR_NO_END : whole + part;
+}
+
+int plyr_track_length(plyr_t *plyr, uint64_t ms)
 {
     if (!plyr || !plyr->cur_music)
         return -1;
-    const uint64_t hz = plyr->cur_music->replay_hz;
-    const uint64_t passes = ms == UINT32_MAX ? UINT32_MAX : (uint64_t(ms) * hz + 999) / 1000;
-    plyr->track_passes = uint32_t(passes < UINT32_MAX ? passes : UINT32_MAX);
+    const uint64_t frames = ms == PLYR_NO_END ? PLYR_NO_END : plyr_ms_frames(plyr->sampling_rate, ms);
+    plyr->track_frames = frames;
+    const uint64_t end = frames == PLYR_NO_END ? PLYR_NO_END : saturating_mul(frames, uint64_t(plyr->repeats_done) + 1);
+    plyr->play_end = end > plyr->position ? end : plyr->position;
     return 0;
 }
 
-int plyr_seek(plyr_t *plyr, uint64_t *at_frame, uint64_t to_frame)
+int plyr_set_repeat(plyr_t *plyr, int32_t repeats)
 {
-    if (!plyr || !plyr->cur_music || !at_frame)
+    if (!plyr || repeats < PLYR_REPEAT_FOREVER)
         return -1;
-    if (to_frame < *at_frame) {
-        if (!restart(plyr))
-            return VEXAerror_add("plyr_seek : track [%d] cannot start again", plyr->cur_track);
-        *at_frame = 0;
-    }
+    plyr->repeats = repeats;
+    return 0;
+}
+
+uint64_t plyr_track_end(const plyr_t *plyr)
+{
+    if (!plyr || !plyr->cur_music || plyr->track_frames == PLYR_NO_END || plyr->repeats == PLYR_REPEAT_FOREVER)
+        return PLYR_NO_END;
+    // A play cut short by a shorter length ends where it is; the plays left follow it.
+    const uint32_t left =
+        uint32_t(plyr->repeats) > plyr->repeats_done ? uint32_t(plyr->repeats) - plyr->repeats_done : 0;
+    const uint64_t rest = saturating_mul(plyr->track_frames, left);
+    return plyr->play_end > PLYR_NO_END - rest ? PLYR_NO_END : plyr->play_end + rest;
+}
+
+int plyr_seek(plyr_t *plyr, uint64_t to_frame)
+{
+    if (!plyr || !plyr->cur_music)
+        return -1;
+    const uint64_t end = plyr_track_end(plyr);
+    if (to_frame > end)
+        return VEXAerror_add("plyr_seek : frame %llu is past the end of track [%d] (%llu frames)",
+                             static_cast<unsigned long long>(to_frame), plyr->cur_track,
+                             static_cast<unsigned long long>(end));
+    if (to_frame < plyr->position && !restart(plyr))
+        return VEXAerror_add("plyr_seek : track [%d] cannot start again", plyr->cur_track);
     uint32_t dropped[DROP_FRAMES];
-    while (*at_frame < to_frame) {
-        const uint64_t left = to_frame - *at_frame;
-        const int n = int(left < DROP_FRAMES ? left : DROP_FRAMES);
-        int r = plyr_process(plyr, dropped, n);
+    while (plyr->position < to_frame) {
+        const uint64_t left = to_frame - plyr->position;
+        int r = plyr_process(plyr, dropped, int(left < DROP_FRAMES ? left : DROP_FRAMES));
         if (r < 0)
             return -1;
-        if (r & (PLYR_CHANGE | PLYR_STOP))
-            break;   // no frames: the track had ended
-        *at_frame += uint64_t(n);
-        if (r & PLYR_END)
+        if (r & (PLYR_CHANGE | PLYR_STOP | PLYR_END))
             break;   // the track ends here; the next call starts the next one
     }
-    return 0;
+    return plyr->position == to_frame ? 0
+                                      : VEXAerror_add("plyr_seek : track [%d] ended before frame %llu", plyr->cur_track,
+                                                      static_cast<unsigned long long>(to_frame));
 }

@@ -33,16 +33,28 @@ int plyr_song_end(plyr_t *plyr, int track, uint32_t max_ms, plyr_song_end_t *out
 // load another. 0, or -1 without a player.
 int plyr_unload_disk(plyr_t *plyr);
 
-// Sets the current track's length: it ends (PLYR_END) after the passes that cover `ms`;
-// UINT32_MAX plays it without end. 0, or -1 without a track.
-int plyr_track_length(plyr_t *plyr, uint32_t ms);
+// Time in output frames at `rate` Hz: the first frame at or after `ms` (so a track of `ms`
+// holds that many frames, and its last one starts before `ms`), saturating at PLYR_NO_END;
+// and the milliseconds from the start to `frames`, rounded down.
+uint64_t plyr_ms_frames(uint32_t rate, uint64_t ms);
+uint64_t plyr_frames_ms(uint32_t rate, uint64_t frames);
 
-// Moves the current track to `to_frame` output frames from its start, exactly where
-// handing out and dropping that many frames would have led: forward from `*at_frame` (the
-// frames the host has taken since the track started), from the track's start when going
-// back. *at_frame becomes to_frame. 0, or -1 without a track (or when the track cannot start
-// again).
-int plyr_seek(plyr_t *plyr, uint64_t *at_frame, uint64_t to_frame);
+// Sets the current track's length: it ends (PLYR_END) with the frame before `ms` (a play
+// already past that ends where it is); PLYR_NO_END plays it without end. 0, or -1 without
+// a track.
+int plyr_track_length(plyr_t *plyr, uint64_t ms);
+// Plays every track `repeats` more times at its end (0: none, PLYR_REPEAT_FOREVER), without
+// a seam: the tune goes on as the machine plays it. 0, or -1 for a count below -1.
+int plyr_set_repeat(plyr_t *plyr, int32_t repeats);
+// The frame at which the current track ends with its repeats: PLYR_NO_END when it never does.
+uint64_t plyr_track_end(const plyr_t *plyr);
+
+// Moves the current track to `to_frame` output frames from its start (plyr_t::position),
+// exactly where handing out and dropping that many frames would have led: forward from
+// where it is, from the track's start again when going back (with the length it has now).
+// 0; -1 without a track, when the track cannot start again, or past the end of the track
+// (the player is then at its end).
+int plyr_seek(plyr_t *plyr, uint64_t to_frame);
 
 // Voices: bits 0-2 the YM-2149's channels A-C, bit 3 the STE's DMA sound, bits 4-7 Paula's
 // voices 0-3. plyr_voice_mask sets the voices heard (bit set = heard; a muted voice plays on

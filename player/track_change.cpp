@@ -9,6 +9,7 @@
 #include "player/internal/plyr_internal.h"
 #include "player/internal/sysarea.h"
 #include "player/internal/sysarea_tos.h"
+#include "player/plyr_song.h"
 
 namespace vexa {
 
@@ -50,16 +51,21 @@ int place_data(const music_t *m, uint32_t addr)
     return 0;
 }
 
+// The track's length as time (its tag, else the default), counted in output frames; the
+// trace keeps telling the passes it covers.
 void set_length(plyr_t *p, const music_t *m, const pass_geometry_t &g)
 {
+    uint64_t ms, passes;
     if (m->frames) {
-        debugmsg(" -> time ms : %u\n", m->time_ms);
-        p->track_passes = m->frames;
+        debugmsg(" -> time ms : %llu\n", static_cast<unsigned long long>(m->time_ms));
+        ms = m->time_ms;
+        passes = m->frames;
     } else {
-        p->track_passes = uint32_t(uint64_t(p->default_time_ms) * m->replay_hz / 1000u);
+        ms = p->default_time_ms;
+        passes = ms * m->replay_hz / 1000u;
         debugmsg(" -> default time ms : %u\n", p->default_time_ms);
     }
-    debugmsg(" -> frames :  %u\n", p->track_passes);
+    debugmsg(" -> frames :  %llu\n", static_cast<unsigned long long>(passes));
     p->pass_cycles = g.cycles;
     p->pass_rem = g.rem;
     p->pass_carry = 0;
@@ -67,6 +73,9 @@ void set_length(plyr_t *p, const music_t *m, const pass_geometry_t &g)
     p->sampling_rate = g.rate;
     p->pass_frames = g.frames;
     debugmsg(" -> buffer length : %u\n", p->pass_frames);
+    p->position = 0;
+    p->repeats_done = 0;
+    p->track_frames = p->play_end = plyr_ms_frames(g.rate, ms);
 }
 
 void run_init(plyr_t *p, const music_t *m, uint32_t data_addr)
@@ -172,6 +181,7 @@ int apply_change_track(plyr_t *p)
     p->pass_count = 0;
     p->run_faults = 0;
     p->init_cut = 0;
+    p->sound_heard = 0;
     set_length(p, m, g);
     counters_start(m);
     run_init(p, m, addr);

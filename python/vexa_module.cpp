@@ -4,7 +4,8 @@
 //     with vexa.open("tune.sndh") as p:
 //         frames = p.render(10)        # int16 array of shape (441000, 2)
 //
-// Failures raise vexa.Error with the library's message. Rendering, seeking and the song-end
+// Failures raise vexa.Error with the library's message; bad arguments vexa.ArgumentError, a
+// vexa.Error that is also a ValueError. Rendering, seeking and the song-end
 // search release the GIL: players render in parallel from Python threads. A Player shared by
 // threads is used by one of them at a time (its own lock).
 #include <pybind11/numpy.h>
@@ -26,7 +27,23 @@ struct vexa_error : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-constexpr int64_t BLOCK_FRAMES = 4096;   // frames per block when a player is iterated
+// A bad argument: a vexa.Error that is also a ValueError, as Python's own calls raise.
+struct vexa_argument_error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+constexpr int64_t BLOCK_FRAMES = 4096;      // frames per block when a player is iterated
+constexpr int64_t CHUNK_FRAMES = 1 << 20;   // a longer render grows by this much at a time
+
+const char *health_name(int state)
+{
+    switch (state) {
+    case VEXA_HEALTH_SILENT: return "silent";
+    case VEXA_HEALTH_INIT_CUT: return "init cut";
+    case VEXA_HEALTH_PLAY_CUT: return "play cut";
+    default: return "plays";
+    }
+}
 
 py::object text(const char *s) { return s ? py::object(py::str(s)) : py::object(py::none()); }
 
@@ -59,7 +76,7 @@ int voice_of(const py::object &voice)
         for (int v = 0; v < VEXA_VOICES; ++v)
             if (name == vexa_voice_name(v))
                 return v;
-        throw py::value_error("unknown voice '" + name + "'");
+        throw vexa_argument_error("unknown voice '" + name + "' (one of vexa.VOICES)");
     }
     return voice.cast<int>();
 }
@@ -150,26 +167,58 @@ public:
         return list;
     }
 
-    // Up to `frames` frames as an array of shape (written, 2).
+    // Up to `frames` frames as an array of shape (written, 2). No more is allocated than
+    // the track can still give; a track without end grows the array as it renders.
     py::array_t<int16_t> render_frames(int64_t frames) const
     {
         if (frames < 0)
-            throw py::value_error("a negative length");
-        py::array_t<int16_t> out({py::ssize_t(frames), py::ssize_t(2)});
-        int16_t *to = out.mutable_data();
-        int64_t n = checked_without_gil([&](vexa_player *p) { return vexa_render(p, to, frames); });
-        if (n < frames)
-            out.resize({py::ssize_t(n), py::ssize_t(2)});
+            throw vexa_argument_error("a negative frame count");
+        const int64_t left = checked([](vexa_player *p) { return vexa_frames_left(p); });
+        const int64_t want = left == VEXA_FRAMES_ENDLESS ? frames : std::min(frames, left);
+        py::array_t<int16_t> out({py::ssize_t(std::min(want, CHUNK_FRAMES)), py::ssize_t(2)});
+        int64_t done = 0;
+        while (done < want) {
+            if (done == out.shape(0))
+                out.resize({py::ssize_t(std::min(want, done + CHUNK_FRAMES)), py::ssize_t(2)});
+            int16_t *to = out.mutable_data() + 2 * done;
+            const int64_t n = out.shape(0) - done;
+            const int64_t got = checked_without_gil([&](vexa_player *p) { return vexa_render(p, to, n); });
+            done += got;
+            if (got < n)
+                break;
+        }
+        if (done < out.shape(0))
+            out.resize({py::ssize_t(done), py::ssize_t(2)});
         return out;
     }
 
     py::array_t<int16_t> render(double seconds) const
     {
         if (!(seconds >= 0) || !std::isfinite(seconds))
-            throw py::value_error("seconds must be a finite number, 0 or more");
+            throw vexa_argument_error("seconds must be a finite number, 0 or more");
         vexa_info i;
         checked([&](vexa_player *p) { return vexa_get_info(p, &i); });
-        return render_frames(int64_t(std::llround(seconds * i.rate)));
+        const double frames = seconds * i.rate;
+        return render_frames(frames >= 9.0e18 ? INT64_MAX : int64_t(std::llround(frames)));
+    }
+
+    // A time in ms from any Python int: past the end of any track when it does not fit.
+    void seek(const py::int_ &ms) const
+    {
+        if (ms < py::int_(0))
+            throw vexa_argument_error("a negative time");
+        const uint64_t at = ms > py::int_(UINT64_MAX) ? UINT64_MAX : ms.cast<uint64_t>();
+        checked_without_gil([at](vexa_player *p) { return vexa_seek(p, at); });
+    }
+
+    py::dict health() const
+    {
+        vexa_health h;
+        checked([&](vexa_player *p) { return vexa_track_health(p, &h); });
+        py::dict d;
+        d["state"] = health_name(h.state);
+        d["message"] = text(h.message);
+        return d;
     }
 
     py::array_t<int16_t> next_block() const
@@ -193,15 +242,32 @@ private:
     mutable std::mutex busy_;
 };
 
+// Any bytes-like object: its bytes in the order Python gives them (a view that is not
+// C-contiguous, such as memoryview(b)[::-1], is copied first).
+vexa_player *open_bytes(const py::object &source, uint32_t rate)
+{
+    Py_buffer view;
+    if (PyObject_GetBuffer(source.ptr(), &view, PyBUF_C_CONTIGUOUS) == 0) {
+        vexa_player *p = vexa_open_memory(view.buf, size_t(view.len), rate);
+        PyBuffer_Release(&view);
+        return p;
+    }
+    PyErr_Clear();
+    py::bytes copy = py::memoryview(source).attr("tobytes")();
+    std::string_view bytes = copy;
+    return vexa_open_memory(bytes.data(), bytes.size(), rate);
+}
+
 std::unique_ptr<player_t> open(const py::object &source, uint32_t rate)
 {
     vexa_player *p;
-    if (py::isinstance<py::bytes>(source) || py::isinstance<py::bytearray>(source) ||
-        py::isinstance<py::memoryview>(source)) {
-        py::buffer_info b = py::buffer(source).request();
-        p = vexa_open_memory(b.ptr, size_t(b.size * b.itemsize), rate);
+    if (PyObject_CheckBuffer(source.ptr())) {
+        p = open_bytes(source, rate);
     } else {
         std::string path = py::module_::import("os").attr("fspath")(source).cast<std::string>();
+        // A C string would end at the NUL and name another file.
+        if (path.find('\0') != std::string::npos)
+            throw vexa_argument_error("embedded null byte in the file name");
         p = vexa_open_file(path.c_str(), rate);
     }
     if (!p)
@@ -216,7 +282,19 @@ PYBIND11_MODULE(vexa, m)
     m.doc() = "Atari ST/STE and Amiga chip tunes (SNDH files, the library's containers, ICE-packed "
               "files) played by an emulated 68000, rendered to NumPy arrays of 16-bit stereo frames. "
               "Any number of players may be open at once; players render in parallel from Python threads.";
-    py::register_exception<vexa_error>(m, "Error", PyExc_RuntimeError);
+    auto &error = py::register_exception<vexa_error>(m, "Error", PyExc_RuntimeError);
+    // vexa.ArgumentError: a vexa.Error and a ValueError.
+    static py::handle argument_error = PyErr_NewException(
+        "vexa.ArgumentError", py::make_tuple(error, py::handle(PyExc_ValueError)).release().ptr(), nullptr);
+    m.attr("ArgumentError") = argument_error;
+    py::register_exception_translator([](std::exception_ptr e) {
+        try {
+            if (e)
+                std::rethrow_exception(e);
+        } catch (const vexa_argument_error &x) {
+            PyErr_SetString(argument_error.ptr(), x.what());
+        }
+    });
     m.attr("__version__") = vexa_version();
     m.attr("REPEAT_FOREVER") = VEXA_REPEAT_FOREVER;
     py::list voices;
@@ -242,12 +320,11 @@ PYBIND11_MODULE(vexa, m)
         .def("render", &player_t::render, py::arg("seconds"),
              "the next frames: int16 array of shape (frames, 2), shorter at the end of the track, empty after it")
         .def("render_frames", &player_t::render_frames, py::arg("frames"), "like render, counted in frames")
-        .def(
-            "seek",
-            [](const player_t &s, uint64_t ms) {
-                s.checked_without_gil([ms](vexa_player *p) { return vexa_seek(p, ms); });
-            },
-            py::arg("ms"), "moves to `ms` milliseconds from the start of the track, exactly")
+        .def("seek", &player_t::seek, py::arg("ms"),
+             "moves to `ms` milliseconds from the start of the track, exactly; vexa.Error past its end")
+        .def_property_readonly("health", &player_t::health,
+                               "the track playing: {'state': 'plays', 'silent', 'init cut' or 'play cut', "
+                               "'message': the library's words}")
         .def(
             "find_length",
             [](const player_t &s, int t) {

@@ -19,7 +19,10 @@
  * its own copy of the file (the bytes given to vexa_open_memory may be freed after the call).
  * Every text the library returns (names, errors) belongs to the player, or for the failed
  * open's error and vexa_voice_name to the library, and stays valid until vexa_close; the
- * host never frees them. Frame buffers belong to the host.
+ * host never frees them. Frame buffers belong to the host. A player is closed once: a second
+ * vexa_close, or any call on a player after its close, is the host's fault, as with free(),
+ * and its result undefined; a debug build of the library (NDEBUG not defined) checks the
+ * player's mark at every call and aborts with a message on stderr instead.
  *
  * Failures. Calls that can fail return -1 (or NULL from the open calls) and leave a message
  * for vexa_last_error(player); a failed open leaves it for vexa_last_error(NULL). No call
@@ -32,9 +35,11 @@
  *     another track starts);
  *   - vexa_render: -1 only for bad arguments or a failed emulation; after the end of the
  *     track it returns 0, which is no failure;
- *   - vexa_seek: a time past the end of the track (the player is then at the end: render
- *     gives 0 until a seek back, a new track or a higher repeat count);
- *   - vexa_mute / vexa_solo: a voice outside 0..VEXA_VOICES-1.
+ *   - vexa_seek: a time past the end of the track and its repeats, or beyond 24 hours when
+ *     it repeats for ever (the player stays where it was);
+ *   - vexa_mute / vexa_solo / vexa_muted: a voice outside 0..VEXA_VOICES-1;
+ *   - vexa_get_info / vexa_get_track_info / vexa_find_length / vexa_track_health: a NULL
+ *     record to fill.
  *
  * Threads. Any number of players may be open at once; each has an emulated machine of its
  * own (processor, chips and player state), so players never disturb one another. A player
@@ -51,8 +56,11 @@
  * as they found it.
  *
  * Time. Frames are counted from the start of the track, at the player's rate. The track
- * ends after its length (tagged in the file, or the configured default of 3 minutes when
- * the file gives none); what happens then is the repeat count's business (vexa_set_repeat).
+ * ends after its length: tagged in the file, else the song end vexa_find_length found for
+ * it (kept until vexa_close), else the configured default of 3 minutes. A length of L ms
+ * holds the frames that start before L: ceil(L * rate / 1000) of them, the last pass of the
+ * tune cut there; vexa_position_ms is L at the end, and vexa_seek(L) goes to the end. What
+ * happens then is the repeat count's business (vexa_set_repeat).
  * The library reads its configuration file (VEXA_HOME, else ~/.vexa) at open for the
  * default length, and writes it back unchanged at close.
  */
@@ -123,17 +131,17 @@ typedef struct vexa_track_info {
     const char *converter; /* SNDH: the file's */
     uint32_t replay_hz;    /* calls of the replay per second */
     uint32_t hardware;     /* VEXA_HARDWARE_ bits */
-    uint32_t length_ms;    /* one play, as the file gives it (or the default); the render
-                            * plays whole passes of the replay, which on the emulated machine
-                            * last a little longer (a 50 Hz pass is 20.032 ms) */
-    int length_source;     /* VEXA_LENGTH_ */
+    uint32_t length_ms;    /* one play: what vexa_render gives, to the frame (see Time) */
+    int length_source;     /* VEXA_LENGTH_: the tag, a song end found, or the default */
 } vexa_track_info;
 
 /* The library's version, "major.minor.patch". */
 const char *vexa_version(void);
 
 /* Opens a player on a music file, or on `size` bytes in memory (copied), at `rate` frames per
- * second (0: VEXA_RATE_DEFAULT), with the file's default track selected. NULL on failure. */
+ * second (0: VEXA_RATE_DEFAULT), with the file's default track selected. NULL on failure.
+ * `path` is a C string: the name ends at its first NUL byte, so a binding whose strings may
+ * hold one refuses such a name rather than open another file. */
 vexa_player *vexa_open_file(const char *path, uint32_t rate);
 vexa_player *vexa_open_memory(const void *data, size_t size, uint32_t rate);
 /* Releases the player and everything it owns. NULL is ignored. */
@@ -153,8 +161,9 @@ int vexa_get_track_info(const vexa_player *player, int track, vexa_track_info *i
  * the chips' register writes repeat, else until 5 s of silence, for up to 15 minutes (a
  * 3-minute tune costs a fraction of a second). Fills *info as vexa_get_track_info does, with
  * the found length and VEXA_LENGTH_FOUND when there is one; a tagged track keeps its tag.
- * When `track` is the one selected, its end is then the found one. The selected track starts
- * again from its beginning. 0, or -1. */
+ * The found length is the track's from then on, until vexa_close: it ends there whenever it
+ * starts or is sought in, and vexa_get_track_info reports it (a second call does not search
+ * again). The selected track starts again from its beginning. 0, or -1. */
 int vexa_find_length(vexa_player *player, int track, vexa_track_info *info);
 
 /* Starts track 1..track count from its beginning (0: the default track): 0, or -1. The repeat
@@ -178,12 +187,18 @@ int64_t vexa_render(vexa_player *player, int16_t *interleaved_stereo, int64_t fr
 
 /* Moves to `ms` milliseconds from the start of the track (repeats counted on), exactly: to
  * the first frame at or after that time, and the frames that follow are those a render from
- * the start gives there. 0, or -1 past the end. Seeking forward costs the time of playing
- * the part skipped without its output; seeking back starts the track again first. */
+ * the start gives there. 0, or -1 past the end of the track and its repeats (with
+ * VEXA_REPEAT_FOREVER: beyond 24 hours), the player staying where it was. Seeking forward
+ * costs the time of playing the part skipped without its output (about a second per
+ * 10 minutes of tune); seeking back starts the track again first. */
 int vexa_seek(vexa_player *player, uint64_t ms);
 /* Frames handed out (or skipped) since the start of the track, and that time in ms. */
 uint64_t vexa_position(const vexa_player *player);
 uint64_t vexa_position_ms(const vexa_player *player);
+/* Frames vexa_render can still give before the end of the track and its repeats (0 at the
+ * end), VEXA_FRAMES_ENDLESS when it repeats for ever, or -1 (no track playing). */
+int64_t vexa_frames_left(const vexa_player *player);
+#define VEXA_FRAMES_ENDLESS INT64_MAX
 
 /* Mutes (muted != 0) or unmutes one voice: 0, or -1. A muted voice still runs, so it comes
  * back in step; the mutes hold across tracks and seeks. */
@@ -195,6 +210,28 @@ int vexa_muted(const vexa_player *player, int voice);
 /* The short name of a voice ("ym-a", "ym-b", "ym-c", "dma", "paula-0" .. "paula-3"); NULL
  * outside 0..VEXA_VOICES-1. */
 const char *vexa_voice_name(int voice);
+
+/* ---- Track health: whether the track playing plays as it should ---- */
+
+/* vexa_health.state. A cut routine comes first: a broken or truncated file whose init or
+ * play routine the library stopped at the emulator's bound (16M instructions for an init
+ * routine); such a track plays on, silent or wrong. */
+enum {
+    VEXA_HEALTH_PLAYS = 0,    /* sound came, and every run of its routines returned */
+    VEXA_HEALTH_SILENT = 1,   /* no sound in the frames rendered or skipped so far */
+    VEXA_HEALTH_INIT_CUT = 2, /* its init routine did not return */
+    VEXA_HEALTH_PLAY_CUT = 3  /* a run of its play routine did not return */
+};
+
+typedef struct vexa_health {
+    int state;           /* VEXA_HEALTH_ */
+    const char *message; /* the library's words for it ("" when it plays); the player's,
+                          * valid until the next track starts or vexa_close */
+} vexa_health;
+
+/* Fills *health for the track playing, from what it did since it started: 0, or -1 (no
+ * track playing, a NULL record). */
+int vexa_track_health(const vexa_player *player, vexa_health *health);
 
 #ifdef __cplusplus
 }

@@ -50,6 +50,30 @@ const contract_case_t contract_cases[] = {
     {"render a negative count", [](vexa_player *p) { return vexa_render(p, nullptr, -1); }, -1, "negative"},
     {"render into no buffer", [](vexa_player *p) { return vexa_render(p, nullptr, 10); }, -1, "no buffer"},
     {"repeat count -2", [](vexa_player *p) { return vexa_set_repeat(p, -2); }, -1, "repeat count -2"},
+    {"info into NULL", [](vexa_player *p) { return vexa_get_info(p, nullptr); }, -1, "vexa_get_info: no record"},
+    {"track info into NULL", [](vexa_player *p) { return vexa_get_track_info(p, 1, nullptr); }, -1,
+     "vexa_get_track_info: no record"},
+    {"find length into NULL", [](vexa_player *p) { return vexa_find_length(p, 1, nullptr); }, -1,
+     "vexa_find_length: no record"},
+    {"health into NULL", [](vexa_player *p) { return vexa_track_health(p, nullptr); }, -1,
+     "vexa_track_health: no record"},
+    {"muted voice 8", [](vexa_player *p) { return vexa_muted(p, 8); }, -1, "voice 8: out of range 0..7"},
+    // Times whose frame count wrapped in 64 bits, with and without repeats.
+    {"seek 2^63 ms", [](vexa_player *p) { return vexa_seek(p, uint64_t(1) << 63); }, -1, "past the end"},
+    {"seek 2^64-1 ms", [](vexa_player *p) { return vexa_seek(p, UINT64_MAX); }, -1, "past the end"},
+    {"seek 2^64/44100 ms", [](vexa_player *p) { return vexa_seek(p, UINT64_MAX / 44100 + 1); }, -1, "past the end"},
+    {"seek 2^63 ms repeated 3 times",
+     [](vexa_player *p) {
+         vexa_set_repeat(p, 3);
+         return vexa_seek(p, uint64_t(1) << 63);
+     },
+     -1, "past the end of the track (800 ms)"},
+    {"seek 2^64-1 ms repeated for ever",
+     [](vexa_player *p) {
+         vexa_set_repeat(p, VEXA_REPEAT_FOREVER);
+         return vexa_seek(p, UINT64_MAX);
+     },
+     -1, "24 hours"},
 };
 
 TEST_F(Api, FailingCallsSayWhyAndLeaveThePlayerUsable)
@@ -64,6 +88,7 @@ TEST_F(Api, FailingCallsSayWhyAndLeaveThePlayerUsable)
         else
             EXPECT_STREQ(vexa_last_error(p), "");
         // Usable afterwards: the track starts again and plays.
+        EXPECT_EQ(vexa_position(p), c.result < 0 ? 0u : vexa_position(p)) << "a refused call leaves it where it was";
         ASSERT_EQ(vexa_select_track(p, 1), 0) << vexa_last_error(p);
         EXPECT_EQ(render_some(p, 100), 100);
     }
@@ -187,7 +212,26 @@ TEST_F(Api, NullPlayerIsRefused)
     EXPECT_EQ(vexa_solo(nullptr, 0), -1);
     EXPECT_EQ(vexa_muted(nullptr, 0), -1);
     EXPECT_EQ(vexa_position(nullptr), 0u);
+    EXPECT_EQ(vexa_frames_left(nullptr), -1);
+    vexa_health health;
+    EXPECT_EQ(vexa_track_health(nullptr, &health), -1);
     vexa_close(nullptr);
 }
+
+#ifndef NDEBUG
+// A debug build catches a call on a closed player (the host's fault) instead of reading
+// freed memory on.
+TEST_F(Api, ADebugBuildCatchesUseAfterClose)
+{
+    const std::vector<uint8_t> bytes = api::container({api::paula(10)});
+    EXPECT_DEATH(
+        {
+            vexa_player *q = vexa_open_memory(bytes.data(), bytes.size(), 44100);
+            vexa_close(q);
+            vexa_close(q);
+        },
+        "vexa_close: the player is not open");
+}
+#endif
 
 }   // namespace

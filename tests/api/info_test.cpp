@@ -112,13 +112,32 @@ TEST_F(Api, FindLengthOfAnUntaggedTrack)
     EXPECT_GT(t.length_ms, 160000u);
     EXPECT_LT(t.length_ms, 170000u);
     EXPECT_EQ(vexa_position(p), 0u) << "the track starts again";
-    ASSERT_EQ(vexa_seek(p, t.length_ms - 1000), 0) << "the track now ends at the found length";
+    const uint32_t found = t.length_ms;
+    const uint64_t end = (uint64_t(found) * 44100 + 999) / 1000;
+    // The found end stays with the track: after a seek forward, back to the start, and a new
+    // start of the track, the info says so and the render ends there, to the frame.
     std::vector<int16_t> buf(2 * 44100 * 2);
-    int64_t n = vexa_render(p, buf.data(), 44100 * 2);
-    // The end is counted in passes of the replay, 20.032 ms each here: a little later than
-    // the ms figure on the output's clock.
-    EXPECT_GT(n, 44100);
-    EXPECT_LT(n, 44100 * 3 / 2);
+    const struct {
+        const char *what;
+        int (*step)(vexa_player *);
+    } steps[] = {
+        {"seek forward", [](vexa_player *q) { return vexa_seek(q, 60000); }},
+        {"seek to 0", [](vexa_player *q) { return vexa_seek(q, 0); }},
+        {"select again", [](vexa_player *q) { return vexa_select_track(q, 1); }},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.what);
+        ASSERT_EQ(s.step(p), 0) << vexa_last_error(p);
+        ASSERT_EQ(vexa_get_track_info(p, 1, &t), 0);
+        EXPECT_EQ(t.length_ms, found);
+        EXPECT_EQ(t.length_source, VEXA_LENGTH_FOUND);
+        ASSERT_EQ(vexa_seek(p, found - 1000), 0) << vexa_last_error(p);
+        const uint64_t at = vexa_position(p);
+        EXPECT_EQ(vexa_render(p, buf.data(), 44100 * 2), int64_t(end - at)) << "one second to the end";
+        EXPECT_EQ(vexa_position(p), end);
+        EXPECT_EQ(vexa_position_ms(p), found);
+        EXPECT_EQ(vexa_seek(p, found + 1), -1) << "past the found end";
+    }
     EXPECT_EQ(vexa_find_length(p, 2, &t), -1) << "no track 2";
 }
 

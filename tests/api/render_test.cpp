@@ -26,12 +26,9 @@ TEST_F(Api, TrackEndsAtItsLengthWhateverTheBlockSize)
         ASSERT_NE(open(bytes), nullptr) << vexa_last_error(nullptr);
         const std::vector<int16_t> whole = api::render_all(p, 100000);
         const size_t frames = whole.size() / 2;
-        // Ten passes of 160256 cycles make 8834.1 frames at 44100 Hz; the YM-2149 carries the
-        // fraction on, the other chips make 883 a pass.
-        if (t.tune == api::ym)
-            EXPECT_NEAR(double(frames), 8834.0, 1.0);
-        else
-            EXPECT_EQ(frames, 10 * PAULA_PASS);
+        // Ten passes tagged at 50 Hz are 200 ms: 8820 frames at 44100 Hz, whatever the chip
+        // makes of a pass (the last one is cut there).
+        EXPECT_EQ(frames, 8820u);
         EXPECT_FALSE(api::silent(whole));
         int16_t frame[2];
         EXPECT_EQ(vexa_render(p, frame, 1), 0) << "nothing after the end";
@@ -141,8 +138,14 @@ TEST_F(Api, SeekPastTheEndStopsThereAndSeekingBackPlaysAgain)
 {
     ASSERT_NE(open(api::container({api::paula(10)})), nullptr);
     const std::vector<int16_t> whole = api::render_all(p);
+    EXPECT_EQ(vexa_position_ms(p), 200u) << "position and length agree at the end";
     EXPECT_EQ(vexa_seek(p, 201), -1) << "10 passes at 50 Hz last 200 ms";
-    EXPECT_EQ(vexa_position(p), 10u * PAULA_PASS);
+    EXPECT_EQ(vexa_position(p), 8820u) << "a refused seek leaves the player where it was";
+    EXPECT_TRUE(api::render(p, 10).empty());
+    ASSERT_EQ(vexa_seek(p, 100), 0);
+    EXPECT_EQ(vexa_seek(p, 201), -1);
+    EXPECT_EQ(vexa_position(p), 4410u);
+    ASSERT_EQ(vexa_seek(p, 200), 0) << "the end itself is a place";
     EXPECT_TRUE(api::render(p, 10).empty());
     ASSERT_EQ(vexa_seek(p, 0), 0);
     EXPECT_EQ(api::render_all(p), whole);
@@ -150,6 +153,8 @@ TEST_F(Api, SeekPastTheEndStopsThereAndSeekingBackPlaysAgain)
     ASSERT_EQ(vexa_set_repeat(p, 1), 0);
     EXPECT_EQ(vexa_seek(p, 300), 0) << vexa_last_error(p);
     EXPECT_EQ(vexa_position(p), 13230u);
+    EXPECT_EQ(vexa_seek(p, 401), -1);
+    EXPECT_EQ(api::render_all(p).size(), 2u * (17640 - 13230));
 }
 
 }   // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cpu/machine.h"
+#include "player/plyr_song.h"
 #include "tests/player/player_fixture.h"
 
 using namespace vexa;
@@ -101,7 +102,7 @@ TEST_P(Archive, PlaysOnTheMachineItWasWrittenFor)
     }
     // Some files give a length that is no length (Saboteaser: one pass); the machine is
     // what is looked at here, so every file plays on for the whole time.
-    p->track_passes = UINT32_MAX;
+    ASSERT_EQ(plyr_track_length(p, PLYR_NO_END), 0);
 
     std::vector<uint32_t> out(size_t(RATE) * SECONDS);
     for (size_t done = 0; done < out.size();) {

@@ -2,6 +2,7 @@
 // used up, the status bits, and the end of a track and of the disk.
 #include <gtest/gtest.h>
 
+#include "player/plyr_song.h"
 #include "tests/player/tunes.h"
 
 namespace {
@@ -67,78 +68,146 @@ TEST_F(Process, PortionsDoNotChangeTheSound)
     }
 }
 
-// Count 1, a disk of two musics of two passes each: the end bit, the change to track 2,
-// the stop after the last track and then failure.
+// A tagged length is time: 2 passes at 50 Hz are 40 ms, 1764 frames at 44100 Hz, and the
+// second pass of 883 frames is cut at the end.
+constexpr int TWO_PASSES = 1764;
+
+// Count 1, a disk of two musics of two passes each: the end bit with the track's last frame,
+// the change to track 2 in a call of its own, the stop after the last track and then failure.
 TEST_F(Process, EndOfTrackAndOfDisk)
 {
     ASSERT_NE(start(), nullptr);
     ASSERT_EQ(load({pfx::paula_tune(50, 2), pfx::paula_tune(50, 2)}), 0);
     std::vector<std::pair<int, int>> statuses;   // (call, status) of every call not idle
+    std::vector<int> written;
     uint32_t f;
     for (int i = 0; i < 5 * 883 && (statuses.empty() || statuses.back().second != -1); ++i) {
         int s = plyr_process(p, &f, 1);
+        written.push_back(p->frames_written);
         if (s != PLYR_IDLE)
             statuses.push_back({i, s});
     }
-    // Track 1 starts and its first pass runs in the same call; its second pass ends it; the
-    // 882 calls after that hand out the rest of that pass, and only then does a call of its
-    // own change to track 2, whose passes run in the two calls after that.
-    std::vector<std::pair<int, int>> want = {{0, PLYR_CHANGE},       {883, PLYR_END},   {1766, PLYR_CHANGE}, {1767, 0},
-                                             {1767 + 883, PLYR_END}, {1767 + 1766, 36}, {1767 + 1767, -1}};
+    // Track 1 starts and its first pass runs in the same call; its second pass runs 883
+    // calls later, and the call that hands out its last frame ends it (no pass ran there);
+    // the next call changes to track 2, without a frame, and so on.
+    const int second = TWO_PASSES + 1;
+    std::vector<std::pair<int, int>> want = {{0, PLYR_CHANGE},
+                                             {883, 0},
+                                             {TWO_PASSES - 1, PLYR_IDLE | PLYR_END},
+                                             {TWO_PASSES, PLYR_CHANGE},
+                                             {second, 0},
+                                             {second + 883, 0},
+                                             {second + TWO_PASSES - 1, PLYR_IDLE | PLYR_END},
+                                             {second + TWO_PASSES, 36},
+                                             {second + TWO_PASSES + 1, -1}};
     EXPECT_EQ(statuses, want);
+    EXPECT_EQ(std::count(written.begin(), written.end(), 1), 2 * TWO_PASSES) << "frames_written counts them";
     EXPECT_EQ(p->cur_music, nullptr);
     EXPECT_EQ(p->cur_track, 0);
     EXPECT_NE(trace.find("apply_change_track() : stop\n"), std::string::npos);
 }
 
-// A change inside a call returns at once: the frames before it stay, the rest is untouched;
-// the end bit of the track that ended in the same call stays in the status.
-TEST_F(Process, ChangeInsideACallEndsIt)
+// A call ends with the track's last frame and says how many it wrote; the change it requests
+// comes with the next call, which it ends at once, and the stop after the last track alike.
+TEST_F(Process, ACallEndsWithTheTrack)
 {
     ASSERT_NE(start(), nullptr);
     ASSERT_EQ(load({pfx::paula_tune(50, 1), pfx::paula_tune()}), 0);
     int status = 0;
     std::vector<uint32_t> out = frames(2000, &status);
-    EXPECT_EQ(status, PLYR_CHANGE | PLYR_END);
+    EXPECT_EQ(status, PLYR_CHANGE | PLYR_END) << "started, played and ended in one call";
+    EXPECT_EQ(p->frames_written, 882) << "20 ms";
+    EXPECT_EQ(std::count(out.begin(), out.begin() + 882, 0xDEADBEEF), 0);
+    EXPECT_EQ(std::count(out.begin() + 882, out.end(), 0xDEADBEEF), 2000 - 882);
+    out = frames(2000, &status);
+    EXPECT_EQ(status, PLYR_CHANGE);
+    EXPECT_EQ(p->frames_written, 0);
     EXPECT_EQ(p->cur_track, 2);
-    EXPECT_EQ(std::count(out.begin(), out.begin() + 883, 0xDEADBEEF), 0);
-    EXPECT_EQ(std::count(out.begin() + 883, out.end(), 0xDEADBEEF), 2000 - 883);
 
     plyr_shutdown(p);
     ASSERT_NE(start(), nullptr);
     ASSERT_EQ(load({pfx::paula_tune(50, 2)}), 0);
-    out = frames(2000, &status);
-    EXPECT_EQ(status, PLYR_CHANGE | PLYR_STOP | PLYR_END) << "52: the stop after the end";
-    EXPECT_EQ(std::count(out.begin(), out.end(), 0xDEADBEEF), 2000 - 2 * 883);
+    frames(2000, &status);
+    EXPECT_EQ(status, PLYR_CHANGE | PLYR_END);
+    EXPECT_EQ(p->frames_written, TWO_PASSES);
+    frames(2000, &status);
+    EXPECT_EQ(status, PLYR_CHANGE | PLYR_STOP) << "36: the stop after the end";
+    EXPECT_EQ(p->frames_written, 0);
 }
 
-// A track's last pass comes out whole in portions of any size, also when the host asks for
-// a track as soon as the end bit comes, as a host that loops does; then the track starts
-// again from its first frame.
-TEST_F(Process, TheLastPassIsHandedOutWhole)
+// A track's frames come out whole, to its length, in portions of any size, also when the
+// host asks for the track again as soon as the end bit comes, as a host that loops does;
+// then the track starts again from its first frame.
+TEST_F(Process, ATrackEndsAtItsLengthInAnyPortions)
 {
-    constexpr int TRACK = 2 * 883, WANT = TRACK + 300;
+    constexpr int WANT = TWO_PASSES + 300;
     ASSERT_NE(start(), nullptr);
     ASSERT_EQ(load({pfx::paula_tune(50, 2)}), 0);
-    const std::vector<uint32_t> track = frames(TRACK);
-    for (int portion : {1, 7, 883, 1000}) {
+    const std::vector<uint32_t> track = frames(TWO_PASSES);
+    for (int portion : {1, 7, 883, 1000, 4000}) {
         plyr_shutdown(p);
         ASSERT_NE(start(), nullptr);
         ASSERT_EQ(load({pfx::paula_tune(50, 2)}), 0);
         std::vector<uint32_t> got;
+        int ends = 0;
         while (got.size() < size_t(WANT)) {
             int status = 0;
             std::vector<uint32_t> out = frames(portion, &status);
             ASSERT_GE(status, 0) << portion;
-            if (status & PLYR_END)
+            if (status & PLYR_END) {
+                EXPECT_EQ(got.size() + size_t(p->frames_written), size_t(TWO_PASSES) * size_t(++ends)) << portion;
                 plyr_play(p, 1);
-            // A change ends the call: the frames written are those before the untouched ones.
-            got.insert(got.end(), out.begin(), std::find(out.begin(), out.end(), 0xDEADBEEF));
+            }
+            got.insert(got.end(), out.begin(), out.begin() + p->frames_written);
         }
         EXPECT_TRUE(std::equal(track.begin(), track.end(), got.begin())) << portion << ": the first loop";
-        EXPECT_TRUE(std::equal(got.begin() + TRACK, got.begin() + WANT, track.begin()))
+        EXPECT_TRUE(std::equal(got.begin() + TWO_PASSES, got.begin() + WANT, track.begin()))
             << portion << ": the second loop from its first frame";
     }
+}
+
+// Repeats play on with the pass under way, without a seam: a track of 2 passes repeated
+// twice sounds as the same tune tagged 6 passes, and ends at 3 times its length. A count
+// raised at the end lets it play on from there.
+TEST_F(Process, RepeatsPlayOnWithoutASeam)
+{
+    ASSERT_NE(start(), nullptr);
+    ASSERT_EQ(load({pfx::paula_tune(50, 6)}), 0);
+    const std::vector<uint32_t> six = frames(6000);
+    ASSERT_EQ(p->frames_written, 3 * TWO_PASSES);
+    plyr_shutdown(p);
+    ASSERT_NE(start(), nullptr);
+    ASSERT_EQ(plyr_set_repeat(p, 2), 0);
+    EXPECT_EQ(plyr_set_repeat(p, -2), -1);
+    ASSERT_EQ(load({pfx::paula_tune(50, 2)}), 0);
+    int status = 0;
+    std::vector<uint32_t> got = frames(6000, &status);
+    EXPECT_EQ(status & PLYR_END, PLYR_END);
+    ASSERT_EQ(p->frames_written, 3 * TWO_PASSES);
+    EXPECT_EQ(p->repeats_done, 2u);
+    EXPECT_TRUE(std::equal(six.begin(), six.begin() + 3 * TWO_PASSES, got.begin()));
+
+    // At the end, the request taken back and the count raised: the track plays on.
+    p->next_track = 0;
+    ASSERT_EQ(plyr_set_repeat(p, 3), 0);
+    got = frames(100, &status);
+    EXPECT_EQ(status & (PLYR_END | PLYR_CHANGE), 0);
+    EXPECT_EQ(p->frames_written, 100);
+    EXPECT_EQ(p->position, uint64_t(3 * TWO_PASSES + 100));
+}
+
+// A length of no frames ends the track at once, repeated or not: no call runs for ever.
+TEST_F(Process, ALengthOfNothingEndsAtOnce)
+{
+    ASSERT_NE(start(), nullptr);
+    ASSERT_EQ(plyr_set_repeat(p, PLYR_REPEAT_FOREVER), 0);
+    ASSERT_EQ(load({pfx::paula_tune()}), 0);
+    frames(0);
+    ASSERT_EQ(plyr_track_length(p, 0), 0);
+    int status = 0;
+    frames(100, &status);
+    EXPECT_EQ(status & PLYR_END, PLYR_END);
+    EXPECT_EQ(p->frames_written, 0);
 }
 
 // A change that fails inside a call keeps the frames not handed out yet for the next call.

@@ -37,7 +37,7 @@ TEST_P(SndhPlay, PlaysTwentySecondsWithSoundThatChanges)
     ASSERT_EQ(status, PLYR_CHANGE) << trace;
     EXPECT_NE(trace.find(" -> external replay 'sndh_ice' : built-in copy\n"), std::string::npos);
     EXPECT_EQ(p->cur_music->replay_hz, c.replay_hz);
-    EXPECT_EQ(p->track_passes, c.seconds * c.replay_hz);
+    EXPECT_EQ(p->track_frames, uint64_t(c.seconds) * p->sampling_rate);
 
     std::set<std::vector<uint32_t>> seconds;
     for (int s = 0; s < 20; ++s) {

@@ -119,15 +119,13 @@ TEST_F(SongEnd, SeekIsExact)
 
         ASSERT_EQ(plyr_play(p, 1), 0);
         ASSERT_EQ(apply_change_track(p), PLYR_CHANGE);
-        uint64_t at = 0;
         take(p, 333);
-        at = 333;
-        ASSERT_EQ(plyr_seek(p, &at, far), 0) << c.what;
-        EXPECT_EQ(at, far);
+        EXPECT_EQ(p->position, 333u);
+        ASSERT_EQ(plyr_seek(p, far), 0) << c.what;
+        EXPECT_EQ(p->position, far);
         EXPECT_EQ(take(p, n), at_far) << c.what << ": forward";
-        at += n;
-        ASSERT_EQ(plyr_seek(p, &at, near), 0) << c.what;
-        EXPECT_EQ(at, near);
+        ASSERT_EQ(plyr_seek(p, near), 0) << c.what;
+        EXPECT_EQ(p->position, near);
         EXPECT_EQ(take(p, n), at_near) << c.what << ": back";
         plyr_shutdown(p);
         p = nullptr;

@@ -131,8 +131,8 @@ TEST_F(TrackChange, PassLength)
         ASSERT_EQ(status & PLYR_CHANGE, PLYR_CHANGE) << i;
         EXPECT_EQ(p->pass_cycles, cases[i].cycles) << cases[i].hz;
         EXPECT_EQ(p->pass_frames, cases[i].frames) << cases[i].hz;
-        // Without a length of its own a music plays the default 180 seconds.
-        EXPECT_EQ(p->track_passes, 180 * cases[i].hz) << cases[i].hz;
+        // Without a length of its own a music plays the default 180 seconds, to the frame.
+        EXPECT_EQ(p->track_frames, 180u * p->sampling_rate) << cases[i].hz;
     }
     EXPECT_NE(trace.find(" -> default time ms : 180000\n -> frames :  9000\n"), std::string::npos);
 }

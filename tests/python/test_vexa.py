@@ -83,8 +83,9 @@ def test_iteration_in_blocks_ends_with_the_track():
         blocks = list(p)
         assert all(b.shape[1] == 2 for b in blocks)
         assert all(len(b) == 4096 for b in blocks[:-1])
-        # 9000 passes of 160256 cycles (the default 3 minutes of a 50 Hz tune) end at 180.288 s.
-        assert sum(len(b) for b in blocks) == 7950701 - 179 * 44100
+        # The default 3 minutes end at 180 s, to the frame.
+        assert sum(len(b) for b in blocks) == 44100
+        assert p.position_ms == 180_000
         assert p.render(1).shape == (0, 2)
 
 
@@ -130,7 +131,7 @@ def test_failed_calls_raise():
             p.mute("ym-d")
         with pytest.raises(vexa.Error, match="past the end"):
             p.seek(10 * 60 * 1000)
-        assert p.render(1).shape == (0, 2)
+        assert p.position_ms == 0, "a refused seek leaves the player where it was"
     finally:
         p.close()
     with pytest.raises(vexa.Error, match="closed"):
@@ -160,3 +161,69 @@ def test_players_on_two_threads_render_as_alone():
         assert serial[source].shape == (4 * 44100, 2)
         np.testing.assert_array_equal(parallel[source], serial[source])
     assert not np.array_equal(serial[LAP], serial[ARDCORE])
+
+
+@need_fixtures
+@pytest.mark.parametrize("view", [
+    lambda b: memoryview(b)[::-1],
+    lambda b: memoryview(b)[::2],
+    lambda b: memoryview(bytearray(b)),
+    lambda b: __import__("array").array("B", b),
+])
+def test_bytes_like_views_give_their_own_bytes(view):
+    data = LAP.read_bytes()
+    v = view(data)
+    expected = bytes(memoryview(v))
+    if expected == data:
+        with vexa.open(v) as p, vexa.open(data) as q:
+            np.testing.assert_array_equal(p.render(0.2), q.render(0.2))
+    else:
+        # The bytes the view shows, which are no music file: refused, never read past.
+        with pytest.raises(vexa.Error):
+            vexa.open(v)
+
+
+def test_a_path_with_a_nul_is_refused():
+    with pytest.raises(ValueError, match="null byte"):
+        vexa.open("/tmp/tune.sndh\0.txt")
+    with pytest.raises(vexa.Error):
+        vexa.open(pathlib.Path("x\0y"))
+
+
+@need_fixtures
+def test_bad_arguments_raise_vexa_errors_that_are_value_errors():
+    with vexa.open(LAP) as p:
+        for call in (lambda: p.mute("ym-d"), lambda: p.render(-1), lambda: p.render(float("nan")),
+                     lambda: p.render_frames(-5), lambda: p.seek(-1)):
+            with pytest.raises(vexa.ArgumentError) as e:
+                call()
+            assert isinstance(e.value, vexa.Error) and isinstance(e.value, ValueError)
+
+
+@need_fixtures
+def test_render_allocates_no_more_than_the_track_gives():
+    with vexa.open(LAP) as p:
+        p.seek(179_500)
+        a = p.render(10**7)   # 1.6 TiB if it were allocated whole
+        assert a.shape == (22050, 2)
+        assert p.render(10**7).shape == (0, 2)
+
+
+@need_fixtures
+@pytest.mark.parametrize("ms", [2**63, 2**64 - 1, 2**64, 2**70, 18446744073709552])
+def test_seeks_far_past_the_end_are_refused(ms):
+    with vexa.open(LAP) as p:
+        with pytest.raises(vexa.Error, match="past the end"):
+            p.seek(ms)
+        assert p.position_ms == 0
+        p.repeat(vexa.REPEAT_FOREVER)
+        with pytest.raises(vexa.Error, match="24 hours"):
+            p.seek(ms)
+
+
+@need_fixtures
+def test_health_of_a_playing_track():
+    with vexa.open(LAP) as p:
+        assert p.health == {"state": "silent", "message": "no sound so far"}
+        p.render(1)
+        assert p.health == {"state": "plays", "message": ""}

@@ -35,6 +35,14 @@ protected:
         f.append(code, sizeof code - 1);
         spill(path(name), f);
     }
+
+    // An SNDH file whose init routine returns and whose play routine never does.
+    void spill_play_cut(const std::string &name) const
+    {
+        const char file[] = "\x4e\x75\x4e\x71\x4e\x75\x4e\x71\x60\xfe\x4e\x71"
+                            "SNDHTITLStuck\0##01\0TC50\0HDNS\0\0\0";
+        spill(path(name), std::string(file, sizeof file) + std::string(64, '\0'));
+    }
 };
 
 const char *const CUT_WARNING =
@@ -58,6 +66,23 @@ TEST_F(VexaCheck, RenderOfATruncatedFileWarnsAndExitsOne)
     EXPECT_NE(r.err.find("track 2: the output is silent from start to end"), std::string::npos) << r.err;
 }
 
+// A cut play routine is told whatever the length asked for, also one longer than the
+// track (which then starts it again).
+TEST_F(VexaCheck, RenderWarnsOfACutPlayRoutineWhateverTheLength)
+{
+    spill_play_cut("stuck.sndh");
+    const char *const warning =
+        "vexa: stuck.sndh: track 1: the tune's play routine did not return within 160256 instructions\n";
+    for (const char *length : {"", " --length 5", " --length 0:01", " --length 4:00"}) {
+        SCOPED_TRACE(length);
+        run_result r = run(std::string("render stuck.sndh -o stuck.wav") + length);
+        EXPECT_EQ(r.status, 1) << "silent";
+        const size_t at = r.err.find(warning);
+        EXPECT_NE(at, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(warning, at + 1), std::string::npos) << "once: " << r.err;
+    }
+}
+
 // Played, the track says so once, then plays on (in silence) until it is stopped.
 TEST_F(VexaCheck, PlayOfATruncatedFileWarnsOnce)
 {
@@ -78,7 +103,7 @@ TEST_F(VexaCheck, InfoCheckMarksCutAndSilentTracks)
 {
     spill_truncated("cut.sndh");
     run_result r = run("info --check cut.sndh");
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << "a cut or silent track fails the check";
     EXPECT_NE(r.out.find("    check:    init cut: track 1: the tune's init routine did not return within 16777216 "
                          "instructions\n"),
               std::string::npos)

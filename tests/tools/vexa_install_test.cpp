@@ -135,11 +135,11 @@ TEST_F(VexaInstall, StagedPrefixBuildsTheCExample)
     vx::sound_t host = vx::read_sound(path("c.wav")), tool = vx::read_sound(path("tool.wav"));
     EXPECT_EQ(host.rate, 44100);
     EXPECT_EQ(host.channels, 2);
-    EXPECT_NEAR(double(host.frames()), 88341.0, 1.0) << "100 passes of 160256 cycles at 44100 Hz";
     EXPECT_FALSE(vx::silent(host.samples));
-    // The tool stops at the tagged 2 seconds, the player at the end of the pass that reaches them.
+    // The host and the tool both stop at the tagged 2 seconds, to the frame.
+    EXPECT_EQ(host.frames(), 88200u);
     ASSERT_EQ(tool.frames(), 88200u);
-    EXPECT_TRUE(std::equal(tool.samples.begin(), tool.samples.end(), host.samples.begin()));
+    EXPECT_EQ(tool.samples, host.samples);
 }
 
 // The program in the build tree finds the build's shared folder; VEXA_DATA overrides it.

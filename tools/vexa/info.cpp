@@ -184,7 +184,8 @@ void setup(CLI::App &app)
     app.add_flag("--json", opt.json, "one JSON object per file, on one line each");
     app.add_flag("--check", opt.check,
                  "play the first " + std::to_string(TUNE_CHECK_SECONDS) +
-                     " seconds of each track and mark those that are cut short or silent");
+                     " seconds of each track and mark those that are cut short or silent "
+                     "(exit status 1 when any is)");
     app.add_flag("--scan", opt.scan,
                  "search every track's song end (loop, repeat or silence), also where a tag gives the length");
 }
@@ -216,6 +217,10 @@ int run()
             }
             if (checks.empty())
                 status = report_failure(path, reason);
+            // A checked track that is silent or cut fails the command, as a silent render does.
+            for (const tune_check_t &c : checks)
+                if (c.verdict != "plays")
+                    status = EXIT_FAILED;
         }
         if (opt.json) {
             print_json(path, *d, lengths);

@@ -194,7 +194,7 @@ void seek(playback_t &pb, int64_t delta_ms)
     const int64_t to =
         std::clamp<int64_t>(int64_t(now) + delta_ms * int64_t(PLAY_RATE) / 1000, 0, std::max<int64_t>(last, 0));
     std::string reason;
-    if (!session_seek(pb.session, now, uint64_t(to), reason)) {
+    if (!session_seek(pb.session, uint64_t(to), reason)) {
         pb.failure = reason;
         pb.ended = true;
         return;

@@ -145,12 +145,12 @@ bool plan_file(const std::string &input, std::vector<job_t> &jobs)
 
 // Fills `frames` with the next `n` frames of the job's track. When the track ends before
 // the output does, a length asked for on the command line plays it again from the start;
-// its own length (which the player's passes may round to a little less) ends in silence.
+// its own length is the output's, so nothing follows its end.
 bool pull_frames(session_t &s, int track, bool &over, uint32_t *frames, size_t n, std::string &reason)
 {
     size_t got = 0;
     while (got < n) {
-        if (over && session_pass_used_up(s)) {
+        if (over) {
             std::fill(frames + got, frames + n, 0u);
             return true;
         }
@@ -228,12 +228,13 @@ bool plan_length(session_t &s, uint64_t &total, uint64_t &fade, std::string &rea
         if (std::strcmp(l.source, "tag") != 0 && std::strcmp(l.source, "default") != 0)
             plyr_track_length(s.plyr, uint32_t(std::min<uint64_t>(length_ms, UINT32_MAX - 1)));
     }
-    total = length_ms * s.rate / 1000;
+    total = plyr_ms_frames(s.rate, length_ms);   // the frames the player counts for it
     fade = std::min(total, fade_ms * s.rate / 1000);
     return true;
 }
 
-bool render_track(session_t &s, const job_t &job, sound_file_t &f, silence_watch_t &sound, std::string &reason)
+bool render_track(session_t &s, const job_t &job, sound_file_t &f, silence_watch_t &sound, tune_watch_t &told,
+                  std::string &reason)
 {
     uint64_t total, fade;
     if (!plan_length(s, total, fade, reason))
@@ -261,6 +262,9 @@ bool render_track(session_t &s, const job_t &job, sound_file_t &f, silence_watch
         size_t n = size_t(std::min<uint64_t>(CHUNK_FRAMES, total - done));
         if (!pull_frames(s, job.track, over, frames, n, reason))
             return false;
+        // Told as soon as it happens, before a --length longer than the track starts it again.
+        if (std::string warning = tune_watch_poll(told, s.plyr); !warning.empty())
+            job_warning(warning);
         sound.add(frames, n);
         apply_fade(frames, n, done, total, fade);
         if (!(to_stdout() ? stdout_wav_write(frames, n, reason) : sound_file_write(f, frames, n, reason)))
@@ -288,9 +292,7 @@ int render_job(const job_t &job)
     std::string warning = ok ? tune_watch_poll(told, s.plyr) : "";
     if (!warning.empty())
         job_warning(warning);
-    ok = ok && render_track(s, job, f, sound, reason);
-    if (ok && !(warning = tune_watch_poll(told, s.plyr)).empty())
-        job_warning(warning);
+    ok = ok && render_track(s, job, f, sound, told, reason);
     if (!ok) {
         sound_file_abort(f);
         job_failed(reason, output_failed);

@@ -1,7 +1,6 @@
-// The player behind render and play. plyr_process does not say how many frames it wrote
-// when it applies a track change part-way: so the session takes whole passes from it into a
-// buffer of its own, and applies a pending change in a call of its own once that buffer and
-// the player's pass are used up.
+// The player behind render and play. The player counts the track's frames and says how
+// many each call wrote; a call ends with the track's last frame, and the change it requests
+// comes at the next call, in a call of its own.
 #include "tools/vexa/session.h"
 
 #include "tools/vexa/library.h"
@@ -33,35 +32,6 @@ int apply_pending(plyr_t *p, std::string &reason)
     if (r < 0)
         reason = library_reason("the track cannot start");
     return r;
-}
-
-// Takes the next frames from the player: what is left of its pass, or one whole pass
-// (a YM-2149 pass makes at least pass_frames frames). No change can be applied inside
-// that call, so the count asked for is the count written.
-bool refill(session_t &s, int &status, std::string &reason)
-{
-    plyr_t *p = s.plyr;
-    s.pass_pos = s.pass_len = 0;
-    if (p->next_track != 0 && (p->mix_left == 0 || !p->cur_music)) {
-        status = apply_pending(p, reason);
-        return status >= 0;
-    }
-    if (!p->cur_music) {
-        status = PLYR_STOP;
-        return true;
-    }
-    size_t n = p->mix_left > 0 ? size_t(p->mix_left) : std::max<size_t>(p->pass_frames, 1);
-    n = std::min(n, s.pass.size());
-    VEXAerror_clear();
-    status = plyr_process(p, s.pass.data(), int(n));
-    if (status < 0) {
-        reason = library_reason("the player failed");
-        return false;
-    }
-    // Only a pass of no frames that ends the track lets a change into the call, and then
-    // it comes before the first frame.
-    s.pass_len = status & PLYR_CHANGE ? 0 : n;
-    return true;
 }
 
 }   // namespace
@@ -105,7 +75,6 @@ bool session_load(session_t &s, const std::string &path, std::string &reason)
         return false;
     VEXAerror_clear();
     plyr_unload_disk(s.plyr);   // the disk of an earlier file
-    s.pass_pos = s.pass_len = 0;
     if (plyr_load_disk(s.plyr, disk) < 0) {
         reason = library_reason("the player refuses the disk");
         return false;
@@ -131,12 +100,23 @@ int session_pull(session_t &s, uint32_t *frames, int want, int &status, std::str
     status = 0;
     if (want <= 0)
         return 0;
-    if (s.pass_pos == s.pass_len && !refill(s, status, reason))
+    plyr_t *p = s.plyr;
+    if (!p->cur_music) {
+        // Stopped: a track asked for starts in a call of its own, as while a music plays.
+        if (p->next_track == 0) {
+            status = PLYR_STOP;
+            return 0;
+        }
+        status = apply_pending(p, reason);
+        return status < 0 ? -1 : 0;
+    }
+    VEXAerror_clear();
+    status = plyr_process(p, frames, want);
+    if (status < 0) {
+        reason = library_reason("the player failed");
         return -1;
-    size_t k = std::min(size_t(want), s.pass_len - s.pass_pos);
-    std::copy_n(s.pass.data() + s.pass_pos, k, frames);
-    s.pass_pos += k;
-    return int(k);
+    }
+    return p->frames_written;
 }
 
 uint32_t session_track_ms(const session_t &s)
@@ -145,13 +125,10 @@ uint32_t session_track_ms(const session_t &s)
     return m && m->frames ? m->time_ms : s.plyr->default_time_ms;
 }
 
-bool session_seek(session_t &s, uint64_t handed_out, uint64_t to, std::string &reason)
+bool session_seek(session_t &s, uint64_t to, std::string &reason)
 {
-    // The frames of the session's own buffer were taken from the player already.
-    uint64_t at = handed_out + (s.pass_len - s.pass_pos);
-    s.pass_pos = s.pass_len = 0;
     VEXAerror_clear();
-    if (plyr_seek(s.plyr, &at, to) < 0) {
+    if (plyr_seek(s.plyr, to) < 0) {
         reason = library_reason("the track cannot seek");
         return false;
     }

@@ -50,7 +50,6 @@ bool song_length_find(session_t &s, bool search_always, song_length_t &out, std:
         return false;
     }
     out.searched = true;
-    s.pass_pos = s.pass_len = 0;   // the track starts again
     if (m->frames)
         out.ms = m->time_ms, out.source = "tag";
     else if (out.found.method != PLYR_SONG_END_NONE)
