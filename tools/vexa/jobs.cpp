@@ -29,6 +29,7 @@ constexpr int REPORT_FAILURE = 1;
 constexpr int REPORT_TEMP = 2;             // the name of the temporary file the child writes
 constexpr int REPORT_OUTPUT_FAILURE = 3;   // a failure of the output: named by its path
 constexpr int REPORT_WARNING = 4;          // a warning that does not end the job
+constexpr int REPORT_DONE = 5;             // a line for standard output: the output is complete
 
 // One report; smaller than PIPE_BUF, so each write arrives whole.
 struct job_report_t {
@@ -106,6 +107,14 @@ void print_failure(pool_t &p, const job_t &job, const std::string &reason, bool 
     draw(p, true);
 }
 
+void print_line(bool progress, const std::string &line)
+{
+    if (progress)
+        progress_clear();
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
 void take_report(pool_t &p, const job_report_t &r)
 {
     if (r.job < 0 || size_t(r.job) >= p.state.size())
@@ -113,6 +122,9 @@ void take_report(pool_t &p, const job_report_t &r)
     job_state_t &s = p.state[size_t(r.job)];
     if (r.kind == REPORT_TEMP) {
         s.temp.assign(r.text, strnlen(r.text, sizeof r.text));
+    } else if (r.kind == REPORT_DONE) {
+        print_line(p.progress, std::string(r.text, strnlen(r.text, sizeof r.text)));
+        draw(p, true);
     } else if (r.kind == REPORT_FAILURE || r.kind == REPORT_OUTPUT_FAILURE || r.kind == REPORT_WARNING) {
         s.reported = s.reported || r.kind != REPORT_WARNING;
         print_failure(p, p.jobs[size_t(r.job)], std::string(r.text, strnlen(r.text, sizeof r.text)),
@@ -322,6 +334,19 @@ void job_warning(const std::string &text)
     r.job = current_job;
     r.kind = REPORT_WARNING;
     std::snprintf(r.text, sizeof r.text, "%s", text.c_str());
+    send(r);
+}
+
+void job_done(const std::string &line)
+{
+    if (in_process) {
+        print_line(own_progress, line);
+        return;
+    }
+    job_report_t r = {};
+    r.job = current_job;
+    r.kind = REPORT_DONE;
+    std::snprintf(r.text, sizeof r.text, "%s", line.c_str());
     send(r);
 }
 
