@@ -81,6 +81,16 @@ void send(const job_report_t &r)
     while (w < 0 && errno == EINTR);
 }
 
+// A report of `kind` that carries a text (cut to the report's size).
+void send_text(int kind, const std::string &text)
+{
+    job_report_t r = {};
+    r.job = current_job;
+    r.kind = kind;
+    std::snprintf(r.text, sizeof r.text, "%s", text.c_str());
+    send(r);
+}
+
 void draw(pool_t &p, bool force)
 {
     auto now = std::chrono::steady_clock::now();
@@ -315,11 +325,7 @@ void job_failed(const std::string &reason, bool output)
         report_failure(output ? own_job->output : own_job->input, reason);
         return;
     }
-    job_report_t r = {};
-    r.job = current_job;
-    r.kind = output ? REPORT_OUTPUT_FAILURE : REPORT_FAILURE;
-    std::snprintf(r.text, sizeof r.text, "%s", reason.c_str());
-    send(r);
+    send_text(output ? REPORT_OUTPUT_FAILURE : REPORT_FAILURE, reason);
 }
 
 void job_warning(const std::string &text)
@@ -330,11 +336,7 @@ void job_warning(const std::string &text)
         report_failure(own_job->input, text);   // printed alike; the job goes on
         return;
     }
-    job_report_t r = {};
-    r.job = current_job;
-    r.kind = REPORT_WARNING;
-    std::snprintf(r.text, sizeof r.text, "%s", text.c_str());
-    send(r);
+    send_text(REPORT_WARNING, text);
 }
 
 void job_done(const std::string &line)
@@ -343,11 +345,7 @@ void job_done(const std::string &line)
         print_line(own_progress, line);
         return;
     }
-    job_report_t r = {};
-    r.job = current_job;
-    r.kind = REPORT_DONE;
-    std::snprintf(r.text, sizeof r.text, "%s", line.c_str());
-    send(r);
+    send_text(REPORT_DONE, line);
 }
 
 namespace {
