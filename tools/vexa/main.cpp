@@ -5,6 +5,7 @@
 #include "tools/vexa/library.h"
 #include "tools/vexa/report.h"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -38,6 +39,9 @@ int check_subcommand(int argc, char **argv, std::string &name)
 
 int main(int argc, char **argv)
 {
+    // Past a file size limit a write fails with EFBIG, reported for its output, instead of
+    // the signal ending the process (and its outputs' processes) outright.
+    std::signal(SIGXFSZ, SIG_IGN);
     CLI::App app("Plays, renders and inspects chip-music files: music containers, SNDH files and "
                  "ICE-packed files of either kind.",
                  "vexa");
