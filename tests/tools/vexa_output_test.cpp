@@ -195,6 +195,27 @@ TEST_F(VexaOutput, FoundLengthsAndLoops)
     EXPECT_NE(r.out.find("    length:   0:30 (repeat found)\n"), std::string::npos) << r.out;
 }
 
+// --loops applies to every track whose loop is found, a tagged one too; without it the tag
+// holds. info --scan says so for a tagged track with a loop.
+TEST_F(VexaOutput, LoopsWinOverATag)
+{
+    ends_container();
+    struct {
+        const char *loops;
+        size_t seconds;
+    } cases[] = {{"", 4}, {"--loops 1", 2 + 20}, {"--loops 2", 2 + 2 * 20}};
+    for (const auto &c : cases) {
+        run_result r = run(std::string("render ends.vexa --track 4 -q -o t.wav ") + c.loops);
+        ASSERT_EQ(r.status, 0) << c.loops << "\n" << r.err;
+        EXPECT_EQ(read_sound(path("t.wav")).frames(), c.seconds * RATE) << c.loops;
+    }
+    run_result r = run("info --scan ends.vexa");
+    EXPECT_NE(r.out.find("    found:    0:22 (loop from 0:02, every 0:20); render --loops N plays it in place of the "
+                         "tag\n"),
+              std::string::npos)
+        << r.out;
+}
+
 // A render process killed by a signal it cannot catch leaves no file: the others go on, the
 // run fails and names the output's input.
 TEST_F(VexaOutput, KilledChildLeavesNothing)

@@ -45,6 +45,7 @@ struct render_options_t {
     uint32_t fade_ms = 0;
     std::string format;   // wav, flac or ogg: for outputs named here
     uint32_t loops = 1;
+    bool loops_given = false;    // --loops: a loop found wins over a tag
     bool quiet = false;          // no line per output
     bool no_overwrite = false;   // an existing output is left alone (and the job fails)
 };
@@ -275,8 +276,10 @@ bool plan_length(session_t &s, uint64_t &total, uint64_t &fade, std::string &rea
     uint64_t fade_ms = opt.fade_ms;
     if (!length_ms) {
         song_length_t l;
-        if (!song_length_find(s, false, l, reason))
+        if (!song_length_find(s, opt.loops_given, l, reason))
             return false;
+        if (opt.loops_given)
+            song_length_prefer_loop(l);
         length_ms = song_length_with_loops(l, opt.loops);
         bool looping = std::strcmp(l.source, "loop") == 0 || std::strcmp(l.source, "repeat") == 0;
         if (looping)
@@ -380,8 +383,11 @@ CLI::Validator duration_check(bool zero_allowed)
         "");
 }
 
+CLI::App *render_app = nullptr;
+
 void setup(CLI::App &app)
 {
+    render_app = &app;
     app.add_option("files", opt.files, "music files")->required()->type_name("FILE");
     app.add_option("-o,--output", opt.output,
                    "sound file (.wav 16-bit PCM, .flac or .ogg; one that exists is replaced), folder (made "
@@ -399,7 +405,9 @@ void setup(CLI::App &app)
                    "default time")
         ->check(duration_check(false))
         ->type_name("[[h:]mm:]ss");
-    app.add_option("--loops", opt.loops, "times a found loop plays before the end (and the fade); default 1")
+    app.add_option("--loops", opt.loops,
+                   "times a found loop plays before the end (and the fade), also where a tag gives a length; "
+                   "default 1")
         ->check(CLI::Range(1, 100))
         ->type_name("N");
     app.add_option("--format", opt.format,
@@ -421,6 +429,7 @@ void setup(CLI::App &app)
 
 int run()
 {
+    opt.loops_given = render_app->count("--loops") > 0;
     if (!opt.length.empty())
         parse_duration(opt.length, opt.length_ms);
     if (!opt.fade.empty())
