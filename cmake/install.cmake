@@ -4,7 +4,7 @@
 # lib/pkgconfig/vexa.pc, so another program builds against it with
 # `pkg-config --cflags --libs vexa`. The Python module installs itself (python/).
 include(GNUInstallDirs)
-set(VEXA_VERSION 2.2.1)
+set(VEXA_VERSION ${PROJECT_VERSION})   # the one version: project() in the top CMakeLists.txt
 
 # One archive of the four subsystems' objects, in their dependency order.
 set(vexa_parts vexa_api vexa_player vexa_chips vexa_cpu vexa_files)

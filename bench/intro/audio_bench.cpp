@@ -64,7 +64,9 @@ BENCHMARK(BM_RefillOneBuffer)->Unit(benchmark::kMillisecond);
 // A real Atari ST tune (YM-2149 and MFP timers, its own replay code), for comparison.
 void BM_RefillOneBufferSndh(benchmark::State &state)
 {
-    const std::string fixtures = std::string(TALVIK_SOURCE_DIR) + "/../shared/fixtures/sndh/";
+    const char *named = std::getenv("TALVIK_FIXTURES");   // else beside the project
+    const std::string fixtures =
+        (named && *named ? std::string(named) : std::string(TALVIK_SOURCE_DIR) + "/../shared/fixtures") + "/sndh/";
     std::ifstream f(fixtures + "Forever_Ardcore.sndh", std::ios::binary);
     const std::vector<char> tune((std::istreambuf_iterator<char>(f)), {});
     if (tune.empty()) {

@@ -2,6 +2,7 @@
 // ~/.vexa), containers of the player's test tunes made in memory, the SNDH fixtures, and
 // whole renders.
 #pragma once
+#include "tests/support/files.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -78,7 +79,7 @@ inline std::vector<uint8_t> container(const std::vector<tune_t> &tunes, const ch
 
 inline std::string fixture(const char *name)
 {
-    return std::string(TALVIK_SOURCE_DIR) + "/../shared/fixtures/sndh/" + name;
+    return support_fixture(std::string("sndh/") + name);
 }
 
 #define API_NEED_FIXTURE(name)                                                                                         \

@@ -5,6 +5,7 @@
 // Some also need more of the machine (memory past 512 KB, GEMDOS Malloc, SNDH files
 // without a "##" tag); when a file does not load or its init is cut short, the test says
 // what it is missing and skips.
+#include "tests/support/files.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,7 +46,7 @@ const archive_case_t archive_cases[] = {
 
 std::vector<uint8_t> archive_fixture(const std::string &name)
 {
-    return support_read_file(std::string(TALVIK_SOURCE_DIR) + "/../shared/fixtures/sndh-archive/" + name);
+    return support_read_file(support_fixture("sndh-archive/" + name));
 }
 
 std::string joined(const std::vector<std::string> &v)

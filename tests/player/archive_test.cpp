@@ -4,6 +4,7 @@
 // (one tune without "##", memory past 512 KB, the caller's status register after the play
 // routine, a fast replay) make sound from their first seconds. What the STE DMA sound adds
 // to these files is checked where that sound is.
+#include "tests/support/files.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -48,7 +49,7 @@ const archive_case_t archive_cases[] = {
 
 std::string archive_file(const char *name)
 {
-    return std::string(TALVIK_SOURCE_DIR) + "/../shared/fixtures/sndh-archive/" + name;
+    return support_fixture(std::string("sndh-archive/") + name);
 }
 
 // The blocks of the traced Malloc and Mxalloc calls that were served.

@@ -8,7 +8,8 @@ import pytest
 np = pytest.importorskip("numpy")
 vexa = pytest.importorskip("vexa")
 
-FIXTURES = pathlib.Path(__file__).resolve().parents[2] / ".." / "shared" / "fixtures" / "sndh"
+FIXTURES = pathlib.Path(os.environ.get("TALVIK_FIXTURES") or
+                        pathlib.Path(__file__).resolve().parents[2] / ".." / "shared" / "fixtures") / "sndh"
 LAP = FIXTURES / "Lap_27.sndh"
 ARDCORE = FIXTURES / "Forever_Ardcore.sndh"
 

@@ -6,6 +6,9 @@
 
 std::string support_fixture(const std::string &name)
 {
+    const char *folder = std::getenv("TALVIK_FIXTURES");
+    if (folder && *folder)
+        return std::string(folder) + "/" + name;
     return std::string(TALVIK_SOURCE_DIR) + "/../shared/fixtures/" + name;
 }
 

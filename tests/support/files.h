@@ -1,12 +1,12 @@
-// Files and memory for tests, benchmarks and fuzz targets: the fixtures beside the project
-// (../shared/fixtures/ relative to its root, read-only, possibly absent) and the memory
-// hooks they hand the library.
+// Files and memory for tests, benchmarks and fuzz targets: the fixtures (the folder named by
+// TALVIK_FIXTURES, else ../shared/fixtures/ relative to the project's root; read-only,
+// possibly absent) and the memory hooks they hand the library.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// The path of a fixture, `name` relative to ../shared/fixtures/ ("sndh/Lap_27.sndh").
+// The path of a fixture, `name` relative to the fixtures folder ("sndh/Lap_27.sndh").
 std::string support_fixture(const std::string &name);
 // A whole file; empty when it cannot be read.
 std::vector<uint8_t> support_read_file(const std::string &path);

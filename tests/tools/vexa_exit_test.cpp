@@ -73,7 +73,7 @@ TEST_F(VexaExit, UsageErrors)
         {"render tones.vexa --rate 100", 2, "--rate"},
         {"render tones.vexa -j 0", 2, "--jobs"},
         {"render tones.vexa -o song.mp3", 2, "no sound format"},
-        {"render tones.vexa tones.vexa -o one.wav", 2, "two outputs would be named 'one.wav/tones.wav'"},
+        {"render tones.vexa tones.vexa -o out/", 2, "two outputs would be named 'out/tones.wav'"},
         {"render tones.vexa tones.vexa -o .", 2, "two outputs would be named './tones.wav'"},
         {"play", 2, "files is required"},
         {"play tones.vexa --track 0", 2, "--track"},

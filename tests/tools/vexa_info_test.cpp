@@ -60,12 +60,12 @@ TEST_F(VexaInfo, SndhFixtures)
          "\"author\":\"LAP\",\"composer\":\"LAP\",\"rate\":50,\"hardware\":[\"YM\",\"STE\"],\"features\":null,"
          "\"length\":\"2:45\",\"length_ms\":165800,\"length_source\":\"loop\"}]}\n"},
         {"Bla.sndh",
-         "\"disk\":\"Bla\",\"year\":null,\"ripper\":\"Not Ripped\",\"converter\":\"Grazey / "
+         "\"disk\":\"Bla\",\"year\":null,\"ripper\":null,\"converter\":\"Grazey / "
          "PHF\",\"default_track\":1,\"tracks\":[{\"track\":1,\"name\":\"Bla\","
          "\"author\":\"505\",\"composer\":\"505\",\"rate\":50,\"hardware\":[\"YM\",\"STE\"],\"features\":null,"
          "\"length\":\"1:31\",\"length_ms\":91720,\"length_source\":\"silence\"}]}\n"},
         {"Forever_Ardcore.sndh",
-         "\"disk\":\"Forever 'Ardcore\",\"year\":\"2005\",\"ripper\":\"Not ripped (original track)\","
+         "\"disk\":\"Forever 'Ardcore\",\"year\":\"2005\",\"ripper\":null,"
          "\"converter\":\"maxYMiser by Gareth Morris (c)2005\",\"default_track\":1,\"tracks\":[{\"track\":1,"
          "\"name\":\"Forever 'Ardcore\",\"author\":\"gwEm (Jeff Wayne remix)\",\"composer\":\"gwEm (Jeff Wayne "
          "remix)\","
@@ -81,7 +81,7 @@ TEST_F(VexaInfo, SndhFixtures)
     run_result r = run("info " + vx::q(vx::fixture("Forever_Ardcore.sndh")));
     EXPECT_NE(r.out.find("  year:       2005\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("    length:   3:04 (tag)\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("  ripper:     Not ripped (original track)\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("ripper:"), std::string::npos) << "'Not ripped' names no ripper\n" << r.out;
 }
 
 // The feature letters of the FLAG tag, per subtune, and the year: shown when the file has

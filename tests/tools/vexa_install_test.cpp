@@ -4,8 +4,11 @@
 // data (the SNDH replay) under the prefix.
 #include "vexa_run.h"
 
+#include "include/vexa/vexa.h"
+
 #include <algorithm>
 #include <climits>
+#include <sstream>
 
 namespace {
 
@@ -157,6 +160,43 @@ TEST_F(VexaInstall, SharedFolderOfTheBuildTreeUnlessVexaData)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("set_default_share() := [" + dir + "]"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find(std::string(build) + "/share/vexa"), std::string::npos) << r.err;
+}
+
+// The install brings the manual page (each subcommand's --help in it) and the bash
+// completion (every option of every subcommand), and the program, the library and vexa.pc
+// give one version.
+TEST_F(VexaInstall, ManualPageCompletionAndOneVersion)
+{
+    std::string stage = path("stage"), log;
+    ASSERT_EQ(shell(q(TALVIK_CMAKE) + " --install " + q(TALVIK_BUILD_DIR) + " --prefix " + q(stage), log), 0) << log;
+    const std::string page = vx::slurp(stage + "/share/man/man1/vexa.1");
+    const std::string completion = vx::slurp(stage + "/share/bash-completion/completions/vexa");
+    ASSERT_FALSE(page.empty()) << "no share/man/man1/vexa.1";
+    ASSERT_FALSE(completion.empty()) << "no bash completion";
+    for (const char *sub : {"info", "render", "play", "pack", "config"}) {
+        run_result help = run(std::string(sub) + " --help");
+        EXPECT_NE(page.find("Usage: vexa " + std::string(sub)), std::string::npos) << sub;
+        std::istringstream lines(help.out);
+        for (std::string line; std::getline(lines, line);) {
+            size_t at = line.find("--");
+            if (line.rfind("  -", 0) != 0 || at == std::string::npos)
+                continue;
+            const std::string option = line.substr(at, line.find_first_of(" ,", at) - at);
+            EXPECT_NE(completion.find(" " + option + " "), std::string::npos) << sub << " " << option;
+        }
+    }
+    ASSERT_EQ(shell("bash -c " + q("source " + q(stage + "/share/bash-completion/completions/vexa") +
+                                   " && COMP_WORDS=(vexa render --f) COMP_CWORD=2 && _vexa && echo ${COMPREPLY[*]}"),
+                    log),
+              0)
+        << log;
+    EXPECT_EQ(log, "--format --fade\n");
+
+    const std::string version = vexa_version();
+    EXPECT_EQ(run("--version").out, "vexa " + version + "\n");
+    EXPECT_NE(page.find("vexa " + version), std::string::npos) << "the page's version";
+    ASSERT_EQ(shell("grep '^Version:' \"$(find " + q(stage) + " -name vexa.pc)\"", log), 0) << log;
+    EXPECT_EQ(log, "Version: " + version + "\n");
 }
 
 }   // namespace

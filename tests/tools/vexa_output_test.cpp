@@ -41,8 +41,9 @@ std::string tag(SNDFILE *f, int type)
     return s ? s : "";
 }
 
-// Title, artist, album, date, track number and a comment with the number of tracks, the
-// ripper and the converter, in WAV (LIST/INFO), FLAC and Ogg (Vorbis comments).
+// Title, artist (the composer), album, date, track number and a comment with the number of
+// tracks, the ripper (none here: the file says "Not ripped") and the converter, in WAV
+// (LIST/INFO), FLAC and Ogg (Vorbis comments).
 TEST_F(VexaOutput, TagsInEveryFormat)
 {
     VX_NEED_FIXTURES();
@@ -56,10 +57,7 @@ TEST_F(VexaOutput, TagsInEveryFormat)
         EXPECT_EQ(tag(f, SF_STR_ALBUM), "Forever 'Ardcore") << out;
         EXPECT_EQ(tag(f, SF_STR_DATE), "2005") << out;
         EXPECT_EQ(tag(f, SF_STR_TRACKNUMBER), "1") << out;
-        EXPECT_EQ(
-            tag(f, SF_STR_COMMENT),
-            "track 1 of 1; ripped by Not ripped (original track); converted by maxYMiser by Gareth Morris (c)2005")
-            << out;
+        EXPECT_EQ(tag(f, SF_STR_COMMENT), "track 1 of 1; converted by maxYMiser by Gareth Morris (c)2005") << out;
         sf_close(f);
     }
 }
@@ -93,13 +91,73 @@ TEST_F(VexaOutput, WavOnStandardOutput)
     ASSERT_EQ(run("render tones.vexa --length 1.5 -o file.wav").status, 0);
     run_result r = run("render tones.vexa --length 1.5 -o -");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "standard output: 0:01.5, WAV, 44100 Hz\n") << "the line for the output, on stderr";
     vx::spill(path("piped.wav"), r.out);
     sound_t file = read_sound(path("file.wav")), piped = read_sound(path("piped.wav"));
     EXPECT_EQ(piped.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     EXPECT_EQ(piped.frames(), size_t(1.5 * RATE));
     EXPECT_EQ(piped.samples, file.samples);
     EXPECT_EQ(r.out.size(), 44 + size_t(1.5 * RATE) * 4) << "a plain 44-byte header, then the samples";
+}
+
+// The output rules: --format on standard output, and where it disagrees with a name; a sound
+// file's name for several inputs; outputs replaced unless -n; one line per output unless -q;
+// standard input as the music file.
+TEST_F(VexaOutput, NamesFormatsAndOverwriting)
+{
+    tone_container({1});
+    run_result r = run("render tones.vexa -l 1 --format flac -o -");
+    ASSERT_EQ(r.status, 0) << r.err;
+    vx::spill(path("piped.flac"), r.out);
+    EXPECT_EQ(read_sound(path("piped.flac")).format, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    EXPECT_EQ(read_sound(path("piped.flac")).frames(), size_t(RATE));
+    EXPECT_EQ(r.err, "standard output: 0:01.0, FLAC, 44100 Hz\n");
+
+    struct {
+        const char *args;
+        int status;
+        const char *err;   // the first line of stderr
+    } cases[] = {
+        {"render tones.vexa --format flac -o x.wav", 2,
+         "vexa render: --format flac disagrees with the output's name 'x.wav'"},
+        {"render tones.vexa tones.txt -o two.wav", 2,
+         "vexa render: 'two.wav' names one sound file, but 2 files are given: name a folder (ending with /) for "
+         "their outputs"},
+        {"render tones.vexa -o x.mp3", 2, "vexa render: 'x.mp3': no sound format for this name (.wav, .flac or .ogg)"},
+        {"render tones.vexa --lenght 3", 2, "vexa render: The following argument was not expected: --lenght"},
+        {"render tones.vexa -o kept.wav", 0, "kept.wav: 0:01.0, WAV, 44100 Hz"},
+        {"render tones.vexa -o kept.wav -n", 1, "vexa: kept.wav: exists already (not overwritten: --no-overwrite)"},
+        {"render tones.vexa -o kept.wav -q", 0, ""},
+    };
+    for (const auto &c : cases) {
+        vx::spill(path("kept.wav"), "old");
+        r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        const std::string &text = c.status == 0 ? r.out : r.err;
+        EXPECT_EQ(text.substr(0, text.find('\n')), c.err) << c.args;
+        EXPECT_FALSE(vx::exists(path("two.wav"))) << c.args;
+        EXPECT_EQ(vx::slurp(path("kept.wav")) == "old", c.status != 0 || strstr(c.args, "kept") == nullptr)
+            << c.args << ": replaced unless -n or a mistake";
+    }
+    r = run("render - -t 1 -o in.wav < tones.vexa");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_sound(path("in.wav")).frames(), size_t(RATE));
+    r = run("info - < tones.txt");
+    EXPECT_EQ(r.err, "vexa: standard input: not a music file (no SNDH, YM or container header)\n");
+}
+
+// A terminal on standard output gets no sound (script(1) gives the program one).
+TEST_F(VexaOutput, StandardOutputOnATerminalIsRefused)
+{
+    tone_container({1});
+    const std::string cmd = "cd " + q(dir) + " && VEXA_HOME=" + q(dir) + " script -qec " +
+                            q(q(VEXA_PATH) + " render tones.vexa -o -") + " /dev/null > " + q(path("tty.txt")) +
+                            " 2>&1";
+    int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    const std::string text = vx::slurp(path("tty.txt"));
+    EXPECT_EQ(text.rfind("vexa render: standard output is a terminal", 0), 0u) << text;
 }
 
 // Lengths found: one play of the loop (or --loops N of its period, then the fade), the
@@ -135,6 +193,27 @@ TEST_F(VexaOutput, FoundLengthsAndLoops)
     r = run("info ends.vexa");
     EXPECT_NE(r.out.find("    length:   0:22 (loop found)\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("    length:   0:30 (repeat found)\n"), std::string::npos) << r.out;
+}
+
+// --loops applies to every track whose loop is found, a tagged one too; without it the tag
+// holds. info --scan says so for a tagged track with a loop.
+TEST_F(VexaOutput, LoopsWinOverATag)
+{
+    ends_container();
+    struct {
+        const char *loops;
+        size_t seconds;
+    } cases[] = {{"", 4}, {"--loops 1", 2 + 20}, {"--loops 2", 2 + 2 * 20}};
+    for (const auto &c : cases) {
+        run_result r = run(std::string("render ends.vexa --track 4 -q -o t.wav ") + c.loops);
+        ASSERT_EQ(r.status, 0) << c.loops << "\n" << r.err;
+        EXPECT_EQ(read_sound(path("t.wav")).frames(), c.seconds * RATE) << c.loops;
+    }
+    run_result r = run("info --scan ends.vexa");
+    EXPECT_NE(r.out.find("    found:    0:22 (loop from 0:02, every 0:20); render --loops N plays it in place of the "
+                         "tag\n"),
+              std::string::npos)
+        << r.out;
 }
 
 // A render process killed by a signal it cannot catch leaves no file: the others go on, the

@@ -97,4 +97,36 @@ TEST_F(VexaPack, Failures)
     EXPECT_NE(help.out.find("chunk = <XY> <number>"), std::string::npos);
 }
 
+// An SNDH file (ICE-packed, as the fixtures are) packed the obvious way plays as it plays
+// on its own: its data is unpacked, and the SNDH replay, subtune, load address, machine,
+// rate, names and length come from the file where the description gives none.
+TEST_F(VexaPack, SndhFilesPackTheObviousWay)
+{
+    VX_NEED_FIXTURES();
+    const std::string lap = vx::fixture("Lap_27.sndh");
+    spill(path("lap.sndh"), vx::slurp(lap));
+    ASSERT_EQ(vx::slurp(path("lap.sndh")).substr(0, 4), "ICE!");
+    ASSERT_EQ(run("render " + vx::q(lap) + " -l 3 -q -o direct.wav").status, 0);
+    const vx::sound_t direct = vx::read_sound(path("direct.wav"));
+    for (const char *desc : {"[music]\ndata = lap.sndh\n", "[music]\nreplay = sndh_ice\nd0 = 1\ndata = lap.sndh\n"}) {
+        spill(path("lap.txt"), desc);
+        run_result r = run("pack lap.txt -o lap.vexa");
+        ASSERT_EQ(r.status, 0) << desc << r.err;
+        r = run("render lap.vexa -l 3 -q -o packed.wav");
+        EXPECT_EQ(r.status, 0) << desc << r.err;
+        EXPECT_EQ(r.err, "") << desc << ": no cut routine";
+        EXPECT_EQ(vx::read_sound(path("packed.wav")).samples, direct.samples) << desc;
+        r = run("info --json lap.vexa");
+        EXPECT_NE(r.out.find("\"disk\":\"Tune 27\""), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\"author\":\"LAP\",\"composer\":\"LAP\",\"rate\":50"), std::string::npos) << r.out;
+    }
+    // Packed data that cannot be unpacked is refused by name.
+    std::string cut = vx::slurp(lap).substr(0, 200);
+    spill(path("cut.sndh"), cut);
+    spill(path("cut.txt"), "[music]\ndata = cut.sndh\n");
+    run_result r = run("pack cut.txt -o cut.vexa");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "vexa: cut.sndh: truncated ICE data\n");
+}
+
 }   // namespace

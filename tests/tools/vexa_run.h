@@ -3,6 +3,7 @@
 // and output of a run, sound files read back through libsndfile, the SNDH fixtures, and a
 // container of test tones made with `vexa pack`.
 #pragma once
+#include "tests/support/files.h"
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -51,7 +52,7 @@ inline std::string q(const std::string &s)
 
 inline std::string fixture(const char *name)
 {
-    return std::string(TALVIK_SOURCE_DIR) + "/../shared/fixtures/sndh/" + name;
+    return support_fixture(std::string("sndh/") + name);
 }
 
 inline bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }

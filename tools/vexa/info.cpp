@@ -15,6 +15,7 @@
 #include "files/vexa_msg.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -144,8 +145,12 @@ void print_text(const std::string &path, const disk_t &d, const std::vector<song
         if (m.features)
             std::printf("    features: %s\n", text_for_terminal(m.features).c_str());
         std::printf("    length:   %s\n", length_text(lengths[size_t(i)]).c_str());
-        if (opt.scan)
-            std::printf("    found:    %s\n", found_text(lengths[size_t(i)].found).c_str());
+        if (opt.scan) {
+            const song_length_t &l = lengths[size_t(i)];
+            const bool loop = l.found.method == PLYR_SONG_END_LOOP || l.found.method == PLYR_SONG_END_REPEAT;
+            std::printf("    found:    %s%s\n", found_text(l.found).c_str(),
+                        loop && !std::strcmp(l.source, "tag") ? "; render --loops N plays it in place of the tag" : "");
+        }
         if (size_t(i) < checks.size())
             std::printf("    check:    %s%s%s\n", checks[i].verdict.c_str(), checks[i].detail.empty() ? "" : ": ",
                         checks[i].detail.c_str());

@@ -29,6 +29,7 @@ constexpr int REPORT_FAILURE = 1;
 constexpr int REPORT_TEMP = 2;             // the name of the temporary file the child writes
 constexpr int REPORT_OUTPUT_FAILURE = 3;   // a failure of the output: named by its path
 constexpr int REPORT_WARNING = 4;          // a warning that does not end the job
+constexpr int REPORT_DONE = 5;             // a line for standard output: the output is complete
 
 // One report; smaller than PIPE_BUF, so each write arrives whole.
 struct job_report_t {
@@ -80,6 +81,16 @@ void send(const job_report_t &r)
     while (w < 0 && errno == EINTR);
 }
 
+// A report of `kind` that carries a text (cut to the report's size).
+void send_text(int kind, const std::string &text)
+{
+    job_report_t r = {};
+    r.job = current_job;
+    r.kind = kind;
+    std::snprintf(r.text, sizeof r.text, "%s", text.c_str());
+    send(r);
+}
+
 void draw(pool_t &p, bool force)
 {
     auto now = std::chrono::steady_clock::now();
@@ -106,6 +117,14 @@ void print_failure(pool_t &p, const job_t &job, const std::string &reason, bool 
     draw(p, true);
 }
 
+void print_line(bool progress, const std::string &line)
+{
+    if (progress)
+        progress_clear();
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
 void take_report(pool_t &p, const job_report_t &r)
 {
     if (r.job < 0 || size_t(r.job) >= p.state.size())
@@ -113,6 +132,9 @@ void take_report(pool_t &p, const job_report_t &r)
     job_state_t &s = p.state[size_t(r.job)];
     if (r.kind == REPORT_TEMP) {
         s.temp.assign(r.text, strnlen(r.text, sizeof r.text));
+    } else if (r.kind == REPORT_DONE) {
+        print_line(p.progress, std::string(r.text, strnlen(r.text, sizeof r.text)));
+        draw(p, true);
     } else if (r.kind == REPORT_FAILURE || r.kind == REPORT_OUTPUT_FAILURE || r.kind == REPORT_WARNING) {
         s.reported = s.reported || r.kind != REPORT_WARNING;
         print_failure(p, p.jobs[size_t(r.job)], std::string(r.text, strnlen(r.text, sizeof r.text)),
@@ -303,11 +325,7 @@ void job_failed(const std::string &reason, bool output)
         report_failure(output ? own_job->output : own_job->input, reason);
         return;
     }
-    job_report_t r = {};
-    r.job = current_job;
-    r.kind = output ? REPORT_OUTPUT_FAILURE : REPORT_FAILURE;
-    std::snprintf(r.text, sizeof r.text, "%s", reason.c_str());
-    send(r);
+    send_text(output ? REPORT_OUTPUT_FAILURE : REPORT_FAILURE, reason);
 }
 
 void job_warning(const std::string &text)
@@ -318,11 +336,16 @@ void job_warning(const std::string &text)
         report_failure(own_job->input, text);   // printed alike; the job goes on
         return;
     }
-    job_report_t r = {};
-    r.job = current_job;
-    r.kind = REPORT_WARNING;
-    std::snprintf(r.text, sizeof r.text, "%s", text.c_str());
-    send(r);
+    send_text(REPORT_WARNING, text);
+}
+
+void job_done(const std::string &line)
+{
+    if (in_process) {
+        print_line(own_progress, line);
+        return;
+    }
+    send_text(REPORT_DONE, line);
 }
 
 namespace {

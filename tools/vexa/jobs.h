@@ -19,6 +19,8 @@ void job_progress(uint64_t done, uint64_t total, uint32_t rate);
 void job_failed(const std::string &reason, bool output = false);
 // A warning that does not end the job, printed the same way.
 void job_warning(const std::string &text);
+// A line for standard output once the job's output is complete.
+void job_done(const std::string &line);
 
 // Runs `work` for each job in a child process of its own (a single job in this process), at most `parallel` at a time;
 // a child's exit status is what `work` returns. With `progress` a line on stderr shows the whole. EXIT_DONE when every

@@ -5,6 +5,7 @@
 #include "tools/vexa/library.h"
 #include "tools/vexa/report.h"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -13,16 +14,18 @@ namespace {
 const command_t *const commands[] = {&info_command, &render_command, &play_command, &pack_command, &config_command};
 
 // The first word that is not an option must name a subcommand; CLI11 would only say that
-// one is required.
-int check_subcommand(int argc, char **argv)
+// one is required. `name` receives it.
+int check_subcommand(int argc, char **argv, std::string &name)
 {
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] == '-')
             continue;
         std::string names;
         for (const command_t *c : commands) {
-            if (argv[i] == std::string(c->name))
+            if (argv[i] == std::string(c->name)) {
+                name = c->name;
                 return EXIT_DONE;
+            }
             names += (names.empty() ? "" : ", ") + std::string(c->name);
         }
         std::fprintf(stderr, "vexa: '%s' is not a subcommand (%s)\nRun with --help for more information.\n", argv[i],
@@ -36,6 +39,9 @@ int check_subcommand(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // Past a file size limit a write fails with EFBIG, reported for its output, instead of
+    // the signal ending the process (and its outputs' processes) outright.
+    std::signal(SIGXFSZ, SIG_IGN);
     CLI::App app("Plays, renders and inspects chip-music files: music containers, SNDH files and "
                  "ICE-packed files of either kind.",
                  "vexa");
@@ -49,12 +55,20 @@ int main(int argc, char **argv)
         subs[i] = app.add_subcommand(commands[i]->name, commands[i]->summary);
         commands[i]->setup(*subs[i]);
     }
-    if (check_subcommand(argc, argv) != EXIT_DONE)
+    std::string sub;
+    if (check_subcommand(argc, argv, sub) != EXIT_DONE)
         return EXIT_USAGE;
     try {
         app.parse(argc, argv);
-    } catch (const CLI::ParseError &e) {
+    } catch (const CLI::CallForHelp &e) {
         return app.exit(e) == 0 ? EXIT_DONE : EXIT_USAGE;
+    } catch (const CLI::CallForAllHelp &e) {
+        return app.exit(e) == 0 ? EXIT_DONE : EXIT_USAGE;
+    } catch (const CLI::CallForVersion &e) {
+        return app.exit(e) == 0 ? EXIT_DONE : EXIT_USAGE;
+    } catch (const CLI::ParseError &e) {
+        // Worded like every other message: "vexa render: ...".
+        return report_usage(sub, e.what());
     }
     library_setup(trace);
     for (size_t i = 0; i < std::size(commands); ++i)

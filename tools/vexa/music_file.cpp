@@ -9,11 +9,73 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace vexa;
 
+namespace {
+
+// Far more than any music file; a longer input is no music file.
+constexpr size_t STDIN_MAX = size_t(64) << 20;
+
+// Standard input, read whole at its first use and kept: the loads after it (render's
+// processes start from a copy of this one) take the same bytes.
+struct stdin_bytes_t {
+    bool read = false;
+    std::vector<uint8_t> bytes;
+    std::string error;
+};
+stdin_bytes_t stdin_bytes;
+
+const stdin_bytes_t &read_stdin()
+{
+    stdin_bytes_t &in = stdin_bytes;
+    if (in.read)
+        return in;
+    in.read = true;
+    uint8_t buf[65536];
+    for (;;) {
+        ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            in.error = std::strerror(errno);
+            break;
+        }
+        if (n == 0)
+            break;
+        in.bytes.insert(in.bytes.end(), buf, buf + n);
+        if (in.bytes.size() > STDIN_MAX) {
+            in.error = "more than 64 MB: not a music file";
+            break;
+        }
+    }
+    if (in.error.empty() && in.bytes.empty())
+        in.error = "empty input";
+    return in;
+}
+
+disk_t *stdin_load(std::string &reason)
+{
+    const stdin_bytes_t &in = read_stdin();
+    if (!in.error.empty()) {
+        reason = in.error;
+        return nullptr;
+    }
+    VEXAerror_clear();
+    disk_t *disk = VEXAfile_load_memory(in.bytes.data(), int32_t(in.bytes.size()), MUSIC_FILE_STDIN_NAME);
+    if (!disk)
+        reason = library_reason("not a music file");
+    return disk;
+}
+
+}   // namespace
+
 disk_t *music_file_load(const std::string &path, std::string &reason)
 {
+    if (path == MUSIC_FILE_STDIN)
+        return stdin_load(reason);
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
         reason = std::strerror(errno);

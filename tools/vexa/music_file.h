@@ -4,6 +4,10 @@
 
 #include <string>
 
+// "-" names standard input, read whole once (later loads take the same bytes).
+constexpr const char MUSIC_FILE_STDIN[] = "-";
+constexpr const char MUSIC_FILE_STDIN_NAME[] = "standard input";
+
 // Loads the disk of a music file: the disk (released with VEXAfree), or null with `reason`
 // set to a one-line cause.
 disk_t *music_file_load(const std::string &path, std::string &reason);

@@ -5,11 +5,14 @@
 
 #include "tools/vexa/stop_signal.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -40,12 +43,59 @@ void set_pending(const std::string &path)
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
+// ".NAME.vexa-PID.XXXXXX" beside the final name: hidden, and marked as this program's and
+// this process's, so that a later run can tell a temporary file left by a killed process
+// from anything else.
+constexpr char TEMP_MARK[] = ".vexa-";
+constexpr size_t TEMP_RANDOM = 6;
+constexpr time_t STALE_SECONDS = 60;
+
 std::string temp_template(const std::string &final)
 {
     size_t slash = final.rfind('/');
     std::string folder = slash == std::string::npos ? "" : final.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? final : final.substr(slash + 1);
-    return folder + "." + base + ".XXXXXX";
+    return folder + "." + base + TEMP_MARK + std::to_string(getpid()) + ".XXXXXX";
+}
+
+// The process id in a name of our temporary files' pattern, or 0 when the name is not one.
+pid_t temp_owner(const char *name)
+{
+    const size_t n = std::strlen(name);
+    if (name[0] != '.' || n < TEMP_RANDOM + 2 || name[n - TEMP_RANDOM - 1] != '.')
+        return 0;
+    for (size_t i = n - TEMP_RANDOM; i < n; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return 0;
+    const std::string head(name, n - TEMP_RANDOM - 1);   // ".NAME.vexa-PID"
+    const size_t mark = head.rfind(TEMP_MARK);
+    if (mark == std::string::npos || mark == 0 || mark + sizeof TEMP_MARK - 1 == head.size())
+        return 0;
+    const std::string digits = head.substr(mark + sizeof TEMP_MARK - 1);
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return pid_t(std::stol(digits));
+}
+
+// Removes the temporary files that killed runs left in the output's folder: only names of
+// our pattern, regular files older than a minute, whose process is gone.
+void remove_stale_temps(const std::string &folder)
+{
+    DIR *d = opendir(folder.c_str());
+    if (!d)
+        return;
+    const time_t now = time(nullptr);
+    while (const dirent *e = readdir(d)) {
+        const pid_t pid = temp_owner(e->d_name);
+        struct stat st;
+        if (pid <= 0 || pid == getpid() || fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (!S_ISREG(st.st_mode) || now - st.st_mtime < STALE_SECONDS)
+            continue;
+        if (kill(pid, 0) != 0 && errno == ESRCH)
+            unlinkat(dirfd(d), e->d_name, 0);
+    }
+    closedir(d);
 }
 
 // mkstemp makes the file private; the output gets the permissions of any new file.
@@ -105,6 +155,7 @@ bool output_begin(output_file_t &out, const std::string &final, std::string &rea
         reason = "is a directory";
         return false;
     }
+    remove_stale_temps(folder_of(final));
     int fd = unnamed_file(final);
     if (fd >= 0) {
         out = {fd, "", final, true};

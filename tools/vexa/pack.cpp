@@ -4,14 +4,19 @@
 #include "tools/vexa/output_file.h"
 #include "tools/vexa/report.h"
 
+#include "files/ice.h"
+#include "files/istream.h"
+#include "files/sndh.h"
 #include "files/vexa_msg.h"
 #include "files/vexafile_desc.h"
 #include "files/vexafile_write.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -78,19 +83,85 @@ std::string folder_of(const std::string &path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// ICE-packed data unpacked (nested packing too): the replay runs the data's bytes as they
+// are, so packed bytes would crash it. False with `reason`.
+bool unpack_ice(std::vector<uint8_t> &data, std::string &reason)
+{
+    for (int depth = 0; data.size() >= size_t(ICE_HEADER_SIZE) && ice_depacked_size(data.data(), nullptr) > 0;
+         ++depth) {
+        if (depth == 8) {
+            reason = "ICE data packed within itself too many times";
+            return false;
+        }
+        VEXAerror_clear();
+        istream_t *is = istream_mem_create(data.data(), int32_t(data.size()), ISTREAM_READ);
+        int32_t size = 0;
+        void *out = is && istream_open(is) == 0 ? ice_load(is, &size) : nullptr;
+        istream_destroy(is);
+        if (!out) {
+            reason = library_reason("damaged ICE data");
+            return false;
+        }
+        const uint8_t *bytes = static_cast<const uint8_t *>(out);
+        data.assign(bytes, bytes + size);
+        VEXAfree(out);
+    }
+    return true;
+}
+
+// An SNDH file's own values wherever the description leaves them out: the SNDH replay, the
+// subtune (d0 1), its load address, machine, rate, names and length, so that the file packs
+// and plays as it plays on its own. `texts` keeps the names.
+void sndh_defaults(disk_desc_t &disk, music_desc_t &m, const std::vector<uint8_t> &data, std::deque<std::string> &texts)
+{
+    const int32_t head = int32_t(std::min<size_t>(data.size(), VEXA_MAGIC_SIZE));
+    if (!find_sndh_tag(data.data(), head))
+        return;
+    VEXAerror_clear();
+    disk_t *d = VEXAfile_load_memory(data.data(), int32_t(data.size()), "data");
+    VEXAerror_clear();
+    if (!d)
+        return;
+    const int sub = m.d0 > 0 && m.d0 <= d->nb_musics ? m.d0 : 1;
+    const music_t &s = d->musics[sub - 1];
+    auto keep = [&texts](const char *t) { return texts.emplace_back(t ? t : "").c_str(); };
+    m.replay = m.replay ? m.replay : sndh_replay_name;
+    m.d0 = m.d0 ? m.d0 : sub;
+    m.load_addr = m.load_addr ? m.load_addr : s.load_addr;
+    m.mem_size = m.mem_size ? m.mem_size : s.mem_size;
+    m.replay_hz = m.replay_hz ? m.replay_hz : s.replay_hz;
+    m.hwflags = m.hwflags ? m.hwflags : s.hwflags;
+    if (!m.seconds && !m.frames)
+        m.frames = s.frames;
+    m.name = m.name ? m.name : keep(s.name);
+    m.author = m.author ? m.author : keep(s.author);
+    m.composer = m.composer ? m.composer : keep(s.composer);
+    disk.name = disk.name ? disk.name : keep(d->name);
+    VEXAfree(d);
+}
+
 // Reads every music's data file; the buffers stay in `store`.
-int load_data(disk_desc_t &disk, const std::string &folder, std::vector<std::vector<uint8_t>> &store)
+int load_data(disk_desc_t &disk, const std::string &folder, std::vector<std::vector<uint8_t>> &store,
+              std::deque<std::string> &texts)
 {
     static const uint8_t nothing = 0;
     store.resize(size_t(disk.nb_musics));
+    const std::vector<uint8_t> *last = nullptr;   // the data a music without its own takes
     for (int i = 0; i < disk.nb_musics; ++i) {
         music_desc_t &m = disk.musics[i];
-        if (!m.data_file)
+        if (!m.data_file) {
+            if (last)
+                sndh_defaults(disk, m, *last, texts);
             continue;
+        }
         std::string path = m.data_file[0] == '/' ? std::string(m.data_file) : folder + m.data_file;
         std::string reason;
         if (!read_file(path, store[size_t(i)], MAX_DATA, reason))
             return report_failure(path, "cannot read data file: " + reason);
+        if (!unpack_ice(store[size_t(i)], reason))
+            return report_failure(path, reason);
+        last = &store[size_t(i)];
+        sndh_defaults(disk, m, *last, texts);
         m.data = store[size_t(i)].data();
         m.data_size = int32_t(store[size_t(i)].size());
         // An empty file still gives the music its own (empty) data chunk.
@@ -132,7 +203,8 @@ int run()
     if (VEXAdesc_parse(reinterpret_cast<char *>(text.data()), &disk) < 0)
         return report_failure(opt.description, library_reason());
     std::vector<std::vector<uint8_t>> store;
-    if (load_data(disk, folder_of(opt.description), store) != EXIT_DONE)
+    std::deque<std::string> texts;
+    if (load_data(disk, folder_of(opt.description), store, texts) != EXIT_DONE)
         return EXIT_FAILED;
     int32_t size = 0;
     void *container = VEXAfile_save_memory(&disk, &size);

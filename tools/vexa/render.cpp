@@ -20,6 +20,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -44,6 +45,9 @@ struct render_options_t {
     uint32_t fade_ms = 0;
     std::string format;   // wav, flac or ogg: for outputs named here
     uint32_t loops = 1;
+    bool loops_given = false;    // --loops: a loop found wins over a tag
+    bool quiet = false;          // no line per output
+    bool no_overwrite = false;   // an existing output is left alone (and the job fails)
 };
 render_options_t opt;
 
@@ -61,16 +65,40 @@ constexpr const char *STDOUT_NAME = "-";
 bool to_stdout() { return opt.output == STDOUT_NAME; }
 
 // -o names a folder: one that exists, one written with a slash at the end, or the place of
-// several outputs. Those that do not exist yet are made before rendering.
+// several outputs when it is no sound file's name. Those that do not exist yet are made
+// before rendering.
 bool folder_output()
 {
     if (opt.output.empty() || to_stdout())
         return false;
-    return opt.output.back() == '/' || is_folder(opt.output) || opt.files.size() > 1;
+    return opt.output.back() == '/' || is_folder(opt.output) || (opt.files.size() > 1 && !sound_format_of(opt.output));
 }
 
-// The extension of the outputs the tool names itself.
+// The extension of the outputs the tool names itself, and of standard output's.
 std::string own_extension() { return "." + (opt.format.empty() ? std::string("wav") : opt.format); }
+
+// What is wrong with the outputs the command line asks for, "" when nothing.
+std::string output_mistake()
+{
+    if (to_stdout()) {
+        if (opt.files.size() > 1 || opt.all)
+            return "-o - writes one output: give one file and one track";
+        if (isatty(STDOUT_FILENO))
+            return "standard output is a terminal (redirect it to a file, or pipe it: -o - | aplay)";
+        return "";
+    }
+    if (opt.output.empty() || folder_output())
+        return "";
+    const int format = sound_format_of(opt.output);
+    if (!format)
+        return "'" + opt.output + "': no sound format for this name (.wav, .flac or .ogg)";
+    if (!opt.format.empty() && sound_format_of(own_extension()) != format)
+        return "--format " + opt.format + " disagrees with the output's name '" + opt.output + "'";
+    if (opt.files.size() > 1)
+        return "'" + opt.output + "' names one sound file, but " + std::to_string(opt.files.size()) +
+               " files are given: name a folder (ending with /) for their outputs";
+    return "";
+}
 
 // "a/b/tune.sndh" -> "a/b/tune"; an extension only counts in the last part of the path.
 std::string without_extension(const std::string &path)
@@ -94,12 +122,12 @@ std::string base_name(const std::string &path)
 // Outputs land where the user is, never in a folder of music files they may not own.
 std::string output_name(const std::string &input, int track)
 {
+    const std::string stem = input == MUSIC_FILE_STDIN ? "stdin" : without_extension(base_name(input));
     std::string name;
     if (opt.output.empty())
-        name = without_extension(base_name(input)) + own_extension();
+        name = stem + own_extension();
     else if (folder_output())
-        name =
-            opt.output + (opt.output.back() == '/' ? "" : "/") + without_extension(base_name(input)) + own_extension();
+        name = opt.output + (opt.output.back() == '/' ? "" : "/") + stem + own_extension();
     else
         name = opt.output;
     if (!opt.all)
@@ -132,15 +160,22 @@ bool plan_file(const std::string &input, std::vector<job_t> &jobs)
         report_failure(input, "no track " + std::to_string(first) + " (the file has " + std::to_string(count) + ")");
         return false;
     }
+    bool planned = true;
     for (int t = first; t <= last; ++t) {
         std::string out = output_name(input, t);
         if (same_file(input, out)) {
             report_failure(out, "would overwrite the music file");
             return false;
         }
+        struct stat st;
+        if (opt.no_overwrite && !to_stdout() && lstat(out.c_str(), &st) == 0) {
+            report_failure(out, "exists already (not overwritten: --no-overwrite)");
+            planned = false;
+            continue;
+        }
         jobs.push_back({input, t, out});
     }
-    return true;
+    return planned;
 }
 
 // Fills `frames` with the next `n` frames of the job's track. When the track ends before
@@ -170,6 +205,28 @@ bool pull_frames(session_t &s, int track, bool &over, uint32_t *frames, size_t n
         }
     }
     return true;
+}
+
+// The name whose extension says the output's format.
+std::string output_kind(const job_t &job) { return to_stdout() ? own_extension() : job.output; }
+
+// "out/tune.flac: 2:45.8, FLAC, 44100 Hz": on standard output, or on stderr when the sound
+// goes there.
+void done_line(const job_t &job, uint64_t ms, uint32_t rate)
+{
+    std::string kind = own_extension().substr(1);
+    const std::string ext = extension_of(output_kind(job));
+    kind = ext.size() > 1 ? ext.substr(1) : kind;
+    for (char &c : kind)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    char length[32];
+    std::snprintf(length, sizeof length, "%s.%u", format_mss(ms).c_str(), unsigned(ms % 1000 / 100));
+    std::string line = (to_stdout() ? std::string("standard output") : job.output) + ": " + length + ", " + kind +
+                       ", " + std::to_string(rate) + " Hz";
+    if (to_stdout())
+        std::fprintf(stderr, "%s\n", line.c_str());
+    else
+        job_done(line);
 }
 
 // A straight fade to silence over the last `fade` frames of `total`.
@@ -219,8 +276,10 @@ bool plan_length(session_t &s, uint64_t &total, uint64_t &fade, std::string &rea
     uint64_t fade_ms = opt.fade_ms;
     if (!length_ms) {
         song_length_t l;
-        if (!song_length_find(s, false, l, reason))
+        if (!song_length_find(s, opt.loops_given, l, reason))
             return false;
+        if (opt.loops_given)
+            song_length_prefer_loop(l);
         length_ms = song_length_with_loops(l, opt.loops);
         bool looping = std::strcmp(l.source, "loop") == 0 || std::strcmp(l.source, "repeat") == 0;
         if (looping)
@@ -244,14 +303,18 @@ bool render_track(session_t &s, const job_t &job, sound_file_t &f, silence_watch
         return false;
     }
     // A RIFF size field holds 32 bits: past that a WAV file would be unreadable.
-    bool wav = to_stdout() || (sound_format_of(job.output) & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV;
+    const bool wav = (sound_format_of(output_kind(job)) & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV;
     if (wav && total * 4 > WAV_MAX_DATA) {
         reason = "too long for a WAV file (use .flac or .ogg)";
         return false;
     }
+    // WAV on standard output is written by hand: its header gives the length at once.
+    const bool raw_wav = to_stdout() && wav;
     output_failed = true;
-    if (to_stdout() ? !stdout_wav_begin(s.rate, total, reason)
-                    : !sound_file_open(f, job.output, s.rate, tags_of(s.plyr, job.track), reason))
+    const sound_tags_t tags = tags_of(s.plyr, job.track);
+    if (raw_wav       ? !stdout_wav_begin(s.rate, total, reason)
+        : to_stdout() ? !sound_file_open_stdout(f, own_extension(), s.rate, tags, reason)
+                      : !sound_file_open(f, job.output, s.rate, tags, reason))
         return false;
     output_failed = false;
     uint32_t frames[CHUNK_FRAMES];
@@ -267,7 +330,7 @@ bool render_track(session_t &s, const job_t &job, sound_file_t &f, silence_watch
             job_warning(warning);
         sound.add(frames, n);
         apply_fade(frames, n, done, total, fade);
-        if (!(to_stdout() ? stdout_wav_write(frames, n, reason) : sound_file_write(f, frames, n, reason)))
+        if (!(raw_wav ? stdout_wav_write(frames, n, reason) : sound_file_write(f, frames, n, reason)))
             return output_failed = true, false;
         done += n;
         auto now = std::chrono::steady_clock::now();
@@ -276,7 +339,9 @@ bool render_track(session_t &s, const job_t &job, sound_file_t &f, silence_watch
             reported = now;
         }
     }
-    output_failed = !to_stdout() && !sound_file_commit(f, reason);
+    output_failed = !raw_wav && !sound_file_commit(f, reason);
+    if (!output_failed && !opt.quiet)
+        done_line(job, total * 1000 / s.rate, s.rate);
     return !output_failed;
 }
 
@@ -320,29 +385,36 @@ CLI::Validator duration_check(bool zero_allowed)
         "");
 }
 
+CLI::App *render_app = nullptr;
+
 void setup(CLI::App &app)
 {
+    render_app = &app;
     app.add_option("files", opt.files, "music files")->required()->type_name("FILE");
     app.add_option("-o,--output", opt.output,
-                   "sound file (.wav 16-bit PCM, .flac or .ogg), folder (made when it ends with / or "
-                   "several files are given) or - for WAV on standard output; default: the input's name "
-                   "with .wav, here; with --all numbered -01, -02...")
+                   "sound file (.wav 16-bit PCM, .flac or .ogg; one that exists is replaced), folder (made "
+                   "when it ends with / or several files are given) or - for standard output (WAV, or "
+                   "--format); default: the input's name with .wav, here; with --all numbered -01, -02...")
         ->type_name("OUT");
-    auto *track = app.add_option("--track", opt.track, "track to render; default: the file's default track")
+    app.add_flag("-n,--no-overwrite", opt.no_overwrite, "leave outputs that exist alone (and fail for them)");
+    app.add_flag("-q,--quiet", opt.quiet, "print no line for each output written");
+    auto *track = app.add_option("-t,--track", opt.track, "track to render; default: the file's default track")
                       ->check(CLI::Range(1, VEXA_MAX_MUSICS))
                       ->type_name("N");
     app.add_flag("--all", opt.all, "render every track, one output per track")->excludes(track);
-    app.add_option("--length", opt.length,
+    app.add_option("-l,--length", opt.length,
                    "length; default: the track's own (its tag, else the song end found), else the configured "
                    "default time")
         ->check(duration_check(false))
         ->type_name("[[h:]mm:]ss");
-    app.add_option("--loops", opt.loops, "times a found loop plays before the end (and the fade); default 1")
+    app.add_option("--loops", opt.loops,
+                   "times a found loop plays before the end (and the fade), also where a tag gives a length; "
+                   "default 1")
         ->check(CLI::Range(1, 100))
         ->type_name("N");
     app.add_option("--format", opt.format,
-                   "format of the outputs named here (in a folder, or by default): "
-                   "wav, flac or ogg; default wav")
+                   "format of the outputs named here (in a folder, by default, or on standard output): "
+                   "wav, flac or ogg; default wav; given with -o NAME.EXT, it must agree")
         ->check(CLI::IsMember({"wav", "flac", "ogg"}))
         ->type_name("FORMAT");
     app.add_option("--rate", opt.rate, "sampling rate in Hz; default: the configured rate (44100)")
@@ -359,14 +431,13 @@ void setup(CLI::App &app)
 
 int run()
 {
+    opt.loops_given = render_app->count("--loops") > 0;
     if (!opt.length.empty())
         parse_duration(opt.length, opt.length_ms);
     if (!opt.fade.empty())
         parse_duration(opt.fade, opt.fade_ms);
-    if (to_stdout() && (opt.files.size() > 1 || opt.all))
-        return report_usage("render", "-o - writes one output: give one file and one track");
-    if (!opt.output.empty() && !to_stdout() && !folder_output() && !sound_format_of(opt.output))
-        return report_usage("render", "'" + opt.output + "': no sound format for this name (.wav, .flac or .ogg)");
+    if (std::string mistake = output_mistake(); !mistake.empty())
+        return report_usage("render", mistake);
     std::vector<job_t> jobs;
     int status = EXIT_DONE;
     for (const std::string &input : opt.files)

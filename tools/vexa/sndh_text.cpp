@@ -1,6 +1,7 @@
 // The SNDH header is a run of tags from offset 16 to "HDNS"; texts end with a zero byte.
 #include "tools/vexa/sndh_text.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -16,10 +17,22 @@ std::string text_at(const uint8_t *data, int32_t at, int32_t size)
     return out;
 }
 
+// Without the blanks around it; a text that names nobody ("Not ripped", "Not ripped
+// (original track)", "Unknown", "?") is no text.
 std::string trimmed(const std::string &t)
 {
-    size_t end = t.find_last_not_of(' ');
-    return end == std::string::npos ? "" : t.substr(0, end + 1);
+    size_t start = t.find_first_not_of(' '), end = t.find_last_not_of(' ');
+    if (end == std::string::npos)
+        return "";
+    std::string s = t.substr(start, end + 1 - start), lower;
+    for (char c : s)
+        lower += char(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.rfind("not ripped", 0) == 0)
+        return "";
+    for (const char *nobody : {"unknown", "none", "n/a", "-", "?", "??", "???"})
+        if (lower == nobody)
+            return "";
+    return s;
 }
 
 }   // namespace

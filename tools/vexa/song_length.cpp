@@ -59,6 +59,13 @@ bool song_length_find(session_t &s, bool search_always, song_length_t &out, std:
     return true;
 }
 
+void song_length_prefer_loop(song_length_t &l)
+{
+    const int32_t method = l.found.method;
+    if (l.searched && (method == PLYR_SONG_END_LOOP || method == PLYR_SONG_END_REPEAT))
+        l.ms = l.found.length_ms, l.source = source_of(method);
+}
+
 uint32_t song_length_with_loops(const song_length_t &l, uint32_t loops)
 {
     bool looping = std::strcmp(l.source, "loop") == 0 || std::strcmp(l.source, "repeat") == 0;

@@ -20,6 +20,8 @@ const char *song_length_source_text(const char *source);
 // when a tag gives the length (the result is in `found`). The player is left at the start
 // of the track. False with `reason` when the player fails.
 bool song_length_find(session_t &s, bool search_always, song_length_t &out, std::string &reason);
+// A loop or repeat found in place of a tag (what --loops asks for); other lengths stay.
+void song_length_prefer_loop(song_length_t &l);
 // The length to play: a loop or repeat plays its looping part `loops` times, other
 // lengths are what they are.
 uint32_t song_length_with_loops(const song_length_t &l, uint32_t loops);

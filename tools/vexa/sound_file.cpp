@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -61,18 +62,28 @@ int sound_format_of(const std::string &path)
     return 0;
 }
 
-bool sound_file_open(sound_file_t &f, const std::string &path, uint32_t rate, const sound_tags_t &tags,
-                     std::string &reason)
+namespace {
+
+bool format_info(SF_INFO &info, const std::string &name, uint32_t rate, std::string &reason)
 {
-    SF_INFO info = {};
+    info = {};
     info.samplerate = int(rate);
     info.channels = 2;
-    info.format = sound_format_of(path);
+    info.format = sound_format_of(name);
     if (!info.format || !sf_format_check(&info)) {
         reason = "no sound format for this name (.wav, .flac or .ogg)";
         return false;
     }
-    if (!output_begin(f.out, path, reason))
+    return true;
+}
+
+}   // namespace
+
+bool sound_file_open(sound_file_t &f, const std::string &path, uint32_t rate, const sound_tags_t &tags,
+                     std::string &reason)
+{
+    SF_INFO info;
+    if (!format_info(info, path, rate, reason) || !output_begin(f.out, path, reason))
         return false;
     f.sf = sf_open_fd(f.out.fd, SFM_WRITE, &info, SF_FALSE);
     if (!f.sf) {
@@ -80,6 +91,22 @@ bool sound_file_open(sound_file_t &f, const std::string &path, uint32_t rate, co
         output_abort(f.out);
         return false;
     }
+    set_tags(sndfile(f), tags);
+    return true;
+}
+
+bool sound_file_open_stdout(sound_file_t &f, const std::string &ext, uint32_t rate, const sound_tags_t &tags,
+                            std::string &reason)
+{
+    SF_INFO info;
+    if (!format_info(info, ext, rate, reason))
+        return false;
+    f.sf = sf_open_fd(STDOUT_FILENO, SFM_WRITE, &info, SF_FALSE);
+    if (!f.sf) {
+        reason = sf_strerror(nullptr);
+        return false;
+    }
+    f.to_stdout = true;
     set_tags(sndfile(f), tags);
     return true;
 }
@@ -109,7 +136,7 @@ bool sound_file_commit(sound_file_t &f, std::string &reason)
         output_abort(f.out);
         return false;
     }
-    return output_commit(f.out, reason);
+    return f.to_stdout || output_commit(f.out, reason);
 }
 
 void sound_file_abort(sound_file_t &f)

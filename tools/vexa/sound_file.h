@@ -11,7 +11,8 @@ int sound_format_of(const std::string &path);
 
 struct sound_file_t {
     output_file_t out;
-    void *sf = nullptr;   // SNDFILE
+    void *sf = nullptr;       // SNDFILE
+    bool to_stdout = false;   // written to standard output as it comes, not to `out`
 };
 
 // What goes into the file's tags (LIST/INFO in WAV, Vorbis comments in FLAC and Ogg); empty
@@ -22,6 +23,9 @@ struct sound_tags_t {
 
 bool sound_file_open(sound_file_t &f, const std::string &path, uint32_t rate, const sound_tags_t &tags,
                      std::string &reason);
+// The same onto standard output, in the format of the extension `ext` (".flac", ".ogg").
+bool sound_file_open_stdout(sound_file_t &f, const std::string &ext, uint32_t rate, const sound_tags_t &tags,
+                            std::string &reason);
 // Writes `n` mix frames (low 16 bits left, high 16 bits right).
 bool sound_file_write(sound_file_t &f, const uint32_t *frames, size_t n, std::string &reason);
 // Completes the file under its final name.
