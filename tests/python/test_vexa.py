@@ -63,6 +63,12 @@ def test_find_length_of_an_untagged_tune():
         assert source == "found"
         assert 160000 < length_ms < 170000
         assert p.position_ms == 0
+        # Kept with the track: the info says so, and the end is there after any seek.
+        for ms in (60_000, 0, length_ms - 1000):
+            p.seek(ms)
+            assert p.tracks[0]["length_ms"] == length_ms and p.tracks[0]["length_source"] == "found"
+        assert sum(len(b) for b in p) == (length_ms * 44100 + 999) // 1000 - ((length_ms - 1000) * 44100 + 999) // 1000
+        assert p.position_ms == length_ms
 
 
 @need_fixtures
