@@ -232,3 +232,11 @@ def test_health_of_a_playing_track():
         assert p.health == {"state": "silent", "message": "no sound so far"}
         p.render(1)
         assert p.health == {"state": "plays", "message": ""}
+
+
+def test_import_without_numpy_says_it_is_needed():
+    import subprocess
+    import sys
+    code = "import sys; sys.modules['numpy'] = None; import vexa"
+    r = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True)
+    assert r.returncode != 0 and "needs NumPy" in r.stderr, r.stderr
