@@ -33,8 +33,9 @@ std::vector<std::vector<uint8_t>> listed_seeds()
 
 std::vector<uint8_t> sndh(const char *init, const char *play)
 {
-    std::string f = std::string(init, 4) + "\x4e\x75\x4e\x71" + std::string(play, 4) +
-                    std::string("SNDHTITLSeed\0##02\0TC50\0HDNS\0\0\0", 32) + std::string(64, '\0');
+    static const char tags[] = "SNDHTITLSeed\0##02\0TC50\0HDNS\0\0\0";
+    std::string f = std::string(init, 4) + "\x4e\x75\x4e\x71" + std::string(play, 4) + std::string(tags, sizeof tags) +
+                    std::string(64, '\0');
     return std::vector<uint8_t>(f.begin(), f.end());
 }
 
