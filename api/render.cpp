@@ -148,6 +148,8 @@ int vexa_seek(vexa_player *v, uint64_t ms)
     machine_scope_t on(v);
     if (!v->track || v->ended)
         return api_fail(v, "vexa_seek: no track playing");
+    if (v->broken)
+        return api_fail(v, "the emulation failed earlier: select a track again");
     plyr_t *p = v->plyr;
     const uint32_t rate = p->sampling_rate;
     const uint64_t end = plyr_track_end(p);

@@ -1,6 +1,6 @@
 # What `cmake --install` puts under the prefix besides the programs: the music library as one
 # static archive (lib/libvexa.a), the faces of its rooms under include/vexa/ with their folders
-# (they include one another as "cpu/korva.h"), the C interface include/vexa/vexa.h, and
+# (reached as <vexa/player/plyr.h>), the C interface include/vexa/vexa.h, and
 # lib/pkgconfig/vexa.pc, so another program builds against it with
 # `pkg-config --cflags --libs vexa`. The Python module installs itself (python/).
 include(GNUInstallDirs)
@@ -16,11 +16,11 @@ add_library(vexa_archive STATIC ${vexa_objects})
 set_target_properties(vexa_archive PROPERTIES OUTPUT_NAME vexa LINKER_LANGUAGE CXX)
 install(TARGETS vexa_archive ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
-# Only the faces: the headers at a room's top level. Its sub-folders are its inside.
-foreach(dir files cpu chips player)
-  file(GLOB faces CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.h)
-  install(FILES ${faces} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vexa/${dir})
-endforeach()
+# Only the faces: the headers at a room's top level (its sub-folders are its inside), their
+# includes of one another spelled "vexa/<room>/..." at install (cmake/install_faces.cmake).
+install(CODE "set(VEXA_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")
+set(VEXA_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")")
+install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/install_faces.cmake)
 
 # The C interface, the place to start: include/vexa/vexa.h.
 install(FILES ${CMAKE_SOURCE_DIR}/include/vexa/vexa.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vexa)

@@ -128,7 +128,12 @@ constexpr uint32_t KORVA_NO_INT = 0x80000000u;   // next_int: nothing pending
 // longer to emulate than it lasts; a frame of 0 cycles (an init routine, run once) and
 // KORVA_run_until may execute KORVA_RUN_LIMIT. A frame takes at most KORVA_INT_LIMIT
 // interrupt announcements from the interrupt source.
-constexpr uint32_t KORVA_RUN_LIMIT = 1u << 24;
+// The fuzz build sets a smaller bound (KORVA_RUN_LIMIT_LOG2), so that an input whose routine
+// never returns stays a fast one under the sanitizers.
+#ifndef KORVA_RUN_LIMIT_LOG2
+#define KORVA_RUN_LIMIT_LOG2 24
+#endif
+constexpr uint32_t KORVA_RUN_LIMIT = 1u << KORVA_RUN_LIMIT_LOG2;
 constexpr uint32_t KORVA_INT_LIMIT = 1u << 20;
 
 // The instructions a frame of that many cycles may execute.

@@ -31,7 +31,7 @@ using bytes = std::vector<uint8_t>;
 
 std::string out_dir;
 
-void emit(const char *target, const char *name, const void *data, size_t size)
+void emit_one(const char *target, const char *name, const void *data, size_t size)
 {
     std::filesystem::create_directories(out_dir + "/" + target);
     std::string path = out_dir + "/" + target + "/" + name;
@@ -39,6 +39,14 @@ void emit(const char *target, const char *name, const void *data, size_t size)
         std::fprintf(stderr, "fuzz_seeds: cannot write %s\n", path.c_str());
         std::exit(1);
     }
+}
+
+// The C interface's target plays what the player's does.
+void emit(const char *target, const char *name, const void *data, size_t size)
+{
+    emit_one(target, name, data, size);
+    if (std::strcmp(target, "player") == 0)
+        emit_one("api", name, data, size);
 }
 
 void emit(const char *target, const char *name, const bytes &b) { emit(target, name, b.data(), b.size()); }

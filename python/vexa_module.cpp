@@ -279,6 +279,12 @@ std::unique_ptr<player_t> open(const py::object &source, uint32_t rate)
 
 PYBIND11_MODULE(vexa, m)
 {
+    // Frames are NumPy arrays: without NumPy the import fails, not the first render.
+    try {
+        py::module_::import("numpy");
+    } catch (py::error_already_set &) {
+        throw py::import_error("the vexa module needs NumPy (pip install numpy, or the python3-numpy package)");
+    }
     m.doc() = "Atari ST/STE and Amiga chip tunes (SNDH files, the library's containers, ICE-packed "
               "files) played by an emulated 68000, rendered to NumPy arrays of 16-bit stereo frames. "
               "Any number of players may be open at once; players render in parallel from Python threads.";

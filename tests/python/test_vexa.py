@@ -64,6 +64,12 @@ def test_find_length_of_an_untagged_tune():
         assert source == "found"
         assert 160000 < length_ms < 170000
         assert p.position_ms == 0
+        # Kept with the track: the info says so, and the end is there after any seek.
+        for ms in (60_000, 0, length_ms - 1000):
+            p.seek(ms)
+            assert p.tracks[0]["length_ms"] == length_ms and p.tracks[0]["length_source"] == "found"
+        assert sum(len(b) for b in p) == (length_ms * 44100 + 999) // 1000 - ((length_ms - 1000) * 44100 + 999) // 1000
+        assert p.position_ms == length_ms
 
 
 @need_fixtures
@@ -228,3 +234,11 @@ def test_health_of_a_playing_track():
         assert p.health == {"state": "silent", "message": "no sound so far"}
         p.render(1)
         assert p.health == {"state": "plays", "message": ""}
+
+
+def test_import_without_numpy_says_it_is_needed():
+    import subprocess
+    import sys
+    code = "import sys; sys.modules['numpy'] = None; import vexa"
+    r = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True)
+    assert r.returncode != 0 and "needs NumPy" in r.stderr, r.stderr

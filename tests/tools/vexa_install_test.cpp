@@ -91,8 +91,13 @@ TEST_F(VexaInstall, StagedPrefixBuildsAHostWithPkgConfig)
     ASSERT_EQ(shell("cd " + q(stage + "/include/vexa") + " && find . -name '*.h' | sort", log), 0);
     std::string includes;
     for (size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1)
-        includes += "#include \"" + log.substr(at + 2, end - at - 2) + "\"\n";
-    EXPECT_NE(includes.find("\"player/plyr.h\""), std::string::npos) << includes;
+        includes += "#include <vexa/" + log.substr(at + 2, end - at - 2) + ">\n";
+    EXPECT_NE(includes.find("<vexa/player/plyr.h>"), std::string::npos) << includes;
+    // The include folder only: no generic names such as "files/config.h" on a host's path.
+    ASSERT_EQ(shell("PKG_CONFIG_PATH=" + q(pc_dir) + " pkg-config --cflags vexa", log), 0) << log;
+    EXPECT_EQ(log.find("-I"), 0u) << log;
+    EXPECT_EQ(log.find("-I", 1), std::string::npos) << "one folder: " << log;
+    EXPECT_NE(log.find("/include \n"), std::string::npos) << log;
     // Only the rooms' faces: no header from a room's inside, and no folder besides the rooms.
     ASSERT_EQ(shell("cd " + q(stage + "/include/vexa") + " && find . -mindepth 2 -type d | sort", log), 0);
     EXPECT_EQ(log, "") << "folders inside a room";

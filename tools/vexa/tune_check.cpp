@@ -55,10 +55,12 @@ tune_check_t check_track(session_t &s, int track)
     while (left > 0 && p->cur_track == track) {
         int status;
         int n = session_pull(s, frames, int(std::min<uint64_t>(left, 4096)), status, reason);
-        if (n < 0 || (status & (PLYR_END | PLYR_STOP)))
+        if (n < 0)
             break;
-        sound.add(frames, size_t(n));
+        sound.add(frames, size_t(n));   // the frames that end a track count too
         left -= uint64_t(n);
+        if (status & (PLYR_END | PLYR_STOP))
+            break;
     }
     std::string warning = tune_warning(p);
     if (!warning.empty())
