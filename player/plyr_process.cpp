@@ -3,6 +3,7 @@
 #include "chips/mixer.h"
 #include "player/internal/counters.h"
 #include "player/internal/plyr_internal.h"
+#include "player/internal/stems.h"
 #include "player/internal/sysarea_tos.h"
 
 using namespace vexa;
@@ -26,6 +27,7 @@ int run_pass(plyr_t *p)
     plyr_run_report(p, KORVA_run_frame(cycles));
     sysarea_tos_trace(p->mem68);
     uint32_t *q = mix_buffer_get();
+    stems_mix(p, cycles);
     const int n = plyr_chips_mix(p, q, cycles);
     ++p->pass_count;
     if (!p->sound_heard)
@@ -103,6 +105,7 @@ int plyr_process(plyr_t *plyr, uint32_t *buffer, int count)
         int k = left < count - written ? left : count - written;
         if (uint64_t(k) > to_end)
             k = int(to_end);
+        stems_take(pos, k);
         for (int i = 0; i < k; ++i)
             buffer[written + i] = pos[i];
         written += k;

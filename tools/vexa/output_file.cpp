@@ -20,26 +20,37 @@
 
 namespace {
 
-// The temporary file in progress, for the signal handler (which may only call unlink).
-char pending[PATH_MAX];
+// The temporary files in progress, for the signal handler (which may only call unlink); an
+// empty name is a free place.
+char pending[OUTPUT_FILES_OPEN][PATH_MAX];
 void (*created_hook)(const char *) = nullptr;
 
 void remove_pending_and_end(int sig)
 {
-    if (pending[0])
-        unlink(pending);
+    for (const char *name : pending)
+        if (name[0])
+            unlink(name);
     stop_signal_resend(sig);
 }
 
-// Signals wait while the name changes, so the handler never sees half a name.
-void set_pending(const std::string &path)
+// Signals wait while a name changes, so the handler never sees half a name. The output takes
+// a free place for its first name; an empty name frees it.
+void set_pending(output_file_t &out, const std::string &path)
 {
     sigset_t all, old;
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, &old);
-    pending[0] = 0;
-    if (path.size() < sizeof pending)
-        std::memcpy(pending, path.c_str(), path.size() + 1);
+    for (int i = 0; out.slot < 0 && !path.empty() && i < OUTPUT_FILES_OPEN; ++i)
+        if (!pending[i][0])
+            out.slot = i;
+    if (out.slot >= 0) {
+        char *name = pending[out.slot];
+        name[0] = 0;
+        if (path.size() < PATH_MAX)
+            std::memcpy(name, path.c_str(), path.size() + 1);
+        if (path.empty())
+            out.slot = -1;
+    }
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
@@ -131,14 +142,14 @@ bool name_unnamed(output_file_t &out, std::string &reason)
         std::string name = temp_template(out.final);
         for (size_t i = name.size() - 6; i < name.size(); ++i)
             name[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
-        set_pending(name);
+        set_pending(out, name);
         if (linkat(AT_FDCWD, fd_path, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             out.temp = name;
             if (created_hook)
                 created_hook(name.c_str());
             return true;
         }
-        set_pending("");
+        set_pending(out, "");
         if (errno != EEXIST)
             break;
     }
@@ -173,7 +184,7 @@ bool output_begin(output_file_t &out, const std::string &final, std::string &rea
     }
     usual_permissions(fd);
     out = {fd, name, final, false};
-    set_pending(name);
+    set_pending(out, name);
     if (created_hook)
         created_hook(name.c_str());
     return true;
@@ -219,7 +230,7 @@ bool output_commit(output_file_t &out, std::string &reason)
         output_abort(out);
         return false;
     }
-    set_pending("");
+    set_pending(out, "");
     out.temp.clear();
     return true;
 }
@@ -232,7 +243,7 @@ void output_abort(output_file_t &out)
     if (!out.temp.empty())
         unlink(out.temp.c_str());
     out.temp.clear();
-    set_pending("");
+    set_pending(out, "");
 }
 
 void output_on_create(void (*hook)(const char *temp)) { created_hook = hook; }

@@ -1,7 +1,8 @@
 // Output files written under a temporary name next to the final one (or without a name until
 // complete, where the file system allows) and renamed into place once complete, so the final
-// name never holds a partial file. One output at a time per
-// process; after output_guard_signals a termination signal removes the temporary file.
+// name never holds a partial file. Up to OUTPUT_FILES_OPEN outputs at a time per process
+// (a render with its stems); after output_guard_signals a termination signal removes their
+// temporary files.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -11,7 +12,10 @@ struct output_file_t {
     std::string temp;   // its temporary name; empty while it has none
     std::string final;
     bool unnamed = false;   // made without a name: it gets the temporary one at the commit
+    int slot = -1;          // its place among the temporary names the signal handler removes
 };
+
+constexpr int OUTPUT_FILES_OPEN = 16;
 
 // Creates the temporary file: false with `reason` when it cannot be made.
 bool output_begin(output_file_t &out, const std::string &final, std::string &reason);

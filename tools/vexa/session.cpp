@@ -10,6 +10,7 @@
 
 #include "files/rsc.h"
 #include "player/plyr_song.h"
+#include "player/plyr_stems.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -97,6 +98,23 @@ bool session_start(session_t &s, int track, std::string &reason)
 
 int session_pull(session_t &s, uint32_t *frames, int want, int &status, std::string &reason)
 {
+    return session_pull_stems(s, frames, nullptr, want, status, reason);
+}
+
+bool session_stems(session_t &s, std::string &reason)
+{
+    VEXAerror_clear();
+    if (plyr_stems_enable(s.plyr, 1) != 0) {
+        reason = library_reason("no stems");
+        return false;
+    }
+    s.stems = true;
+    return true;
+}
+
+int session_pull_stems(session_t &s, uint32_t *frames, int16_t *const *stems, int want, int &status,
+                       std::string &reason)
+{
     status = 0;
     if (want <= 0)
         return 0;
@@ -111,11 +129,14 @@ int session_pull(session_t &s, uint32_t *frames, int want, int &status, std::str
         return status < 0 ? -1 : 0;
     }
     VEXAerror_clear();
-    status = plyr_process(p, frames, want);
+    status = stems && s.stems ? plyr_process_stems(p, frames, stems, want) : plyr_process(p, frames, want);
     if (status < 0) {
         reason = library_reason("the player failed");
         return -1;
     }
+    for (int j = 0; stems && !s.stems && j < PLYR_STEMS; ++j)
+        if (stems[j])
+            std::fill_n(stems[j], p->frames_written, int16_t(0));
     return p->frames_written;
 }
 

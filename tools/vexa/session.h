@@ -10,6 +10,7 @@ struct session_t {
     plyr_t *plyr = nullptr;
     uint32_t rate = 0;         // output rate in Hz
     uint32_t configured = 0;   // the configuration's rate
+    bool stems = false;        // the player's stems are on (session_stems)
 };
 
 // Starts the player at `rate` Hz (0: the configured rate): false with `reason`. A rate
@@ -25,6 +26,12 @@ bool session_start(session_t &s, int track, std::string &reason);
 // track is requested), PLYR_CHANGE when a requested track started (no frames then),
 // PLYR_STOP when playing stopped.
 int session_pull(session_t &s, uint32_t *frames, int want, int &status, std::string &reason);
+// Turns the player's stems on, for the tracks started from now on (player/plyr_stems.h).
+bool session_stems(session_t &s, std::string &reason);
+// session_pull, and stems[k] (when not null) gets the frames' samples of stem k (silence
+// while the stems are off).
+int session_pull_stems(session_t &s, uint32_t *frames, int16_t *const *stems, int want, int &status,
+                       std::string &reason);
 // The length of the current track: its own, or the configured default time.
 uint32_t session_track_ms(const session_t &s);
 // Moves the current track to `to` frames from its start. Exact: the frames that follow are

@@ -64,11 +64,11 @@ int sound_format_of(const std::string &path)
 
 namespace {
 
-bool format_info(SF_INFO &info, const std::string &name, uint32_t rate, std::string &reason)
+bool format_info(SF_INFO &info, const std::string &name, uint32_t rate, int channels, std::string &reason)
 {
     info = {};
     info.samplerate = int(rate);
-    info.channels = 2;
+    info.channels = channels;
     info.format = sound_format_of(name);
     if (!info.format || !sf_format_check(&info)) {
         reason = "no sound format for this name (.wav, .flac or .ogg)";
@@ -80,10 +80,10 @@ bool format_info(SF_INFO &info, const std::string &name, uint32_t rate, std::str
 }   // namespace
 
 bool sound_file_open(sound_file_t &f, const std::string &path, uint32_t rate, const sound_tags_t &tags,
-                     std::string &reason)
+                     std::string &reason, int channels)
 {
     SF_INFO info;
-    if (!format_info(info, path, rate, reason) || !output_begin(f.out, path, reason))
+    if (!format_info(info, path, rate, channels, reason) || !output_begin(f.out, path, reason))
         return false;
     f.sf = sf_open_fd(f.out.fd, SFM_WRITE, &info, SF_FALSE);
     if (!f.sf) {
@@ -99,7 +99,7 @@ bool sound_file_open_stdout(sound_file_t &f, const std::string &ext, uint32_t ra
                             std::string &reason)
 {
     SF_INFO info;
-    if (!format_info(info, ext, rate, reason))
+    if (!format_info(info, ext, rate, 2, reason))
         return false;
     f.sf = sf_open_fd(STDOUT_FILENO, SFM_WRITE, &info, SF_FALSE);
     if (!f.sf) {
@@ -120,6 +120,16 @@ bool sound_file_write(sound_file_t &f, const uint32_t *frames, size_t n, std::st
     }
     errno = 0;
     if (sf_writef_short(sndfile(f), samples.data(), sf_count_t(n)) != sf_count_t(n)) {
+        reason = write_error(sf_strerror(sndfile(f)));
+        return false;
+    }
+    return true;
+}
+
+bool sound_file_write_mono(sound_file_t &f, const int16_t *samples, size_t n, std::string &reason)
+{
+    errno = 0;
+    if (sf_writef_short(sndfile(f), samples, sf_count_t(n)) != sf_count_t(n)) {
         reason = write_error(sf_strerror(sndfile(f)));
         return false;
     }
