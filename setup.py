@@ -18,10 +18,10 @@ os.makedirs(os.path.join(ROOT, "build", "python-package"), exist_ok=True)   # se
 
 def version():
     """The library's version, as the build gives it to the library, the tool and vexa.pc."""
-    with open(os.path.join(ROOT, "cmake", "install.cmake"), encoding="utf-8") as f:
-        found = re.search(r"set\(VEXA_VERSION\s+([0-9][0-9.]*)\)", f.read())
+    with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as f:
+        found = re.search(r"project\(talvik\s+VERSION\s+([0-9][0-9.]*)", f.read())
     if not found:
-        sys.exit("setup.py: no VEXA_VERSION in cmake/install.cmake")
+        sys.exit("setup.py: no project version in CMakeLists.txt")
     return found.group(1)
 
 

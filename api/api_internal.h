@@ -77,5 +77,12 @@ int api_start_track(vexa_player *v, int t);
 void api_note_cut(vexa_player *v);
 // The muted voices onto the chips.
 void api_apply_mutes(const vexa_player *v);
+// The next frames of the track, at most `want` mix frames, and with `stems` (else null) each
+// stem's samples of them: their count (0 at the end), or -1 after api_fail. The machine is
+// bound by the caller.
+int api_next_frames(vexa_player *v, uint32_t *mix, int16_t *const *stems, int want);
+// The current track from its start again, then forward to frame `at`: 0, or -1 after
+// api_fail. The machine is bound by the caller.
+int api_replay_to(vexa_player *v, uint64_t at);
 
 }   // namespace vexa_impl

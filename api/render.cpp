@@ -7,6 +7,7 @@
 #include "api/api_internal.h"
 #include "files/vexa_msg.h"
 #include "player/plyr_song.h"
+#include "player/plyr_stems.h"
 
 using namespace vexa;
 
@@ -20,9 +21,9 @@ constexpr int CHUNK_FRAMES = 4096;
 // A seek into a track that never ends goes this far at most: 24 hours.
 constexpr uint64_t SEEK_FOREVER_MS = 24ull * 3600 * 1000;
 
-// The next frames of the track, at most `want` (up to CHUNK_FRAMES): their count (0 at the
-// end), or -1 after api_fail.
-int next_frames(vexa_player *v, uint32_t *mix, int want)
+}   // namespace
+
+int vexa_impl::api_next_frames(vexa_player *v, uint32_t *mix, int16_t *const *stems, int want)
 {
     if (v->broken)
         return api_fail(v, "the emulation failed earlier: select a track again");
@@ -30,7 +31,7 @@ int next_frames(vexa_player *v, uint32_t *mix, int want)
         return 0;
     plyr_t *p = v->plyr;
     VEXAerror_clear();
-    int status = plyr_process(p, mix, want);
+    int status = stems ? plyr_process_stems(p, mix, stems, want) : plyr_process(p, mix, want);
     api_note_cut(v);
     if (status < 0) {
         v->broken = true;
@@ -43,8 +44,6 @@ int next_frames(vexa_player *v, uint32_t *mix, int want)
         v->ended = true;   // no change is requested here: the machine has left the track
     return n;
 }
-
-}   // namespace
 
 void vexa_impl::api_note_cut(vexa_player *v)
 {
@@ -59,6 +58,32 @@ void vexa_impl::api_note_cut(vexa_player *v)
     else
         std::snprintf(v->cut_message, sizeof v->cut_message, "the tune's %s routine did not return%s%s%s",
                       v->plyr->init_cut ? "init" : "play", oldest[0] ? " (" : "", oldest, oldest[0] ? ")" : "");
+}
+
+namespace {
+
+// Forward to frame `target` of the track playing: 0, or -1 after api_fail with `failure`.
+int forward_to(vexa_player *v, uint64_t target, const char *failure)
+{
+    plyr_t *p = v->plyr;
+    VEXAerror_clear();
+    const int r = plyr_seek(p, target);
+    api_note_cut(v);
+    p->next_track = 0;   // a seek to the end ends the track here, as a render does
+    if (r < 0) {
+        v->broken = true;
+        return api_fail_library(v, failure);
+    }
+    return 0;
+}
+
+}   // namespace
+
+int vexa_impl::api_replay_to(vexa_player *v, uint64_t at)
+{
+    if (api_start_track(v, v->track) != 0)
+        return -1;
+    return forward_to(v, at, "the emulation failed");
 }
 
 int vexa_impl::api_start_track(vexa_player *v, int t)
@@ -128,7 +153,7 @@ int64_t vexa_render(vexa_player *v, int16_t *out, int64_t frames)
     int64_t done = 0;
     while (done < frames) {
         const int want = int(std::min<int64_t>(CHUNK_FRAMES, frames - done));
-        const int k = next_frames(v, mix, want);
+        const int k = api_next_frames(v, mix, nullptr, want);
         if (k < 0)
             return done > 0 ? done : -1;
         // A mix frame: the left sample in the low 16 bits, the right one in the high.
@@ -164,15 +189,7 @@ int vexa_seek(vexa_player *v, uint64_t ms)
     // Back: the track from its start as every start makes it, then forward.
     if (target < p->position && api_start_track(v, v->track) != 0)
         return -1;
-    VEXAerror_clear();
-    const int r = plyr_seek(p, target);
-    api_note_cut(v);
-    p->next_track = 0;   // a seek to the end ends the track here, as a render does
-    if (r < 0) {
-        v->broken = true;
-        return api_fail_library(v, "vexa_seek: the emulation failed");
-    }
-    return 0;
+    return forward_to(v, target, "vexa_seek: the emulation failed");
 }
 
 int64_t vexa_frames_left(const vexa_player *cv)
