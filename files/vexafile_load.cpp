@@ -78,7 +78,7 @@ disk_t *load_fail(load_t &ld, const char *reason, const char *sentence = nullptr
 
 disk_t *load_sndh(load_t &ld)
 {
-    debugmsg("SNDH dans la place\n");
+    debugmsg("loading an SNDH file\n");
     if (istream_seek_to(ld.is, 0) == -1)
         return load_fail(ld, "read header");
     int32_t size = istream_length(ld.is);
@@ -96,7 +96,7 @@ disk_t *load_sndh(load_t &ld)
 
 disk_t *load_ice(load_t &ld)
 {
-    debugmsg("ICE LOAD [%s]!\n", ld.name);
+    debugmsg("unpacking ICE data [%s]\n", ld.name);
     if (istream_seek_to(ld.is, 0) == -1)
         return load_fail(ld, "read header");
     if (ice_nesting >= ICE_MAX_NESTING) {
@@ -106,7 +106,7 @@ disk_t *load_ice(load_t &ld)
     }
     int32_t size = 0;
     void *unpacked = ice_load(ld.is, &size);
-    debugmsg("-> %p %d\n", unpacked, int(size));
+    debugmsg(" -> %d bytes unpacked\n", int(size));
     if (!unpacked)
         return load_fail(ld, "read header");
     ++ice_nesting;
