@@ -40,6 +40,7 @@ constexpr fail_sentence_t fail_sentences[] = {
     {"read data", "truncated container data"},
     {"prematured end of file", "truncated container data"},
     {"validation test", "a damaged container (its musics do not add up)"},
+    {"read header", "a damaged or cut file header"},
 };
 
 void say_failure(const char *reason)
@@ -49,7 +50,11 @@ void say_failure(const char *reason)
             VEXAerror_say("%s", f.sentence);
             return;
         }
-    VEXAerror_say("a damaged music file (%s)", reason);
+    // The scan's other reason: the code of a music's chunk met before any music.
+    if (std::strlen(reason) == 2)
+        VEXAerror_say("a damaged container (its %s chunk comes before any music)", reason);
+    else
+        VEXAerror_say("a damaged music file (%s)", reason);
 }
 
 // A zero-filled disk block with `area` bytes after the record; null when it cannot exist.
