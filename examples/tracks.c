@@ -2,10 +2,7 @@
 #include <stdio.h>
 #include <vexa/vexa.h>
 
-static const char *text(const char *s)
-{
-    return s ? s : "-";
-}
+static const char *text(const char *s) { return s ? s : "-"; }
 
 int main(int argc, char **argv)
 {
@@ -14,7 +11,6 @@ int main(int argc, char **argv)
     vexa_player *p = vexa_open_file(argv[1], 0);
     if (!p)
         return fprintf(stderr, "tracks: %s\n", vexa_last_error(NULL)), 1;
-    static const char *const sources[] = {"default", "tagged", "found"};
     vexa_info info;
     vexa_get_info(p, &info);
     printf("%s (%s): %d track(s), default %d\n", text(info.name), text(info.year), info.track_count,
@@ -27,7 +23,7 @@ int main(int argc, char **argv)
                (unsigned)ti.replay_hz, ti.hardware & VEXA_HARDWARE_YM2149 ? "YM " : "",
                ti.hardware & VEXA_HARDWARE_STE ? "STE " : "", ti.hardware & VEXA_HARDWARE_PAULA ? "Paula " : "",
                (unsigned)(ti.length_ms / 60000), (unsigned)(ti.length_ms / 1000 % 60), (unsigned)(ti.length_ms % 1000),
-               sources[ti.length_source]);
+               vexa_length_source_name(ti.length_source));
     }
     vexa_close(p);
     return 0;

@@ -201,7 +201,7 @@ void tag_end(sndh_scan_t &s)
 
 void tag_mumo(sndh_scan_t &s)
 {
-    debugmsg("FOUND MuMo (don't know what to do ith that)\n");
+    debugmsg("FOUND MuMo (a multi-mode tag: passed over)\n");
     s.pos += 4;
 }
 
@@ -368,7 +368,7 @@ void fill_musics(const sndh_scan_t &s)
 
 int sndh_import(disk_t *disk, int32_t n)
 {
-    debugmsg("SNDH_INFO\n");
+    debugmsg("reading the SNDH tags\n");
     uint8_t *file = disk_area(disk);
     music_t &first = disk->musics[0];
     first.data = file;
@@ -377,7 +377,7 @@ int sndh_import(disk_t *disk, int32_t n)
     disk->nb_musics = 0;
     int32_t tag = find_sndh_tag(file, n);
     if (!tag) {
-        debugmsg("NO MAGIC ! What the heck\n");
+        debugmsg("no SNDH mark in the header\n");
         return -1;
     }
     sndh_scan_t s{};
@@ -386,7 +386,7 @@ int sndh_import(disk_t *disk, int32_t n)
     s.size = n;
     s.pos = tag + 4;
     s.limit = n - 4;
-    debugmsg("SNDH FIRST TAG at %d\n", int(s.pos));
+    debugmsg("first SNDH tag at offset %d\n", int(s.pos));
     scan_tags(s);
     // Most files hold one tune and say nothing about it: no count is one music, and the
     // tables read before any count already hold for all musics.

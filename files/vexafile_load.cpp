@@ -40,6 +40,7 @@ constexpr fail_sentence_t fail_sentences[] = {
     {"read data", "truncated container data"},
     {"prematured end of file", "truncated container data"},
     {"validation test", "a damaged container (its musics do not add up)"},
+    {"read header", "a damaged or cut file header"},
 };
 
 void say_failure(const char *reason)
@@ -49,7 +50,11 @@ void say_failure(const char *reason)
             VEXAerror_say("%s", f.sentence);
             return;
         }
-    VEXAerror_say("a damaged music file (%s)", reason);
+    // The scan's other reason: the code of a music's chunk met before any music.
+    if (std::strlen(reason) == 2)
+        VEXAerror_say("a damaged container (its %s chunk comes before any music)", reason);
+    else
+        VEXAerror_say("a damaged music file (%s)", reason);
 }
 
 // A zero-filled disk block with `area` bytes after the record; null when it cannot exist.
@@ -78,7 +83,7 @@ disk_t *load_fail(load_t &ld, const char *reason, const char *sentence = nullptr
 
 disk_t *load_sndh(load_t &ld)
 {
-    debugmsg("SNDH dans la place\n");
+    debugmsg("loading an SNDH file\n");
     if (istream_seek_to(ld.is, 0) == -1)
         return load_fail(ld, "read header");
     int32_t size = istream_length(ld.is);
@@ -96,7 +101,7 @@ disk_t *load_sndh(load_t &ld)
 
 disk_t *load_ice(load_t &ld)
 {
-    debugmsg("ICE LOAD [%s]!\n", ld.name);
+    debugmsg("unpacking ICE data [%s]\n", ld.name);
     if (istream_seek_to(ld.is, 0) == -1)
         return load_fail(ld, "read header");
     if (ice_nesting >= ICE_MAX_NESTING) {
@@ -106,7 +111,7 @@ disk_t *load_ice(load_t &ld)
     }
     int32_t size = 0;
     void *unpacked = ice_load(ld.is, &size);
-    debugmsg("-> %p %d\n", unpacked, int(size));
+    debugmsg(" -> %d bytes unpacked\n", int(size));
     if (!unpacked)
         return load_fail(ld, "read header");
     ++ice_nesting;

@@ -62,8 +62,10 @@ int music_inherit(music_t *m, inherited_t *run, int index)
         m->data = run->data;
         m->data_size = run->data_size;
     }
-    if (!m->data)
-        return VEXAerror_add("music #%d as no data", index);
+    if (!m->data) {
+        VEXAerror_add("music #%d as no data", index);
+        return VEXAerror_say("a damaged container (music %d has no data)", index + 1);
+    }
     run->data = m->data;
     run->data_size = m->data_size;
     return 0;
@@ -73,8 +75,10 @@ int music_inherit(music_t *m, inherited_t *run, int index)
 
 int disk_validate(disk_t *disk)
 {
-    if (disk->nb_musics <= 0)
-        return VEXAerror_add("No music defined");
+    if (disk->nb_musics <= 0) {
+        VEXAerror_add("No music defined");
+        return VEXAerror_say("a container without any music");
+    }
     if (disk->default_music < 0 || disk->default_music >= disk->nb_musics)
         disk->default_music = 0;
     if (!disk->name)
@@ -86,9 +90,11 @@ int disk_validate(disk_t *disk)
         music_t *m = &disk->musics[i];
         if (m->mem_size == 0)
             m->mem_size = VEXA_MEM_DEFAULT;
-        if (!vexa_mem_size_ok(m->mem_size))
-            return VEXAerror_add("music #%d : memory size $%X is not a power of two from 512 KB to 8 MB", i,
+        if (!vexa_mem_size_ok(m->mem_size)) {
+            VEXAerror_add("music #%d : memory size $%X is not a power of two from 512 KB to 8 MB", i, m->mem_size);
+            return VEXAerror_say("music %d asks for %u bytes of memory, not a power of two from 512 KB to 8 MB", i + 1,
                                  m->mem_size);
+        }
         music_defaults(disk, m);
         if (music_inherit(&disk->musics[i], &run, i) < 0)
             return -1;

@@ -49,24 +49,19 @@ const char *health_name(int state)
 
 py::object text(const char *s) { return s ? py::object(py::str(s)) : py::object(py::none()); }
 
+// The library's words, as in vexa.h and vexa's JSON.
 const char *length_source(int source)
 {
-    switch (source) {
-    case VEXA_LENGTH_TAGGED: return "tagged";
-    case VEXA_LENGTH_FOUND: return "found";
-    default: return "default";
-    }
+    const char *name = vexa_length_source_name(source);
+    return name ? name : "default";
 }
 
 py::list hardware_names(uint32_t bits)
 {
     py::list names;
-    if (bits & VEXA_HARDWARE_YM2149)
-        names.append("ym2149");
-    if (bits & VEXA_HARDWARE_STE)
-        names.append("ste");
-    if (bits & VEXA_HARDWARE_PAULA)
-        names.append("paula");
+    for (uint32_t bit : {VEXA_HARDWARE_YM2149, VEXA_HARDWARE_STE, VEXA_HARDWARE_PAULA})
+        if (bits & bit)
+            names.append(vexa_hardware_name(bit));
     return names;
 }
 

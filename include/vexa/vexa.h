@@ -92,6 +92,12 @@ enum {
     VEXA_LENGTH_FOUND = 2    /* worked out by playing the track until it repeats itself */
 };
 
+/* The words for one VEXA_HARDWARE_ bit ("ym", "ste", "paula") and for a VEXA_LENGTH_ source
+ * ("default", "tag", "found"), as the Python module and vexa's JSON use them; NULL for
+ * anything else. */
+const char *vexa_hardware_name(uint32_t hardware);
+const char *vexa_length_source_name(int source);
+
 /* Voices that can be muted: the YM-2149's three channels, the STE DMA sound, Paula's four. */
 enum {
     VEXA_VOICE_YM_A = 0,

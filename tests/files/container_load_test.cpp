@@ -140,6 +140,40 @@ TEST_F(ContainerLoad, EveryTruncationFails)
     }
 }
 
+// Each failure also says, for a person, what is wrong with the input (the stack keeps the
+// library's texts above).
+TEST_F(ContainerLoad, FailuresSayWhatIsWrong)
+{
+    bytes cut = minimal();
+    cut[60] += 1;   // a chunk area longer than the file
+    bytes gzip = {0x1F, 0x8B, 0x08};
+    gzip.resize(64);
+    bytes packed = fx::ice_store(fx::chunks().mu().raw("DA", {1}).ef().file());
+    packed.resize(packed.size() - 4);
+    struct {
+        const char *what;
+        bytes in;
+        const char *sentence;
+    } cases[] = {
+        {"words", bytes(80, 'w'), "not a music file (no SNDH, YM or container header)"},
+        {"a short file", bytes(10, 0), "not a music file (no SNDH, YM or container header)"},
+        {"cut container", cut, "truncated container data"},
+        {"chunk before any music", fx::chunks().text("MN", "x").mu().ef().file(),
+         "a damaged container (its MN chunk comes before any music)"},
+        {"no music", fx::chunks().text("FN", "empty").ef().file(), "a container without any music"},
+        {"no data", fx::chunks().mu().ef().file(), "a damaged container (music 1 has no data)"},
+        {"gzip", gzip, "gzip-packed files are not supported (unpack it with gunzip first)"},
+        {"cut ICE data", packed, "truncated ICE data"},
+    };
+    for (const auto &c : cases) {
+        VEXAerror_clear();
+        EXPECT_EQ(fx::load_bytes(c.in), nullptr) << c.what;
+        const char *said = VEXAerror_sentence();
+        EXPECT_STREQ(said ? said : "(none)", c.sentence) << c.what;
+        fx::take_errors();
+    }
+}
+
 // The shape of the intro's own tune: its values as the player sees them.
 TEST_F(ContainerLoad, TuneOfTheIntro)
 {

@@ -125,8 +125,8 @@ TEST_F(IceLoad, ContainerLoaderUnpacks)
         EXPECT_EQ(d->musics[0].data_size, 6);
         EXPECT_STREQ(reinterpret_cast<const char *>(d->musics[0].data), "data!");
         VEXAfree(d);
-        EXPECT_NE(fx::trace_text.find("ICE LOAD [memory]"), std::string::npos);
-        EXPECT_NE(fx::trace_text.find("]!\n-> 0x"), std::string::npos);
+        EXPECT_NE(fx::trace_text.find("unpacking ICE data [memory]\n -> "), std::string::npos);
+        EXPECT_EQ(fx::trace_text.find("0x"), std::string::npos) << "no address in a trace";
     }
 
     // A packed size field of 11 is not ICE: the loader goes on to its SNDH test.
@@ -139,8 +139,8 @@ TEST_F(IceLoad, ContainerLoaderUnpacks)
     ASSERT_NE(sndh, nullptr);
     EXPECT_EQ(sndh->nb_musics, 1) << "an SNDH file without a count holds one music";
     VEXAfree(sndh);
-    EXPECT_EQ(fx::trace_text.find("ICE LOAD"), std::string::npos);
-    EXPECT_NE(fx::trace_text.find("SNDH dans la place\n"), std::string::npos);
+    EXPECT_EQ(fx::trace_text.find("unpacking ICE"), std::string::npos);
+    EXPECT_NE(fx::trace_text.find("loading an SNDH file\n"), std::string::npos);
     fx::take_errors();
 
     // Damaged packed data fails the load with the depacker's message first.

@@ -104,7 +104,7 @@ TEST_F(SndhImport, Traces)
     disk_t *d = fx::load_bytes(f);
     ASSERT_NE(d, nullptr);
     VEXAfree(d);
-    std::string expect = "SNDH dans la place\nSNDH_INFO\nSNDH FIRST TAG at 16\n"
+    std::string expect = "loading an SNDH file\nreading the SNDH tags\nfirst SNDH tag at offset 16\n"
                          "FOUND COMM [Auth]\nFOUND TITL [Title]\nFOUND ## [4]\nFOUND Timer-C [200]\n"
                          "UNKNOWN TAG #01 [\0NuN] at 44\n"s;
     EXPECT_EQ(fx::trace_text.substr(0, expect.size()), expect);
@@ -120,7 +120,7 @@ TEST_F(SndhImport, NoMark)
     disk_t *d = reinterpret_cast<disk_t *>(block.data());
     std::memcpy(disk_area(d), f.data(), f.size());
     EXPECT_EQ(sndh_import(d, int32_t(f.size())), -1);
-    EXPECT_NE(fx::trace_text.find("NO MAGIC ! What the heck\n"), std::string::npos);
+    EXPECT_NE(fx::trace_text.find("no SNDH mark in the header\n"), std::string::npos);
 }
 
 TEST_F(SndhImport, FindTag)

@@ -50,8 +50,8 @@ def test_info_and_tracks():
         assert info["track_count"] == 1 and info["default_track"] == 1 and info["track"] == 1
         (track,) = p.tracks
         assert track["replay_hz"] == 70
-        assert track["hardware"] == ["ym2149", "ste"]
-        assert track["length_ms"] == 184000 and track["length_source"] == "tagged"
+        assert track["hardware"] == ["ym", "ste"]
+        assert track["length_ms"] == 184000 and track["length_source"] == "tag"
         assert track["ripper"] == "Not ripped (original track)"
         assert track["converter"] == "maxYMiser by Gareth Morris (c)2005"
 

@@ -27,19 +27,19 @@ TEST_F(VexaInfo, ContainerFromPack)
               "{\"file\":\"d.vexa\",\"disk\":\"Two \\\"tunes\\\"\",\"year\":null,\"ripper\":null,\"converter\":null,"
               "\"default_track\":2,\"tracks\":["
               "{\"track\":1,\"name\":\"Fast one\",\"author\":\"Somebody\",\"composer\":\"Someone Else\",\"rate\":200,"
-              "\"hardware\":[\"YM\",\"STE\"],\"features\":null,\"length\":\"1:15\",\"length_ms\":75000,"
+              "\"hardware\":[\"ym\",\"ste\"],\"features\":null,\"length\":\"1:15\",\"length_ms\":75000,"
               "\"length_source\":\"tag\"},"
               "{\"track\":2,\"name\":\"Caf\xc3\xa9\\u001b[2J\",\"author\":\"Somebody\",\"composer\":\"Someone Else\","
-              "\"rate\":100,\"hardware\":[\"Paula\"],\"features\":null,\"length\":\"0:05\",\"length_ms\":5000,"
+              "\"rate\":100,\"hardware\":[\"paula\"],\"features\":null,\"length\":\"0:05\",\"length_ms\":5000,"
               "\"length_source\":\"tag\"},"
               "{\"track\":3,\"name\":\"Endless\",\"author\":\"Somebody\",\"composer\":\"Someone Else\",\"rate\":50,"
-              "\"hardware\":[\"YM\"],\"features\":null,\"length\":\"3:00\",\"length_ms\":180000,"
+              "\"hardware\":[\"ym\"],\"features\":null,\"length\":\"3:00\",\"length_ms\":180000,"
               "\"length_source\":\"default\"}]}\n");
     r = run("info d.vexa");
     EXPECT_EQ(r.status, 0) << r.err;
     for (const char *line : {"  disk:       Two \"tunes\"\n", "  tracks:     3 (default 2)\n",
-                             "  track 2:    Caf\xc3\xa9?[2J\n", "    hardware: YM+STE\n", "    rate:     200 Hz\n",
-                             "    length:   1:15 (tag)\n", "    length:   3:00 (default)\n"})
+                             "  track 2:    Caf\xc3\xa9?[2J\n", "    hardware: YM-2149 + STE DMA sound\n",
+                             "    rate:     200 Hz\n", "    length:   1:15 (tag)\n", "    length:   3:00 (default)\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
 }
 
@@ -57,19 +57,19 @@ TEST_F(VexaInfo, SndhFixtures)
          "\"disk\":\"Tune "
          "27\",\"year\":null,\"ripper\":\"Gunstick\",\"converter\":\"BDC\",\"default_track\":1,\"tracks\":[{\"track\":"
          "1,\"name\":\"Tune 27\","
-         "\"author\":\"LAP\",\"composer\":\"LAP\",\"rate\":50,\"hardware\":[\"YM\",\"STE\"],\"features\":null,"
-         "\"length\":\"2:45\",\"length_ms\":165800,\"length_source\":\"loop\"}]}\n"},
+         "\"author\":\"LAP\",\"composer\":\"LAP\",\"rate\":50,\"hardware\":[\"ym\",\"ste\"],\"features\":null,"
+         "\"length\":\"2:45\",\"length_ms\":165800,\"length_source\":\"found\",\"found_source\":\"loop\"}]}\n"},
         {"Bla.sndh",
          "\"disk\":\"Bla\",\"year\":null,\"ripper\":null,\"converter\":\"Grazey / "
          "PHF\",\"default_track\":1,\"tracks\":[{\"track\":1,\"name\":\"Bla\","
-         "\"author\":\"505\",\"composer\":\"505\",\"rate\":50,\"hardware\":[\"YM\",\"STE\"],\"features\":null,"
-         "\"length\":\"1:31\",\"length_ms\":91720,\"length_source\":\"silence\"}]}\n"},
+         "\"author\":\"505\",\"composer\":\"505\",\"rate\":50,\"hardware\":[\"ym\",\"ste\"],\"features\":null,"
+         "\"length\":\"1:31\",\"length_ms\":91720,\"length_source\":\"found\",\"found_source\":\"silence\"}]}\n"},
         {"Forever_Ardcore.sndh",
          "\"disk\":\"Forever 'Ardcore\",\"year\":\"2005\",\"ripper\":null,"
          "\"converter\":\"maxYMiser by Gareth Morris (c)2005\",\"default_track\":1,\"tracks\":[{\"track\":1,"
          "\"name\":\"Forever 'Ardcore\",\"author\":\"gwEm (Jeff Wayne remix)\",\"composer\":\"gwEm (Jeff Wayne "
          "remix)\","
-         "\"rate\":70,\"hardware\":[\"YM\",\"STE\"],\"features\":null,\"length\":\"3:04\",\"length_ms\":184000,"
+         "\"rate\":70,\"hardware\":[\"ym\",\"ste\"],\"features\":null,\"length\":\"3:04\",\"length_ms\":184000,"
          "\"length_source\":\"tag\"}]}\n"},
     };
     for (const auto &c : cases) {
@@ -96,7 +96,7 @@ TEST_F(VexaInfo, SndhFeaturesAndYear)
     run_result r = run("info --json crafted.sndh");
     EXPECT_EQ(r.status, 0) << r.err;
     std::string track = "\"name\":\"Crafted\",\"author\":\"Someone\",\"composer\":\"Someone\",\"rate\":200,"
-                        "\"hardware\":[\"YM\",\"STE\"],\"features\":\"ya\",\"length\":\"3:00\",\"length_ms\":180000,"
+                        "\"hardware\":[\"ym\"],\"features\":\"ya\",\"length\":\"3:00\",\"length_ms\":180000,"
                         "\"length_source\":\"default\"}";
     EXPECT_EQ(r.out, "{\"file\":\"crafted.sndh\",\"disk\":\"Crafted\",\"year\":\"1990\",\"ripper\":null,"
                      "\"converter\":null,\"default_track\":1,"
@@ -104,7 +104,8 @@ TEST_F(VexaInfo, SndhFeaturesAndYear)
                          track + ",{\"track\":2," + track + "]}\n");
     r = run("info crafted.sndh");
     EXPECT_NE(r.out.find("  year:       1990\n  tracks:     2 (default 1)\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("    features: ya\n"), std::string::npos) << r.out;
+    // The letters spelled out, and the hardware they name: what the tune uses, not the STE.
+    EXPECT_NE(r.out.find("    hardware: YM-2149\n    features: YM-2149, timer A\n"), std::string::npos) << r.out;
 }
 
 }   // namespace

@@ -181,8 +181,9 @@ TEST_F(VexaOutput, FoundLengthsAndLoops)
     r = run("info --json ends.vexa");
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char *s :
-         {"\"length_ms\":22000,\"length_source\":\"loop\"", "\"length_ms\":30000,\"length_source\":\"repeat\"",
-          "\"length_source\":\"silence\"", "\"length_ms\":4000,\"length_source\":\"tag\""})
+         {"\"length_ms\":22000,\"length_source\":\"found\",\"found_source\":\"loop\"",
+          "\"length_ms\":30000,\"length_source\":\"found\",\"found_source\":\"repeat\"",
+          "\"length_source\":\"found\",\"found_source\":\"silence\"", "\"length_ms\":4000,\"length_source\":\"tag\""})
         EXPECT_NE(r.out.find(s), std::string::npos) << s << "\n" << r.out;
     r = run("info --json --scan ends.vexa");
     EXPECT_NE(

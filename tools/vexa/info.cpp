@@ -5,6 +5,7 @@
 #include "tools/vexa/command.h"
 #include "tools/vexa/duration.h"
 #include "tools/vexa/music_file.h"
+#include "tools/vexa/music_words.h"
 #include "tools/vexa/report.h"
 #include "tools/vexa/session.h"
 #include "tools/vexa/sndh_text.h"
@@ -31,12 +32,6 @@ struct info_options_t {
 };
 info_options_t opt;
 std::vector<tune_check_t> checks;   // of the file shown, with --check
-
-struct hardware_name_t {
-    int32_t flag;
-    const char *name;
-};
-constexpr hardware_name_t hardware_names[] = {{VEXA_HW_YM, "YM"}, {VEXA_HW_STE, "STE"}, {VEXA_HW_PAULA, "Paula"}};
 
 // The lengths of a file's tracks, searched for where no tag gives one (or with --scan) by
 // one player kept for the whole run.
@@ -91,6 +86,13 @@ std::string found_text(const plyr_song_end_t &f)
     }
 }
 
+// Without --scan: how a length was found, when it was.
+std::string found_source_json(const song_length_t &l)
+{
+    const bool found = std::strcmp(length_source_word(l), "found") == 0;
+    return found ? ",\"found_source\":" + json_quote(l.source) : "";
+}
+
 std::string found_json(const song_length_t &l)
 {
     const plyr_song_end_t &f = l.found;
@@ -103,24 +105,6 @@ std::string found_json(const song_length_t &l)
            ",\"found_source\":" + json_quote(how) +
            ",\"loop_start_ms\":" + (loop ? std::to_string(f.loop_start_ms) : "null") +
            ",\"loop_ms\":" + (loop ? std::to_string(f.loop_ms) : "null");
-}
-
-std::string hardware_text(const music_t &m)
-{
-    std::string out;
-    for (const hardware_name_t &h : hardware_names)
-        if (m.hwflags & h.flag)
-            out += (out.empty() ? "" : "+") + std::string(h.name);
-    return out;
-}
-
-std::string hardware_json(const music_t &m)
-{
-    std::string out = "[";
-    for (const hardware_name_t &h : hardware_names)
-        if (m.hwflags & h.flag)
-            out += (out.size() > 1 ? "," : "") + json_quote(h.name);
-    return out + "]";
 }
 
 void print_text(const std::string &path, const disk_t &d, const std::vector<song_length_t> &lengths)
@@ -143,7 +127,7 @@ void print_text(const std::string &path, const disk_t &d, const std::vector<song
         std::printf("    rate:     %u Hz\n", m.replay_hz);
         std::printf("    hardware: %s\n", hardware_text(m).c_str());
         if (m.features)
-            std::printf("    features: %s\n", text_for_terminal(m.features).c_str());
+            std::printf("    features: %s\n", text_for_terminal(features_text(m).c_str()).c_str());
         std::printf("    length:   %s\n", length_text(lengths[size_t(i)]).c_str());
         if (opt.scan) {
             const song_length_t &l = lengths[size_t(i)];
@@ -174,8 +158,8 @@ void print_json(const std::string &path, const disk_t &d, const std::vector<song
                ",\"features\":" + json_quote(m.features) +
                ",\"length\":" + json_quote(format_mss(lengths[size_t(i)].ms).c_str()) +
                ",\"length_ms\":" + std::to_string(lengths[size_t(i)].ms) +
-               ",\"length_source\":" + json_quote(lengths[size_t(i)].source) +
-               (opt.scan ? found_json(lengths[size_t(i)]) : "");
+               ",\"length_source\":" + json_quote(length_source_word(lengths[size_t(i)])) +
+               (opt.scan ? found_json(lengths[size_t(i)]) : found_source_json(lengths[size_t(i)]));
         if (size_t(i) < checks.size())
             out += ",\"check\":" + json_quote(checks[i].verdict.c_str());
         out += "}";
