@@ -7,6 +7,7 @@
 
 #include "chips/chip.h"
 #include "cpu/korva.h"
+#include "cpu/machine.h"
 
 namespace vexa {
 
@@ -27,7 +28,7 @@ uint32_t ym_sampling_rate(uint32_t rate);
 // chip plays goes on from the present without a jump (the output's steps on their way
 // settle at once).
 uint32_t ym_clock(uint32_t hz);
-constexpr uint32_t YM_CLOCK_DEFAULT = 2000000;
+constexpr uint32_t YM_CLOCK_DEFAULT = STE_YM_HZ;   // a PAL STE's, 2,002,653 Hz
 constexpr uint32_t YM_CLOCK_MIN = 1000000;
 constexpr uint32_t YM_CLOCK_MAX = 2500000;
 // Renders a pass of that many CPU cycles into the mix buffer as signed mono values at the
