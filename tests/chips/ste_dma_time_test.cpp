@@ -232,6 +232,23 @@ TEST_F(DmaTime, CounterReadAtItsCycle)
     EXPECT_NEAR(double(counter(8000)), 0x1000 + (PASS + 8000.0) * DMA_HZ / CPU_HZ, 1.0) << "next pass";
 }
 
+// The four rates follow the 8,010,613 Hz sound oscillator, divided by 160, 320, 640 and
+// 1280: after a second of the CPU's clock the counter has moved that many samples.
+TEST_F(DmaTime, RatesFollowTheSoundOscillator)
+{
+    mw_sampling_rate(50000);
+    for (uint32_t mode = 0; mode < 4; mode++) {
+        mw_reset();
+        play(0x1000, 0x70000, MONO | mode, 1);
+        const double rate = double(STE_SOUND_HZ) / (STE_DMA_DIVIDER << (3 - mode));
+        for (int pass = 0; pass < 50; pass++) {
+            mix(int(FRAMES));
+            mw_io.adjust_cycle(PASS);
+        }
+        EXPECT_NEAR(double(counter(0)) - 0x1000, 50.0 * PASS * rate / CPU_HZ, 1.0) << "mode " << mode;
+    }
+}
+
 // Timer A in event count mode counts DMA frame ends and interrupts when its count runs
 // out: with a 10-byte mono frame at 50,066.33 Hz, frame ends fall every 1602.1 cycles.
 TEST_F(DmaTime, EventCountOfFrameEnds)
