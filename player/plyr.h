@@ -74,6 +74,7 @@ struct plyr_t {
     int32_t repeats;          // plays after the first: 0, n or PLYR_REPEAT_FOREVER (kept
     uint32_t repeats_done;    //   across tracks); and the plays begun after the first
     int32_t frames_written;   // frames the last plyr_process call wrote
+    char cut_bound[40];         // the bound the first cut run of this track hit, or ""
 };
 
 // Instance, on the bound machine. A machine has one at a time: a second plyr_init fails

@@ -1,8 +1,10 @@
 // Track changes: the emulated machine rebuilt for the new music, its replay and data placed
 // in memory, the pass length worked out and the music's init routine run.
+#include <cstdio>
 #include <cstring>
 
 #include "chips/mixer.h"
+#include "chips/ym2149.h"
 #include "files/istream.h"
 #include "files/vexa_msg.h"
 #include "player/internal/counters.h"
@@ -98,6 +100,7 @@ void run_init(plyr_t *p, const music_t *m, uint32_t data_addr)
         // cut pass after it is not reported again.
         p->init_cut = 1;
         p->run_faults++;
+        std::snprintf(p->cut_bound, sizeof p->cut_bound, "%u instructions", KORVA_RUN_LIMIT);
         const char *msg = KORVA_error_get();
         const char *where = msg ? std::strstr(msg, "(pc:") : nullptr;
         VEXAerror_add("the tune's init routine did not return within %u instructions%s%s", KORVA_RUN_LIMIT,
@@ -164,6 +167,7 @@ int apply_change_track(plyr_t *p)
     if (plyr_machine_memory(p, m->mem_size ? m->mem_size : VEXA_MEM_DEFAULT) != 0)
         return -1;
     plyr_chips_plug(m->hwflags);
+    ym_clock(YM_CLOCK_DEFAULT);   // the machine's; a reset keeps a clock another music set
     KORVA_set_timed(counters_timed(m->hwflags));
     KORVA_reset();
     sysarea_write(korva_now().mem, korva_now().memsize + MEM68_GUARD);
@@ -182,6 +186,7 @@ int apply_change_track(plyr_t *p)
     p->run_faults = 0;
     p->init_cut = 0;
     p->sound_heard = 0;
+    p->cut_bound[0] = 0;
     set_length(p, m, g);
     counters_start(m);
     run_init(p, m, addr);

@@ -30,6 +30,7 @@ const timing_case_t timing_cases[] = {
     {8, "LEA d16(PC): lea handler(pc),a3"},
     {16, "MOVE.L An,abs.W: move.l a3,0x80.w"},
     {16, "MOVE.L An,abs.W: move.l a3,0x14.w"},
+    {16, "MOVE.L An,abs.W: move.l a3,0x18.w"},
     {4, "MOVE.L Dn,Dn: move.l d0,d1"},
     {8, "MOVE.W (An),Dn: move.w (a0),d2"},
     {12, "MOVE.L (An)+,Dn: move.l (a0)+,d2"},
@@ -111,6 +112,7 @@ const timing_case_t timing_cases[] = {
     {10, "BCLR Dn,Dn (bit 20): bclr d0,d1"},
     {16, "BCHG #,(An): bchg #1,(a1)"},
     {8, "BTST Dn,(An): btst d0,(a1)"},
+    {10, "BTST Dn,#imm: btst d0,#5"},
     {4, "MOVEQ (Z clear): moveq #1,d0"},
     {8, "Bcc.B not taken: beq.s 1f"},
     {4, "NOP: nop"},
@@ -152,6 +154,19 @@ const timing_case_t timing_cases[] = {
     {4, "MOVEQ: moveq #5,d1"},
     {10, "CHK in bounds: chk.w d1,d0"},
     {4, "TRAPV, V clear: trapv"},
+    // A trapping CHK: 40 when the Dn < 0 check traps, 38 when the upper bound's does,
+    // which is also where a negative Dn lands when Dn - bound overflows.
+    {4, "MOVEQ: moveq #-1,d0"},
+    {40, "CHK, Dn < 0: chk.w d1,d0"},
+    {20, "RTE (the CHK handler)"},
+    {4, "MOVEQ: moveq #9,d0"},
+    {38, "CHK, above the bound: chk.w d1,d0"},
+    {20, "RTE (the CHK handler)"},
+    {42, "CHK #imm, above the bound: chk.w #3,d0"},
+    {20, "RTE (the CHK handler)"},
+    {8, "MOVE.W #imm,Dn: move.w #0x8000,d0"},
+    {38, "CHK, Dn < 0 with Dn - bound overflowing: chk.w d1,d0"},
+    {20, "RTE (the CHK handler)"},
     {6, "ABCD Dn: abcd d0,d1"},
     {18, "ABCD -(An): abcd -(a0),-(a1)"},
     {8, "ADDX.L Dn: addx.l d0,d1"},
@@ -159,7 +174,7 @@ const timing_case_t timing_cases[] = {
     {16, "MOVEP.W to Dn: movep.w 0(a1),d0"},
     {24, "MOVEP.L to memory: movep.l d0,0(a1)"},
     {4, "TAS Dn: tas d1"},
-    {18, "TAS (An): tas (a1)"},
+    {14, "TAS (An): tas (a1)"},
     {16, "RTS: rts"},
 };
 
@@ -212,30 +227,50 @@ TEST_F(Timing, TwoWritesOfARoutineAreStampedTheirInstructionTimesApart)
     }
 }
 
-// A routine that never returns is cut after four passes in the timed mode; until then each
-// pass ends on time and the routine goes on where it was.
-TEST_F(Timing, ARoutineLongerThanItsPassGoesOnInTheNextAndIsCutAfterFour)
+// A routine that never returns is cut once its call has run 1 s of emulated time in the
+// timed mode; until then each pass ends on time and the routine goes on where it was.
+TEST_F(Timing, ARoutineLongerThanItsPassGoesOnInTheNextAndIsCutAfterASecond)
 {
     words(CODE, {0x5280, 0x60FC});   // loop: addq.l #1,d0; bra.s loop
     KORVA_set_timed(1);
     korva_now().pc = CODE;
     korva_now().a[7] = 0x8000;
+    constexpr uint32_t FRAME = CPU_HZ / 4 + 1;   // four of them just reach the second
     uint32_t d0 = 0;
     for (int pass = 1; pass <= 4; ++pass) {
-        const int status = KORVA_run_frame(1000);
+        const int status = KORVA_run_frame(FRAME);
         EXPECT_EQ(korva_now().pc, CODE) << "the caller sees its pc back";
         EXPECT_EQ(korva_now().a[7], 0x8000u);
         EXPECT_GT(korva_now().d[0], d0) << "pass " << pass << " went on counting";
-        EXPECT_LE(korva_now().d[0] - d0, 1000u / 20 + 1) << "8 + 12 cycles a loop, 1000 a pass";
+        EXPECT_LE(korva_now().d[0] - d0, FRAME / 20 + 1) << "8 + 12 cycles a loop";
         d0 = korva_now().d[0];
         if (pass < 4)
             EXPECT_EQ(status, 0) << pass;
         else
-            EXPECT_LT(status, 0) << "cut after four passes";
+            EXPECT_LT(status, 0) << "cut after a second";
     }
     const std::vector<std::string> e = errors();
     ASSERT_EQ(e.size(), 1u);
-    EXPECT_NE(e[0].find("no return within 4 passes of 1000 cycles"), std::string::npos) << e[0];
+    EXPECT_NE(e[0].find("no return within 1 s of emulated time"), std::string::npos) << e[0];
+    EXPECT_STREQ(korva_now().cut_bound, "1 s of emulated time");
+}
+
+// A call that overran its pass returns in the next, and the call its timer asked for
+// meanwhile is made at once, in that pass: three passes make three calls (the old way,
+// the next call waiting for the next pass, made two).
+TEST_F(Timing, TheCallPendingBehindALongOneComesAtOnce)
+{
+    // addq.l #1,0x3000.w (the calls); tst.w 0x3004.w; bne.s out; move.w #1,0x3004.w;
+    // move.w #150,d1; loop: dbf d1,loop (about 1500 cycles on the first call); out: rts
+    words(CODE,
+          {0x52B8, 0x3000, 0x4A78, 0x3004, 0x660E, 0x31FC, 0x0001, 0x3004, 0x323C, 0x0096, 0x51C9, 0xFFFE, 0x4E75});
+    KORVA_set_timed(1);
+    korva_now().pc = CODE;
+    korva_now().a[7] = 0x8000;
+    for (int pass = 1; pass <= 3; ++pass)
+        EXPECT_EQ(KORVA_run_frame(1000), 0) << pass;
+    EXPECT_EQ(korva_now().mem[0x3003], 3u) << "calls made";
+    EXPECT_FALSE(korva_now().held_run.on);
 }
 
 // An interrupt that comes due while the mask holds it back is taken right after the

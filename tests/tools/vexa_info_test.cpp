@@ -63,7 +63,7 @@ TEST_F(VexaInfo, SndhFixtures)
          "\"disk\":\"Bla\",\"year\":null,\"ripper\":null,\"converter\":\"Grazey / "
          "PHF\",\"default_track\":1,\"tracks\":[{\"track\":1,\"name\":\"Bla\","
          "\"author\":\"505\",\"composer\":\"505\",\"rate\":50,\"hardware\":[\"ym\",\"ste\"],\"features\":null,"
-         "\"length\":\"1:31\",\"length_ms\":91720,\"length_source\":\"found\",\"found_source\":\"silence\"}]}\n"},
+         "\"length\":\"1:31\",\"length_ms\":91700,\"length_source\":\"found\",\"found_source\":\"silence\"}]}\n"},
         {"Forever_Ardcore.sndh",
          "\"disk\":\"Forever 'Ardcore\",\"year\":\"2005\",\"ripper\":null,"
          "\"converter\":\"maxYMiser by Gareth Morris (c)2005\",\"default_track\":1,\"tracks\":[{\"track\":1,"

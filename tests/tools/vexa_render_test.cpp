@@ -26,9 +26,9 @@ struct golden_t {
     uint64_t hash;
 };
 constexpr golden_t golden[] = {
-    {"Lap_27.sndh", 0x33e8b39fe1f811f5u},
-    {"Bla.sndh", 0x51a0380f6ee854adu},
-    {"Forever_Ardcore.sndh", 0x2fc58fdb315741c1u},
+    {"Lap_27.sndh", 0xf04a2fff3b9f793du},
+    {"Bla.sndh", 0xd4265632c1ffdfbdu},
+    {"Forever_Ardcore.sndh", 0xc5f7962930cc2e71u},
 };
 
 // Zero crossings of the left channel per second: the pitch of a square wave, twice over.
