@@ -50,6 +50,7 @@ struct music_t {
     uint64_t start_ms;    // start within the disk (sum of the earlier musics' time_ms)
     uint32_t time_ms;     // length in milliseconds, at most VEXA_MAX_LENGTH_MS; 0 when unknown
     uint32_t frames;      // length in replay calls (time_ms at the replay rate); 0 when unknown
+    bool in_passes;       // the length was given in replay calls: it ends with the last one
     int32_t hwflags;      // VEXA_HW_ bits
     const char *name;
     const char *author;

@@ -20,6 +20,7 @@ void music_length(music_t *m)
     const uint64_t ms = m->frames ? mul_div(m->frames, 1000, m->replay_hz) : m->time_ms;
     const uint64_t frames = m->frames ? m->frames : mul_div(m->time_ms, m->replay_hz, 1000);
     const bool ok = ms <= VEXA_MAX_LENGTH_MS && frames <= UINT32_MAX;
+    m->in_passes = ok && m->frames != 0;
     m->time_ms = ok ? uint32_t(ms) : 0;
     m->frames = ok ? uint32_t(frames) : 0;
 }

@@ -29,6 +29,31 @@ pass_fit_t pass_geometry(const music_t *m, uint32_t rate, pass_geometry_t *g)
     return PASS_FITS;
 }
 
+uint64_t pass_span_frames(const music_t *m, const pass_geometry_t &g, uint64_t passes)
+{
+    const uint64_t cpu = music_clock(m).cpu_hz, hz = m->replay_hz;
+    // Passes carry their fraction of a cycle on from 0 at the track's start.
+    const uint64_t cycles = passes * g.cycles + (g.rem ? passes * g.rem / hz : 0);
+    if (m->hwflags & VEXA_HW_YM)
+        return (cycles * g.rate + cpu - 1) / cpu;   // the grid's samples before the end
+    if (g.rem == 0)
+        return passes * (uint64_t(g.cycles) * g.rate / cpu);
+    constexpr uint64_t COUNTED = 1u << 22;   // beyond, the dropped fractions are estimated
+    if (passes > COUNTED)
+        return cycles * g.rate / cpu - passes / 2;
+    uint64_t frames = 0, carry = 0;
+    for (uint64_t i = 0; i < passes; ++i) {
+        uint64_t c = g.cycles;
+        carry += g.rem;
+        if (carry >= hz) {
+            carry -= hz;
+            ++c;
+        }
+        frames += c * g.rate / cpu;
+    }
+    return frames;
+}
+
 uint32_t pass_next_cycles(plyr_t *p)
 {
     uint32_t cycles = p->pass_cycles;

@@ -69,6 +69,7 @@ struct plyr_t {
     int32_t sound_heard;        // 1 once a pass of this track made a frame that is not silence
     // The track's time, in output frames at sampling_rate (plyr_song.h sets and moves it).
     uint64_t track_frames;    // one play of the track: its length; PLYR_NO_END: none
+    uint32_t track_passes;    // a length given in passes: each play ends with its last pass (0: by time)
     uint64_t position;        // frames handed out (or skipped) since the track started
     uint64_t play_end;        // where the play under way ends: track_frames per play
     int32_t repeats;          // plays after the first: 0, n or PLYR_REPEAT_FOREVER (kept

@@ -18,6 +18,24 @@ bool any_sound(const uint32_t *frames, int n)
     return false;
 }
 
+// The last pass of a play whose length is given in passes: the play ends with it, to the
+// frame, whatever the estimate made at the track's start.
+void end_with_pass(plyr_t *p, int n)
+{
+    if (!p->track_passes || p->pass_count != uint64_t(p->track_passes) * (uint64_t(p->repeats_done) + 1))
+        return;
+    p->play_end = p->position + uint64_t(n);
+    if (p->repeats_done == 0)
+        p->track_frames = p->play_end;
+}
+
+// A play whose length is given in passes goes on to its last pass even when the estimate of
+// its end falls short.
+bool before_last_pass(const plyr_t *p)
+{
+    return p->track_passes && p->pass_count < uint64_t(p->track_passes) * (uint64_t(p->repeats_done) + 1);
+}
+
 // Runs the replay's play routine for one pass and renders it into the mix buffer; the
 // number of frames made.
 int run_pass(plyr_t *p)
@@ -30,6 +48,7 @@ int run_pass(plyr_t *p)
     stems_mix(p, cycles);
     const int n = plyr_chips_mix(p, q, cycles);
     ++p->pass_count;
+    end_with_pass(p, n);
     if (!p->sound_heard)
         p->sound_heard = any_sound(q, n);
     p->mix_pos = q;
@@ -88,6 +107,8 @@ int plyr_process(plyr_t *plyr, uint32_t *buffer, int count)
             if (int r = apply_change_track(plyr))
                 return r;
         }
+        if (plyr->position >= plyr->play_end && before_last_pass(plyr)) [[unlikely]]
+            plyr->play_end = plyr->position + uint64_t(left);
         if (plyr->position >= plyr->play_end && !play_on(plyr)) [[unlikely]] {
             status |= end_track(plyr);
             break;

@@ -19,9 +19,11 @@ uint64_t saturating_mul(uint64_t a, uint64_t b) { return b && a > PLYR_NO_END / 
 bool restart(plyr_t *p)
 {
     const uint64_t frames = p->track_frames;
+    const uint32_t passes = p->track_passes;
     if (plyr_play(p, p->cur_track) < 0 || apply_change_track(p) != PLYR_CHANGE)
         return false;
     p->track_frames = p->play_end = frames;
+    p->track_passes = passes;
     return true;
 }
 
@@ -49,6 +51,7 @@ int plyr_track_length(plyr_t *plyr, uint64_t ms)
         return -1;
     const uint64_t frames = ms == PLYR_NO_END ? PLYR_NO_END : plyr_ms_frames(plyr->sampling_rate, ms);
     plyr->track_frames = frames;
+    plyr->track_passes = 0;   // a length in time now
     const uint64_t end = frames == PLYR_NO_END ? PLYR_NO_END : saturating_mul(frames, uint64_t(plyr->repeats_done) + 1);
     plyr->play_end = end > plyr->position ? end : plyr->position;
     return 0;

@@ -92,6 +92,7 @@ bool start(search_t &s)
     if (plyr_play(s.p, s.track) < 0 || apply_change_track(s.p) != PLYR_CHANGE || !s.p->cur_music)
         return false;
     s.p->track_frames = s.p->play_end = PLYR_NO_END;
+    s.p->track_passes = 0;
     song_watch_start();
     song_watch_pass_writes();
     return true;

@@ -77,7 +77,11 @@ void set_length(plyr_t *p, const music_t *m, const pass_geometry_t &g)
     debugmsg(" -> buffer length : %u\n", p->pass_frames);
     p->position = 0;
     p->repeats_done = 0;
-    p->track_frames = p->play_end = plyr_ms_frames(g.rate, ms);
+    // A length given in passes ends with its last pass, as the tune was timed on its
+    // machine (50 PAL frames last 0.999 s); a length in time ends at that time, within its
+    // pass.
+    p->track_passes = m->in_passes ? m->frames : 0;
+    p->track_frames = p->play_end = p->track_passes ? pass_span_frames(m, g, passes) : plyr_ms_frames(g.rate, ms);
 }
 
 void run_init(plyr_t *p, const music_t *m, uint32_t data_addr)

@@ -48,6 +48,9 @@ namespace vexa {
 machine_clock_t music_clock(const music_t *m);
 // Fills the geometry of a music at `rate` and tells whether its pass fits.
 pass_fit_t pass_geometry(const music_t *m, uint32_t rate, pass_geometry_t *g);
+// The output frames that the first `passes` passes of a music make, from its start: the
+// YM-2149 keeps its sample grid across passes, the other chips drop each pass's fraction.
+uint64_t pass_span_frames(const music_t *m, const pass_geometry_t &g, uint64_t passes);
 // The cycles of the next pass of the music playing, its fraction carried on.
 uint32_t pass_next_cycles(plyr_t *plyr);
 // The output frames that a pass of `cycles` makes for a chip without its own count (Paula,

@@ -41,7 +41,8 @@ const health_case_t health_cases[] = {
     {"a tune that returns but stays silent", [] { return sndh(RTS, RTS); }, 44100, VEXA_HEALTH_SILENT, "no sound"},
     {"an init routine that never returns", [] { return sndh(STUCK, RTS); }, 0, VEXA_HEALTH_INIT_CUT,
      "init routine did not return within 16777216 instructions"},
-    {"a play routine that never returns", [] { return sndh(RTS, STUCK); }, 4410, VEXA_HEALTH_PLAY_CUT,
+    // A play routine is held for 1 s of emulated time before it is cut.
+    {"a play routine that never returns", [] { return sndh(RTS, STUCK); }, 2 * 44100, VEXA_HEALTH_PLAY_CUT,
      "the tune's play routine did not return (KORVA_run_frame"},
 };
 

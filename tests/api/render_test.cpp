@@ -140,17 +140,20 @@ TEST_F(Api, SeekEqualsRenderAndDiscardOnRealTunes)
 
 TEST_F(Api, SeekPastTheEndStopsThereAndSeekingBackPlaysAgain)
 {
+    // 10 passes tagged end with their tenth pass: 8830 frames, 200.2 ms.
+    constexpr uint64_t END = 10 * PAULA_PASS;
     ASSERT_NE(open(api::container({api::paula(10)})), nullptr);
     const std::vector<int16_t> whole = api::render_all(p);
+    EXPECT_EQ(whole.size(), 2 * END);
     EXPECT_EQ(vexa_position_ms(p), 200u) << "position and length agree at the end";
-    EXPECT_EQ(vexa_seek(p, 201), -1) << "10 passes at 50 Hz last 200 ms";
-    EXPECT_EQ(vexa_position(p), 8820u) << "a refused seek leaves the player where it was";
+    EXPECT_EQ(vexa_seek(p, 201), -1) << "past the end";
+    EXPECT_EQ(vexa_position(p), END) << "a refused seek leaves the player where it was";
     EXPECT_TRUE(api::render(p, 10).empty());
     ASSERT_EQ(vexa_seek(p, 100), 0);
     EXPECT_EQ(vexa_seek(p, 201), -1);
     EXPECT_EQ(vexa_position(p), 4410u);
-    ASSERT_EQ(vexa_seek(p, 200), 0) << "the end itself is a place";
-    EXPECT_TRUE(api::render(p, 10).empty());
+    ASSERT_EQ(vexa_seek(p, 200), 0);
+    EXPECT_EQ(api::render(p, 100).size(), 2 * (END - 8820)) << "the last frames of the tenth pass";
     ASSERT_EQ(vexa_seek(p, 0), 0);
     EXPECT_EQ(api::render_all(p), whole);
     // With a repeat the end lies further on.
@@ -158,7 +161,7 @@ TEST_F(Api, SeekPastTheEndStopsThereAndSeekingBackPlaysAgain)
     EXPECT_EQ(vexa_seek(p, 300), 0) << vexa_last_error(p);
     EXPECT_EQ(vexa_position(p), 13230u);
     EXPECT_EQ(vexa_seek(p, 401), -1);
-    EXPECT_EQ(api::render_all(p).size(), 2u * (17640 - 13230));
+    EXPECT_EQ(api::render_all(p).size(), 2u * (2 * END - 13230));
 }
 
 }   // namespace

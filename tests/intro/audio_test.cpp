@@ -34,7 +34,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int TRACK_PASSES = 12;   // 10584 frames: the first loop falls into the first buffer
+constexpr int TRACK_PASSES = 12;   // 10596 frames: the first loop falls into the first buffer
 
 void *host_alloc(int32_t size) { return std::malloc(size > 0 ? size_t(size) : 1); }
 
@@ -168,14 +168,15 @@ TEST_F(AudioPath, TheEmbeddedTunePlaysAsTheLibraryRendersIt)
 }
 
 // Every loop of the tune is whole, to the frame of its length, and each one sounds the same:
-// the stream repeats itself after the track's length (12 passes tagged: 240 ms).
+// the stream repeats itself after the track's length (12 Paula passes tagged, each 883
+// frames at 44100 Hz: a length in passes ends with its last pass).
 TEST_F(AudioPath, AShortTuneLoopsWholeToItsLength)
 {
     testing::internal::CaptureStderr();
     play_for(1200ms);
     EXPECT_EQ(count_reports(testing::internal::GetCapturedStderr()), 0);
     const std::vector<uint32_t> played = expect_played_as_rendered(tune);
-    const size_t loop = TRACK_PASSES * 882;
+    const size_t loop = TRACK_PASSES * 883;
     ASSERT_GE(played.size(), 4 * loop) << "the tune did not loop as often as its length says";
     for (size_t i = 0; i + loop < played.size(); i++)
         if (played[i] != played[i + loop]) {

@@ -68,9 +68,9 @@ TEST_F(Process, PortionsDoNotChangeTheSound)
     }
 }
 
-// A tagged length is time: 2 passes at 50 Hz are 40 ms, 1764 frames at 44100 Hz, and the
-// second pass of 883 frames is cut at the end.
-constexpr int TWO_PASSES = 1764;
+// A length tagged in passes ends with its last pass, as the tune was timed on its machine:
+// 2 Paula passes of 883 frames at 44100 Hz. (A length in time is cut within its pass.)
+constexpr int TWO_PASSES = 2 * 883;
 
 // Count 1, a disk of two musics of two passes each: the end bit with the track's last frame,
 // the change to track 2 in a call of its own, the stop after the last track and then failure.
@@ -116,9 +116,9 @@ TEST_F(Process, ACallEndsWithTheTrack)
     int status = 0;
     std::vector<uint32_t> out = frames(2000, &status);
     EXPECT_EQ(status, PLYR_CHANGE | PLYR_END) << "started, played and ended in one call";
-    EXPECT_EQ(p->frames_written, 882) << "20 ms";
-    EXPECT_EQ(std::count(out.begin(), out.begin() + 882, 0xDEADBEEF), 0);
-    EXPECT_EQ(std::count(out.begin() + 882, out.end(), 0xDEADBEEF), 2000 - 882);
+    EXPECT_EQ(p->frames_written, 883) << "one pass";
+    EXPECT_EQ(std::count(out.begin(), out.begin() + 883, 0xDEADBEEF), 0);
+    EXPECT_EQ(std::count(out.begin() + 883, out.end(), 0xDEADBEEF), 2000 - 883);
     out = frames(2000, &status);
     EXPECT_EQ(status, PLYR_CHANGE);
     EXPECT_EQ(p->frames_written, 0);

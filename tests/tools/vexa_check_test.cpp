@@ -72,7 +72,7 @@ TEST_F(VexaCheck, RenderWarnsOfACutPlayRoutineWhateverTheLength)
 {
     spill_play_cut("stuck.sndh");
     const char *const warning =
-        "vexa: stuck.sndh: track 1: the tune's play routine did not return within 160256 instructions\n";
+        "vexa: stuck.sndh: track 1: the tune's play routine did not return within 1 s of emulated time\n";
     for (const char *length : {"", " --length 5", " --length 0:01", " --length 4:00"}) {
         SCOPED_TRACE(length);
         run_result r = run(std::string("render stuck.sndh -o stuck.wav") + length);

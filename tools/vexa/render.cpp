@@ -284,6 +284,7 @@ bool plan_length(session_t &s, uint64_t &total, uint64_t &fade, std::string &rea
 {
     uint64_t length_ms = opt.length_ms;
     uint64_t fade_ms = opt.fade_ms;
+    bool tagged = false;   // the player's own length of the track holds
     if (!length_ms) {
         song_length_t l;
         if (!song_length_find(s, opt.loops_given, l, reason))
@@ -294,10 +295,12 @@ bool plan_length(session_t &s, uint64_t &total, uint64_t &fade, std::string &rea
         bool looping = std::strcmp(l.source, "loop") == 0 || std::strcmp(l.source, "repeat") == 0;
         if (looping)
             length_ms += fade_ms;
-        if (std::strcmp(l.source, "tag") != 0 && std::strcmp(l.source, "default") != 0)
+        tagged = std::strcmp(l.source, "tag") == 0 || std::strcmp(l.source, "default") == 0;
+        if (!tagged)
             plyr_track_length(s.plyr, uint32_t(std::min<uint64_t>(length_ms, UINT32_MAX - 1)));
     }
-    total = plyr_ms_frames(s.rate, length_ms);   // the frames the player counts for it
+    // The frames the player counts for it: a tag in passes ends with its last pass.
+    total = tagged && s.plyr->track_frames != PLYR_NO_END ? s.plyr->track_frames : plyr_ms_frames(s.rate, length_ms);
     fade = std::min(total, fade_ms * s.rate / 1000);
     return true;
 }
