@@ -1,0 +1,191 @@
+// The web player in a real browser: the page served from 127.0.0.1 in headless Chromium
+// opens SNDH fixtures through its file input and plays them through its worklet, and the
+// test checks what it hears against the native library (the `vexa` tool's render), the
+// scopes, seeking, track changes and a corrupt file.
+//   node player_test.mjs --web build/web --vexa build/release/tools/vexa --fixtures ../shared/fixtures
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { parseArgs } from 'node:util';
+
+import { openPage, waitFor } from './browser.mjs';
+
+const { values: opt } = parseArgs({
+  options: { web: { type: 'string' }, vexa: { type: 'string' }, fixtures: { type: 'string' } },
+});
+const BLA = join(opt.fixtures, 'sndh/Bla.sndh');
+const ONE_TUNE = join(opt.fixtures, 'sndh-archive/Mad_Max__Demos__Best_In_Galaxy__Harvey_Smiths_Show_Jumping.sndh');
+const scratch = mkdtempSync(join(tmpdir(), 'talvik-web-'));
+
+// The native library's frames (16-bit interleaved stereo) of `seconds` of a track.
+function nativeRender(file, rate, seconds, track) {
+  const args = ['render', file, '--rate', String(rate), '--length', String(seconds), '-o', '-'];
+  if (track) args.push('--track', String(track));
+  const wav = execFileSync(opt.vexa, args, { env: { ...process.env, VEXA_HOME: scratch }, maxBuffer: 1 << 26 });
+  const at = wav.indexOf('data', 12) + 8;   // the frames follow the "data" chunk's size
+  return new Int16Array(wav.buffer.slice(wav.byteOffset + at, wav.byteOffset + wav.length));
+}
+
+// An SNDH file of two tunes from a plain one-tune file: a "##02" tag after "SNDH" (six
+// bytes, so the code stays on even addresses) and the three branches moved on by as much.
+function twoTunes(file) {
+  const one = readFileSync(file);
+  assert.equal(one.toString('latin1', 12, 16), 'SNDH');
+  const tag = Buffer.from('##02\0\0', 'latin1');
+  const two = Buffer.concat([one.subarray(0, 16), tag, one.subarray(16)]);
+  for (const at of [2, 6, 10]) two.writeInt16BE(two.readInt16BE(at) + tag.length, at);
+  const out = join(scratch, 'two_tunes.sndh');
+  writeFileSync(out, two);
+  return out;
+}
+
+// The frames the worklet put out since the capture was armed, back in 16 bits (the worklet
+// writes s / 32768: exact in a float), or null while it is still capturing.
+function captured(page) {
+  return page.evaluate(() => {
+    const c = window.vexaPage.page.captured;
+    if (!c) return null;
+    const out = new Int16Array(2 * c.left.length);
+    let inexact = 0;
+    for (let i = 0; i < c.left.length; ++i) {
+      const l = c.left[i] * 32768, r = c.right[i] * 32768;
+      if (!Number.isInteger(l) || !Number.isInteger(r)) ++inexact;
+      out[2 * i] = l;
+      out[2 * i + 1] = r;
+    }
+    window.vexaPage.page.captured = null;
+    let s = '';
+    const bytes = new Uint8Array(out.buffer);
+    for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return { base64: btoa(s), inexact };
+  });
+}
+
+async function captureNext(page, frames) {
+  await page.evaluate((n) => {
+    const { page: p, audio } = window.vexaPage;
+    p.captured = null;
+    audio.captureOutput(p.engine, n);
+  }, frames);
+}
+
+async function waitCaptured(page) {
+  await waitFor(page, () => window.vexaPage.page.captured !== null && window.vexaPage.page.captured !== undefined);
+  const c = await captured(page);
+  assert.equal(c.inexact, 0, 'every output sample is a 16-bit sample of the library');
+  const b = Buffer.from(c.base64, 'base64');
+  return new Int16Array(b.buffer, b.byteOffset, b.length / 2);
+}
+
+function assertSameFrames(got, want, what) {
+  assert.equal(got.length, want.length, `${what}: frame count`);
+  const first = got.findIndex((v, i) => v !== want[i]);
+  assert.equal(first, -1, `${what}: first difference at frame ${first >> 1} (${got[first]} against ${want[first]})`);
+}
+
+async function openFixture(page, file) {
+  const input = await page.$('#file');
+  await input.uploadFile(file);
+}
+
+// The time the page shows as heard, in ms of the track.
+const heardMs = (page) => page.evaluate(() => {
+  const { engine } = window.vexaPage.page;
+  return (window.vexaPage.audio.heardFrame(engine) * 1000) / engine.rate;
+});
+
+test('the web player in headless Chromium', { timeout: 150000 }, async (t) => {
+  const b = await openPage(opt.web);
+  const { page, errors } = b;
+  t.after(async () => {
+    await b.close();
+    rmSync(scratch, { recursive: true, force: true });
+  });
+  await page.evaluate(() => window.vexaPage.engine());
+  const rate = await page.evaluate(() => window.vexaPage.page.engine.rate);
+
+  await t.test('2 s played through the worklet are the native render, frame for frame', async () => {
+    await captureNext(page, 2 * rate);
+    await openFixture(page, BLA);
+    await waitFor(page, () => document.getElementById('title').textContent === 'Bla');
+    const got = await waitCaptured(page);
+    assertSameFrames(got, nativeRender(BLA, rate, 2), 'Bla.sndh');
+    assert.equal(await page.$eval('#track-rows', (tb) => tb.rows.length), 1);
+    assert.match(await page.$eval('#track-rows', (tb) => tb.rows[0].textContent), /Bla.*505.*1:31/);
+  });
+
+  await t.test('the scopes move, and a muted voice is flat', async () => {
+    const scopes = await page.$('#scopes');
+    const first = await scopes.screenshot();
+    await new Promise((r) => setTimeout(r, 300));
+    const second = await scopes.screenshot();
+    assert.notDeepEqual(first, second, 'the scope area changes while the tune plays');
+    const voices = await page.$$eval('.scope', (boxes) => boxes.map((x) => x.dataset.voice));
+    assert.deepEqual(voices, ['0', '1', '2', '3'], 'YM A, B, C and the DMA of an STE tune');
+    await page.click('.scope[data-voice="0"]');
+    await waitFor(page, () => document.querySelector('.scope[data-voice="0"]').classList.contains('muted'));
+    await new Promise((r) => setTimeout(r, 100));
+    const rows = await page.$$eval('.scope canvas', (canvases) => canvases.map((c) => {
+      const { data, width, height } = c.getContext('2d').getImageData(0, 0, c.width, c.height);
+      const inked = new Set();
+      for (let y = 0; y < height; ++y)
+        for (let x = 0; x < width; ++x) if (data[4 * (y * width + x) + 3] > 0) inked.add(y);
+      return [...inked];
+    }));
+    const mid = 45;
+    assert.ok(rows[0].every((y) => Math.abs(y - mid) <= 1), `muted YM A drawn flat (rows ${rows[0]})`);
+    assert.ok(rows.slice(1, 3).some((r) => r.some((y) => Math.abs(y - mid) > 2)), 'a voice heard has a wave');
+    await page.click('.scope[data-voice="0"]');
+    await waitFor(page, () => !document.querySelector('.scope[data-voice="0"]').classList.contains('muted'));
+  });
+
+  await t.test('a click on the time bar seeks there', async () => {
+    const bar = await page.$('#timebar');
+    const box = await bar.boundingBox();
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    const half = 91720 / 2;
+    await waitFor(page, (h) => {
+      const { engine } = window.vexaPage.page;
+      const ms = (window.vexaPage.audio.heardFrame(engine) * 1000) / engine.rate;
+      return ms > h - 2000 && ms < h + 3000;
+    }, half);
+    const before = await heardMs(page);
+    await new Promise((r) => setTimeout(r, 500));
+    assert.ok((await heardMs(page)) > before, 'it plays on from there');
+    assert.match(await page.$eval('#time', (e) => e.textContent), /^0:4[5-9]$/);
+  });
+
+  await t.test('the next track plays from its start, as the native render of that track', async () => {
+    const two = twoTunes(ONE_TUNE);
+    await openFixture(page, two);
+    await waitFor(page, () => document.getElementById('track-rows').rows.length === 2);
+    await captureNext(page, rate);
+    await page.keyboard.press('n');
+    await waitFor(page, () => window.vexaPage.page.track === 2);
+    const got = await waitCaptured(page);
+    assertSameFrames(got, nativeRender(two, rate, 1, 2), 'track 2');
+    assert.equal(await page.$eval('#track-rows tr.current', (r) => r.dataset.track), '2');
+    assert.match(await page.$eval('#subtitle', (e) => e.textContent), /track 2 of 2/);
+    await page.keyboard.press('p');
+    await waitFor(page, () => window.vexaPage.page.track === 1);
+  });
+
+  await t.test('a corrupt file gets a clear message, and the page goes on', async () => {
+    const broken = join(scratch, 'broken.sndh');
+    writeFileSync(broken, Buffer.concat([Buffer.from('ICE!'), Buffer.from([0, 0, 0, 40, 0, 0, 16, 0]),
+      Buffer.alloc(40, 0xA5)]));
+    await openFixture(page, broken);
+    await waitFor(page, () => !document.getElementById('message').hidden);
+    const text = await page.$eval('#message', (e) => e.textContent);
+    assert.match(text, /^broken\.sndh: \S/, text);
+    assert.doesNotMatch(text, /undefined|null|\[object/);
+    assert.equal(await page.$eval('#track-rows', (tb) => tb.rows.length), 2, 'the file playing stays');
+  });
+
+  await t.test('no exception and no error on the console', () => {
+    assert.deepEqual(errors, []);
+  });
+});
