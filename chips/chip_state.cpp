@@ -30,6 +30,20 @@ void chips_free(chips_t *chips)
     std::free(chips);
 }
 
+void chips_voice_start(chips_t *voice, const chips_t *from, uint32_t ym_muted, uint32_t paula_muted, bool dma_muted)
+{
+    voice->ym = from->ym;
+    voice->ym.change_hook = nullptr;
+    voice->tone = from->tone;
+    voice->muted = {ym_muted & 7, paula_muted & 0xF, dma_muted};
+}
+
+void chips_voice_follow(chips_t *voice, const chips_t *from)
+{
+    voice->mw = from->mw;
+    voice->paula = from->paula;
+}
+
 chips_t *chips_bind(chips_t *chips)
 {
     chips_t *was = chips_current;

@@ -12,6 +12,7 @@
 #include "chips/ym2149.h"
 #include "files/vexa_msg.h"
 #include "player/internal/plyr_internal.h"
+#include "player/internal/stems.h"
 
 using namespace vexa;
 
@@ -86,6 +87,7 @@ void plyr_chips_plug(int32_t hwflags)
     KORVA_io_pages_reset();
     KORVA_ioplug_unplug_all();
     KORVA_set_interrupt_io(nullptr);
+    stems_plug(hwflags);
     int32_t traced = 0;
     for (const chip_t &c : chips) {
         if (!(hwflags & c.hw))
@@ -93,7 +95,7 @@ void plyr_chips_plug(int32_t hwflags)
         if (!(traced & c.hw))
             debugmsg(" -> Add %s hardware\n", c.hw_name);
         traced |= c.hw;
-        KORVA_ioplug(c.io);
+        KORVA_ioplug(stems_io(c.io));
         if (c.int_source)
             KORVA_set_interrupt_io(c.io);
     }
@@ -105,6 +107,7 @@ uint32_t plyr_chips_set_rate(uint32_t rate)
     for (const chip_t &c : chips)
         if (c.sampling_rate)
             set = c.sampling_rate(rate);
+    stems_set_rate(rate);
     return set;
 }
 

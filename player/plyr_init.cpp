@@ -8,6 +8,7 @@
 #include "player/internal/chips.h"
 #include "player/internal/machine_state.h"
 #include "player/internal/plyr_internal.h"
+#include "player/internal/stems.h"
 
 using namespace vexa;
 
@@ -169,6 +170,7 @@ void plyr_shutdown(plyr_t *plyr)
         VEXAfree(plyr->disk);   // the instance owns its disk
     VEXAfree(plyr);
     st.current = nullptr;
+    stems_free();
     give_settings(st);
     debugmsg("plyr_shutdown(): leave\n");
 }

@@ -3,6 +3,7 @@
 #include "chips/mixer.h"
 #include "player/internal/counters.h"
 #include "player/internal/plyr_internal.h"
+#include "player/internal/stems.h"
 #include "player/internal/sysarea_tos.h"
 
 using namespace vexa;
@@ -18,6 +19,7 @@ int run_pass(plyr_t *p, int *status)
     plyr_run_report(p, KORVA_run_frame(cycles));
     sysarea_tos_trace(p->mem68);
     uint32_t *q = mix_buffer_get();
+    stems_mix(p, cycles);
     const int n = plyr_chips_mix(p, q, cycles);
     if (++p->pass_count >= p->track_passes) {
         *status |= PLYR_END;
@@ -65,6 +67,7 @@ int plyr_process(plyr_t *plyr, uint32_t *buffer, int count)
             pos = plyr->mix_pos;
         }
         int k = left < count ? left : count;
+        stems_take(pos, k);
         for (int i = 0; i < k; ++i)
             buffer[i] = pos[i];
         buffer += k;

@@ -11,10 +11,12 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "vexa/vexa.h"
 
@@ -163,13 +165,70 @@ public:
         return out;
     }
 
-    py::array_t<int16_t> render(double seconds) const
+    // The mix and every stem, as a dict: "mix" (frames, 2) and, for each voice heard in the
+    // track so far, its name and a (frames,) array.
+    py::dict render_stems(int64_t frames) const
+    {
+        if (frames < 0)
+            throw py::value_error("a negative length");
+        py::array_t<int16_t> mix({py::ssize_t(frames), py::ssize_t(2)});
+        std::vector<py::array_t<int16_t>> stems;
+        int16_t *to[VEXA_STEMS];
+        for (int s = 0; s < VEXA_STEMS; ++s) {
+            stems.emplace_back(py::ssize_t(frames));
+            to[s] = stems.back().mutable_data();
+        }
+        int16_t *out = mix.mutable_data();
+        int heard = 0;
+        int64_t n = checked_without_gil([&](vexa_player *p) {
+            int64_t r = vexa_render_stems(p, out, to, frames);
+            heard = vexa_stems_heard(p);
+            return r;
+        });
+        py::dict d;
+        if (n < frames)
+            mix.resize({py::ssize_t(n), py::ssize_t(2)});
+        d["mix"] = mix;
+        for (int s = 0; s < VEXA_STEMS; ++s) {
+            if (!(heard >> s & 1))
+                continue;
+            if (n < frames)
+                stems[size_t(s)].resize({py::ssize_t(n)});
+            d[vexa_stem_name(s)] = stems[size_t(s)];
+        }
+        return d;
+    }
+
+    int64_t frames_of(double seconds) const
     {
         if (!(seconds >= 0) || !std::isfinite(seconds))
             throw py::value_error("seconds must be a finite number, 0 or more");
         vexa_info i;
         checked([&](vexa_player *p) { return vexa_get_info(p, &i); });
-        return render_frames(int64_t(std::llround(seconds * i.rate)));
+        return int64_t(std::llround(seconds * i.rate));
+    }
+
+    py::object render(double seconds, bool voices) const
+    {
+        const int64_t frames = frames_of(seconds);
+        if (voices)
+            return render_stems(frames);
+        return render_frames(frames);
+    }
+
+    // The names of the voices a track uses (heard in its first `seconds`).
+    py::list track_voices(int track, double seconds) const
+    {
+        if (!(seconds >= 0) || !std::isfinite(seconds))
+            throw py::value_error("seconds must be a finite number, 0 or more");
+        const uint32_t ms = uint32_t(std::llround(std::min(seconds, 3600.0) * 1000));
+        int mask = checked_without_gil(
+            [&](vexa_player *p) { return vexa_track_stems(p, track ? track : vexa_current_track(p), ms ? ms : 1); });
+        py::list names;
+        for (int s = 0; s < VEXA_STEMS; ++s)
+            if (mask >> s & 1)
+                names.append(vexa_stem_name(s));
+        return names;
     }
 
     py::array_t<int16_t> next_block() const
@@ -223,6 +282,10 @@ PYBIND11_MODULE(vexa, m)
     for (int v = 0; v < VEXA_VOICES; ++v)
         voices.append(vexa_voice_name(v));
     m.attr("VOICES") = py::tuple(voices);
+    py::list stems;
+    for (int s = 0; s < VEXA_STEMS; ++s)
+        stems.append(vexa_stem_name(s));
+    m.attr("STEMS") = py::tuple(stems);
 
     py::class_<player_t>(m, "Player", "An open music file with its current track.")
         .def_property_readonly("info", &player_t::info, "the file: name, year, track count, default track, rate")
@@ -239,8 +302,13 @@ PYBIND11_MODULE(vexa, m)
             "repeat",
             [](const player_t &s, int n) { s.checked([n](vexa_player *p) { return vexa_set_repeat(p, n); }); },
             py::arg("count"), "plays the track `count` more times at its end (vexa.REPEAT_FOREVER: for ever; 0: stop)")
-        .def("render", &player_t::render, py::arg("seconds"),
-             "the next frames: int16 array of shape (frames, 2), shorter at the end of the track, empty after it")
+        .def("render", &player_t::render, py::arg("seconds"), py::arg("voices") = false,
+             "the next frames: int16 array of shape (frames, 2), shorter at the end of the track, empty after it; "
+             "voices=True: a dict of that array as 'mix' and, by name, an int16 array (frames,) of each voice "
+             "heard so far in the track, alone (from the same emulation)")
+        .def("voices", &player_t::track_voices, py::arg("track") = 0, py::arg("seconds") = 10.0,
+             "the names of the voices a track (0: the current one) uses: those heard in its first seconds; "
+             "the player is left where it was")
         .def("render_frames", &player_t::render_frames, py::arg("frames"), "like render, counted in frames")
         .def(
             "seek",

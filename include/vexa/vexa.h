@@ -196,6 +196,65 @@ int vexa_muted(const vexa_player *player, int voice);
  * outside 0..VEXA_VOICES-1. */
 const char *vexa_voice_name(int voice);
 
+/* ---- Stems: every voice on its own ----
+ *
+ * A stems render hands out the mix and, from the same run of the emulated machine, each
+ * voice of the track alone: that voice through the same output stage as the mix, as if
+ * every other voice were muted (what vexa_solo gives for it), one mono 16-bit sample per
+ * frame. The YM-2149's channels are the mean of the mix's two sides (alike unless an STE
+ * tune sets the LMC1992's balance), the DMA sound gives its left and right sides as two
+ * stems, and a Paula voice the side it plays on. The host's mutes act on the mix only.
+ *
+ *     int16_t mix[2 * 1024], a[1024], dma_l[1024];
+ *     int16_t *stems[VEXA_STEMS] = {0};     // NULL: that stem not wanted
+ *     stems[VEXA_STEM_YM_A] = a;
+ *     stems[VEXA_STEM_DMA_LEFT] = dma_l;
+ *     int64_t n = vexa_render_stems(p, mix, stems, 1024);
+ *
+ * The first stems render (or vexa_set_stems(p, 1)) turns stems on for the player: they are
+ * then made at every render, across tracks and seeks, for up to about the cost of the mix
+ * again, until vexa_set_stems(p, 0). Turned on in the middle of a track, the player plays
+ * the track again from its start to where it was, so that the stems are exact from there.
+ * Which voices a track uses: vexa_stems_heard (those heard so far in the track) or
+ * vexa_track_stems (those heard in a track's first seconds, the player left as it was).
+ * Stems of a voice a track's chips do not have are silence.
+ */
+
+/* The stems (bits of vexa_stems_heard and vexa_track_stems: 1 << stem). */
+enum {
+    VEXA_STEM_YM_A = 0,
+    VEXA_STEM_YM_B = 1,
+    VEXA_STEM_YM_C = 2,
+    VEXA_STEM_DMA_LEFT = 3,
+    VEXA_STEM_DMA_RIGHT = 4,
+    VEXA_STEM_PAULA_0 = 5,
+    VEXA_STEM_PAULA_1 = 6,
+    VEXA_STEM_PAULA_2 = 7,
+    VEXA_STEM_PAULA_3 = 8,
+    VEXA_STEMS = 9
+};
+
+/* The time vexa_track_stems plays when given 0 ms. */
+#define VEXA_STEMS_SCAN_MS 10000
+
+/* As vexa_render (same count, same end), and stems[s] gets the frames' samples of stem s
+ * for each stem whose pointer is not NULL. `interleaved_stereo` may be NULL when only
+ * stems are wanted; `stems` may be NULL (then it is vexa_render). */
+int64_t vexa_render_stems(vexa_player *player, int16_t *interleaved_stereo, int16_t *const stems[VEXA_STEMS],
+                          int64_t frames);
+/* Turns stems on (on != 0) or off for the player's renders: 0, or -1. */
+int vexa_set_stems(vexa_player *player, int on);
+/* The stems heard so far in the current track (a sample of theirs reached -54 dBFS): a
+ * mask of 1 << VEXA_STEM_ bits; 0 while stems are off; -1 for a NULL player. */
+int vexa_stems_heard(const vexa_player *player);
+/* The stems that track 1..track count uses: those heard in its first `ms` milliseconds
+ * (0: VEXA_STEMS_SCAN_MS), played without output. The player is left on the track and at
+ * the position it was, stems on or off as they were. A mask, or -1. */
+int vexa_track_stems(vexa_player *player, int track, uint32_t ms);
+/* The short name of a stem ("ym-a", "ym-b", "ym-c", "dma-left", "dma-right", "paula-0" ..
+ * "paula-3"), for file names and labels; NULL outside 0..VEXA_STEMS-1. */
+const char *vexa_stem_name(int stem);
+
 #ifdef __cplusplus
 }
 #endif

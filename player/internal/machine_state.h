@@ -11,6 +11,8 @@ struct plyr_t;
 
 namespace vexa {
 
+struct stems_t;
+
 struct plyr_state_t {
     plyr_t *current;         // the machine's instance, null when none
     uint8_t *mem68_block;    // the 68000 memory the instance allocated, released by shutdown...
@@ -20,6 +22,7 @@ struct plyr_state_t {
     uint32_t calls_traced;   // the system calls of the track already traced
     clocks_t clocks;
     song_watch_t watch;
+    stems_t *stems;   // every voice on its own, null until stems are first turned on
 };
 
 // The state of this thread's machine (plyr_machine_bind), or of the default machine.

@@ -159,3 +159,21 @@ def test_players_on_two_threads_render_as_alone():
         assert serial[source].shape == (4 * 44100, 2)
         np.testing.assert_array_equal(parallel[source], serial[source])
     assert not np.array_equal(serial[LAP], serial[ARDCORE])
+
+
+@need_fixtures
+def test_render_with_voices_gives_the_mix_and_each_voice_heard():
+    with vexa.open(LAP) as p:
+        plain = p.render(2)
+    with vexa.open(LAP) as p:
+        assert p.voices() == ["ym-a", "ym-b"]
+        assert p.position_ms == 0
+        got = p.render(2, voices=True)
+        np.testing.assert_array_equal(got["mix"], plain)
+        assert sorted(got) == ["mix", "ym-a", "ym-b"]
+        assert got["ym-a"].dtype == np.int16 and got["ym-a"].shape == (88200,)
+        # A voice alone is that voice soloed.
+        p.solo("ym-b")
+        p.select(1)
+        solo = p.render(2).astype(np.int32)
+        np.testing.assert_array_equal(got["ym-b"], (solo[:, 0] + solo[:, 1]) >> 1)
