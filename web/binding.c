@@ -167,6 +167,27 @@ EMSCRIPTEN_KEEPALIVE int web_render(vexa_player *p, int16_t *out, int frames)
     return (int)vexa_render(p, out, frames);
 }
 
+/* As web_render, and each stem's samples (mono) into its own run of `frames` samples of
+ * `stems`, in stem order. */
+EMSCRIPTEN_KEEPALIVE int web_render_stems(vexa_player *p, int16_t *out, int16_t *stems, int frames)
+{
+    int16_t *each[VEXA_STEMS];
+    for (int s = 0; s < VEXA_STEMS; ++s)
+        each[s] = frames > 0 ? stems + (size_t)s * (size_t)frames : NULL;
+    return (int)vexa_render_stems(p, out, each, frames);
+}
+
+EMSCRIPTEN_KEEPALIVE int web_set_stems(vexa_player *p, int on) { return vexa_set_stems(p, on); }
+
+EMSCRIPTEN_KEEPALIVE int web_stems_heard(vexa_player *p) { return vexa_stems_heard(p); }
+
+EMSCRIPTEN_KEEPALIVE int web_track_stems(vexa_player *p, int track, int ms)
+{
+    return vexa_track_stems(p, track, ms < 0 ? 0 : (uint32_t)ms);
+}
+
+EMSCRIPTEN_KEEPALIVE const char *web_stem_name(int stem) { return vexa_stem_name(stem); }
+
 EMSCRIPTEN_KEEPALIVE int web_seek(vexa_player *p, double ms) { return ms < 0 ? -1 : vexa_seek(p, (uint64_t)ms); }
 
 EMSCRIPTEN_KEEPALIVE double web_position(vexa_player *p) { return (double)vexa_position(p); }

@@ -124,7 +124,7 @@ test('the web player in headless Chromium', { timeout: 150000 }, async (t) => {
     const second = await scopes.screenshot();
     assert.notDeepEqual(first, second, 'the scope area changes while the tune plays');
     const voices = await page.$$eval('.scope', (boxes) => boxes.map((x) => x.dataset.voice));
-    assert.deepEqual(voices, ['0', '1', '2', '3'], 'YM A, B, C and the DMA of an STE tune');
+    assert.deepEqual(voices, ['0', '1'], 'one scope per voice the tune sounds: YM A and B');
     await page.click('.scope[data-voice="0"]');
     await waitFor(page, () => document.querySelector('.scope[data-voice="0"]').classList.contains('muted'));
     await new Promise((r) => setTimeout(r, 100));
@@ -137,7 +137,7 @@ test('the web player in headless Chromium', { timeout: 150000 }, async (t) => {
     }));
     const mid = 45;
     assert.ok(rows[0].every((y) => Math.abs(y - mid) <= 1), `muted YM A drawn flat (rows ${rows[0]})`);
-    assert.ok(rows.slice(1, 3).some((r) => r.some((y) => Math.abs(y - mid) > 2)), 'a voice heard has a wave');
+    assert.ok(rows[1].some((y) => Math.abs(y - mid) > 2), `YM B heard has a wave (rows ${rows[1]})`);
     await page.click('.scope[data-voice="0"]');
     await waitFor(page, () => !document.querySelector('.scope[data-voice="0"]').classList.contains('muted'));
   });

@@ -8,7 +8,7 @@ import { formatTime, showTracks } from './tracklist.js';
 const SEEK_MS = 5000;
 const VOLUME_STEP = 10;
 const VOLUME_MAX = 200;
-const HARDWARE_YM = 1, HARDWARE_STE = 2, HARDWARE_PAULA = 4;
+const HARDWARE_PAULA = 4;
 const VOICE_NAMES = ['YM A', 'YM B', 'YM C', 'DMA', 'Paula 0', 'Paula 1', 'Paula 2', 'Paula 3'];
 
 const $ = (id) => document.getElementById(id);
@@ -23,6 +23,9 @@ const page = {
   info: null,       // the file's record from the library
   track: 0,
   searching: false, // lengths are being searched
+  trackVoices: [],  // per track, the voices its first seconds sound (a mask), once scanned
+  heard: 0,         // the voices heard so far in the track playing
+  scoped: -1,       // the voices the scopes show
   muted: 0,
   solo: -1,
   volume: 100,
@@ -70,12 +73,14 @@ async function openFile(file) {
 
 const currentTrack = () => page.info?.tracks[page.track - 1];
 
-function trackVoices(track) {
-  const ids = [];
-  if (track.hardware & HARDWARE_YM) ids.push(0, 1, 2);
-  if (track.hardware & HARDWARE_STE) ids.push(3);
-  if (track.hardware & HARDWARE_PAULA) ids.push(4, 5, 6, 7);
-  return ids.map((id) => ({ id, name: VOICE_NAMES[id] }));
+// One scope per voice the track uses: those of its first seconds, and any heard since.
+function updateScopes() {
+  const mask = (page.trackVoices[page.track] || 0) | page.heard;
+  if (mask === page.scoped) return;
+  page.scoped = mask;
+  const voices = VOICE_NAMES.map((name, id) => ({ id, name })).filter((v) => (mask >> v.id) & 1);
+  setVoices(page.scopes, voices);
+  audio.scopeVoices(page.engine, mask);
 }
 
 function showFile() {
@@ -98,15 +103,17 @@ const handlers = {
     page.info = msg.info;
     page.track = msg.info.defaultTrack;
     const unknown = msg.info.tracks.map((t, i) => (t.lengthSource === 0 ? i + 1 : 0)).filter(Boolean);
+    const others = msg.info.tracks.map((t, i) => i + 1).filter((t) => t !== page.track);
     page.searching = unknown.length > 0;
-    audio.findLengths(page.engine, page.bytes, unknown);
+    page.trackVoices = [];
+    audio.scanFile(page.engine, page.bytes, [page.track, ...others], unknown);
     showFile();
   },
   start(msg) {
     page.track = msg.track;
     page.stopped = false;
-    const voices = trackVoices(currentTrack());
-    if (page.scopes.voices.map((v) => v.id).join() !== voices.map((v) => v.id).join()) setVoices(page.scopes, voices);
+    page.heard = 0;
+    updateScopes();
     showFile();
   },
   error(msg) {
@@ -121,7 +128,16 @@ const handlers = {
     if (msg.track === page.track && msg.info.lengthSource === 2) audio.setLength(page.engine, msg.track, msg.info.lengthMs);
     showFile();
   },
-  lengthsDone() {
+  trackVoices(msg) {
+    page.trackVoices[msg.track] = msg.voices;
+    if (msg.track === page.track) updateScopes();
+  },
+  heard(msg) {
+    if (msg.track !== page.track) return;
+    page.heard = msg.voices;
+    updateScopes();
+  },
+  scanDone() {
     page.searching = false;
     if (page.info) showFile();
   },
@@ -247,7 +263,9 @@ function frameLoop() {
     $('time').textContent = formatTime(ms);
     $('timefill').style.width = `${Math.min(100, (ms / Math.max(1, t.lengthMs)) * 100)}%`;
     $('timebar').setAttribute('aria-valuenow', String(Math.round(ms)));
-    $('play').innerHTML = page.stopped || audio.paused(e) ? '&#x25B6;' : '&#x23F8;';
+    const playing = !page.stopped && !audio.paused(e);
+    $('play').classList.toggle('playing', playing);
+    $('play').setAttribute('aria-label', playing ? 'Pause' : 'Play');
     drawScopes(page.scopes, e.gen, frame);
   }
   requestAnimationFrame(frameLoop);

@@ -1,5 +1,5 @@
 // The page's side of the sound: the AudioContext, the output worklet, the player worker and
-// the length worker, and the messages between them. The main thread only sends commands and
+// the scan worker, and the messages between them. The main thread only sends commands and
 // hears of positions and results; frames go from the player worker to the worklet directly.
 //
 //   page --commands--> player worker --frames (MessagePort)--> worklet --> gain --> speakers
@@ -38,8 +38,8 @@ function startWorker(file) {
   return new Worker(here(file), { type: 'module' });
 }
 
-// The engine record: `on` holds the page's handlers (ready, opened, error, start, voices,
-// mutes, length, ended, position).
+// The engine record: `on` holds the page's handlers (opened, error, start, voices, heard,
+// mutes, trackVoices, length, scanDone, ended, captured).
 export async function createEngine(on) {
   const wasm = await compileModule();
   const ctx = newContext();
@@ -50,7 +50,7 @@ export async function createEngine(on) {
   const engine = {
     ctx, node, gain, wasm, on, rate: ctx.sampleRate,
     player: startWorker('player-worker.js'),
-    lengths: null,
+    scan: null,     // the scan worker of the file open, while it runs
     fileId: 0,
     gen: -1,        // the generation (track start or seek) started last
     frame: 0,       // the worklet's frame of it at the context's `time`
@@ -100,25 +100,31 @@ export function openFile(engine, bytes, id) {
   engine.player.postMessage({ op: 'open', bytes: bytes.slice(0), id });
 }
 
-// Searches the song ends of `tracks` (1-based) of the file just opened; `bytes` is its data.
-export function findLengths(engine, bytes, tracks) {
+// Scans the file just opened (`bytes`): the voices of each of `tracks` (1-based, in that
+// order), and the song ends of those in `lengths`. Answers: trackVoices, length, scanDone.
+export function scanFile(engine, bytes, tracks, lengths) {
   engine.fileId += 1;
-  engine.lengths?.terminate();   // a search of the previous file is of no use any more
-  engine.lengths = null;
-  if (!tracks.length) return;
-  const worker = startWorker('length-worker.js');
+  engine.scan?.terminate();   // a scan of the previous file is of no use any more
+  const worker = startWorker('scan-worker.js');
   const file = engine.fileId;
   worker.onmessage = (e) => {
     if (file !== engine.fileId) return;
-    if (e.data.op === 'length') engine.on.length?.(e.data);
     if (e.data.op === 'done') {
       worker.terminate();
-      engine.on.lengthsDone?.();
+      engine.scan = null;
+      engine.on.scanDone?.();
+    } else {
+      engine.on[e.data.op]?.(e.data);
     }
   };
   worker.postMessage({ op: 'init', wasm: engine.wasm });
-  worker.postMessage({ op: 'find', file, bytes: bytes.slice(0), rate: engine.rate, tracks });
-  engine.lengths = worker;
+  worker.postMessage({ op: 'scan', file, bytes: bytes.slice(0), rate: engine.rate, tracks, lengths });
+  engine.scan = worker;
+}
+
+// The voices whose samples the page wants, for its scopes (a mask of 1 << voice).
+export function scopeVoices(engine, voices) {
+  engine.player.postMessage({ op: 'scopes', voices });
 }
 
 export function playTrack(engine, track, lengthMs) {

@@ -17,6 +17,8 @@ const state = {
   ahead: 0,         // frames sent in this generation and not yet played
   endFrame: Infinity, // a found length's end, when shorter than the library's own
   ended: false,     // the track's last frame has been sent
+  scoped: 0,        // the voices the page draws (a mask): their samples go to it
+  heard: 0,         // the voices heard so far in the track
 };
 
 const post = (msg, transfer) => self.postMessage(msg, transfer || []);
@@ -37,17 +39,31 @@ function restart() {
   pump();
 }
 
+// The voices' samples for the page's scopes, and which voices have been heard.
+function sendVoices(voices, n) {
+  if (n && state.scoped) {
+    const buffers = Object.values(voices).map((a) => a.buffer);
+    post({ op: 'voices', gen: state.gen, frame: state.frame, voices }, buffers);
+  }
+  const heard = vexa.voicesHeard(state.player);
+  if (heard !== state.heard) {
+    state.heard = heard;
+    post({ op: 'heard', track: state.track, voices: heard });
+  }
+}
+
 // Renders until the worklet has enough queued, or the track is over.
 function pump() {
   const target = Math.ceil(AHEAD_SECONDS * state.rate);
   while (state.player && !state.ended && state.ahead < target) {
     const want = Math.min(CHUNK, state.endFrame - state.frame);
-    const r = want > 0 ? vexa.render(state.player, want) : { samples: new Int16Array(0) };
+    const r = want > 0 ? vexa.render(state.player, want, state.scoped) : { samples: new Int16Array(0), voices: {} };
     if (r.error) return fail(r.error);
     const n = r.samples.length / 2;
     state.ended = n < CHUNK;
     state.out.postMessage({ op: 'audio', gen: state.gen, frame: state.frame, samples: r.samples, last: state.ended },
       [r.samples.buffer]);
+    sendVoices(r.voices, n);
     state.frame += n;
     state.ahead += n;
   }
@@ -63,6 +79,7 @@ function open(msg) {
   }
   vexa.closePlayer(state.player);
   state.player = r;
+  vexa.setStems(r, true);   // before the first frame: exact from the track's start
   post({ op: 'opened', info, id: msg.id });
   play({ track: msg.track || info.defaultTrack });
 }
@@ -71,6 +88,7 @@ function play(msg) {
   const r = vexa.selectTrack(state.player, msg.track);
   if (r.error) return fail(r.error);
   state.track = msg.track;
+  state.heard = 0;
   state.endFrame = msg.lengthMs ? frameAt(msg.lengthMs) : Infinity;
   restart();
 }
@@ -96,7 +114,11 @@ function voices(msg) {
   post({ op: 'mutes', mask: vexa.mutedMask(state.player) });
 }
 
-const commands = { open, play, seek, length, voices };
+function scopes(msg) {
+  state.scoped = msg.voices;
+}
+
+const commands = { open, play, seek, length, voices, scopes };
 
 function fromWorklet(msg) {
   if (msg.op === 'played' && msg.gen === state.gen) {
@@ -113,7 +135,7 @@ self.onmessage = async (e) => {
     state.out.onmessage = (ev) => fromWorklet(ev.data);
     state.m = await vexa.loadVexa(msg.wasm);
     post({ op: 'ready', version: state.m.UTF8ToString(state.m._web_version()) });
-  } else if (commands[msg.op] && (state.player || msg.op === 'open')) {
+  } else if (commands[msg.op] && (state.player || msg.op === 'open' || msg.op === 'scopes')) {
     commands[msg.op](msg);
   }
 };

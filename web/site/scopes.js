@@ -49,17 +49,32 @@ export function pushVoices(scopes, gen, frame, data) {
   }
 }
 
-// The start of the window ending at `end`: a rising zero crossing in the search span, so
-// that a steady wave stands still from one picture to the next.
-function triggered(ring, end) {
-  const first = end - WINDOW - SEARCH;
-  for (let f = end - WINDOW; f > first; --f) {
-    const a = ring[(f - 1) & (HISTORY - 1)];
-    const b = ring[f & (HISTORY - 1)];
-    if (a < 0 && b >= 0) return f;
+const at = (ring, f) => ring[f & (HISTORY - 1)];
+
+// The middle and the swing of the frames before `end`: a voice alone swings around a level
+// of its own (a YM-2149 channel between 0 and its volume), and may be quiet.
+function level(ring, end) {
+  let lo = Infinity, hi = -Infinity;
+  for (let f = end - WINDOW - SEARCH; f < end; ++f) {
+    const s = at(ring, f);
+    if (s < lo) lo = s;
+    if (s > hi) hi = s;
+  }
+  return { mid: (lo + hi) / 2, swing: (hi - lo) / 2 };
+}
+
+// The start of the window ending at `end`: a rising crossing of the middle in the search
+// span, so that a steady wave stands still from one picture to the next.
+function triggered(ring, end, mid) {
+  for (let f = end - WINDOW; f > end - WINDOW - SEARCH; --f) {
+    if (at(ring, f - 1) < mid && at(ring, f) >= mid) return f;
   }
   return end - WINDOW;
 }
+
+// The trace fills most of the height; a quiet voice is drawn no larger than 1/16 of full
+// scale would be, so that noise stays small.
+const MIN_SWING = 2048;
 
 function drawOne(v, end, flat) {
   const g = v.canvas.getContext('2d');
@@ -68,10 +83,12 @@ function drawOne(v, end, flat) {
   g.strokeStyle = flat ? '#3a4252' : '#5fb3f0';
   g.lineWidth = 1.5;
   g.beginPath();
-  const start = triggered(v.ring, end);
+  const { mid, swing } = level(v.ring, end);
+  const start = triggered(v.ring, end, mid);
+  const scale = ((h / 2) * 0.9) / Math.max(swing, MIN_SWING);
   for (let x = 0; x < w; ++x) {
-    const s = flat ? 0 : v.ring[(start + Math.floor((x * WINDOW) / w)) & (HISTORY - 1)];
-    const y = h / 2 - (s / 32768) * (h / 2) * 0.95;
+    const s = flat ? mid : at(v.ring, start + Math.floor((x * WINDOW) / w));
+    const y = h / 2 - (s - mid) * scale;
     if (x) g.lineTo(x, y); else g.moveTo(x, y);
   }
   g.stroke();

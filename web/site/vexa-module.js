@@ -4,6 +4,9 @@
 import createVexa from './vexa.js';
 
 export const VOICES = 8;
+export const STEMS = 9;
+// The voice of each stem (the DMA sound's two sides are one voice).
+const STEM_VOICE = [0, 1, 2, 3, 3, 4, 5, 6, 7];
 
 // The module, compiled from `wasm` (a WebAssembly.Module) when the page hands one over.
 export function loadVexa(wasm) {
@@ -88,19 +91,67 @@ export function voiceName(m, voice) {
   return text(m, m._web_voice_name(voice));
 }
 
+// The voices (a mask of 1 << voice) of a mask of stems.
+export function voicesOfStems(stems) {
+  let voices = 0;
+  for (let s = 0; s < STEMS; ++s) if ((stems >> s) & 1) voices |= 1 << STEM_VOICE[s];
+  return voices;
+}
+
+// Stems on or off for the player's renders (on from a track's start, so exact from there).
+export function setStems(p, on) {
+  p.m._web_set_stems(p.ptr, on ? 1 : 0);
+  p.stems = on;
+}
+
+// The voices heard so far in the track, while stems are on.
+export function voicesHeard(p) {
+  return voicesOfStems(Math.max(0, p.m._web_stems_heard(p.ptr)));
+}
+
+// The voices a track sounds in its first seconds (the player left where it was).
+export function trackVoices(p, track) {
+  const stems = p.m._web_track_stems(p.ptr, track, 0);
+  return stems < 0 ? { error: lastError(p) } : { voices: voicesOfStems(stems) };
+}
+
+// The render buffer: `frames` stereo frames, then a run of `frames` samples per stem.
 function reserve(p, frames) {
   if (p.frames >= frames) return true;
   if (p.buffer) p.m._free(p.buffer);
-  p.buffer = p.m._malloc(frames * 4);
+  p.buffer = p.m._malloc(frames * 2 * (2 + STEMS));
   p.frames = p.buffer ? frames : 0;
   return p.buffer !== 0;
 }
 
+// Each voice's samples (mono) from the stems of `n` frames, `stride` samples apart:
+// {voice: Int16Array}.
+function voicesOf(p, n, stride, wanted) {
+  const heap = p.m.HEAP16;
+  const base = p.buffer / 2 + 2 * p.frames;
+  const run = (s) => heap.subarray(base + s * stride, base + s * stride + n);
+  const out = {};
+  for (let s = 0; s < STEMS; ++s) {
+    const v = STEM_VOICE[s];
+    if (!((wanted >> v) & 1)) continue;
+    if (out[v]) {   // the DMA's right side: the voice is the mean of both
+      const left = out[v], right = run(s);
+      for (let i = 0; i < n; ++i) left[i] = (left[i] + right[i]) >> 1;
+    } else {
+      out[v] = run(s).slice();
+    }
+  }
+  return out;
+}
+
 // Up to `frames` frames as a new Int16Array (L, R, ...): fewer at the track's end, none
-// after it; {error} when the emulation fails.
-export function render(p, frames) {
+// after it; with stems on, also `voices`, the samples of each voice in the mask `wanted`.
+// {error} when the emulation fails.
+export function render(p, frames, wanted = 0) {
   if (!reserve(p, frames)) return { error: 'out of memory' };
-  const n = p.m._web_render(p.ptr, p.buffer, frames);
+  const stems = p.stems ? p.buffer + 4 * p.frames : 0;
+  const n = stems ? p.m._web_render_stems(p.ptr, p.buffer, stems, frames) : p.m._web_render(p.ptr, p.buffer, frames);
   if (n < 0) return { error: lastError(p) };
-  return { samples: new Int16Array(p.m.HEAP16.buffer, p.buffer, 2 * n).slice() };
+  const samples = new Int16Array(p.m.HEAP16.buffer, p.buffer, 2 * n).slice();
+  return stems ? { samples, voices: voicesOf(p, n, frames, wanted) } : { samples };
 }
