@@ -5,11 +5,12 @@
 //   node player_test.mjs --web build/web --vexa build/release/tools/vexa --fixtures ../shared/fixtures
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { parseArgs } from 'node:util';
+import { gzipSync } from 'node:zlib';
 
 import { openPage, waitFor } from './browser.mjs';
 
@@ -95,6 +96,14 @@ async function openFixture(page, file) {
 const heardMs = (page) => page.evaluate(() => {
   const { engine } = window.vexaPage.page;
   return (window.vexaPage.audio.heardFrame(engine) * 1000) / engine.rate;
+});
+
+// Every file of the folder, as a server would send it compressed: what a first visit loads.
+test('the whole page is under 1 MB to download, compressed', () => {
+  const files = readdirSync(opt.web);
+  const total = files.reduce((sum, f) => sum + gzipSync(readFileSync(join(opt.web, f)), { level: 9 }).length, 0);
+  assert.ok(files.includes('vexa.wasm') && files.includes('index.html'));
+  assert.ok(total < 1 << 20, `${total} bytes`);
 });
 
 test('the web player in headless Chromium', { timeout: 150000 }, async (t) => {

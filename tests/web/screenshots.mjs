@@ -9,7 +9,7 @@ const { values: opt, positionals } = parseArgs({
   options: { web: { type: 'string' }, out: { type: 'string' }, at: { type: 'string', default: '20' } },
 });
 
-const b = await openPage(opt.web, { width: 960, height: 720 });
+const b = await openPage(opt.web, { width: 960, height: 460 });
 try {
   await (await b.page.$('#file')).uploadFile(positionals[0]);
   await waitFor(b.page, () => window.vexaPage.page.engine?.gen > 0 && window.vexaPage.page.scoped > 0);
