@@ -87,6 +87,25 @@ function assertSameFrames(got, want, what) {
   assert.equal(first, -1, `${what}: first difference at frame ${first >> 1} (${got[first]} against ${want[first]})`);
 }
 
+// The rows of a scope's canvas with ink on them (runs in the page).
+const SCOPE_MIDDLE = 45;
+function inkedRows(canvas) {
+  const { data, width, height } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+  const rows = [];
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      if (data[4 * (y * width + x) + 3] > 0) {
+        rows.push(y);
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
+const scopeRows = (page) => page.$$eval('.scope canvas', (canvases, rows) => canvases.map(new Function(`return ${rows}`)()),
+  inkedRows.toString());
+
 async function openFixture(page, file) {
   const input = await page.$('#file');
   await input.uploadFile(file);
@@ -116,14 +135,18 @@ test('the web player in headless Chromium', { timeout: 150000 }, async (t) => {
   await page.evaluate(() => window.vexaPage.engine());
   const rate = await page.evaluate(() => window.vexaPage.page.engine.rate);
 
-  await t.test('2 s played through the worklet are the native render, frame for frame', async () => {
+  await t.test('2 s played through the worklet are the native render, frame for frame', async (t) => {
     await captureNext(page, 2 * rate);
     await openFixture(page, BLA);
     await waitFor(page, () => document.getElementById('title').textContent === 'Bla');
     const got = await waitCaptured(page);
     assertSameFrames(got, nativeRender(BLA, rate, 2), 'Bla.sndh');
+    // The scan worker finds the voices and the song end of the file's one track.
+    await waitFor(page, () => window.vexaPage.page.searching === false);
     assert.equal(await page.$eval('#track-rows', (tb) => tb.rows.length), 1);
-    assert.match(await page.$eval('#track-rows', (tb) => tb.rows[0].textContent), /Bla.*505.*1:31/);
+    assert.match(await page.$eval('#track-rows', (tb) => tb.rows[0].textContent), /Bla.*505.*1:31 \(found\)/);
+    const underruns = await page.evaluate(() => window.vexaPage.page.engine.underruns);
+    t.diagnostic(`worklet underruns so far: ${underruns}`);
   });
 
   await t.test('the scopes move, and a muted voice is flat', async () => {
@@ -136,17 +159,14 @@ test('the web player in headless Chromium', { timeout: 150000 }, async (t) => {
     assert.deepEqual(voices, ['0', '1'], 'one scope per voice the tune sounds: YM A and B');
     await page.click('.scope[data-voice="0"]');
     await waitFor(page, () => document.querySelector('.scope[data-voice="0"]').classList.contains('muted'));
-    await new Promise((r) => setTimeout(r, 100));
-    const rows = await page.$$eval('.scope canvas', (canvases) => canvases.map((c) => {
-      const { data, width, height } = c.getContext('2d').getImageData(0, 0, c.width, c.height);
-      const inked = new Set();
-      for (let y = 0; y < height; ++y)
-        for (let x = 0; x < width; ++x) if (data[4 * (y * width + x) + 3] > 0) inked.add(y);
-      return [...inked];
-    }));
-    const mid = 45;
-    assert.ok(rows[0].every((y) => Math.abs(y - mid) <= 1), `muted YM A drawn flat (rows ${rows[0]})`);
-    assert.ok(rows[1].some((y) => Math.abs(y - mid) > 2), `YM B heard has a wave (rows ${rows[1]})`);
+    // A voice may rest for a while: YM B is watched until it draws a wave, YM A never may.
+    for (let tries = 0; ; ++tries) {
+      const [a, b] = await scopeRows(page);
+      assert.ok(a.every((y) => Math.abs(y - SCOPE_MIDDLE) <= 1), `muted YM A drawn flat (rows ${a})`);
+      if (b.some((y) => Math.abs(y - SCOPE_MIDDLE) > 2)) break;
+      assert.ok(tries < 100, 'YM B, heard, draws a wave');
+      await new Promise((r) => setTimeout(r, 100));
+    }
     await page.click('.scope[data-voice="0"]');
     await waitFor(page, () => !document.querySelector('.scope[data-voice="0"]').classList.contains('muted'));
   });

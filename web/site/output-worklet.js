@@ -16,7 +16,8 @@ class VexaOutput extends AudioWorkletProcessor {
     this.played = 0;     // frames played since the last report to the worker
     this.sinceReport = 0;
     this.underruns = 0;
-    this.done = false;   // the generation's last frame has been played
+    this.flowing = false; // frames of the generation have come (before: its start, no glitch)
+    this.done = false;    // the generation's last frame has been played
     this.capture = null; // {want, got, left: Float32Array, right: Float32Array} for a test
     this.worker = null;
     this.port.onmessage = (e) => this.command(e.data);
@@ -39,10 +40,12 @@ class VexaOutput extends AudioWorkletProcessor {
       this.gen = msg.gen;
       this.frame = msg.frame;
       this.played = 0;
+      this.flowing = false;
       this.done = false;
       if (this.capture && !this.capture.armed && msg.frame === 0) this.capture.armed = true;
     } else if (msg.op === 'audio' && msg.gen === this.gen) {
       this.queue.push(msg);
+      this.flowing = true;
     }
   }
 
@@ -74,7 +77,7 @@ class VexaOutput extends AudioWorkletProcessor {
     if (i < left.length) {
       left.fill(0, i);
       right.fill(0, i);
-      if (this.gen >= 0 && !this.done) ++this.underruns; // the worker fell behind
+      if (this.flowing && !this.done) ++this.underruns; // the worker fell behind
     }
     this.report(left.length);
     return true;
