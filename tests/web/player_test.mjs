@@ -202,14 +202,18 @@ test('the web player in headless Chromium', { timeout: 150000 }, async (t) => {
     await waitFor(page, () => window.vexaPage.page.track === 1);
   });
 
-  await t.test('a corrupt file gets a clear message, and the page goes on', async () => {
-    const broken = join(scratch, 'broken.sndh');
-    writeFileSync(broken, Buffer.concat([Buffer.from('ICE!'), Buffer.from([0, 0, 0, 40, 0, 0, 16, 0]),
-      Buffer.alloc(40, 0xA5)]));
-    await openFixture(page, broken);
+  await t.test('a corrupt file dropped on the page gets a clear message, and the page goes on', async (t) => {
+    // An ICE header over bytes that do not depack.
+    const broken = Buffer.concat([Buffer.from('ICE!'), Buffer.from([0, 0, 0, 40, 0, 0, 16, 0]), Buffer.alloc(40, 0xA5)]);
+    await page.evaluate((bytes) => {
+      const drop = new DataTransfer();
+      drop.items.add(new File([new Uint8Array(bytes)], 'broken.sndh'));
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: drop, bubbles: true, cancelable: true }));
+    }, [...broken]);
     await waitFor(page, () => !document.getElementById('message').hidden);
     const text = await page.$eval('#message', (e) => e.textContent);
     assert.match(text, /^broken\.sndh: \S/, text);
+    t.diagnostic(`the page says: ${text}`);
     assert.doesNotMatch(text, /undefined|null|\[object/);
     assert.equal(await page.$eval('#track-rows', (tb) => tb.rows.length), 2, 'the file playing stays');
   });

@@ -31,7 +31,8 @@ export function openPlayer(m, bytes, rate) {
   m.HEAPU8.set(bytes, src);
   const player = m._web_open(src, bytes.length, rate);
   m._free(src);
-  if (!player) return { error: text(m, m._web_error(0)) };
+  // The library names bytes in memory "memory"; the page names the file instead.
+  if (!player) return { error: text(m, m._web_error(0)).replace(/^memory: /, '') };
   return {
     m, ptr: player, rate,
     frames: 0, buffer: 0, // the render buffer, grown on demand
