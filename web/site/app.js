@@ -102,6 +102,9 @@ const handlers = {
     page.opening.delete(msg.id);
     page.info = msg.info;
     page.track = msg.info.defaultTrack;
+    page.muted = 0;   // a new player: every voice heard
+    page.solo = -1;
+    setMuted(page.scopes, 0);
     const unknown = msg.info.tracks.map((t, i) => (t.lengthSource === 0 ? i + 1 : 0)).filter(Boolean);
     const others = msg.info.tracks.map((t, i) => i + 1).filter((t) => t !== page.track);
     page.searching = unknown.length > 0;
@@ -182,6 +185,7 @@ function togglePause() {
 }
 
 function stop() {
+  if (!page.engine) return;
   page.stopped = true;
   audio.pause(page.engine);
 }
@@ -287,7 +291,10 @@ function dropZone() {
 
 function start() {
   page.scopes = createScopes($('scopes'), clickVoice);
-  $('file').addEventListener('change', (e) => openFile(e.target.files[0]));
+  $('file').addEventListener('change', (e) => {
+    openFile(e.target.files[0]);
+    e.target.value = '';   // the same file chosen again opens again
+  });
   // Buttons give the focus back, so that the space key does not press them again.
   const button = (id, act) => $(id).addEventListener('click', (e) => { e.currentTarget.blur(); act(); });
   button('play', togglePause);

@@ -61,8 +61,16 @@ export async function createEngine(on) {
   node.port.postMessage({ op: 'worker', port: channel.port2 }, [channel.port2]);
   node.port.onmessage = (e) => fromWorklet(engine, e.data);
   engine.player.onmessage = (e) => fromPlayer(engine, e.data);
-  engine.player.onerror = (e) => on.error?.({ message: `the player stopped: ${e.message}` });
-  const ready = new Promise((resolve) => { engine.ready = resolve; });
+  // A worker that cannot start (no module workers, no WebAssembly) fails the engine.
+  const ready = new Promise((resolve, reject) => {
+    engine.ready = resolve;
+    engine.failed = (message) => reject(new Error(message));
+  });
+  engine.player.onerror = (e) => {
+    e.preventDefault();
+    engine.failed(e.message || 'the player worker cannot start');
+    on.error?.({ message: `the player stopped: ${e.message || 'an error in its worker'}` });
+  };
   engine.player.postMessage({ op: 'init', port: channel.port1, rate: engine.rate, wasm }, [channel.port1]);
   await ready;
   return engine;
@@ -72,6 +80,8 @@ function fromPlayer(engine, msg) {
   if (msg.op === 'ready') {
     engine.version = msg.version;
     engine.ready();
+  } else if (msg.op === 'failed') {
+    engine.failed(msg.message);
   } else if (msg.op === 'start') {
     // The worklet's reports of older generations no longer count.
     engine.gen = msg.gen;

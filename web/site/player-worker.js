@@ -133,7 +133,12 @@ self.onmessage = async (e) => {
     state.rate = msg.rate;
     state.out = msg.port;
     state.out.onmessage = (ev) => fromWorklet(ev.data);
-    state.m = await vexa.loadVexa(msg.wasm);
+    try {
+      state.m = await vexa.loadVexa(msg.wasm);
+    } catch (err) {
+      post({ op: 'failed', message: `the WebAssembly module cannot start: ${err.message || err}` });
+      return;
+    }
     post({ op: 'ready', version: state.m.UTF8ToString(state.m._web_version()) });
   } else if (commands[msg.op] && (state.player || msg.op === 'open' || msg.op === 'scopes')) {
     commands[msg.op](msg);

@@ -4,9 +4,9 @@
 // one track at a time, the track playing first.
 import * as vexa from './vexa-module.js';
 
-let m = null;
+let library = null;   // the module starting or started (a scan may come before it is)
 
-function scan(msg) {
+function scan(m, msg) {
   // At the page's rate, so that a found length ends on the frame the player would reach.
   const r = vexa.openPlayer(m, new Uint8Array(msg.bytes), msg.rate);
   if (r.error) return;
@@ -23,9 +23,10 @@ function scan(msg) {
 self.onmessage = async (e) => {
   const msg = e.data;
   if (msg.op === 'init') {
-    m = await vexa.loadVexa(msg.wasm);
-  } else if (msg.op === 'scan' && m) {
-    scan(msg);
+    library = vexa.loadVexa(msg.wasm).catch(() => null);   // no scan: the page plays on without
+  } else if (msg.op === 'scan') {
+    const m = await library;
+    if (m) scan(m, msg);
     self.postMessage({ op: 'done', file: msg.file });
   }
 };
