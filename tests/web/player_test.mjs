@@ -175,6 +175,7 @@ test('the web player in headless Chromium', { timeout: 150000 }, async (t) => {
     const bar = await page.$('#timebar');
     const box = await bar.boundingBox();
     await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    await waitFor(page, () => window.vexaPage.page.engine.seeking === null);   // the player is there
     const half = 91720 / 2;
     await waitFor(page, (h) => {
       const { engine } = window.vexaPage.page;

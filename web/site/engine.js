@@ -55,6 +55,7 @@ export async function createEngine(on) {
     gen: -1,        // the generation (track start or seek) started last
     frame: 0,       // the worklet's frame of it at the context's `time`
     time: 0,
+    seeking: null,  // the frame a seek asked for, until the player has got there
     underruns: 0,
   };
   const channel = new MessageChannel();
@@ -87,8 +88,10 @@ function fromPlayer(engine, msg) {
     engine.gen = msg.gen;
     engine.frame = msg.frame;
     engine.time = engine.ctx.currentTime;
+    engine.seeking = null;
     engine.on.start?.(msg);
   } else {
+    if (msg.op === 'error') engine.seeking = null;   // a seek that failed went nowhere
     engine.on[msg.op]?.(msg);
   }
 }
@@ -141,8 +144,11 @@ export function playTrack(engine, track, lengthMs) {
   engine.player.postMessage({ op: 'play', track, lengthMs });
 }
 
+// The time bar shows the target at once; a seek forward takes the time of playing to it.
 export function seekTo(engine, ms) {
-  engine.player.postMessage({ op: 'seek', ms: Math.max(0, Math.round(ms)) });
+  const to = Math.max(0, Math.round(ms));
+  engine.seeking = (to * engine.rate) / 1000;
+  engine.player.postMessage({ op: 'seek', ms: to });
 }
 
 export function setLength(engine, track, ms) {
@@ -175,6 +181,7 @@ export function resume(engine) {
 // The frame of the track heard now: the worklet's last report, moved on by the time since.
 export function heardFrame(engine) {
   if (engine.gen < 0) return 0;
+  if (engine.seeking !== null) return engine.seeking;
   if (paused(engine)) return engine.frame;
   const since = Math.max(0, engine.ctx.currentTime - engine.time);
   return engine.frame + Math.min(since, 0.1) * engine.rate;
