@@ -18,7 +18,7 @@ const { values: opt } = parseArgs({
   options: { web: { type: 'string' }, vexa: { type: 'string' }, fixtures: { type: 'string' } },
 });
 const BLA = join(opt.fixtures, 'sndh/Bla.sndh');
-const ONE_TUNE = join(opt.fixtures, 'sndh-archive/Mad_Max__Demos__Best_In_Galaxy__Harvey_Smiths_Show_Jumping.sndh');
+const ONE_TUNE = join(opt.fixtures, 'sndh-archive/Tao__Body_Language_UCM_16.sndh');   // plain, no "##"
 const scratch = mkdtempSync(join(tmpdir(), 'talvik-web-'));
 
 // The native library's frames (16-bit interleaved stereo) of `seconds` of a track.
@@ -196,7 +196,9 @@ test('the web player in headless Chromium', { timeout: 150000 }, async (t) => {
     await page.keyboard.press('n');
     await waitFor(page, () => window.vexaPage.page.track === 2);
     const got = await waitCaptured(page);
-    assertSameFrames(got, nativeRender(two, rate, 1, 2), 'track 2');
+    const want = nativeRender(two, rate, 1, 2);
+    assert.ok(want.some((v) => v !== 0), 'track 2 sounds in its first second');
+    assertSameFrames(got, want, 'track 2');
     assert.equal(await page.$eval('#track-rows tr.current', (r) => r.dataset.track), '2');
     assert.match(await page.$eval('#subtitle', (e) => e.textContent), /track 2 of 2/);
     await page.keyboard.press('p');
