@@ -95,9 +95,11 @@ function play(msg) {
 
 const frameAt = (ms) => Math.ceil((ms * state.rate) / 1000);
 
+// A seek that fails (past the end) is told, and the track plays on from wherever the
+// library left the player.
 function seek(msg) {
   const r = vexa.seek(state.player, msg.ms);
-  if (r.error) return fail(r.error);
+  if (r.error) post({ op: 'error', message: r.error });
   restart();
 }
 
