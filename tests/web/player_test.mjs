@@ -169,6 +169,19 @@ test('the web player in headless Chromium', { timeout: 150000 }, async (t) => {
     }
     await page.click('.scope[data-voice="0"]');
     await waitFor(page, () => !document.querySelector('.scope[data-voice="0"]').classList.contains('muted'));
+    // Shift-click: that voice alone; again: every voice back.
+    const muted = () => page.$$eval('.scope', (boxes) => boxes.map((x) => x.classList.contains('muted')));
+    await page.keyboard.down('Shift');
+    await page.click('.scope[data-voice="1"]');
+    await page.keyboard.up('Shift');
+    await waitFor(page, () => window.vexaPage.page.muted !== 0);
+    assert.deepEqual(await muted(), [true, false], 'YM B alone');
+    assert.equal(await page.evaluate(() => window.vexaPage.page.muted), 0xFD, 'every other voice muted');
+    await page.keyboard.down('Shift');
+    await page.click('.scope[data-voice="1"]');
+    await page.keyboard.up('Shift');
+    await waitFor(page, () => window.vexaPage.page.muted === 0);
+    assert.deepEqual(await muted(), [false, false]);
   });
 
   await t.test('a click on the time bar seeks there', async () => {
@@ -186,6 +199,17 @@ test('the web player in headless Chromium', { timeout: 150000 }, async (t) => {
     await new Promise((r) => setTimeout(r, 500));
     assert.ok((await heardMs(page)) > before, 'it plays on from there');
     assert.match(await page.$eval('#time', (e) => e.textContent), /^0:4[5-9]$/);
+    // The space key pauses (the time stands) and plays on.
+    await page.keyboard.press(' ');
+    await waitFor(page, () => window.vexaPage.page.engine.ctx.state === 'suspended');
+    const paused = await heardMs(page);
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal(await heardMs(page), paused, 'paused');
+    await page.keyboard.press(' ');
+    await waitFor(page, (at) => {
+      const { engine } = window.vexaPage.page;
+      return (window.vexaPage.audio.heardFrame(engine) * 1000) / engine.rate > at + 100;
+    }, paused);
   });
 
   await t.test('the next track plays from its start, as the native render of that track', async () => {
