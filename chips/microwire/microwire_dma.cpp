@@ -37,7 +37,12 @@ uint64_t step_for_mode(const mw_t &mw)
     return bytes / (uint64_t(STE_DMA_DIVIDER) * out_rate(mw));
 }
 
+// The two functions below divide in 64 bits where the numbers allow it, with the same
+// result: a 128-bit division is a slow library call on some targets (WebAssembly).
+constexpr uint64_t STEP_64 = uint64_t(1) << 40;   // step x (a tick count below MW_CPU_HZ) fits
+
 // Bytes moved from `base` to tick t (t >= base). A whole output frame moves exactly `step`.
+// step x dt / MW_CPU_HZ, as step x (whole frames) plus the part of the last one.
 uint64_t moved(const mw_dma_t &d, int64_t t)
 {
     const int64_t dt = t - d.base;
@@ -45,7 +50,9 @@ uint64_t moved(const mw_dma_t &d, int64_t t)
         return d.step;
     if (dt <= 0)
         return 0;
-    return uint64_t(mw_u128(d.step) * uint64_t(dt) / MW_CPU_HZ);
+    const uint64_t frames = uint64_t(dt) / MW_CPU_HZ, rest = uint64_t(dt) % MW_CPU_HZ;
+    const uint64_t part = d.step < STEP_64 ? d.step * rest / MW_CPU_HZ : uint64_t(mw_u128(d.step) * rest / MW_CPU_HZ);
+    return d.step * frames + part;
 }
 
 // The tick at which the position has moved `bytes` past `counter`.
@@ -53,6 +60,8 @@ int64_t tick_after(const mw_dma_t &d, mw_u128 bytes)
 {
     if (!d.step)
         return INT64_MAX;
+    if (bytes <= (UINT64_MAX - d.step) / MW_CPU_HZ)
+        return d.base + int64_t((uint64_t(bytes) * MW_CPU_HZ + d.step - 1) / d.step);
     return d.base + int64_t((bytes * MW_CPU_HZ + d.step - 1) / d.step);
 }
 
