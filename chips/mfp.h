@@ -17,5 +17,8 @@ int mfp_init(void);
 int mfp_reset(void);
 // A DMA sound frame end at `cycle` of the pass: one event on timer A's input.
 void mfp_dma_frame_end(uint32_t cycle);
+// Whether frame ends reach the MFP at all (timer A counts them); when not, the DMA need
+// not work out their cycles.
+bool mfp_hears_dma_frame_ends(void);
 
 }   // namespace vexa

@@ -229,6 +229,8 @@ void mfp_dma_frame_end(uint32_t cycle)
     mfp.a_due = cycle;
 }
 
+bool mfp_hears_dma_frame_ends(void) { return counting_events(mfp_now()); }
+
 int mfp_init(void) { return mfp_reset(); }
 
 }   // namespace vexa

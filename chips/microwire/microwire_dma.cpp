@@ -77,29 +77,42 @@ void stop(mw_t &mw)
     latch_registers(mw);
 }
 
-// A frame end at tick t: the MFP hears it; the frame reloads or playback stops. A frame
-// that would be empty or reversed stops playback rather than loop for ever.
-void frame_end(mw_t &mw, int64_t t)
-{
-    mw_dma_t &d = mw.dma;
-    mfp_dma_frame_end(cycle_of(mw, t));
-    const uint64_t start = reg_address(mw, MW_START), end = reg_address(mw, MW_END);
-    if (!(mw.image[MW_CONTROL] & MW_LOOP) || end <= start) {
-        stop(mw);
-        return;
-    }
-    d.counter = d.counter - d.end + start;
-    d.end = end;
-}
-
 // Every frame end up to tick t, however many (a frame shorter than one output frame
-// ends several times in one).
+// ends several times in one). Each one pulses the MFP's timer A input at its tick, and the
+// frame reloads from the start and end registers or playback stops; a frame that would be
+// empty or reversed stops playback rather than loop for ever. The registers cannot change
+// in between (no instruction runs here), so they are read once; while the MFP does not
+// listen, the ends need no tick and a run of whole frames is skipped in one step.
 void frame_ends_to(mw_t &mw, int64_t t)
 {
     mw_dma_t &d = mw.dma;
-    while (playing(mw) && d.counter + moved(d, t) >= d.end) {
-        const int64_t at = d.counter >= d.end ? d.base : tick_after(d, d.end - d.counter);
-        frame_end(mw, at < d.base ? d.base : at);
+    if (!playing(mw))
+        return;
+    const uint64_t moved_to_t = moved(d, t);
+    if (d.counter + moved_to_t < d.end)
+        return;
+    const uint64_t start = reg_address(mw, MW_START), end = reg_address(mw, MW_END);
+    const bool loops = (mw.image[MW_CONTROL] & MW_LOOP) && end > start;
+    const bool heard = mfp_hears_dma_frame_ends();
+    for (;;) {
+        if (heard) {
+            const int64_t at = d.counter >= d.end ? d.base : tick_after(d, d.end - d.counter);
+            mfp_dma_frame_end(cycle_of(mw, at < d.base ? d.base : at));
+        }
+        if (!loops) {
+            stop(mw);
+            return;
+        }
+        d.counter = d.counter - d.end + start;
+        d.end = end;
+        const uint64_t pos = d.counter + moved_to_t;
+        if (pos < end)
+            return;
+        if (!heard) {   // the whole frames that end before t, all at once
+            const uint64_t len = end - start;
+            d.counter -= (pos - end) / len * len;
+            d.end = end;
+        }
     }
 }
 
