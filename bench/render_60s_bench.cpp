@@ -11,9 +11,6 @@
 #include "bench/bench_player.h"
 #include "files/vexa_msg.h"
 #include "tests/support/files.h"
-#ifdef TALVIK_BENCH_INTRO_TUNE
-#include "intro/data/tune.h"
-#endif
 
 using namespace vexa;
 
@@ -25,8 +22,13 @@ constexpr int SECONDS = 60;
 // Starts the disk's default track with no end of its own; false when it does not start.
 bool start_default(plyr_t *p)
 {
+    // With a track playing, the call that applies the change returns before writing a frame;
+    // without one, a count of 0 stops it there.
     uint32_t unused;
-    if (plyr_play(p, p->disk->default_music + 1) < 0 || plyr_process(p, &unused, 0) != PLYR_CHANGE)
+    if (plyr_play(p, p->disk->default_music + 1) < 0)
+        return false;
+    const int r = plyr_process(p, &unused, p->cur_music ? 1 : 0);
+    if (r < 0 || !(r & PLYR_CHANGE))
         return false;
     p->track_passes = UINT32_MAX;
     return true;
@@ -74,11 +76,8 @@ void BM_render_60s(benchmark::State &state, const std::string &fixture)
 void BM_render_60s_paula(benchmark::State &state) { render_60s(state, bench_paula_disk()); }
 BENCHMARK(BM_render_60s_paula)->Unit(benchmark::kMillisecond);
 
-#ifdef TALVIK_BENCH_INTRO_TUNE
-void BM_render_60s_intro(benchmark::State &state)
-{
-    render_60s(state, std::vector<uint8_t>(intro_tune, intro_tune + intro_tune_size));
-}
+#ifdef TALVIK_INTRO_TUNE_FILE
+void BM_render_60s_intro(benchmark::State &state) { render_60s(state, support_read_file(TALVIK_INTRO_TUNE_FILE)); }
 BENCHMARK(BM_render_60s_intro)->Unit(benchmark::kMillisecond);
 #endif
 

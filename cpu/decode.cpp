@@ -416,4 +416,43 @@ korva_op_t korva_decode_resolve(uint16_t w)
     return follow(follow(follow(first, line_by_rx, rx), shift_by_rx, rx), by_ry_dispatches, w & 7);
 }
 
+korva_op_t korva_dispatch[0x10000];
+
+namespace {
+
+// The table of 8 that a second-level entry indexes, or null for a final handler.
+template <typename T> const korva_op_t *table_of(korva_op_t h, const T &dispatches)
+{
+    for (const dispatch_t &d : dispatches)
+        if (d.dispatch == h)
+            return d.table;
+    return nullptr;
+}
+
+// Every opcode of a first-level entry (line, op and mode fixed) by its register fields: the
+// entry's searches made once for all 64 of them, so that the table costs well under a
+// millisecond at start-up.
+void fill_entry(uint32_t index)
+{
+    const korva_op_t first = korva_decode[index];
+    const korva_op_t *by_rx = table_of(first, line_by_rx);
+    if (!by_rx)
+        by_rx = table_of(first, shift_by_rx);
+    const uint32_t base = (index >> 6) << 12 | (index & 0x3F) << 3;
+    for (uint32_t rx = 0; rx < 8; ++rx) {
+        const korva_op_t h = by_rx ? by_rx[rx] : first;
+        const korva_op_t *by_ry = table_of(h, by_ry_dispatches);
+        for (uint32_t ry = 0; ry < 8; ++ry)
+            korva_dispatch[base | rx << 9 | ry] = by_ry ? by_ry[ry] : h;
+    }
+}
+
+[[maybe_unused]] const bool dispatch_filled = [] {
+    for (uint32_t index = 0; index < 1024; ++index)
+        fill_entry(index);
+    return true;
+}();
+
+}   // namespace
+
 }   // namespace vexa

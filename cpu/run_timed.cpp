@@ -130,17 +130,18 @@ enum step_end { STEP_RETURNED, STEP_STOPPED, STEP_BUDGET };
 // approximation of that (where the odd cycles fall inside the instruction is not modelled).
 inline uint32_t bus_slots(uint32_t cycles) { return (cycles + 3) & ~3u; }
 
-// The clock is kept in a register and stored for the chips before every instruction.
+// The clock and the budget are kept in registers (the clock stored for the chips before
+// every instruction, the budget given back at the end).
 step_end step_until(korva_t &korva, uint32_t level, uint32_t &budget)
 {
-    uint32_t clock = korva.clock;
+    uint32_t clock = korva.clock, left = budget;
     step_end end = STEP_STOPPED;
     while (clock < korva.stop) {
-        if (budget == 0) [[unlikely]] {
+        if (left == 0) [[unlikely]] {
             end = STEP_BUDGET;
             break;
         }
-        --budget;
+        --left;
         korva_step_inline(korva);   // its handler charges its time first thing
         clock += bus_slots(korva.last);
         korva.clock = clock;
@@ -149,6 +150,7 @@ step_end step_until(korva_t &korva, uint32_t level, uint32_t &budget)
             break;
         }
     }
+    budget = left;
     korva.last = 0;
     return end;
 }

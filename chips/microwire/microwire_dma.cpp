@@ -108,11 +108,9 @@ void frame_ends_to(mw_t &mw, int64_t t)
         const uint64_t pos = d.counter + moved_to_t;
         if (pos < end)
             return;
-        if (!heard) {   // the whole frames that end before t, all at once
-            const uint64_t len = end - start;
+        const uint64_t len = end - start;
+        if (!heard && pos - end >= len)   // the whole frames that end before t, all at once
             d.counter -= (pos - end) / len * len;
-            d.end = end;
-        }
     }
 }
 
