@@ -416,43 +416,76 @@ korva_op_t korva_decode_resolve(uint16_t w)
     return follow(follow(follow(first, line_by_rx, rx), shift_by_rx, rx), by_ry_dispatches, w & 7);
 }
 
-korva_op_t korva_dispatch[0x10000];
-
 namespace {
 
-// The table of 8 that a second-level entry indexes, or null for a final handler.
-template <typename T> const korva_op_t *table_of(korva_op_t h, const T &dispatches)
+// Every handler an opcode can end at, listed by where it stands: the first-level entries,
+// then the eight entries of each table a second-level entry indexes (by rx for lines 0 and
+// 4 and the memory shifts, by ry for the groups that read their register field).
+constexpr size_t LINE_AT = 1024, SHIFT_AT = LINE_AT + 8 * line_by_rx.size(), RY_AT = SHIFT_AT + 8 * shift_by_rx.size(),
+                 HANDLERS = RY_AT + 8 * (sizeof by_ry_dispatches / sizeof by_ry_dispatches[0]);
+static_assert(HANDLERS == KORVA_HANDLERS);
+
+template <typename T> constexpr void list_tables(std::array<korva_op_t, HANDLERS> &h, size_t at, const T &dispatches)
 {
     for (const dispatch_t &d : dispatches)
-        if (d.dispatch == h)
-            return d.table;
-    return nullptr;
+        for (int r = 0; r < 8; ++r)
+            h[at++] = d.table[r];
 }
 
-// Every opcode of a first-level entry (line, op and mode fixed) by its register fields: the
-// entry's searches made once for all 64 of them, so that the table costs well under a
-// millisecond at start-up.
-void fill_entry(uint32_t index)
+constexpr std::array<korva_op_t, HANDLERS> build_handlers()
 {
-    const korva_op_t first = korva_decode[index];
-    const korva_op_t *by_rx = table_of(first, line_by_rx);
-    if (!by_rx)
-        by_rx = table_of(first, shift_by_rx);
-    const uint32_t base = (index >> 6) << 12 | (index & 0x3F) << 3;
-    for (uint32_t rx = 0; rx < 8; ++rx) {
-        const korva_op_t h = by_rx ? by_rx[rx] : first;
-        const korva_op_t *by_ry = table_of(h, by_ry_dispatches);
-        for (uint32_t ry = 0; ry < 8; ++ry)
-            korva_dispatch[base | rx << 9 | ry] = by_ry ? by_ry[ry] : h;
-    }
+    std::array<korva_op_t, HANDLERS> h{};
+    for (size_t i = 0; i < LINE_AT; ++i)
+        h[i] = korva_decode[i];
+    list_tables(h, LINE_AT, line_by_rx);
+    list_tables(h, SHIFT_AT, shift_by_rx);
+    list_tables(h, RY_AT, by_ry_dispatches);
+    return h;
 }
 
-[[maybe_unused]] const bool dispatch_filled = [] {
-    for (uint32_t index = 0; index < 1024; ++index)
-        fill_entry(index);
-    return true;
-}();
+// Where in the list the tables of a second-level entry begin, or HANDLERS for a final handler.
+template <typename T> constexpr size_t tables_at(korva_op_t h, const T &dispatches, size_t at)
+{
+    for (const dispatch_t &d : dispatches) {
+        if (d.dispatch == h)
+            return at;
+        at += 8;
+    }
+    return HANDLERS;
+}
+
+// The handler an opcode ends at, given where its first-level entry's rx table stands.
+constexpr uint16_t final_index(korva_op_t h, size_t index, size_t rx_at, uint32_t rx, uint32_t ry)
+{
+    const size_t at = rx_at < HANDLERS ? rx_at + rx : index;
+    const korva_op_t chosen = rx_at < HANDLERS ? build_handlers()[at] : h;
+    const size_t ry_at = tables_at(chosen, by_ry_dispatches, RY_AT);
+    return uint16_t(ry_at < HANDLERS ? ry_at + ry : at);
+}
+
+// Every opcode by its first-level entry (line, op and mode) and its register fields, the
+// entry's searches made once for all 64 of them.
+constexpr std::array<uint16_t, 0x10000> build_dispatch()
+{
+    std::array<uint16_t, 0x10000> t{};
+    for (uint32_t index = 0; index < 1024; ++index) {
+        const korva_op_t first = korva_decode[index];
+        size_t rx_at = tables_at(first, line_by_rx, LINE_AT);
+        if (rx_at == HANDLERS)
+            rx_at = tables_at(first, shift_by_rx, SHIFT_AT);
+        const uint32_t base = (index >> 6) << 12 | (index & 0x3F) << 3;
+        for (uint32_t rx = 0; rx < 8; ++rx)
+            for (uint32_t ry = 0; ry < 8; ++ry)
+                t[base | rx << 9 | ry] = final_index(first, index, rx_at, rx, ry);
+    }
+    return t;
+}
 
 }   // namespace
+
+// Made by the compiler. The index table holds no address, so it is plain read-only data:
+// shared by every process, and only the pages of the opcodes a program runs are read in.
+constexpr std::array<korva_op_t, HANDLERS> korva_handlers = build_handlers();
+constexpr std::array<uint16_t, 0x10000> korva_dispatch = build_dispatch();
 
 }   // namespace vexa
