@@ -72,12 +72,19 @@ bool configured_default_ms(uint32_t &ms, std::string &reason)
 }
 
 // Without --scan nothing is emulated: a track shows its tag, else the default time, not
-// searched. With --scan every track is searched, the tracks side by side. False with
-// `reason` only when no player can start at all.
-bool find_lengths(const std::string &path, const disk_t &d, std::vector<song_length_t> &out, std::string &reason)
+// searched. With --scan every track of every file was searched before, the tracks side by
+// side. False with `reason` only when no player can start at all.
+std::vector<song_scan_t> scans;   // with --scan: of each file, in order, searched before any is shown
+size_t file_at = 0;               // the file being shown
+
+bool find_lengths(const disk_t &d, std::vector<song_length_t> &out, std::string &reason)
 {
-    if (opt.scan)
-        return song_scan_file(path, d, out, reason);
+    if (opt.scan) {
+        song_scan_t &scan = scans[file_at];
+        out = scan.lengths;
+        reason = scan.ok ? "the file changed while it was searched" : scan.reason;
+        return scan.ok && out.size() == size_t(d.nb_musics);
+    }
     out.assign(size_t(d.nb_musics), song_length_t{});
     uint32_t default_ms = 0;
     for (int i = 0; i < d.nb_musics; ++i) {
@@ -215,7 +222,10 @@ int run()
 {
     int status = EXIT_DONE;
     bool first = true;
-    for (const std::string &path : opt.files) {
+    if (opt.scan)
+        scans = song_scan_files(opt.files);
+    for (file_at = 0; file_at < opt.files.size(); ++file_at) {
+        const std::string &path = opt.files[file_at];
         std::string reason;
         disk_t *d = music_file_load(path, reason);
         if (!d) {
@@ -224,7 +234,7 @@ int run()
             continue;
         }
         std::vector<song_length_t> lengths;
-        if (!find_lengths(path, *d, lengths, reason)) {
+        if (!find_lengths(*d, lengths, reason)) {
             VEXAfree(d);
             std::fflush(stdout);
             status = report_failure(path, reason);
