@@ -152,6 +152,41 @@ void render_one(mw_t &mw, dma_ram_t ram)
     }
 }
 
+// Up to `frames` frames that each move the position by exactly one step and meet no frame
+// end: the usual stretch between two frame ends, made without render_one's checks, to the
+// same bytes. Frames that reach a frame end, or follow a change of time base, are left to
+// render_one.
+void render_steady(mw_t &mw, dma_ram_t ram, int64_t frames)
+{
+    mw_dma_t &d = mw.dma;
+    if (frames < 2 || !playing(mw) || !d.heard || d.next - d.base != MW_CPU_HZ || d.step == 0 || d.counter >= d.end)
+        return;
+    const int64_t room = MIX_BUFFER_FRAMES - d.done;
+    // Frame k (from 1) lies at counter + k x step, below the end while k x step < end - counter.
+    const uint64_t before_end = (d.end - d.counter - 1) / d.step;
+    frames = frames < room ? frames : room;
+    frames = uint64_t(frames) < before_end ? frames : int64_t(before_end);
+    const bool mono = mw.image[MW_MODE] & MW_MONO;
+    uint64_t counter = d.counter;
+    mw_pair_t *out = d.pairs + d.done;
+    for (int64_t k = 0; k < frames; ++k) {
+        counter += d.step;
+        const uint32_t a = uint32_t(counter >> MW_FRAC_BITS);
+        if (mono) {
+            const int8_t v = sample_at(ram, a);
+            out[k] = {v, v};
+        } else {
+            out[k] = {sample_at(ram, a & ~1u), sample_at(ram, (a & ~1u) + 1)};
+        }
+    }
+    if (frames <= 0)
+        return;
+    d.counter = counter;
+    d.next += frames * MW_CPU_HZ;
+    d.base = d.next - MW_CPU_HZ;
+    d.done += int(frames);
+}
+
 // Frames while the DMA is stopped, up to `count` frames of the pass: silence, written
 // out only when the pass has DMA sound in it.
 void skip_silent(mw_dma_t &d, int count)
@@ -200,7 +235,9 @@ void mw_dma_run_to(int64_t t, const uint8_t *memory)
         // takes these frames, but the DMA must go on, its frame ends counted.
         if (d.done == MIX_BUFFER_FRAMES)
             d.done = 0;
-        render_one(mw, ram);
+        render_steady(mw, ram, (t - d.next + MW_CPU_HZ - 1) / MW_CPU_HZ);
+        if (d.next < t)
+            render_one(mw, ram);
     }
     frame_ends_to(mw, t);
     advance_now(d, t);
@@ -215,8 +252,11 @@ void mw_dma_render_frames(int count, const uint8_t *memory)
     if (!playing(mw))
         skip_silent(d, count);
     const dma_ram_t ram = dma_ram(memory);
-    while (d.done < count)
-        render_one(mw, ram);
+    while (d.done < count) {
+        render_steady(mw, ram, count - d.done);
+        if (d.done < count)
+            render_one(mw, ram);
+    }
     frame_ends_to(mw, d.next);   // the frames span up to the next one
     advance_now(d, d.next);
 }
