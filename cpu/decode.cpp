@@ -444,7 +444,7 @@ constexpr std::array<korva_op_t, HANDLERS> build_handlers()
 }
 
 // Where in the list the tables of a second-level entry begin, or HANDLERS for a final handler.
-template <typename T> constexpr size_t tables_at(korva_op_t h, const T &dispatches, size_t at)
+template <typename T> size_t tables_at(korva_op_t h, const T &dispatches, size_t at)
 {
     for (const dispatch_t &d : dispatches) {
         if (d.dispatch == h)
@@ -454,38 +454,39 @@ template <typename T> constexpr size_t tables_at(korva_op_t h, const T &dispatch
     return HANDLERS;
 }
 
-// The handler an opcode ends at, given where its first-level entry's rx table stands.
-constexpr uint16_t final_index(korva_op_t h, size_t index, size_t rx_at, uint32_t rx, uint32_t ry)
+}   // namespace
+
+constexpr std::array<korva_op_t, HANDLERS> korva_handlers = build_handlers();
+std::array<uint16_t, 0x10000> korva_dispatch;
+
+namespace {
+
+// The place of the handler an opcode ends at, given where its first-level entry's rx
+// table stands.
+uint16_t final_index(size_t index, size_t rx_at, uint32_t rx, uint32_t ry)
 {
     const size_t at = rx_at < HANDLERS ? rx_at + rx : index;
-    const korva_op_t chosen = rx_at < HANDLERS ? build_handlers()[at] : h;
-    const size_t ry_at = tables_at(chosen, by_ry_dispatches, RY_AT);
+    const size_t ry_at = tables_at(korva_handlers[at], by_ry_dispatches, RY_AT);
     return uint16_t(ry_at < HANDLERS ? ry_at + ry : at);
 }
 
-// Every opcode by its first-level entry (line, op and mode) and its register fields, the
-// entry's searches made once for all 64 of them.
-constexpr std::array<uint16_t, 0x10000> build_dispatch()
-{
-    std::array<uint16_t, 0x10000> t{};
+// Every opcode by its first-level entry (line, op and mode) and its register fields, each
+// entry's searches made once for all 64 of them: filled at start-up in well under a
+// millisecond (function addresses cannot be compared while compiling under every option
+// the sanitizer builds use).
+[[maybe_unused]] const bool dispatch_filled = [] {
     for (uint32_t index = 0; index < 1024; ++index) {
-        const korva_op_t first = korva_decode[index];
-        size_t rx_at = tables_at(first, line_by_rx, LINE_AT);
+        size_t rx_at = tables_at(korva_decode[index], line_by_rx, LINE_AT);
         if (rx_at == HANDLERS)
-            rx_at = tables_at(first, shift_by_rx, SHIFT_AT);
+            rx_at = tables_at(korva_decode[index], shift_by_rx, SHIFT_AT);
         const uint32_t base = (index >> 6) << 12 | (index & 0x3F) << 3;
         for (uint32_t rx = 0; rx < 8; ++rx)
             for (uint32_t ry = 0; ry < 8; ++ry)
-                t[base | rx << 9 | ry] = final_index(first, index, rx_at, rx, ry);
+                korva_dispatch[base | rx << 9 | ry] = final_index(index, rx_at, rx, ry);
     }
-    return t;
-}
+    return true;
+}();
 
 }   // namespace
-
-// Made by the compiler. The index table holds no address, so it is plain read-only data:
-// shared by every process, and only the pages of the opcodes a program runs are read in.
-constexpr std::array<korva_op_t, HANDLERS> korva_handlers = build_handlers();
-constexpr std::array<uint16_t, 0x10000> korva_dispatch = build_dispatch();
 
 }   // namespace vexa

@@ -244,7 +244,7 @@ korva_op_t korva_decode_resolve(uint16_t w);
 // the place of opcode w's handler in korva_handlers.
 constexpr size_t KORVA_HANDLERS = 1728;
 extern const std::array<korva_op_t, KORVA_HANDLERS> korva_handlers;
-extern const std::array<uint16_t, 0x10000> korva_dispatch;
+extern std::array<uint16_t, 0x10000> korva_dispatch;   // filled at start-up
 
 // Executes the instruction at pc.
 inline void korva_step_inline(korva_t &korva)
