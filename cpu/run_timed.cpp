@@ -186,9 +186,9 @@ run_end run_to_level(korva_t &korva, uint32_t level, uint32_t end, bool init, ui
             *status = report_cut(korva, "instructions", KORVA_RUN_LIMIT);
             return RUN_CUT;
         }
-        if (korva.io_written) {   // a chip's next event may have moved
+        if (korva.io_written) {   // the interrupt source's next event may have moved
             korva.io_written = false;
-            refresh_dues(korva);
+            korva.ts.irq_due = due_from(korva.ts.irq, korva.clock);
         }
     }
 }
