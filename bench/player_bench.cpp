@@ -3,83 +3,23 @@
 // asked for one frame at a time, as the intro's audio refill does, against whole passes.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/bench_player.h"
 #include "files/vexa_msg.h"
-#include "files/vexafile_write.h"
-#include "m68k_blob.h"
-#include "player/plyr.h"
 #include "tests/support/files.h"
 
 using namespace vexa;
-
-M68K_BLOB(paula_replay);
 
 namespace {
 
 constexpr uint32_t RATE = 44100;
 
-// A player in a folder of its own (no configuration of the user's is read or written)
-// with one disk loaded; null when the disk does not load.
-struct bench_player_t {
-    std::filesystem::path folder;
-    plyr_t *p = nullptr;
-
-    explicit bench_player_t(const std::vector<uint8_t> &disk)
-    {
-        char tmpl[] = "/tmp/talvik_bench_XXXXXX";
-        if (!mkdtemp(tmpl))
-            return;
-        folder = tmpl;
-        plyr_init_t init{};
-        init.sampling_rate = RATE;
-        init.alloc_hook = support_alloc;
-        init.free_hook = support_free;
-        init.user_path = tmpl;
-        init.shared_path = tmpl;
-        p = plyr_init(&init);
-        if (p && plyr_load_mem(p, disk.data(), int32_t(disk.size())) != 0) {
-            plyr_shutdown(p);
-            p = nullptr;
-        }
-    }
-    ~bench_player_t()
-    {
-        plyr_shutdown(p);
-        if (!folder.empty())
-            std::filesystem::remove_all(folder);
-    }
-};
-
-// Written before any player is opened when the Paula benchmark runs alone, so it sets the
-// file layer's memory hooks itself.
-std::vector<uint8_t> paula_disk()
-{
-    VEXAset_alloc(support_alloc);
-    VEXAset_free(support_free);
-    disk_desc_t d{};
-    d.nb_musics = 1;
-    music_desc_t &m = d.musics[0];
-    m.name = "bench";
-    m.data = m68k_paula_replay;
-    m.data_size = int32_t(m68k_paula_replay_size);
-    m.hwflags = VEXA_HW_PAULA;
-    m.replay_hz = 50;
-    m.seconds = 180;
-    int32_t size = 0;
-    void *file = VEXAfile_save_memory(&d, &size);
-    std::vector<uint8_t> out(static_cast<uint8_t *>(file), static_cast<uint8_t *>(file) + size);
-    VEXAfree(file);
-    return out;
-}
-
 std::vector<uint8_t> disk_of(const std::string &name)
 {
     if (name == "paula")
-        return paula_disk();
+        return bench_paula_disk();
     return support_read_file(support_fixture(std::string("sndh/") + name));
 }
 
@@ -88,7 +28,7 @@ std::vector<uint8_t> disk_of(const std::string &name)
 void BM_whole_tune(benchmark::State &state, const std::string &name)
 {
     std::vector<uint8_t> disk = disk_of(name);
-    bench_player_t bp(disk);
+    bench_player_t bp(disk, RATE);
     if (!bp.p) {
         state.SkipWithError(("cannot load " + name).c_str());
         return;
@@ -123,7 +63,7 @@ BENCHMARK_CAPTURE(BM_whole_tune, Paula, std::string("paula"))->Unit(benchmark::k
 void BM_process_frames(benchmark::State &state)
 {
     const int count = int(state.range(0));
-    bench_player_t bp(paula_disk());
+    bench_player_t bp(bench_paula_disk(), RATE);
     if (!bp.p) {
         state.SkipWithError("cannot load the Paula music");
         return;

@@ -23,5 +23,8 @@ void mfp_dma_frame_end(uint32_t cycle);
 // edge that AER bit 7 chooses (1: rising, 0: falling).
 enum mfp_line_change_t { MFP_LINE_RISES, MFP_LINE_FALLS, MFP_LINE_PULSES };
 void mfp_dma_active(uint32_t cycle, mfp_line_change_t change);
+// Whether frame ends reach the MFP at all (timer A counts them, or GPIP 7 is armed); when
+// not, the DMA need not work out their cycles.
+bool mfp_hears_dma_frame_ends(void);
 
 }   // namespace vexa

@@ -416,4 +416,77 @@ korva_op_t korva_decode_resolve(uint16_t w)
     return follow(follow(follow(first, line_by_rx, rx), shift_by_rx, rx), by_ry_dispatches, w & 7);
 }
 
+namespace {
+
+// Every handler an opcode can end at, listed by where it stands: the first-level entries,
+// then the eight entries of each table a second-level entry indexes (by rx for lines 0 and
+// 4 and the memory shifts, by ry for the groups that read their register field).
+constexpr size_t LINE_AT = 1024, SHIFT_AT = LINE_AT + 8 * line_by_rx.size(), RY_AT = SHIFT_AT + 8 * shift_by_rx.size(),
+                 HANDLERS = RY_AT + 8 * (sizeof by_ry_dispatches / sizeof by_ry_dispatches[0]);
+static_assert(HANDLERS == KORVA_HANDLERS);
+
+template <typename T> constexpr void list_tables(std::array<korva_op_t, HANDLERS> &h, size_t at, const T &dispatches)
+{
+    for (const dispatch_t &d : dispatches)
+        for (int r = 0; r < 8; ++r)
+            h[at++] = d.table[r];
+}
+
+constexpr std::array<korva_op_t, HANDLERS> build_handlers()
+{
+    std::array<korva_op_t, HANDLERS> h{};
+    for (size_t i = 0; i < LINE_AT; ++i)
+        h[i] = korva_decode[i];
+    list_tables(h, LINE_AT, line_by_rx);
+    list_tables(h, SHIFT_AT, shift_by_rx);
+    list_tables(h, RY_AT, by_ry_dispatches);
+    return h;
+}
+
+// Where in the list the tables of a second-level entry begin, or HANDLERS for a final handler.
+template <typename T> size_t tables_at(korva_op_t h, const T &dispatches, size_t at)
+{
+    for (const dispatch_t &d : dispatches) {
+        if (d.dispatch == h)
+            return at;
+        at += 8;
+    }
+    return HANDLERS;
+}
+
+}   // namespace
+
+constexpr std::array<korva_op_t, HANDLERS> korva_handlers = build_handlers();
+std::array<uint16_t, 0x10000> korva_dispatch;
+
+namespace {
+
+// The place of the handler an opcode ends at, given where its first-level entry's rx
+// table stands.
+uint16_t final_index(size_t index, size_t rx_at, uint32_t rx, uint32_t ry)
+{
+    const size_t at = rx_at < HANDLERS ? rx_at + rx : index;
+    const size_t ry_at = tables_at(korva_handlers[at], by_ry_dispatches, RY_AT);
+    return uint16_t(ry_at < HANDLERS ? ry_at + ry : at);
+}
+
+// Every opcode by its first-level entry (line, op and mode) and its register fields, each
+// entry's searches made once for all 64 of them: filled at start-up in well under a
+// millisecond (function addresses cannot be compared while compiling under every option
+// the sanitizer builds use).
+[[maybe_unused]] const bool dispatch_filled = [] {
+    for (uint32_t index = 0; index < 1024; ++index) {
+        size_t rx_at = tables_at(korva_decode[index], line_by_rx, LINE_AT);
+        if (rx_at == HANDLERS)
+            rx_at = tables_at(korva_decode[index], shift_by_rx, SHIFT_AT);
+        const uint32_t base = (index >> 6) << 12 | (index & 0x3F) << 3;
+        for (uint32_t rx = 0; rx < 8; ++rx)
+            for (uint32_t ry = 0; ry < 8; ++ry)
+                korva_dispatch[base | rx << 9 | ry] = final_index(index, rx_at, rx, ry);
+    }
+    return true;
+}();
+
+}   // namespace
+
 }   // namespace vexa

@@ -202,7 +202,9 @@ void KORVA_set_timed(int on);
 void KORVA_drop_suspended(void);
 // A second source of timed events for the timed mode, served at its positions whatever
 // the interrupt mask: its interrupt() is called for side effects (memory it advances),
-// and a request it returns is ignored. The previous one is returned.
+// and a request it returns is ignored. Its events lie where its own clock puts them: the
+// run asks for the next one after serving one, not after the program's I/O writes. The
+// previous one is returned.
 const io_plugin_t *KORVA_set_clock_io(const io_plugin_t *io);
 
 // The library's inside, used by its other rooms.

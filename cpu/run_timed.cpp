@@ -134,17 +134,18 @@ enum step_end { STEP_RETURNED, STEP_STOPPED, STEP_BUDGET };
 // approximation of that (where the odd cycles fall inside the instruction is not modelled).
 inline uint32_t bus_slots(uint32_t cycles) { return (cycles + 3) & ~3u; }
 
-// The clock is kept in a register and stored for the chips before every instruction.
+// The clock and the budget are kept in registers (the clock stored for the chips before
+// every instruction, the budget given back at the end).
 step_end step_until(korva_t &korva, uint32_t level, uint32_t &budget)
 {
-    uint32_t clock = korva.clock;
+    uint32_t clock = korva.clock, left = budget;
     step_end end = STEP_STOPPED;
     while (clock < korva.stop) {
-        if (budget == 0) [[unlikely]] {
+        if (left == 0) [[unlikely]] {
             end = STEP_BUDGET;
             break;
         }
-        --budget;
+        --left;
         korva_step_inline(korva);   // its handler charges its time first thing
         clock += bus_slots(korva.last);
         korva.clock = clock;
@@ -153,6 +154,7 @@ step_end step_until(korva_t &korva, uint32_t level, uint32_t &budget)
             break;
         }
     }
+    budget = left;
     korva.last = 0;
     return end;
 }
@@ -189,9 +191,9 @@ run_end run_to_level(korva_t &korva, uint32_t level, uint32_t end, bool init, ui
             *status = report_cut(korva, "instructions", KORVA_RUN_LIMIT);
             return RUN_CUT;
         }
-        if (korva.io_written) {   // a chip's next event may have moved
+        if (korva.io_written) {   // the interrupt source's next event may have moved
             korva.io_written = false;
-            refresh_dues(korva);
+            korva.ts.irq_due = due_from(korva.ts.irq, korva.clock);
         }
     }
 }

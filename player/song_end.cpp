@@ -142,6 +142,8 @@ bool probe(search_t &s)
         return false;
     song_state_copy(s.initial);
     uint32_t n = ms_passes(s, PROBE_MS);
+    if (n > s.max_passes)
+        n = s.max_passes;   // no further than the search was asked to look
     for (uint32_t i = 1; i <= n && !s.p->run_faults; ++i) {
         if (!run_passes(s, 1))
             return false;
@@ -152,15 +154,13 @@ bool probe(search_t &s)
     return true;
 }
 
-// Whether the state at pass `q` equals the state at pass `p` in full; when it does not,
-// the blocks that differ join the hashed memory.
-bool same_state(search_t &s, uint32_t p, uint32_t q, bool &failed)
+// Whether the state at pass `q`, the machine's now, equals the state at pass `p` in full;
+// when it does not, the blocks that differ join the hashed memory. The state at q is kept
+// and the track played again only to p, so a check costs p passes, not q.
+bool same_state(search_t &s, uint32_t p, bool &failed)
 {
-    failed = !start(s) || !run_passes(s, p);
-    if (failed)
-        return false;
     song_state_copy(s.snapshot);
-    failed = !run_passes(s, q - p);
+    failed = !start(s) || !run_passes(s, p);
     if (failed)
         return false;
     if (song_state_equal(s.snapshot))
@@ -290,7 +290,7 @@ bool search(search_t &s, plyr_song_end_t &out, bool last_attempt, bool &failed)
             map_add(s.states, h, q);
             continue;
         }
-        if (same_state(s, p, q, failed)) {
+        if (same_state(s, p, failed)) {
             if (q >= ms_passes(s, STEADY_MS))
                 found(s, out, PLYR_SONG_END_LOOP, p, q - p);
             return true;

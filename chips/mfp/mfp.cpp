@@ -295,6 +295,12 @@ void mfp_dma_active(uint32_t cycle, mfp_line_change_t change)
     mfp.gpip7_due = cycle;
 }
 
+bool mfp_hears_dma_frame_ends(void)
+{
+    mfp_t &mfp = mfp_now();
+    return counting_events(mfp) || gpip7_armed(mfp);
+}
+
 int mfp_init(void) { return mfp_reset(); }
 
 }   // namespace vexa

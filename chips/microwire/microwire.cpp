@@ -9,11 +9,6 @@
 
 namespace vexa {
 
-uint32_t mw_frame_address(const mw_t &mw, uint32_t offset)
-{
-    return uint32_t(mw.image[offset]) << 16 | uint32_t(mw.image[offset + 2]) << 8 | mw.image[offset + 4];
-}
-
 namespace {
 
 // Aligns the mask's run of ones under the device address and the command, then decodes

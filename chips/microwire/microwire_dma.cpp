@@ -86,41 +86,54 @@ void stop(mw_t &mw)
     latch_registers(mw);
 }
 
-// Whether the frame registers make a frame that a loop can reload: neither empty nor
-// reversed.
-bool reloads(const mw_t &mw)
-{
-    return (mw.image[MW_CONTROL] & MW_LOOP) && reg_address(mw, MW_END) > reg_address(mw, MW_START);
-}
-
-// A frame end at tick t: the MFP hears it, on timer A's input and on GPIP 7; the frame
-// reloads or playback stops. A frame that would be empty or reversed stops playback
-// rather than loop for ever.
-void frame_end(mw_t &mw, int64_t t)
+// Every frame end up to the tick where the position has moved `moved_to_t` past the counter,
+// however many (a frame shorter than one output frame ends several times in one), the
+// first of them due. Each one pulses the MFP's timer A input and GPIP 7 at its tick, and the
+// frame reloads from the start and end registers or playback stops; a frame that would be
+// empty or reversed stops playback rather than loop for ever. The registers cannot change
+// in between (no instruction runs here), so they are read once; while the MFP does not
+// listen, the ends need no tick and a run of whole frames is skipped in one step.
+[[gnu::noinline]] void frame_ends_from(mw_t &mw, uint64_t moved_to_t)
 {
     mw_dma_t &d = mw.dma;
-    const uint32_t cycle = cycle_of(mw, t);
-    mfp_dma_frame_end(cycle);
     const uint64_t start = reg_address(mw, MW_START), end = reg_address(mw, MW_END);
-    if (!reloads(mw)) {
-        mfp_dma_active(cycle, MFP_LINE_FALLS);
-        stop(mw);
-        return;
+    const bool loops = (mw.image[MW_CONTROL] & MW_LOOP) && end > start;
+    const bool heard = mfp_hears_dma_frame_ends();
+    for (;;) {
+        uint32_t cycle = 0;
+        if (heard) {
+            const int64_t at = d.counter >= d.end ? d.base : tick_after(d, d.end - d.counter);
+            cycle = cycle_of(mw, at < d.base ? d.base : at);
+            mfp_dma_frame_end(cycle);
+        }
+        if (!loops) {
+            if (heard)
+                mfp_dma_active(cycle, MFP_LINE_FALLS);
+            stop(mw);
+            return;
+        }
+        if (heard)
+            mfp_dma_active(cycle, MFP_LINE_PULSES);
+        d.counter = d.counter - d.end + start;
+        d.end = end;
+        const uint64_t pos = d.counter + moved_to_t;
+        if (pos < end)
+            return;
+        const uint64_t len = end - start;
+        if (!heard && pos - end >= len)   // the whole frames that end before t, all at once
+            d.counter -= (pos - end) / len * len;
     }
-    mfp_dma_active(cycle, MFP_LINE_PULSES);
-    d.counter = d.counter - d.end + start;
-    d.end = end;
 }
 
-// Every frame end up to tick t, however many (a frame shorter than one output frame
-// ends several times in one).
-void frame_ends_to(mw_t &mw, int64_t t)
+// The check of every output frame, inline: most frames meet no frame end.
+inline void frame_ends_to(mw_t &mw, int64_t t)
 {
     mw_dma_t &d = mw.dma;
-    while (playing(mw) && d.counter + moved(d, t) >= d.end) {
-        const int64_t at = d.counter >= d.end ? d.base : tick_after(d, d.end - d.counter);
-        frame_end(mw, at < d.base ? d.base : at);
-    }
+    if (!playing(mw))
+        return;
+    const uint64_t moved_to_t = moved(d, t);
+    if (d.counter + moved_to_t >= d.end)
+        frame_ends_from(mw, moved_to_t);
 }
 
 // The emulated RAM the DMA reads, with the mask its addresses wrap by (as RAM accesses do),
@@ -135,7 +148,7 @@ dma_ram_t dma_ram(const uint8_t *memory) { return {memory, korva_now().memmsk}; 
 int8_t sample_at(dma_ram_t ram, uint32_t addr) { return ram.mem ? int8_t(ram.mem[addr & ram.mask]) : 0; }
 
 // The output frame at tick `d.next`.
-void render_one(mw_t &mw, dma_ram_t ram)
+[[gnu::always_inline]] inline void render_one(mw_t &mw, dma_ram_t ram)
 {
     mw_dma_t &d = mw.dma;
     const int64_t t = d.next;
@@ -159,6 +172,80 @@ void render_one(mw_t &mw, dma_ram_t ram)
         a &= ~1u;
         d.pairs[d.done++] = {sample_at(ram, a), sample_at(ram, a + 1)};
     }
+}
+
+// Up to `frames` frames that each move the position by exactly one step and meet no frame
+// end: the usual stretch between two frame ends, made without render_one's checks, to the
+// same bytes. Frames that reach a frame end, or follow a change of time base, are left to
+// render_one.
+void render_steady(mw_t &mw, dma_ram_t ram, int64_t frames)
+{
+    mw_dma_t &d = mw.dma;
+    if (frames < 2 || !playing(mw) || !d.heard || d.next - d.base != MW_CPU_HZ || d.step == 0 || d.counter >= d.end ||
+        d.end - d.counter <= 2 * d.step)
+        return;   // a frame end within two frames (a short looping frame): frame by frame
+    const int64_t room = MIX_BUFFER_FRAMES - d.done;
+    frames = frames < room ? frames : room;
+    // Frame k (from 1) lies at counter + k x step, below the end while k x step < end - counter.
+    if (uint64_t(frames) * d.step >= d.end - d.counter)
+        frames = int64_t((d.end - d.counter - 1) / d.step);
+    const bool mono = mw.image[MW_MODE] & MW_MONO;
+    uint64_t counter = d.counter;
+    mw_pair_t *out = d.pairs + d.done;
+    for (int64_t k = 0; k < frames; ++k) {
+        counter += d.step;
+        const uint32_t a = uint32_t(counter >> MW_FRAC_BITS);
+        if (mono) {
+            const int8_t v = sample_at(ram, a);
+            out[k] = {v, v};
+        } else {
+            out[k] = {sample_at(ram, a & ~1u), sample_at(ram, (a & ~1u) + 1)};
+        }
+    }
+    if (frames <= 0)
+        return;
+    d.counter = counter;
+    d.next += frames * MW_CPU_HZ;
+    d.base = d.next - MW_CPU_HZ;
+    d.done += int(frames);
+}
+
+// Up to `frames` frames of a looping frame that ends within a frame or two (a frame of a
+// few bytes), while the MFP does not listen: each frame's position moves one step and goes
+// back by the frame's length as often as it passes its end, as frame_ends_from would take
+// it back. A frame end still to reload from other registers is left to render_one.
+void render_looping(mw_t &mw, dma_ram_t ram, int64_t frames)
+{
+    mw_dma_t &d = mw.dma;
+    if (frames < 2 || !playing(mw) || !d.heard || d.next - d.base != MW_CPU_HZ || !(mw.image[MW_CONTROL] & MW_LOOP))
+        return;
+    const uint64_t start = reg_address(mw, MW_START), end = reg_address(mw, MW_END);
+    if (end <= start || d.end != end || d.counter >= end || mfp_hears_dma_frame_ends())
+        return;
+    const int64_t room = MIX_BUFFER_FRAMES - d.done;
+    frames = frames < room ? frames : room;
+    const uint64_t len = end - start;
+    const bool mono = mw.image[MW_MODE] & MW_MONO;
+    uint64_t counter = d.counter;
+    mw_pair_t *out = d.pairs + d.done;
+    for (int64_t k = 0; k < frames; ++k) {
+        counter += d.step;
+        if (counter >= end)
+            counter -= counter - end < len ? len : len * ((counter - end) / len + 1);
+        const uint32_t a = uint32_t(counter >> MW_FRAC_BITS);
+        if (mono) {
+            const int8_t v = sample_at(ram, a);
+            out[k] = {v, v};
+        } else {
+            out[k] = {sample_at(ram, a & ~1u), sample_at(ram, (a & ~1u) + 1)};
+        }
+    }
+    if (frames <= 0)
+        return;
+    d.counter = counter;
+    d.next += frames * MW_CPU_HZ;
+    d.base = d.next - MW_CPU_HZ;
+    d.done += int(frames);
 }
 
 // Frames while the DMA is stopped, up to `count` frames of the pass: silence, written
@@ -209,7 +296,10 @@ void mw_dma_run_to(int64_t t, const uint8_t *memory)
         // takes these frames, but the DMA must go on, its frame ends counted.
         if (d.done == MIX_BUFFER_FRAMES)
             d.done = 0;
-        render_one(mw, ram);
+        render_steady(mw, ram, (t - d.next + MW_CPU_HZ - 1) / MW_CPU_HZ);
+        render_looping(mw, ram, (t - d.next + MW_CPU_HZ - 1) / MW_CPU_HZ);
+        if (d.next < t)
+            render_one(mw, ram);
     }
     frame_ends_to(mw, t);
     advance_now(d, t);
@@ -224,8 +314,12 @@ void mw_dma_render_frames(int count, const uint8_t *memory)
     if (!playing(mw))
         skip_silent(d, count);
     const dma_ram_t ram = dma_ram(memory);
-    while (d.done < count)
-        render_one(mw, ram);
+    while (d.done < count) {
+        render_steady(mw, ram, count - d.done);
+        render_looping(mw, ram, count - d.done);
+        if (d.done < count)
+            render_one(mw, ram);
+    }
     frame_ends_to(mw, d.next);   // the frames span up to the next one
     advance_now(d, d.next);
 }

@@ -10,10 +10,15 @@ namespace vexa {
 namespace {
 
 // One side: input mixer sum at 1/1024, then the LMC1992 volume at 1/2^24; low 16 bits.
+// Worked in 32 bits, to the bit what the 64-bit product gives, so that the loops over a
+// pass vectorise: the sum stays below 2^26 (a sample byte by at most 2^18, a 16-bit YM-2149
+// value by 768), and the volume, at most 2^24, is applied in two 12-bit parts, since
+// floor((v x hi x 2^12 + v x lo) / 2^24) = floor((v x hi + floor(v x lo / 2^12)) / 2^12).
 uint32_t side(const mw_t &mw, int32_t sample, int32_t y, int32_t volume)
 {
-    int64_t v = (int64_t(sample) * mw.dma_gain + int64_t(y) * mw.ym_gain) >> 10;
-    return uint32_t((v * volume) >> 24) & 0xFFFF;
+    const int32_t v = (sample * mw.dma_gain + y * mw.ym_gain) >> 10;
+    const int32_t hi = volume >> 12, lo = volume & 0xFFF;
+    return uint32_t((v * hi + ((v * lo) >> 12)) >> 12) & 0xFFFF;
 }
 
 uint32_t frame(const mw_t &mw, int32_t left, int32_t right, int32_t y)

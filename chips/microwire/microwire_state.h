@@ -62,7 +62,12 @@ struct mw_t {
     int32_t gain_left, gain_right;
 };
 
-uint32_t mw_frame_address(const mw_t &mw, uint32_t offset);   // the 24-bit address held at offset, +2, +4
+// The 24-bit address held at offset, +2, +4 (inline: the DMA reads the frame registers at
+// every frame end).
+inline uint32_t mw_frame_address(const mw_t &mw, uint32_t offset)
+{
+    return uint32_t(mw.image[offset]) << 16 | uint32_t(mw.image[offset + 2]) << 8 | mw.image[offset + 4];
+}
 
 // DMA timeline (microwire_dma.cpp).
 void mw_dma_reset(void);

@@ -123,3 +123,13 @@ TEST(DecodeMap, second_level_routes)
     for (auto c : cases)
         EXPECT_EQ(korva_decode_resolve(c.opcode), c.want) << std::hex << c.opcode;
 }
+
+// The run loops' table sends every opcode straight to the handler the decode map leads it to.
+TEST(DecodeMap, run_table_matches_the_map)
+{
+    int wrong = 0;
+    for (uint32_t w = 0; w < 0x10000; ++w)
+        if (korva_handlers[korva_dispatch[w]] != korva_decode_resolve(uint16_t(w)) && ++wrong <= 5)
+            ADD_FAILURE() << "opcode " << std::hex << w;
+    EXPECT_EQ(wrong, 0);
+}

@@ -39,13 +39,14 @@ TEST_F(VexaInfo, ContainerFromPack)
     EXPECT_EQ(r.status, 0) << r.err;
     for (const char *line : {"  disk:       Two \"tunes\"\n", "  tracks:     3 (default 2)\n",
                              "  track 2:    Caf\xc3\xa9?[2J\n", "    hardware: YM-2149 + STE DMA sound\n",
-                             "    rate:     200 Hz\n", "    length:   1:15 (tag)\n", "    length:   3:00 (default)\n"})
+                             "    rate:     200 Hz\n", "    length:   1:15 (tag)\n", "    length:   3:00 (default (not searched))\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
 }
 
 // One line per file; the SNDH tags give the names, the rates, the year, the ripper and
-// converter and (TIME) the lengths; without TIME the song end is found: Lap_27 loops, Bla
-// falls silent. SNDH music runs on an STE, which has the YM-2149 too.
+// converter and (TIME) the lengths; without TIME the length is the default, and only --scan
+// searches the song end: Lap_27 loops, Bla falls silent. SNDH music runs on an STE, which
+// has the YM-2149 too.
 TEST_F(VexaInfo, SndhFixtures)
 {
     VX_NEED_FIXTURES();
@@ -58,12 +59,12 @@ TEST_F(VexaInfo, SndhFixtures)
          "27\",\"year\":null,\"ripper\":\"Gunstick\",\"converter\":\"BDC\",\"default_track\":1,\"tracks\":[{\"track\":"
          "1,\"name\":\"Tune 27\","
          "\"author\":\"LAP\",\"composer\":\"LAP\",\"rate\":50,\"hardware\":[\"ym\",\"ste\"],\"features\":null,"
-         "\"length\":\"2:45\",\"length_ms\":165800,\"length_source\":\"found\",\"found_source\":\"loop\"}]}\n"},
+         "\"length\":\"3:00\",\"length_ms\":180000,\"length_source\":\"default\"}]}\n"},
         {"Bla.sndh",
          "\"disk\":\"Bla\",\"year\":null,\"ripper\":null,\"converter\":\"Grazey / "
          "PHF\",\"default_track\":1,\"tracks\":[{\"track\":1,\"name\":\"Bla\","
          "\"author\":\"505\",\"composer\":\"505\",\"rate\":50,\"hardware\":[\"ym\",\"ste\"],\"features\":null,"
-         "\"length\":\"1:31\",\"length_ms\":91700,\"length_source\":\"found\",\"found_source\":\"silence\"}]}\n"},
+         "\"length\":\"3:00\",\"length_ms\":180000,\"length_source\":\"default\"}]}\n"},
         {"Forever_Ardcore.sndh",
          "\"disk\":\"Forever 'Ardcore\",\"year\":\"2005\",\"ripper\":null,"
          "\"converter\":\"maxYMiser by Gareth Morris (c)2005\",\"default_track\":1,\"tracks\":[{\"track\":1,"
@@ -82,6 +83,9 @@ TEST_F(VexaInfo, SndhFixtures)
     EXPECT_NE(r.out.find("  year:       2005\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("    length:   3:04 (tag)\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("ripper:"), std::string::npos) << "'Not ripped' names no ripper\n" << r.out;
+    r = run("info --scan " + vx::q(vx::fixture("Lap_27.sndh")) + " " + vx::q(vx::fixture("Bla.sndh")));
+    EXPECT_NE(r.out.find("    length:   2:45 (loop found)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("    length:   1:31 (silence)\n"), std::string::npos) << r.out;
 }
 
 // The feature letters of the FLAG tag, per subtune, and the year: shown when the file has

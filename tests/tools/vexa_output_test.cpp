@@ -161,7 +161,8 @@ TEST_F(VexaOutput, StandardOutputOnATerminalIsRefused)
 }
 
 // Lengths found: one play of the loop (or --loops N of its period, then the fade), the
-// repeat and the silence, and a tag that still wins; info gives their sources.
+// repeat and the silence, and a tag that still wins; info --scan gives their sources (the
+// tracks searched side by side), plain info searches nothing.
 TEST_F(VexaOutput, FoundLengthsAndLoops)
 {
     ends_container();
@@ -178,22 +179,24 @@ TEST_F(VexaOutput, FoundLengthsAndLoops)
     EXPECT_FALSE(vx::silent(std::vector<int16_t>(three.samples.end() - 2 * RATE, three.samples.end() - RATE)))
         << "the fade plays the loop on";
 
-    r = run("info --json ends.vexa");
+    r = run("info --json --scan ends.vexa");
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char *s :
          {"\"length_ms\":22000,\"length_source\":\"found\",\"found_source\":\"loop\"",
           "\"length_ms\":30000,\"length_source\":\"found\",\"found_source\":\"repeat\"",
           "\"length_source\":\"found\",\"found_source\":\"silence\"", "\"length_ms\":4000,\"length_source\":\"tag\""})
         EXPECT_NE(r.out.find(s), std::string::npos) << s << "\n" << r.out;
-    r = run("info --json --scan ends.vexa");
     EXPECT_NE(
         r.out.find("\"length_ms\":4000,\"length_source\":\"tag\",\"found_length_ms\":22000,\"found_source\":\"loop\","
                    "\"loop_start_ms\":2000,\"loop_ms\":20000"),
         std::string::npos)
         << r.out;
-    r = run("info ends.vexa");
+    r = run("info --scan ends.vexa");
     EXPECT_NE(r.out.find("    length:   0:22 (loop found)\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("    length:   0:30 (repeat found)\n"), std::string::npos) << r.out;
+    r = run("info ends.vexa");
+    EXPECT_EQ(r.out.find("found"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("    length:   3:00 (default (not searched))\n"), std::string::npos) << r.out;
 }
 
 // --loops applies to every track whose loop is found, a tagged one too; without it the tag

@@ -4,12 +4,15 @@
 // people or as one JSON object per file for scripts.
 #include "tools/vexa/command.h"
 #include "tools/vexa/duration.h"
+#include "tools/vexa/library.h"
 #include "tools/vexa/music_file.h"
 #include "tools/vexa/music_words.h"
 #include "tools/vexa/report.h"
 #include "tools/vexa/session.h"
+#include "tools/vexa/shared_folder.h"
 #include "tools/vexa/sndh_text.h"
 #include "tools/vexa/song_length.h"
+#include "tools/vexa/song_scan.h"
 #include "tools/vexa/text.h"
 #include "tools/vexa/tune_check.h"
 
@@ -33,45 +36,70 @@ struct info_options_t {
 info_options_t opt;
 std::vector<tune_check_t> checks;   // of the file shown, with --check
 
-// The lengths of a file's tracks, searched for where no tag gives one (or with --scan) by
-// one player kept for the whole run.
+// The player of --check, kept for the whole run.
 session_t session;
 bool session_ready = false;
 
-// False with `reason` only when no player can start at all.
-bool find_lengths(const std::string &path, const disk_t &d, std::vector<song_length_t> &out, std::string &reason)
+// The configured default time, read once: from the --check player when it runs, else from
+// a player started only to read the configuration (nothing runs on it).
+bool configured_default_ms(uint32_t &ms, std::string &reason)
 {
-    out.assign(size_t(d.nb_musics), song_length_t{});
-    bool search = opt.scan;
-    for (int i = 0; i < d.nb_musics && !search; ++i)
-        search = d.musics[i].frames == 0;
-    if (!search) {
-        for (int i = 0; i < d.nb_musics; ++i)
-            out[size_t(i)].ms = d.musics[i].time_ms, out[size_t(i)].source = "tag";
-        return true;
-    }
-    if (!session_ready && !session_open(session, 0, reason))
-        return false;
-    session_ready = true;
-    const bool loaded = session_load(session, path, reason);
-    // A track that cannot be played shows what it would play for, the default time; render
-    // and play say what fails.
-    for (int i = 0; i < d.nb_musics; ++i) {
-        song_length_t &l = out[size_t(i)];
-        std::string why;
-        if (!loaded || !session_start(session, i + 1, why) || !song_length_find(session, opt.scan, l, why)) {
-            const music_t &m = d.musics[i];
-            l = {};
-            l.ms = m.frames ? m.time_ms : session.plyr->default_time_ms;
-            l.source = m.frames ? "tag" : "default";
+    static uint32_t known = 0;
+    if (!known && session_ready)
+        known = session.plyr->default_time_ms;
+    if (!known) {
+        plyr_init_t init = {};
+        init.alloc_hook = library_alloc;
+        init.free_hook = library_free;
+        init.shared_path = shared_folder();
+        init.flags = PLYR_INIT_KEEP_CONFIG;
+        VEXAerror_clear();
+        plyr_t *p = plyr_init(&init);
+        if (!p) {
+            reason = library_reason("the player cannot start");
+            return false;
         }
+        known = p->default_time_ms;
+        plyr_shutdown(p);
+    }
+    ms = known;
+    return true;
+}
+
+// Without --scan nothing is emulated: a track shows its tag, else the default time, not
+// searched. With --scan every track of every file was searched before, the tracks side by
+// side. False with `reason` only when no player can start at all.
+std::vector<song_scan_t> scans;   // with --scan: of each file, in order, searched before any is shown
+size_t file_at = 0;               // the file being shown
+
+bool find_lengths(const disk_t &d, std::vector<song_length_t> &out, std::string &reason)
+{
+    if (opt.scan) {
+        song_scan_t &scan = scans[file_at];
+        out = scan.lengths;
+        reason = scan.ok ? "the file changed while it was searched" : scan.reason;
+        return scan.ok && out.size() == size_t(d.nb_musics);
+    }
+    out.assign(size_t(d.nb_musics), song_length_t{});
+    uint32_t default_ms = 0;
+    for (int i = 0; i < d.nb_musics; ++i) {
+        const music_t &m = d.musics[i];
+        song_length_t &l = out[size_t(i)];
+        if (m.frames) {
+            l.ms = m.time_ms, l.source = "tag";
+            continue;
+        }
+        if (!default_ms && !configured_default_ms(default_ms, reason))
+            return false;
+        l.ms = default_ms, l.source = "default";
     }
     return true;
 }
 
 std::string length_text(const song_length_t &l)
 {
-    return format_mss(l.ms) + " (" + song_length_source_text(l.source) + ")";
+    const bool unsearched = !opt.scan && std::strcmp(l.source, "default") == 0;
+    return format_mss(l.ms) + " (" + (unsearched ? "default (not searched)" : song_length_source_text(l.source)) + ")";
 }
 
 std::string found_text(const plyr_song_end_t &f)
@@ -183,7 +211,10 @@ int run()
 {
     int status = EXIT_DONE;
     bool first = true;
-    for (const std::string &path : opt.files) {
+    if (opt.scan)
+        scans = song_scan_files(opt.files);
+    for (file_at = 0; file_at < opt.files.size(); ++file_at) {
+        const std::string &path = opt.files[file_at];
         std::string reason;
         disk_t *d = music_file_load(path, reason);
         if (!d) {
@@ -192,7 +223,7 @@ int run()
             continue;
         }
         std::vector<song_length_t> lengths;
-        if (!find_lengths(path, *d, lengths, reason)) {
+        if (!find_lengths(*d, lengths, reason)) {
             VEXAfree(d);
             std::fflush(stdout);
             status = report_failure(path, reason);

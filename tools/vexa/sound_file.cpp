@@ -3,6 +3,7 @@
 
 #include <sndfile.h>
 
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -113,13 +114,20 @@ bool sound_file_open_stdout(sound_file_t &f, const std::string &ext, uint32_t ra
 
 bool sound_file_write(sound_file_t &f, const uint32_t *frames, size_t n, std::string &reason)
 {
-    std::vector<short> samples(n * 2);
-    for (size_t i = 0; i < n; ++i) {
-        samples[2 * i] = short(int16_t(frames[i] & 0xFFFF));
-        samples[2 * i + 1] = short(int16_t(frames[i] >> 16));
+    // A frame holds left in its low and right in its high 16 bits: on a little-endian host
+    // the frames are the interleaved samples already.
+    std::vector<short> samples;
+    const short *interleaved = reinterpret_cast<const short *>(frames);
+    if constexpr (std::endian::native != std::endian::little) {
+        samples.resize(n * 2);
+        for (size_t i = 0; i < n; ++i) {
+            samples[2 * i] = short(int16_t(frames[i] & 0xFFFF));
+            samples[2 * i + 1] = short(int16_t(frames[i] >> 16));
+        }
+        interleaved = samples.data();
     }
     errno = 0;
-    if (sf_writef_short(sndfile(f), samples.data(), sf_count_t(n)) != sf_count_t(n)) {
+    if (sf_writef_short(sndfile(f), interleaved, sf_count_t(n)) != sf_count_t(n)) {
         reason = write_error(sf_strerror(sndfile(f)));
         return false;
     }
