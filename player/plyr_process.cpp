@@ -107,11 +107,13 @@ int plyr_process(plyr_t *plyr, uint32_t *buffer, int count)
             if (int r = apply_change_track(plyr))
                 return r;
         }
-        if (plyr->position >= plyr->play_end && before_last_pass(plyr)) [[unlikely]]
-            plyr->play_end = plyr->position + uint64_t(left);
-        if (plyr->position >= plyr->play_end && !play_on(plyr)) [[unlikely]] {
-            status |= end_track(plyr);
-            break;
+        if (plyr->position >= plyr->play_end) [[unlikely]] {
+            if (before_last_pass(plyr)) {
+                plyr->play_end = plyr->position + uint64_t(left);   // on to the play's last pass
+            } else if (!play_on(plyr)) {
+                status |= end_track(plyr);
+                break;
+            }
         }
         if (written == count)
             break;

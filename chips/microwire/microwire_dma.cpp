@@ -86,6 +86,13 @@ void stop(mw_t &mw)
     latch_registers(mw);
 }
 
+// Whether the frame registers make a frame that a loop can reload: neither empty nor
+// reversed.
+bool reloads(const mw_t &mw)
+{
+    return (mw.image[MW_CONTROL] & MW_LOOP) && reg_address(mw, MW_END) > reg_address(mw, MW_START);
+}
+
 // Every frame end up to the tick where the position has moved `moved_to_t` past the counter,
 // however many (a frame shorter than one output frame ends several times in one), the
 // first of them due. Each one pulses the MFP's timer A input and GPIP 7 at its tick, and the
@@ -97,7 +104,7 @@ void stop(mw_t &mw)
 {
     mw_dma_t &d = mw.dma;
     const uint64_t start = reg_address(mw, MW_START), end = reg_address(mw, MW_END);
-    const bool loops = (mw.image[MW_CONTROL] & MW_LOOP) && end > start;
+    const bool loops = reloads(mw);
     const bool heard = mfp_hears_dma_frame_ends();
     for (;;) {
         uint32_t cycle = 0;

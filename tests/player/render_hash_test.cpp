@@ -66,7 +66,8 @@ TEST_P(RenderHash, SixtySecondsAsEver)
     int status = 0;
     frames(0, &status);
     ASSERT_EQ(status, PLYR_CHANGE) << trace;
-    p->track_passes = UINT32_MAX;   // a tag shorter than the render does not end it
+    p->track_passes = 0;   // a tag shorter than the render does not end it
+    p->track_frames = p->play_end = PLYR_NO_END;
     std::vector<uint32_t> out(4096);
     uint64_t h = 0xcbf29ce484222325u;
     for (int done = 0; done < RATE * SECONDS;) {
