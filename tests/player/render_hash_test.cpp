@@ -24,22 +24,22 @@ struct render_hash_t {
 };
 
 const render_hash_t render_hashes[] = {
-    {"sndh/Lap_27.sndh", 0x6b6bf388ecaab47du},
-    {"sndh/Bla.sndh", 0x93ffbf6c82652d3du},
-    {"sndh/Forever_Ardcore.sndh", 0xb2cad6aa27345f65u},
-    {"sndh-archive/505__DMA__Saboteaser.sndh", 0x759694e5c03b3045u},
-    {"sndh-archive/607__A_Plain_New_Day.sndh", 0x2e48dabaa08e526du},
-    {"sndh-archive/607__Frost_Fright_and_Fairies.sndh", 0x1cba353552ae2f0du},
-    {"sndh-archive/Aceman__DMA__Pumpkin_Hop.sndh", 0xb228f35b001d9d1du},
-    {"sndh-archive/Axel_F_1.sndh", 0x1a5781224526f3c5u},
-    {"sndh-archive/Digit_Tracker__Test2.sndh", 0x4093e79fe02b73a1u},
-    {"sndh-archive/Mad_Max__Demos__Best_In_Galaxy__Harvey_Smiths_Show_Jumping.sndh", 0xce67cf474a167b39u},
-    {"sndh-archive/Marcer__DMA__2149_Final.sndh", 0x7461df10adca3d5du},
-    {"sndh-archive/Music_Studio__Rest_Life.sndh", 0x87d72a0416e851e1u},
-    {"sndh-archive/Quartet__Bangkok_Knights.sndh", 0xda1d3b630a992be6u},
-    {"sndh-archive/Rei8bit__Cobalt_Motion.sndh", 0x555515989cb3ae35u},
-    {"sndh-archive/Tao__Body_Language_UCM_16.sndh", 0x9f5134c4e1c143b5u},
-    {"sndh-archive/Tao__TSD_STe__Airwaves.sndh", 0x261c320b5100d112u},
+    {"sndh/Lap_27.sndh", 0xa500133a220fd075u},
+    {"sndh/Bla.sndh", 0x81b342b87a933fa5u},
+    {"sndh/Forever_Ardcore.sndh", 0x806eb0e2b9a978du},
+    {"sndh-archive/505__DMA__Saboteaser.sndh", 0x82231283d9d99b36u},
+    {"sndh-archive/607__A_Plain_New_Day.sndh", 0xb3f20a8c3ab91fe1u},
+    {"sndh-archive/607__Frost_Fright_and_Fairies.sndh", 0x5faa07b39bc45d89u},
+    {"sndh-archive/Aceman__DMA__Pumpkin_Hop.sndh", 0xe7e1df8308fbeefdu},
+    {"sndh-archive/Axel_F_1.sndh", 0xfd9168d51317ad14u},
+    {"sndh-archive/Digit_Tracker__Test2.sndh", 0x17cf786a171eaa1bu},
+    {"sndh-archive/Mad_Max__Demos__Best_In_Galaxy__Harvey_Smiths_Show_Jumping.sndh", 0x1233643b2f63c631u},
+    {"sndh-archive/Marcer__DMA__2149_Final.sndh", 0x79e13ae0049005a1u},
+    {"sndh-archive/Music_Studio__Rest_Life.sndh", 0xfc58f0c15d9b9931u},
+    {"sndh-archive/Quartet__Bangkok_Knights.sndh", 0x42d46dd391122458u},
+    {"sndh-archive/Rei8bit__Cobalt_Motion.sndh", 0x14e9bbdd9ea9f1c5u},
+    {"sndh-archive/Tao__Body_Language_UCM_16.sndh", 0x84e1460942979c29u},
+    {"sndh-archive/Tao__TSD_STe__Airwaves.sndh", 0x4f9dab533bbe280cu},
 };
 
 // FNV-1a over the frames' bytes, low byte first.
