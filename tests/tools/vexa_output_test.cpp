@@ -182,9 +182,10 @@ TEST_F(VexaOutput, FoundLengthsAndLoops)
     r = run("info --json --scan ends.vexa");
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char *s :
-         {"\"length_ms\":22000,\"length_source\":\"found\",\"found_source\":\"loop\"",
-          "\"length_ms\":30000,\"length_source\":\"found\",\"found_source\":\"repeat\"",
-          "\"length_source\":\"found\",\"found_source\":\"silence\"", "\"length_ms\":4000,\"length_source\":\"tag\""})
+         {"\"length_ms\":22000,\"length_source\":\"found\",\"found_length_ms\":22000,\"found_source\":\"loop\"",
+          "\"length_ms\":30000,\"length_source\":\"found\",\"found_length_ms\":30000,\"found_source\":\"repeat\"",
+          "\"length_source\":\"found\",\"found_length_ms\":3080,\"found_source\":\"silence\"",
+          "\"length_ms\":4000,\"length_source\":\"tag\""})
         EXPECT_NE(r.out.find(s), std::string::npos) << s << "\n" << r.out;
     EXPECT_NE(
         r.out.find("\"length_ms\":4000,\"length_source\":\"tag\",\"found_length_ms\":22000,\"found_source\":\"loop\","
