@@ -388,7 +388,7 @@ CLI::App *render_app = nullptr;
 void setup(CLI::App &app)
 {
     render_app = &app;
-    app.add_option("files", opt.files, "music files")->required()->type_name("FILE");
+    app.add_option("files", opt.files, "music files; - reads one from standard input")->required()->type_name("FILE");
     app.add_option("-o,--output", opt.output,
                    "sound file (.wav 16-bit PCM, .flac or .ogg; one that exists is replaced), folder (made "
                    "when it ends with / or several files are given) or - for standard output (WAV, or "
