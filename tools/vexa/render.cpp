@@ -436,6 +436,8 @@ int run()
         parse_duration(opt.fade, opt.fade_ms);
     if (std::string mistake = output_mistake(); !mistake.empty())
         return report_usage("render", mistake);
+    if (opt.no_overwrite)
+        output_keep_existing();   // also for an output made while this one renders
     std::vector<job_t> jobs;
     int status = EXIT_DONE;
     for (const std::string &input : opt.files)
