@@ -214,9 +214,7 @@ std::string output_kind(const job_t &job) { return to_stdout() ? own_extension()
 // goes there.
 void done_line(const job_t &job, uint64_t ms, uint32_t rate)
 {
-    std::string kind = own_extension().substr(1);
-    const std::string ext = extension_of(output_kind(job));
-    kind = ext.size() > 1 ? ext.substr(1) : kind;
+    std::string kind = extension_of(output_kind(job)).substr(1);   // a sound format's: never empty
     for (char &c : kind)
         c = char(std::toupper(static_cast<unsigned char>(c)));
     char length[32];
