@@ -77,10 +77,7 @@ inline std::vector<uint8_t> container(const std::vector<tune_t> &tunes, const ch
     return out;
 }
 
-inline std::string fixture(const char *name)
-{
-    return support_fixture(std::string("sndh/") + name);
-}
+inline std::string fixture(const char *name) { return support_fixture(std::string("sndh/") + name); }
 
 #define API_NEED_FIXTURE(name)                                                                                         \
     do {                                                                                                               \

@@ -47,10 +47,7 @@ const archive_case_t archive_cases[] = {
     {"Axel_F_1.sndh", false, false, false, false},
 };
 
-std::string archive_file(const char *name)
-{
-    return support_fixture(std::string("sndh-archive/") + name);
-}
+std::string archive_file(const char *name) { return support_fixture(std::string("sndh-archive/") + name); }
 
 // The blocks of the traced Malloc and Mxalloc calls that were served.
 std::vector<uint32_t> malloc_blocks(const std::string &trace)

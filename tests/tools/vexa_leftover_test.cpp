@@ -93,4 +93,19 @@ TEST_F(VexaLeftover, StaleTemporariesOfGoneProcessesOnly)
     EXPECT_FALSE(vx::exists(path(in_sub)));
 }
 
+// -n holds to the end: a file that appears under the output's name while the output renders
+// is kept, and the output fails.
+TEST_F(VexaLeftover, NoOverwriteHoldsAtTheCommit)
+{
+    tone_container({0});
+    pid_t pid = start("render tones.vexa -l 10:00 -n -o late.flac");
+    ASSERT_GT(pid, 0);
+    usleep(300 * 1000);   // the run has planned its output and renders it
+    vx::spill(path("late.flac"), "mine");
+    run_result r = finish(pid);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "vexa: late.flac: exists already (not overwritten: --no-overwrite)\n");
+    EXPECT_EQ(vx::slurp(path("late.flac")), "mine");
+}
+
 }   // namespace

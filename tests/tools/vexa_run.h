@@ -50,10 +50,7 @@ inline std::string q(const std::string &s)
     return out + "'";
 }
 
-inline std::string fixture(const char *name)
-{
-    return support_fixture(std::string("sndh/") + name);
-}
+inline std::string fixture(const char *name) { return support_fixture(std::string("sndh/") + name); }
 
 inline bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
 

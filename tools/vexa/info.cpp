@@ -197,7 +197,7 @@ void print_json(const std::string &path, const disk_t &d, const std::vector<song
 
 void setup(CLI::App &app)
 {
-    app.add_option("files", opt.files, "music files")->required()->type_name("FILE");
+    app.add_option("files", opt.files, "music files; - reads one from standard input")->required()->type_name("FILE");
     app.add_flag("--json", opt.json, "one JSON object per file, on one line each");
     app.add_flag("--check", opt.check,
                  "play the first " + std::to_string(TUNE_CHECK_SECONDS) +

@@ -23,6 +23,23 @@ namespace {
 // The temporary files in progress, for the signal handler (which may only call unlink); an
 // empty name is a free place.
 char pending[OUTPUT_FILES_OPEN][PATH_MAX];
+bool keep_existing = false;
+
+// rename, or with keep_existing a rename that never replaces a file (EEXIST instead).
+int give_name(const char *temp, const char *final)
+{
+    if (!keep_existing)
+        return rename(temp, final);
+    if (renameat2(AT_FDCWD, temp, AT_FDCWD, final, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // A file system without the flag: a link fails when the name exists.
+    if (link(temp, final) != 0)
+        return -1;
+    unlink(temp);
+    return 0;
+}
 void (*created_hook)(const char *) = nullptr;
 
 void remove_pending_and_end(int sig)
@@ -225,8 +242,9 @@ bool output_commit(output_file_t &out, std::string &reason)
         output_abort(out);
         return false;
     }
-    if (rename(out.temp.c_str(), out.final.c_str()) != 0) {
-        reason = std::string("cannot create: ") + std::strerror(errno);
+    if (give_name(out.temp.c_str(), out.final.c_str()) != 0) {
+        reason = errno == EEXIST && keep_existing ? std::string("exists already (not overwritten: --no-overwrite)")
+                                                  : std::string("cannot create: ") + std::strerror(errno);
         output_abort(out);
         return false;
     }
@@ -247,5 +265,7 @@ void output_abort(output_file_t &out)
 }
 
 void output_on_create(void (*hook)(const char *temp)) { created_hook = hook; }
+
+void output_keep_existing() { keep_existing = true; }
 
 void output_guard_signals() { stop_signals_handle(remove_pending_and_end); }

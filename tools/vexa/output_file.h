@@ -23,8 +23,11 @@ bool output_write(output_file_t &out, const void *bytes, size_t n, std::string &
 // Writes all `n` bytes to the descriptor, again after an interruption: false with `reason`
 // ("cannot write: ...") when it cannot.
 bool output_write_fd(int fd, const void *bytes, size_t n, std::string &reason);
-// Closes the file and gives it its final name.
+// Closes the file and gives it its final name (replacing a file of that name, unless
+// output_keep_existing was asked for).
 bool output_commit(output_file_t &out, std::string &reason);
+// From now on a commit never replaces an existing file: it fails with "exists already".
+void output_keep_existing();
 // Closes and removes the temporary file (nothing when none is open).
 void output_abort(output_file_t &out);
 // Called with each temporary file's name as soon as it exists (a process that watches this

@@ -224,9 +224,7 @@ std::string output_kind(const job_t &job) { return to_stdout() ? own_extension()
 // goes there.
 void done_line(const job_t &job, uint64_t ms, uint32_t rate)
 {
-    std::string kind = own_extension().substr(1);
-    const std::string ext = extension_of(output_kind(job));
-    kind = ext.size() > 1 ? ext.substr(1) : kind;
+    std::string kind = extension_of(output_kind(job)).substr(1);   // a sound format's: never empty
     for (char &c : kind)
         c = char(std::toupper(static_cast<unsigned char>(c)));
     char length[32];
@@ -422,7 +420,7 @@ CLI::App *render_app = nullptr;
 void setup(CLI::App &app)
 {
     render_app = &app;
-    app.add_option("files", opt.files, "music files")->required()->type_name("FILE");
+    app.add_option("files", opt.files, "music files; - reads one from standard input")->required()->type_name("FILE");
     app.add_option("-o,--output", opt.output,
                    "sound file (.wav 16-bit PCM, .flac or .ogg; one that exists is replaced), folder (made "
                    "when it ends with / or several files are given) or - for standard output (WAV, or "
@@ -476,6 +474,8 @@ int run()
         return report_usage("render", "--stems writes files: give -o a file or a folder, not -");
     if (std::string mistake = output_mistake(); !mistake.empty())
         return report_usage("render", mistake);
+    if (opt.no_overwrite)
+        output_keep_existing();   // also for an output made while this one renders
     std::vector<job_t> jobs;
     int status = EXIT_DONE;
     for (const std::string &input : opt.files)
