@@ -196,8 +196,12 @@ int64_t vexa_frames_left(const vexa_player *cv)
 {
     API_OPEN_OR(cv, -1);
     auto *v = const_cast<vexa_player *>(cv);   // only its error text changes
-    if (!v->track || v->ended || v->broken)
-        return v->track && v->ended ? 0 : api_fail(v, "vexa_frames_left: no track playing");
+    if (!v->track)
+        return api_fail(v, "vexa_frames_left: no track playing");
+    if (v->broken)
+        return api_fail(v, "the emulation failed earlier: select a track again");
+    if (v->ended)
+        return 0;
     const uint64_t end = plyr_track_end(v->plyr), at = v->plyr->position;
     if (end == PLYR_NO_END)
         return VEXA_FRAMES_ENDLESS;

@@ -98,7 +98,8 @@ int plyr_process(plyr_t *plyr, uint32_t *buffer, int count)
     const uint32_t *pos = plyr->mix_pos;
     int32_t left = plyr->mix_left;
     int written = 0;
-    for (;;) {
+    bool ended = false;
+    while (written < count) {
         if (plyr->next_track) [[unlikely]] {
             // Hand the frames taken so far back first: a failed change keeps the pass.
             plyr->mix_pos = const_cast<uint32_t *>(pos);
@@ -111,12 +112,10 @@ int plyr_process(plyr_t *plyr, uint32_t *buffer, int count)
             if (before_last_pass(plyr)) {
                 plyr->play_end = plyr->position + uint64_t(left);   // on to the play's last pass
             } else if (!play_on(plyr)) {
-                status |= end_track(plyr);
+                ended = true;
                 break;
             }
         }
-        if (written == count)
-            break;
         if (left == 0) {
             status &= ~PLYR_IDLE;
             left = run_pass(plyr);   // a pass of no frame leads to the next one
@@ -136,6 +135,9 @@ int plyr_process(plyr_t *plyr, uint32_t *buffer, int count)
         left -= k;
         plyr->position += uint64_t(k);
     }
+    // The call that writes the track's last frame ends it (a repeat begins at the next frame).
+    if (ended || (plyr->position >= plyr->play_end && !before_last_pass(plyr) && !play_on(plyr))) [[unlikely]]
+        status |= end_track(plyr);
     plyr->mix_pos = const_cast<uint32_t *>(pos);
     plyr->mix_left = left;
     plyr->frames_written = written;

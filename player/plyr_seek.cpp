@@ -67,7 +67,11 @@ int plyr_set_repeat(plyr_t *plyr, int32_t repeats)
 
 uint64_t plyr_track_end(const plyr_t *plyr)
 {
-    if (!plyr || !plyr->cur_music || plyr->track_frames == PLYR_NO_END || plyr->repeats == PLYR_REPEAT_FOREVER)
+    if (!plyr || !plyr->cur_music || plyr->track_frames == PLYR_NO_END)
+        return PLYR_NO_END;
+    if (plyr->track_frames == 0)
+        return plyr->play_end;   // a track of no frames never repeats
+    if (plyr->repeats == PLYR_REPEAT_FOREVER)
         return PLYR_NO_END;
     // A play cut short by a shorter length ends where it is; the plays left follow it.
     const uint32_t left =

@@ -171,8 +171,9 @@ public:
         if (frames < 0)
             throw vexa_argument_error("a negative frame count");
         const int64_t left = checked([](vexa_player *p) { return vexa_frames_left(p); });
-        const int64_t want = left == VEXA_FRAMES_ENDLESS ? frames : std::min(frames, left);
-        py::array_t<int16_t> out({py::ssize_t(std::min(want, CHUNK_FRAMES)), py::ssize_t(2)});
+        const bool endless = left == VEXA_FRAMES_ENDLESS;
+        const int64_t want = endless ? frames : std::min(frames, left);
+        py::array_t<int16_t> out({py::ssize_t(endless ? std::min(want, CHUNK_FRAMES) : want), py::ssize_t(2)});
         int64_t done = 0;
         while (done < want) {
             if (done == out.shape(0))

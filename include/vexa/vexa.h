@@ -26,7 +26,8 @@
  *
  * Failures. Calls that can fail return -1 (or NULL from the open calls) and leave a message
  * for vexa_last_error(player); a failed open leaves it for vexa_last_error(NULL). No call
- * aborts, throws or prints. A NULL player is refused by every call (-1, 0 or nothing).
+ * aborts, throws or prints (but for a debug build's check of a closed player, above). A NULL
+ * player is refused by every call (-1, 0 or nothing).
  * What fails and how:
  *   - open: a file that cannot be read or is no music file, a rate outside 6000..50000 Hz,
  *     no memory for the player's machine, a first track that cannot start;
@@ -39,7 +40,7 @@
  *     it repeats for ever (the player stays where it was);
  *   - vexa_mute / vexa_solo / vexa_muted: a voice outside 0..VEXA_VOICES-1;
  *   - vexa_get_info / vexa_get_track_info / vexa_find_length / vexa_track_health: a NULL
- *     record to fill.
+ *     record to fill; vexa_track_health / vexa_frames_left: no track playing.
  *
  * Threads. Any number of players may be open at once; each has an emulated machine of its
  * own (processor, chips and player state), so players never disturb one another. A player

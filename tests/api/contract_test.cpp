@@ -88,7 +88,9 @@ TEST_F(Api, FailingCallsSayWhyAndLeaveThePlayerUsable)
         else
             EXPECT_STREQ(vexa_last_error(p), "");
         // Usable afterwards: the track starts again and plays.
-        EXPECT_EQ(vexa_position(p), c.result < 0 ? 0u : vexa_position(p)) << "a refused call leaves it where it was";
+        if (c.result < 0) {
+            EXPECT_EQ(vexa_position(p), 0u) << "a refused call leaves the player where it was";
+        }
         ASSERT_EQ(vexa_select_track(p, 1), 0) << vexa_last_error(p);
         EXPECT_EQ(render_some(p, 100), 100);
     }

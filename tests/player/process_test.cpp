@@ -204,10 +204,14 @@ TEST_F(Process, ALengthOfNothingEndsAtOnce)
     ASSERT_EQ(load({pfx::paula_tune()}), 0);
     frames(0);
     ASSERT_EQ(plyr_track_length(p, 0), 0);
+    EXPECT_EQ(plyr_track_end(p), 0u) << "repeated for ever, it still ends at once";
     int status = 0;
     frames(100, &status);
     EXPECT_EQ(status & PLYR_END, PLYR_END);
     EXPECT_EQ(p->frames_written, 0);
+    p->next_track = 0;
+    EXPECT_EQ(plyr_seek(p, 10), -1) << "nothing to seek in";
+    pfx::take_errors();
 }
 
 // A change that fails inside a call keeps the frames not handed out yet for the next call.

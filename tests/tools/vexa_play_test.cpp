@@ -71,9 +71,11 @@ TEST_F(VexaPlay, EndsAfterTheLastTrack)
     EXPECT_EQ(r.err, "");
     std::vector<int16_t> p = played();
     ASSERT_GE(p.size(), size_t(2 * RATE * 2));
+    // Counted from the first sound: a device may write silence before it is started.
+    const size_t s = size_t(std::find_if(p.begin(), p.end(), [](int16_t v) { return v != 0; }) - p.begin()) / 2;
     auto loud = [&](size_t from, size_t to) {
         int m = 0;
-        for (size_t i = from * 2; i < to * 2; ++i)
+        for (size_t i = (s + from) * 2; i < (s + to) * 2 && i < p.size(); ++i)
             m = std::max(m, std::abs(int(p[i])));
         return m > 1000;
     };
