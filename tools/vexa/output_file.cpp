@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -21,9 +22,14 @@ namespace {
 // empty name is a free place.
 char pending[OUTPUT_FILES_OPEN][PATH_MAX];
 void (*created_hook)(const char *) = nullptr;
+volatile sig_atomic_t writer = -1;
 
 void remove_pending_and_end(int sig)
 {
+    if (writer > 0) {
+        kill(pid_t(writer), SIGKILL);
+        waitpid(pid_t(writer), nullptr, 0);
+    }
     for (const char *name : pending)
         if (name[0])
             unlink(name);
@@ -109,10 +115,35 @@ bool name_unnamed(output_file_t &out, std::string &reason)
 
 }   // namespace
 
-bool output_begin(output_file_t &out, const std::string &final, std::string &reason)
+namespace {
+
+bool is_folder_name(const std::string &final)
 {
     struct stat st;
-    if (final.empty() || final.back() == '/' || (stat(final.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+    return final.empty() || final.back() == '/' || (stat(final.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+}
+
+bool begin_named(output_file_t &out, const std::string &final, std::string &reason)
+{
+    std::string name = temp_template(final);
+    int fd = mkstemp(name.data());
+    if (fd < 0) {
+        reason = std::string("cannot create: ") + std::strerror(errno);
+        return false;
+    }
+    usual_permissions(fd);
+    out = {fd, name, final, false};
+    set_pending(out, name);
+    if (created_hook)
+        created_hook(name.c_str());
+    return true;
+}
+
+}   // namespace
+
+bool output_begin(output_file_t &out, const std::string &final, std::string &reason)
+{
+    if (is_folder_name(final)) {
         reason = "is a directory";
         return false;
     }
@@ -125,18 +156,16 @@ bool output_begin(output_file_t &out, const std::string &final, std::string &rea
         reason = std::string("cannot create: ") + std::strerror(errno);
         return false;
     }
-    std::string name = temp_template(final);
-    fd = mkstemp(name.data());
-    if (fd < 0) {
-        reason = std::string("cannot create: ") + std::strerror(errno);
+    return begin_named(out, final, reason);
+}
+
+bool output_begin_named(output_file_t &out, const std::string &final, std::string &reason)
+{
+    if (is_folder_name(final)) {
+        reason = "is a directory";
         return false;
     }
-    usual_permissions(fd);
-    out = {fd, name, final, false};
-    set_pending(out, name);
-    if (created_hook)
-        created_hook(name.c_str());
-    return true;
+    return begin_named(out, final, reason);
 }
 
 bool output_write(output_file_t &out, const void *bytes, size_t n, std::string &reason)
@@ -196,5 +225,7 @@ void output_abort(output_file_t &out)
 }
 
 void output_on_create(void (*hook)(const char *temp)) { created_hook = hook; }
+
+void output_writer_set(int pid) { writer = pid; }
 
 void output_guard_signals() { stop_signals_handle(remove_pending_and_end); }
