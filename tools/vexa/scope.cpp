@@ -122,14 +122,13 @@ bool run_frames(session_t &s, const job_t &job, scope_picture_t &pic, const fram
     int64_t sound_done = 0;   // the mix frames handed to ffmpeg
     for (uint64_t f = 0; f <= last; ++f) {
         const int64_t c = g.centre(f);
-        // The sound goes a second ahead of the pictures: ffmpeg reads its inputs in turns, and
-        // in blocks of its own size, so it must never wait for sound that comes after a picture.
+        // The sound goes a tenth of a second ahead of the pictures (scope_video.h).
         const int64_t sound_to =
-            f == last ? int64_t(g.total) : std::min<int64_t>(g.centre(f + 1) + g.rate, int64_t(g.total));
+            f == last ? int64_t(g.total) : std::min<int64_t>(g.centre(f + 1) + g.rate / 10, int64_t(g.total));
         if (!scope_feed_reach(feed, std::max(c + reach + 1, sound_to), reason))
             return false;
         for (size_t i = 0; i < pic.panels.size(); ++i) {
-            const int16_t *x = scope_feed_stem(feed, pic.panels[i].stem, 0);
+            const int16_t *x = scope_feed_stem(feed, pic.panels[i].stem, feed.base);
             traces[i] = x + scope_trigger_find(triggers[i], x, c - feed.base, g.len, g.search);
         }
         if (f >= first)

@@ -63,15 +63,16 @@ bool write_some(int fd, const char *&p, size_t &n, std::string &reason)
     return false;
 }
 
-// The frame's pixels and every sound waiting, into whichever pipe ffmpeg reads: it may
-// read either first (it looks at its inputs one after the other when it starts), so
-// neither pipe may be waited on alone.
-bool write_both(scope_video_t &v, const uint8_t *pixels, size_t bytes, std::string &reason)
+// The frame's pixels (all of them) and of the sound waiting what ffmpeg takes meanwhile (all
+// of it with `flush`). ffmpeg reads its inputs in turns: neither pipe may be waited on while
+// it wants the other. The caller keeps the sound a little ahead of the pictures, so that
+// ffmpeg never waits for sound that comes after a picture.
+bool write_both(scope_video_t &v, const uint8_t *pixels, size_t bytes, bool flush, std::string &reason)
 {
     const char *vp = reinterpret_cast<const char *>(pixels);
     const char *ap = v.audio.data();
     size_t an = v.audio.size();
-    while (bytes > 0 || an > 0) {
+    while (bytes > 0 || (flush && an > 0)) {
         pollfd fds[2] = {{v.video_fd, short(bytes ? POLLOUT : 0), 0}, {v.audio_fd, short(an ? POLLOUT : 0), 0}};
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR)
@@ -84,7 +85,7 @@ bool write_both(scope_video_t &v, const uint8_t *pixels, size_t bytes, std::stri
         if ((fds[1].revents & (POLLOUT | POLLERR | POLLHUP)) && !write_some(v.audio_fd, ap, an, reason))
             return false;
     }
-    v.audio.clear();
+    v.audio.erase(0, v.audio.size() - an);
     return true;
 }
 
@@ -202,11 +203,15 @@ bool scope_video_frame(scope_video_t &v, const uint8_t *pixels, size_t bytes, co
         const int16_t side[2] = {int16_t(mix[i] & 0xFFFF), int16_t(mix[i] >> 16)};
         v.audio.append(reinterpret_cast<const char *>(side), sizeof side);
     }
-    return write_both(v, pixels, bytes, reason);
+    return write_both(v, pixels, bytes, false, reason);
 }
 
 bool scope_video_commit(scope_video_t &v, std::string &reason)
 {
+    if (!write_both(v, nullptr, 0, true, reason)) {
+        scope_video_abort(v);
+        return false;
+    }
     close_fd(v.video_fd);
     close_fd(v.audio_fd);
     if (!reap(v, reason)) {

@@ -23,7 +23,9 @@ bool scope_ffmpeg_found();
 // mix at `rate` Hz: false with `reason`.
 bool scope_video_open(scope_video_t &v, const std::string &final, int width, int height, int fps, uint32_t rate,
                       std::string &reason);
-// One frame and the mix frames (low 16 bits left, high 16 bits right) that play during it.
+// One frame and the mix frames (low 16 bits left, high 16 bits right) that follow the last
+// ones given: the caller keeps the sound a little ahead of the pictures (a tenth of a second
+// is plenty), since ffmpeg reads its inputs in turns, in blocks of its own size.
 bool scope_video_frame(scope_video_t &v, const uint8_t *pixels, size_t bytes, const uint32_t *mix, size_t frames,
                        std::string &reason);
 // Ends the input, waits for ffmpeg and gives the file its name.
