@@ -15,3 +15,4 @@ extern const command_t render_command;
 extern const command_t play_command;
 extern const command_t pack_command;
 extern const command_t config_command;
+extern const command_t scope_command;

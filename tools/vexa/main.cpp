@@ -11,7 +11,8 @@
 
 namespace {
 
-const command_t *const commands[] = {&info_command, &render_command, &play_command, &pack_command, &config_command};
+const command_t *const commands[] = {&info_command, &render_command, &play_command,
+                                     &pack_command, &config_command, &scope_command};
 
 // The first word that is not an option must name a subcommand; CLI11 would only say that
 // one is required. `name` receives it.

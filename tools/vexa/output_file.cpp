@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -41,9 +42,14 @@ int give_name(const char *temp, const char *final)
     return 0;
 }
 void (*created_hook)(const char *) = nullptr;
+volatile sig_atomic_t writer = -1;
 
 void remove_pending_and_end(int sig)
 {
+    if (writer > 0) {
+        kill(pid_t(writer), SIGKILL);
+        waitpid(pid_t(writer), nullptr, 0);
+    }
     for (const char *name : pending)
         if (name[0])
             unlink(name);
@@ -176,10 +182,35 @@ bool name_unnamed(output_file_t &out, std::string &reason)
 
 }   // namespace
 
-bool output_begin(output_file_t &out, const std::string &final, std::string &reason)
+namespace {
+
+bool is_folder_name(const std::string &final)
 {
     struct stat st;
-    if (final.empty() || final.back() == '/' || (stat(final.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+    return final.empty() || final.back() == '/' || (stat(final.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+}
+
+bool begin_named(output_file_t &out, const std::string &final, std::string &reason)
+{
+    std::string name = temp_template(final);
+    int fd = mkstemp(name.data());
+    if (fd < 0) {
+        reason = std::string("cannot create: ") + std::strerror(errno);
+        return false;
+    }
+    usual_permissions(fd);
+    out = {fd, name, final, false};
+    set_pending(out, name);
+    if (created_hook)
+        created_hook(name.c_str());
+    return true;
+}
+
+}   // namespace
+
+bool output_begin(output_file_t &out, const std::string &final, std::string &reason)
+{
+    if (is_folder_name(final)) {
         reason = "is a directory";
         return false;
     }
@@ -193,18 +224,16 @@ bool output_begin(output_file_t &out, const std::string &final, std::string &rea
         reason = std::string("cannot create: ") + std::strerror(errno);
         return false;
     }
-    std::string name = temp_template(final);
-    fd = mkstemp(name.data());
-    if (fd < 0) {
-        reason = std::string("cannot create: ") + std::strerror(errno);
+    return begin_named(out, final, reason);
+}
+
+bool output_begin_named(output_file_t &out, const std::string &final, std::string &reason)
+{
+    if (is_folder_name(final)) {
+        reason = "is a directory";
         return false;
     }
-    usual_permissions(fd);
-    out = {fd, name, final, false};
-    set_pending(out, name);
-    if (created_hook)
-        created_hook(name.c_str());
-    return true;
+    return begin_named(out, final, reason);
 }
 
 bool output_write(output_file_t &out, const void *bytes, size_t n, std::string &reason)
@@ -267,5 +296,6 @@ void output_abort(output_file_t &out)
 void output_on_create(void (*hook)(const char *temp)) { created_hook = hook; }
 
 void output_keep_existing() { keep_existing = true; }
+void output_writer_set(int pid) { writer = pid; }
 
 void output_guard_signals() { stop_signals_handle(remove_pending_and_end); }

@@ -19,6 +19,9 @@ constexpr int OUTPUT_FILES_OPEN = 16;
 
 // Creates the temporary file: false with `reason` when it cannot be made.
 bool output_begin(output_file_t &out, const std::string &final, std::string &reason);
+// The same with a temporary name from the start (out.temp), for another program that writes
+// the file by its name.
+bool output_begin_named(output_file_t &out, const std::string &final, std::string &reason);
 bool output_write(output_file_t &out, const void *bytes, size_t n, std::string &reason);
 // Writes all `n` bytes to the descriptor, again after an interruption: false with `reason`
 // ("cannot write: ...") when it cannot.
@@ -33,6 +36,10 @@ void output_abort(output_file_t &out);
 // Called with each temporary file's name as soon as it exists (a process that watches this
 // one removes it when this one is killed before it could).
 void output_on_create(void (*hook)(const char *temp));
+// A child process that writes an output by its name (ffmpeg): a termination signal ends it
+// (and waits for it) before the temporary files go, so that it cannot make one again; -1
+// when none.
+void output_writer_set(int pid);
 // SIGINT, SIGTERM and SIGHUP remove the temporary file in progress, then end the process
 // by the same signal.
 void output_guard_signals();
