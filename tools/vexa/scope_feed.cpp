@@ -31,7 +31,7 @@ int loudness(const std::vector<uint64_t> &bins)
 int pull(session_t &s, int track, bool replay, bool &over, uint32_t *mix, int16_t *const *to, size_t n,
          std::string &reason)
 {
-    if (over && session_pass_used_up(s)) {
+    if (over) {
         std::fill(mix, mix + n, 0u);
         for (int k = 0; k < PLYR_STEMS; ++k)
             if (to[k])
@@ -126,6 +126,5 @@ bool scope_feed_scan(session_t &s, int track, uint64_t frames, uint32_t &heard, 
     for (int k = 0; k < PLYR_STEMS; ++k)
         peak[k] = loudness(bins[size_t(k)]);
     heard = plyr_stems_heard(s.plyr) & plyr_stems_present(s.plyr);
-    s.pass_pos = s.pass_len = 0;   // what the session took of the scan is not played
     return session_start(s, track, reason);
 }
