@@ -457,17 +457,16 @@ template <typename T> size_t tables_at(korva_op_t h, const T &dispatches, size_t
 }   // namespace
 
 constexpr std::array<korva_op_t, HANDLERS> korva_handlers = build_handlers();
-std::array<uint16_t, 0x10000> korva_dispatch;
+std::array<korva_op_t, 0x10000> korva_dispatch;
 
 namespace {
 
-// The place of the handler an opcode ends at, given where its first-level entry's rx
-// table stands.
-uint16_t final_index(size_t index, size_t rx_at, uint32_t rx, uint32_t ry)
+// The handler an opcode ends at, given where its first-level entry's rx table stands.
+korva_op_t final_handler(size_t index, size_t rx_at, uint32_t rx, uint32_t ry)
 {
     const size_t at = rx_at < HANDLERS ? rx_at + rx : index;
     const size_t ry_at = tables_at(korva_handlers[at], by_ry_dispatches, RY_AT);
-    return uint16_t(ry_at < HANDLERS ? ry_at + ry : at);
+    return korva_handlers[ry_at < HANDLERS ? ry_at + ry : at];
 }
 
 // Every opcode by its first-level entry (line, op and mode) and its register fields, each
@@ -482,7 +481,7 @@ uint16_t final_index(size_t index, size_t rx_at, uint32_t rx, uint32_t ry)
         const uint32_t base = (index >> 6) << 12 | (index & 0x3F) << 3;
         for (uint32_t rx = 0; rx < 8; ++rx)
             for (uint32_t ry = 0; ry < 8; ++ry)
-                korva_dispatch[base | rx << 9 | ry] = final_index(index, rx_at, rx, ry);
+                korva_dispatch[base | rx << 9 | ry] = final_handler(index, rx_at, rx, ry);
     }
     return true;
 }();

@@ -2,6 +2,7 @@
 // Every operation acts on this thread's emulator (KORVA_bind): at first the process's
 // default one, which the plyr_ interface and the intro use.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // Register image exchanged with the player: the first 19 words of korva_t.
@@ -228,5 +229,10 @@ void bus_write_word(uint32_t addr, uint32_t value);
 void bus_write_long(uint32_t addr, uint32_t value);
 // Exception entry of this thread's emulator through the vector at that address.
 void enter_exception(uint32_t vector);
+
+// Sets `size` bytes to zero, writing only the 4 KB stretches that hold a byte that is not
+// zero: memory fresh from the system is read, never written, so the pages of the 68000
+// memory that a tune never touches never become resident.
+void korva_clear(uint8_t *mem, size_t size);
 
 }   // namespace vexa

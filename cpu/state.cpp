@@ -39,6 +39,21 @@ void state_clear(korva_t &korva)
 
 }   // namespace
 
+namespace vexa {
+void korva_clear(uint8_t *mem, size_t size)
+{
+    constexpr size_t STRETCH = 4096;
+    for (size_t at = 0; at < size; at += STRETCH) {
+        const size_t n = size - at < STRETCH ? size - at : STRETCH;
+        uint8_t any = 0;
+        for (size_t i = 0; i < n; ++i)
+            any |= mem[at + i];
+        if (any)
+            std::memset(mem + at, 0, n);
+    }
+}
+}   // namespace vexa
+
 int KORVA_init(uint8_t *buffer, uint32_t size)
 {
     korva_t &korva = korva_now();
@@ -54,7 +69,7 @@ int KORVA_init(uint8_t *buffer, uint32_t size)
     korva.mem = buffer;
     korva.memsize = size;
     korva.memmsk = size - 1;
-    std::memset(buffer, 0, size + 3);
+    korva_clear(buffer, size + 3);
     korva_reset(korva);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "cpu/korva.h"
 #include "player/internal/sysarea_tos.h"
 
 namespace vexa {
@@ -78,7 +79,7 @@ const uint8_t xbios_routine[XBIOS_SIZE] = {
 
 void sysarea_write(uint8_t *mem, uint32_t size)
 {
-    std::memset(mem, 0, size);
+    korva_clear(mem, size);
     for (const sys_block_t &b : sys_blocks)
         if (b.addr + b.size <= size)
             std::memcpy(mem + b.addr, b.bytes, b.size);

@@ -239,19 +239,19 @@ extern const std::array<korva_op_t, 1024> korva_decode;
 // and tools (nothing is executed).
 korva_op_t korva_decode_resolve(uint16_t w);
 
-// Every opcode's final handler, korva_decode_resolve of each: the run loops call it
-// directly, with no decoding and no second-level dispatch on the way. korva_dispatch[w] is
-// the place of opcode w's handler in korva_handlers.
+// Every opcode's final handler, korva_decode_resolve of each, filled at start-up: the run
+// loops call it directly, with no decoding and no second-level dispatch on the way.
+// korva_handlers lists every handler an opcode can end at.
 constexpr size_t KORVA_HANDLERS = 1728;
 extern const std::array<korva_op_t, KORVA_HANDLERS> korva_handlers;
-extern std::array<uint16_t, 0x10000> korva_dispatch;   // filled at start-up
+extern std::array<korva_op_t, 0x10000> korva_dispatch;
 
 // Executes the instruction at pc.
 inline void korva_step_inline(korva_t &korva)
 {
     const uint32_t w = ram_get<2>(ram_at(korva, korva.pc));
     korva.pc += 2;
-    korva_handlers[korva_dispatch[w]](korva, int(w >> 9) & 7, int(w) & 7);
+    korva_dispatch[w](korva, int(w >> 9) & 7, int(w) & 7);
 }
 
 }   // namespace vexa
