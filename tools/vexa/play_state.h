@@ -1,0 +1,48 @@
+// What `vexa play` keeps on its main thread: the collection, its tags and playlist, the
+// decks, and what the screen shows (the list, the choice, the search, the messages).
+#pragma once
+#include "tools/vexa/play_deck.h"
+#include "tools/vexa/play_list.h"
+#include "tools/vexa/play_tags.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr uint32_t PLAY_RATE = 44100;
+constexpr size_t SCOPE_FRAMES = 4096;   // of each voice, kept for the scopes
+
+// The recent output of each voice (or of the mix), written by the audio thread and read by
+// the main thread, both with the device locked.
+struct scope_ring_t {
+    int voices = 0;   // 0: nothing recorded
+    std::vector<int16_t> samples[8];
+    size_t at = 0;   // next position in each ring
+};
+
+struct play_state_t {
+    std::vector<std::string> files;
+    std::vector<std::string> shown;   // the files' names for people
+    tag_cache_t tags;
+    playlist_t list;
+    decks_t decks;
+    scope_ring_t ring;
+    bool screen = false;   // the full screen on standard output
+    bool scopes = true;
+    bool paused = false, keys_shown = false, searching = false, solo_pending = false;
+    std::string query;
+    std::vector<size_t> view;   // the files the list shows, in its order
+    uint64_t view_generation = 0;
+    size_t selected = 0, top = 0, list_rows = 10;
+    std::string message;
+    std::vector<std::string> skipped;   // a line per skipped file, told again at the end
+    uint64_t awaiting = 0;              // the request neither ready nor failed yet, 0: none
+    int direction = 1;                  // its direction: +1 on, -1 back, 0 chosen
+    bool jumping = false;               // it is a jump to `target`
+    list_cursor_t target;
+    uint64_t next_id = 1, seen_swaps = 0;
+    bool over = false;
+};
+
+// The screen's lines for the terminal's size (updates the list's scroll position).
+std::vector<std::string> play_view(play_state_t &s, int columns, int rows);
