@@ -284,6 +284,21 @@ TEST_F(VexaPlay, SeekWithArrowKeys)
     EXPECT_GT(split(k, 0), k + RATE / 2) << "after the second key: back 5 s";
 }
 
+// The keys in `play --help` are those the README lists, word for word.
+TEST_F(VexaPlay, KeysInHelpAndReadme)
+{
+    run_result r = run("play --help");
+    ASSERT_EQ(r.status, 0);
+    const std::string readme = vx::slurp(std::string(TALVIK_SOURCE_DIR) + "/README.md");
+    const size_t from = r.out.find("Keys:\n");
+    ASSERT_NE(from, std::string::npos) << r.out;
+    std::istringstream keys(r.out.substr(from + 6));
+    size_t lines = 0;
+    for (std::string line; std::getline(keys, line) && line.rfind("  ", 0) == 0; ++lines)
+        EXPECT_NE(readme.find("\n  " + line + "\n"), std::string::npos) << "not in the README: " << line;
+    EXPECT_GE(lines, 15u);
+}
+
 // Without a sound device, the message says so, blames no file and tells the ways out.
 TEST_F(VexaPlay, NoAudioDevice)
 {

@@ -45,6 +45,10 @@ constexpr int DEVICE_FRAMES = 2048;
 constexpr uint32_t SEEK_MS = 5000;
 constexpr int VOLUME_STEP = 10, VOLUME_MAX = 200;   // percent
 constexpr int FRAME_MS = 33;                        // at most 30 redraws a second
+constexpr const char *KEYS_NOTES =
+    "The voices 1-4 are the YM-2149's channels A, B and C and the STE's DMA sound, or Paula's\n"
+    "voices 1-4. The search matches file names, titles, composers and rippers, without regard\n"
+    "to case or accents; enter plays the entry chosen, esc returns to the whole list.\n";
 
 // A skipped file or a warning: on the screen's message line (and again on stderr at the
 // end), or on stderr at once without a screen.
@@ -473,7 +477,7 @@ void setup(CLI::App &app)
     std::string keys = "Keys:\n";
     for (const std::string &line : keys_lines())
         keys += line + "\n";
-    app.footer(keys);
+    app.footer(keys + KEYS_NOTES);
 }
 
 repeat_t repeat_of(const std::string &name)

@@ -134,12 +134,11 @@ std::vector<std::string> play_view(play_state_t &s, int columns, int rows)
     v.top = s.top;
     v.keys_shown = s.keys_shown;
     v.keys = keys_lines();
-    v.message = s.message;
+    v.message = s.jumping && s.awaiting ? "loading " + s.shown[s.target.file] + " ..." : s.message;
     v.bottom = bottom_line(s);
     std::vector<std::string> lines = screen_lines(v, s.list_rows);
     s.top = v.top;
     s.selected = v.selected;
-    tags_want(s.tags, s.top, s.list_rows);
-    // The list's rows are fetched through tags_get, which takes the cache's lock per row.
+    tags_want(s.tags, s.top, s.list_rows);   // the rows on screen are read first
     return lines;
 }
