@@ -171,7 +171,8 @@ TEST_F(VexaPlay, GaplessPlaylist)
 TEST_F(VexaPlay, BadFileSkipped)
 {
     tone_container({1});
-    vx::spill(path("random.bin"), std::string("\x13\x37 no music here, only noise \xff\xfe", 36));
+    const char noise[] = "\x13\x37 no music here, only noise \xff\xfe";
+    vx::spill(path("random.bin"), std::string(noise, sizeof noise - 1));
     struct case_t {
         const char *files, *keys;
         size_t seconds;   // of sound played, about
@@ -372,16 +373,30 @@ public:
     }
     void send(const std::string &keys) { ASSERT_EQ(write(master, keys.data(), keys.size()), ssize_t(keys.size())); }
 
-    // A new size: what was drawn for the old one is read first, then the model starts anew.
+    // A new size: what was drawn for the old one is read into the old model; the new one
+    // starts where the program clears the screen to draw it whole.
     void resize(int columns, int rows)
     {
         winsize ws = {};
         ws.ws_col = uint16_t(columns), ws.ws_row = uint16_t(rows);
         pump();
         ASSERT_EQ(ioctl(master, TIOCSWINSZ, &ws), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));   // a frame or two for the old size
-        pump();
+        std::string after;
+        ASSERT_TRUE(vx::wait_for([&] {
+            char buf[8192];
+            pollfd pfd = {master, POLLIN, 0};
+            while (poll(&pfd, 1, 0) > 0) {
+                const ssize_t n = read(master, buf, sizeof buf);
+                if (n <= 0)
+                    break;
+                after.append(buf, size_t(n));
+            }
+            return after.find("\033[2J") != std::string::npos;
+        }));
+        const size_t clear = after.find("\033[2J");
+        vt.feed(after.substr(0, clear));
         vt.resize(columns, rows);
+        vt.feed(after.substr(clear));
     }
 
     termios settings() const

@@ -110,6 +110,8 @@ private:
         } else if (final == 'K') {
             for (int c = std::min(x, columns); c < columns; ++c)
                 cells[size_t(y)][size_t(c)] = " ";
+        } else if (final == 'J' && params == "2") {
+            clear(0);
         } else if (final == 'J') {
             for (int c = std::min(x, columns); c < columns; ++c)
                 cells[size_t(y)][size_t(c)] = " ";

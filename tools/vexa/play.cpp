@@ -264,8 +264,10 @@ void toggle_shuffle(play_state_t &s)
     const size_t playing = decks_playing(s.decks).at.file;
     list_shuffle(s.list, !s.list.shuffled, playing,
                  uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
-    if (!s.searching)
+    if (!s.searching) {
         refresh_view(s);
+        s.selected = size_t(std::find(s.view.begin(), s.view.end(), playing) - s.view.begin());
+    }
     ask_next_again(s);
 }
 
@@ -321,31 +323,39 @@ bool act(play_state_t &s, SDL_AudioDeviceID dev, int key)
     return true;
 }
 
-// The screen, redrawn whole but written only when it changed: the cursor goes home, each
-// line clears what is left of the old one, and the last line stops short of the last column
-// so the terminal never scrolls.
-void draw(play_state_t &s, std::string &shown)
+// What the terminal shows, to write only the lines that changed.
+struct shown_t {
+    int columns = 0, rows = 0;
+    std::vector<std::string> lines;
+};
+
+// The screen: after a change of size all of it on a cleared screen, else only the lines
+// that changed (each clears what is left of the old one). The last
+// line stops short of the last column so the terminal never scrolls.
+void draw(play_state_t &s, shown_t &shown)
 {
     int columns, rows;
     terminal_size(columns, rows);
     std::vector<std::string> lines = play_view(s, columns, rows);
     if (!lines.empty())
         lines.back() = screen_fit(lines.back(), columns - 1);
-    std::string frame = "\033[H";
+    const bool whole = terminal_resized() || columns != shown.columns || rows != shown.rows ||
+                       lines.size() != shown.lines.size();
+    std::string out = whole ? "\033[2J" : "";
     for (size_t i = 0; i < lines.size(); ++i)
-        frame += lines[i] + "\033[K" + (i + 1 < lines.size() ? "\r\n" : "");
-    frame += "\033[J";
-    if (frame == shown && !terminal_resized())
-        return;
-    shown = frame;
-    std::fwrite(frame.data(), 1, frame.size(), stdout);
-    std::fflush(stdout);
+        if (whole || lines[i] != shown.lines[i])
+            out += "\033[" + std::to_string(i + 1) + ";1H" + lines[i] + "\033[K";
+    shown = {columns, rows, std::move(lines)};
+    if (!out.empty()) {
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        std::fflush(stdout);
+    }
 }
 
 // Keys, news and the screen, until the end, q or a stop signal.
 void run_loop(play_state_t &s, SDL_AudioDeviceID dev)
 {
-    std::string shown;
+    shown_t shown;
     auto next_draw = std::chrono::steady_clock::now();
     while (!terminal_stop_signal()) {
         const int key = keys_read(FRAME_MS);
