@@ -44,8 +44,9 @@ protected:
 TEST_F(VexaExit, HelpAndVersion)
 {
     const exit_case cases[] = {
-        {"--help", 0, "Subcommands:\n  info"}, {"--version", 0, "vexa "},         {"info --help", 0, "--json"},
-        {"render --help", 0, "--fade"},        {"play --help", 0, "pause or play on"}, {"pack --help", 0, "-o,--output"},
+        {"--help", 0, "Subcommands:\n  info"},  {"--version", 0, "vexa "},
+        {"info --help", 0, "--json"},           {"render --help", 0, "--fade"},
+        {"play --help", 0, "pause or play on"}, {"pack --help", 0, "-o,--output"},
     };
     for (const exit_case &c : cases)
         check(c);

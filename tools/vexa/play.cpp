@@ -339,8 +339,8 @@ void draw(play_state_t &s, shown_t &shown)
     std::vector<std::string> lines = play_view(s, columns, rows);
     if (!lines.empty())
         lines.back() = screen_fit(lines.back(), columns - 1);
-    const bool whole = terminal_resized() || columns != shown.columns || rows != shown.rows ||
-                       lines.size() != shown.lines.size();
+    const bool whole =
+        terminal_resized() || columns != shown.columns || rows != shown.rows || lines.size() != shown.lines.size();
     std::string out = whole ? "\033[2J" : "";
     for (size_t i = 0; i < lines.size(); ++i)
         if (whole || lines[i] != shown.lines[i])

@@ -94,9 +94,11 @@ void add_playing(play_state_t &s, const deck_t &cur, screen_view_t &v)
     const std::string composer = text_for_terminal(m->composer && *m->composer ? m->composer : m->author);
     v.now = (s.paused ? "|| " : "> ") + title + (composer.empty() ? "" : "  -  " + composer);
     const uint64_t elapsed = cur.frames * 1000 / PLAY_RATE;
-    v.detail = "   " + s.shown[cur.at.file] + "   track " + std::to_string(cur.at.track) + "/" +
-               std::to_string(cur.tracks) + "   " + format_mss(elapsed) + " / " + format_mss(cur.length.ms) + " (" +
-               song_length_source_text(cur.length.source) + ")   vol " + std::to_string(s.decks.volume.load()) + "%";
+    // The times first: on a narrow terminal the file's name is what is cut.
+    v.detail = "   track " + std::to_string(cur.at.track) + "/" + std::to_string(cur.tracks) + "   " +
+               format_mss(elapsed) + " / " + format_mss(cur.length.ms) + " (" +
+               song_length_source_text(cur.length.source) + ")   vol " + std::to_string(s.decks.volume.load()) +
+               "%   " + s.shown[cur.at.file];
 }
 
 std::string bottom_line(play_state_t &s)
