@@ -1,9 +1,12 @@
 // The collection player's units on their own: the folder walk, the search's folding and
 // matching, the playlist's moves, and the screen's fit to any terminal size.
+#include "tests/support/files.h"
+#include "tools/vexa/library.h"
 #include "tools/vexa/play_list.h"
 #include "tools/vexa/play_scope.h"
 #include "tools/vexa/play_screen.h"
 #include "tools/vexa/play_search.h"
+#include "tools/vexa/play_tags.h"
 #include "tools/vexa/play_walk.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +186,30 @@ TEST(PlayList, BadFilesAndShuffle)
     EXPECT_NE(s.order, list_make(50, repeat_t::none).order);
     list_shuffle(s, false, 17, 0);
     EXPECT_EQ(s.order, list_make(50, repeat_t::none).order);
+}
+
+// The tag cache on real files and a bad one: texts read, a bad file marked with its reason,
+// and the search over what is in memory.
+TEST(PlayTags, ReadAndSearch)
+{
+    const std::string lap = support_fixture("sndh/Lap_27.sndh"), bla = support_fixture("sndh/Bla.sndh");
+    if (access(lap.c_str(), R_OK) != 0)
+        GTEST_SKIP() << "no fixtures";
+    library_setup(false);
+    tag_cache_t c;
+    tags_start(c, {lap, "/nonexistent.sndh", bla}, {"Lap_27.sndh", "nonexistent.sndh", "Bla.sndh"}, false);
+    EXPECT_EQ(tags_read_count(c), 3u);
+    const file_tags_t t = tags_get(c, 0);
+    EXPECT_EQ(t.state, tag_state_t::read);
+    EXPECT_EQ(t.title, "Tune 27");
+    EXPECT_EQ(t.composer, "LAP");
+    EXPECT_EQ(t.tracks, 1);
+    EXPECT_EQ(tags_get(c, 1).state, tag_state_t::bad);
+    EXPECT_FALSE(tags_get(c, 1).reason.empty());
+    EXPECT_EQ(tags_search(c, "tune lap"), std::vector<size_t>{0});
+    EXPECT_EQ(tags_search(c, "505"), std::vector<size_t>{2}) << "Bla's composer";
+    EXPECT_EQ(tags_search(c, "sndh").size(), 3u) << "file names are keys from the start";
+    tags_stop(c);
 }
 
 TEST(PlayScreen, FitCountsColumnsNotBytes)

@@ -57,6 +57,16 @@ protected:
                       0);
         }
     }
+    // The longest run of silent frames of interleaved stereo `p` in frames [from, to).
+    static size_t longest_silence(const std::vector<int16_t> &p, size_t from, size_t to)
+    {
+        size_t run = 0, longest = 0;
+        for (size_t i = from; i < to && 2 * i + 1 < p.size(); ++i) {
+            run = p[2 * i] == 0 && p[2 * i + 1] == 0 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        return longest;
+    }
     std::vector<int16_t> played() const
     {
         std::string raw = vx::slurp(path("played.raw"));
@@ -91,7 +101,8 @@ TEST_F(VexaPlay, SameSamplesAsRender)
     EXPECT_TRUE(std::equal(from, rendered.end(), played_from));
 }
 
-// From the chosen track to the end of the last, then a clean end; nothing on stderr.
+// From the chosen track to the end of the last, the tracks without a gap, then a clean
+// end; nothing on stderr.
 TEST_F(VexaPlay, EndsAfterTheLastTrack)
 {
     tone_container({1, 1, 1});
@@ -109,6 +120,8 @@ TEST_F(VexaPlay, EndsAfterTheLastTrack)
     EXPECT_TRUE(loud(0, RATE)) << "track 2";
     EXPECT_TRUE(loud(RATE + 1000, 2 * RATE)) << "track 3";
     EXPECT_FALSE(loud(2 * RATE + 1000, p.size() / 2)) << "nothing after the last track";
+    const size_t start = size_t(std::find_if(p.begin(), p.end(), [](int16_t v) { return v != 0; }) - p.begin()) / 2;
+    EXPECT_LT(longest_silence(p, start, start + 2 * RATE - 500), 64u) << "no gap between the tracks";
 }
 
 // Zero crossings of the left channel per second in frames [from, to) of interleaved stereo.
@@ -138,20 +151,11 @@ TEST_F(VexaPlay, GaplessPlaylist)
         while (end > start && p[2 * end - 2] == 0 && p[2 * end - 1] == 0)
             --end;
     };
-    // The longest run of silent frames in [from, to).
-    auto longest_silence = [&](size_t from, size_t to) {
-        size_t run = 0, longest = 0;
-        for (size_t i = from; i < to; ++i) {
-            run = p[2 * i] == 0 && p[2 * i + 1] == 0 ? run + 1 : 0;
-            longest = std::max(longest, run);
-        }
-        return longest;
-    };
     size_t start, end;
     sound(start, end);
     ASSERT_GT(end, start + RATE);
     EXPECT_NEAR(double(end - start), 2.0 * RATE, RATE / 100) << "two seconds back to back";
-    EXPECT_LT(longest_silence(start, end), 64u) << "no silence at the join";
+    EXPECT_LT(longest_silence(p, start, end), 64u) << "no silence at the join";
     const double first = pitch(p, start + 1000, start + RATE - 1000);
     EXPECT_NEAR(pitch(p, start + RATE + 1000, end - 1000), first / 3, first / 30) << "the second file follows";
 

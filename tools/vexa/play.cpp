@@ -282,6 +282,10 @@ bool act(play_state_t &s, SDL_AudioDeviceID dev, int key)
         return true;
     }
     s.solo_pending = false;
+    if (key == KEY_ESCAPE && s.keys_shown) {
+        s.keys_shown = false;
+        return true;
+    }
     const long page = long(std::max<size_t>(s.list_rows, 2) - 1);
     switch (keys_action(key)) {
     case ACT_QUIT: return false;
