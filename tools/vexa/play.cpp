@@ -107,6 +107,8 @@ void track_started(play_state_t &s)
                     cur.tracks, text_for_terminal(m ? m->name : nullptr).c_str(), format_mss(cur.length.ms).c_str());
         std::fflush(stdout);
     }
+    if (s.jumping && s.awaiting && cur.request != s.awaiting)
+        return;   // a jump asked for before this track started is still on its way
     ask_next(s);
 }
 
