@@ -45,10 +45,10 @@ constexpr int DEVICE_FRAMES = 2048;
 constexpr uint32_t SEEK_MS = 5000;
 constexpr int VOLUME_STEP = 10, VOLUME_MAX = 200;   // percent
 constexpr int FRAME_MS = 33;                        // at most 30 redraws a second
-constexpr const char *KEYS_NOTES =
-    "The voices 1-4 are the YM-2149's channels A, B and C and the STE's DMA sound, or Paula's\n"
-    "voices 1-4. The search matches file names, titles, composers and rippers, without regard\n"
-    "to case or accents; enter plays the entry chosen, esc returns to the whole list.\n";
+constexpr const char *KEYS_NOTES = "The voices 1-4 are the YM-2149's channels A, B and C and the STE's DMA sound,\n"
+                                   "or Paula's voices 1-4. The search matches file names, titles, composers and\n"
+                                   "rippers, without regard to case or accents; enter plays the entry chosen, esc\n"
+                                   "returns to the whole list. Folders are walked in name order, sub-folders first.\n";
 
 // A skipped file or a warning: on the screen's message line (and again on stderr at the
 // end), or on stderr at once without a screen.
@@ -476,20 +476,16 @@ bool first_track(play_state_t &s)
 
 void setup(CLI::App &app)
 {
-    app.add_option("inputs", opt.inputs,
-                   "music files and folders (every music file below them, in name order); '-' reads a music "
-                   "file from standard input, '-@' a list of names from it, one a line")
-        ->type_name("FILE|DIR");
-    app.add_flag("-@", opt.name_list, "read the names of files and folders from standard input, one a line");
+    app.add_option("inputs", opt.inputs, "files, folders (all music below) or '-' (stdin)")->type_name("FILE|DIR");
+    app.add_flag("-@", opt.name_list, "names of files and folders from stdin, one a line");
     app.add_option("--track", opt.track, "first track of the first file; default: its default track")
         ->check(CLI::Range(1, VEXA_MAX_MUSICS))
         ->type_name("N");
     app.add_flag("--shuffle", opt.shuffle, "play the files in a random order");
-    app.add_option("--repeat", opt.repeat,
-                   "after the last track: stop (none), all again (all), or each track again (one)")
+    app.add_option("--repeat", opt.repeat, "none (stop at the end), all (again), one (a track)")
         ->check(CLI::IsMember({"none", "all", "one"}))
         ->type_name("MODE");
-    app.add_flag("--no-scope", opt.no_scope, "a line of level meters in place of the oscilloscopes");
+    app.add_flag("--no-scope", opt.no_scope, "level meters only, no oscilloscopes");
     std::string keys = "Keys:\n";
     for (const std::string &line : keys_lines())
         keys += line + "\n";
