@@ -44,5 +44,18 @@ struct play_state_t {
     bool over = false;
 };
 
+// Asks the worker for a track (a jump to it, or the track to follow the playing one), in a
+// direction (+1 on, -1 back, 0 chosen) for skipping a file that fails.
+void play_ask(play_state_t &s, list_cursor_t at, bool jump, int direction);
+// A request failed: its file is marked, told, and the next one in its direction asked for.
+void play_request_failed(play_state_t &s, const deck_request_t &r, const std::string &why);
+// Takes in what the audio thread and the worker did: a track that started, a failure, a
+// warning; sets `over` at the end of the list.
+void play_take_news(play_state_t &s);
+// The list's entries again (the order or the search changed, or tags came in).
+void play_refresh_view(play_state_t &s);
+// Acts on a key (`paused` may change; the caller tells the device); false to quit.
+bool play_key(play_state_t &s, int key);
+
 // The screen's lines for the terminal's size (updates the list's scroll position).
 std::vector<std::string> play_view(play_state_t &s, int columns, int rows);
