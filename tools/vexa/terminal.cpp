@@ -58,7 +58,8 @@ void terminal_keys_begin(bool stdin_taken)
     if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         wake_pipe[0] = wake_pipe[1] = -1;
     if (stdin_taken) {
-        key_fd = open("/dev/tty", O_RDONLY | O_CLOEXEC);
+        // The terminal the screen is on; without one on stdout nobody is there to type.
+        key_fd = isatty(STDOUT_FILENO) ? open("/dev/tty", O_RDONLY | O_CLOEXEC) : -1;
         if (key_fd < 0)
             input_ended = true;   // no keys at all
     }

@@ -4,7 +4,8 @@
 #pragma once
 
 // Sets up key input; SIGINT, SIGTERM and SIGHUP then only mark terminal_stop_signal. With
-// `stdin_taken` (standard input holds data) keys come from the controlling terminal.
+// `stdin_taken` (standard input holds data) keys come from the controlling terminal, when
+// standard output is a terminal (else there are none).
 void terminal_keys_begin(bool stdin_taken = false);
 // The next key, or -1 when none came within `timeout_ms` (or input has ended).
 int terminal_key(int timeout_ms);
