@@ -299,6 +299,8 @@ int run()
             report_failure("play", why);
         decks_close(s.decks);
         tags_stop(s.tags);
+        if (int sig = terminal_stop_signal())
+            stop_signal_resend(sig);   // interrupted while the first track was prepared
         return EXIT_FAILED;
     }
     SDL_AudioDeviceID dev = 0;

@@ -16,7 +16,7 @@ constexpr size_t SCOPE_FRAMES = 4096;   // of each voice, kept for the scopes
 // the main thread, both with the device locked.
 struct scope_ring_t {
     int voices = 0;   // 0: nothing recorded
-    std::vector<int16_t> samples[8];
+    std::vector<int16_t> samples[4];
     size_t at = 0;   // next position in each ring
 };
 
