@@ -16,9 +16,6 @@ static_assert(int(VEXA_STEMS) == PLYR_STEMS && int(VEXA_STEM_DMA_LEFT) == PLYR_S
                   int(VEXA_STEM_PAULA_0) == PLYR_STEM_PAULA_0,
               "the interface's stems are the player's");
 
-const char *const stem_names[VEXA_STEMS] = {"ym-a",    "ym-b",    "ym-c",    "dma-left", "dma-right",
-                                            "paula-0", "paula-1", "paula-2", "paula-3"};
-
 constexpr int64_t CHUNK = 1024;   // frames per render when the host wants no mix
 
 // Stems on, exact from where the player is: a track that started without them plays again
@@ -167,6 +164,6 @@ int vexa_track_stems(vexa_player *v, int track, uint32_t ms)
     return heard;
 }
 
-const char *vexa_stem_name(int stem) { return stem < 0 || stem >= VEXA_STEMS ? nullptr : stem_names[stem]; }
+const char *vexa_stem_name(int stem) { return plyr_stem_name(stem); }
 
 }   // extern "C"

@@ -21,6 +21,10 @@ constexpr int PLYR_STEM_PAULA_2 = 7;
 constexpr int PLYR_STEM_PAULA_3 = 8;
 constexpr int PLYR_STEMS = 9;
 
+// The short name of a stem ("ym-a", "ym-b", "ym-c", "dma-left", "dma-right", "paula-0" ..
+// "paula-3"); null outside 0..PLYR_STEMS-1.
+const char *plyr_stem_name(int stem);
+
 // Turns stems on or off for the machine's player (on: 0, or -1 when out of memory). They are
 // made for the tracks that start while they are on (plyr_play, a track's end, a seek back),
 // from the track's first frame; a track that started before gives silent stems. Turned off,

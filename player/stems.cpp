@@ -262,6 +262,13 @@ void stems_take(const uint32_t *pos, int count)
 
 using namespace vexa;
 
+const char *plyr_stem_name(int stem)
+{
+    static const char *const names[PLYR_STEMS] = {"ym-a",    "ym-b",    "ym-c",    "dma-left", "dma-right",
+                                                  "paula-0", "paula-1", "paula-2", "paula-3"};
+    return stem < 0 || stem >= PLYR_STEMS ? nullptr : names[stem];
+}
+
 int plyr_stems_enable(plyr_t *plyr, int on)
 {
     if (!plyr)

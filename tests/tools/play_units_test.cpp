@@ -260,20 +260,20 @@ TEST(PlayScreen, FitsEverySize)
             }
 }
 
-TEST(PlayScope, TriggerAndDrawing)
+// A square wave: high first, so the first cell has its top dots; silence is a flat line;
+// every row is as wide as asked.
+TEST(PlayScope, Braille)
 {
-    std::vector<int16_t> s(400);
+    std::vector<int16_t> s(100);
     for (size_t i = 0; i < s.size(); ++i)
-        s[i] = int16_t((i + 30) % 100 < 50 ? -10000 : 10000);
-    EXPECT_EQ(scope_trigger(s.data(), s.size(), 100), 20u) << "the first rising crossing";
-    EXPECT_EQ(scope_trigger(s.data(), 50, 100), 0u) << "no room for a window";
-    const std::vector<std::string> rows = scope_draw(s.data() + 20, 100, 10, 2);
+        s[i] = int16_t(i % 100 < 50 ? 10000 : -10000);
+    const std::vector<std::string> rows = scope_braille(s.data(), 100, 10, 2);
     ASSERT_EQ(rows.size(), 2u);
     for (const std::string &r : rows)
         EXPECT_EQ(screen_width(r), 10);
     EXPECT_EQ(rows[0].substr(0, 3), "\xE2\xA0\x89") << "high first: the top dots of the first cell";
     std::vector<int16_t> quiet(100, 0);
-    EXPECT_EQ(scope_draw(quiet.data(), 100, 4, 1)[0], "\xE2\xA0\x92\xE2\xA0\x92\xE2\xA0\x92\xE2\xA0\x92")
+    EXPECT_EQ(scope_braille(quiet.data(), 100, 4, 1)[0], "\xE2\xA0\x92\xE2\xA0\x92\xE2\xA0\x92\xE2\xA0\x92")
         << "silence: a flat line in the middle";
 }
 

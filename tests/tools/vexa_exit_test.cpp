@@ -58,7 +58,7 @@ TEST_F(VexaExit, UsageErrors)
     tone_container({2});
     const exit_case cases[] = {
         {"", 2, "A subcommand is required"},
-        {"frobnicate", 2, "'frobnicate' is not a subcommand (info, render, play, pack)"},
+        {"frobnicate", 2, "'frobnicate' is not a subcommand (info, render, play, pack, scope)"},
         {"info", 2, "files is required"},
         {"info --bogus tones.vexa", 2, "--bogus"},
         {"render tones.vexa --track 0", 2, "--track"},

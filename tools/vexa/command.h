@@ -14,3 +14,4 @@ extern const command_t info_command;
 extern const command_t render_command;
 extern const command_t play_command;
 extern const command_t pack_command;
+extern const command_t scope_command;

@@ -10,7 +10,7 @@
 
 namespace {
 
-const command_t *const commands[] = {&info_command, &render_command, &play_command, &pack_command};
+const command_t *const commands[] = {&info_command, &render_command, &play_command, &pack_command, &scope_command};
 
 // The first word that is not an option must name a subcommand; CLI11 would only say that
 // one is required.

@@ -13,30 +13,47 @@
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-// The temporary file in progress, for the signal handler (which may only call unlink).
-char pending[PATH_MAX];
+// The temporary files in progress, for the signal handler (which may only call unlink); an
+// empty name is a free place.
+char pending[OUTPUT_FILES_OPEN][PATH_MAX];
 void (*created_hook)(const char *) = nullptr;
+volatile sig_atomic_t writer = -1;
 
 void remove_pending_and_end(int sig)
 {
-    if (pending[0])
-        unlink(pending);
+    if (writer > 0) {
+        kill(pid_t(writer), SIGKILL);
+        waitpid(pid_t(writer), nullptr, 0);
+    }
+    for (const char *name : pending)
+        if (name[0])
+            unlink(name);
     stop_signal_resend(sig);
 }
 
-// Signals wait while the name changes, so the handler never sees half a name.
-void set_pending(const std::string &path)
+// Signals wait while a name changes, so the handler never sees half a name. The output takes
+// a free place for its first name; an empty name frees it.
+void set_pending(output_file_t &out, const std::string &path)
 {
     sigset_t all, old;
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, &old);
-    pending[0] = 0;
-    if (path.size() < sizeof pending)
-        std::memcpy(pending, path.c_str(), path.size() + 1);
+    for (int i = 0; out.slot < 0 && !path.empty() && i < OUTPUT_FILES_OPEN; ++i)
+        if (!pending[i][0])
+            out.slot = i;
+    if (out.slot >= 0) {
+        char *name = pending[out.slot];
+        name[0] = 0;
+        if (path.size() < PATH_MAX)
+            std::memcpy(name, path.c_str(), path.size() + 1);
+        if (path.empty())
+            out.slot = -1;
+    }
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
@@ -81,14 +98,14 @@ bool name_unnamed(output_file_t &out, std::string &reason)
         std::string name = temp_template(out.final);
         for (size_t i = name.size() - 6; i < name.size(); ++i)
             name[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
-        set_pending(name);
+        set_pending(out, name);
         if (linkat(AT_FDCWD, fd_path, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             out.temp = name;
             if (created_hook)
                 created_hook(name.c_str());
             return true;
         }
-        set_pending("");
+        set_pending(out, "");
         if (errno != EEXIST)
             break;
     }
@@ -98,10 +115,35 @@ bool name_unnamed(output_file_t &out, std::string &reason)
 
 }   // namespace
 
-bool output_begin(output_file_t &out, const std::string &final, std::string &reason)
+namespace {
+
+bool is_folder_name(const std::string &final)
 {
     struct stat st;
-    if (final.empty() || final.back() == '/' || (stat(final.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+    return final.empty() || final.back() == '/' || (stat(final.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+}
+
+bool begin_named(output_file_t &out, const std::string &final, std::string &reason)
+{
+    std::string name = temp_template(final);
+    int fd = mkstemp(name.data());
+    if (fd < 0) {
+        reason = std::string("cannot create: ") + std::strerror(errno);
+        return false;
+    }
+    usual_permissions(fd);
+    out = {fd, name, final, false};
+    set_pending(out, name);
+    if (created_hook)
+        created_hook(name.c_str());
+    return true;
+}
+
+}   // namespace
+
+bool output_begin(output_file_t &out, const std::string &final, std::string &reason)
+{
+    if (is_folder_name(final)) {
         reason = "is a directory";
         return false;
     }
@@ -114,18 +156,16 @@ bool output_begin(output_file_t &out, const std::string &final, std::string &rea
         reason = std::string("cannot create: ") + std::strerror(errno);
         return false;
     }
-    std::string name = temp_template(final);
-    fd = mkstemp(name.data());
-    if (fd < 0) {
-        reason = std::string("cannot create: ") + std::strerror(errno);
+    return begin_named(out, final, reason);
+}
+
+bool output_begin_named(output_file_t &out, const std::string &final, std::string &reason)
+{
+    if (is_folder_name(final)) {
+        reason = "is a directory";
         return false;
     }
-    usual_permissions(fd);
-    out = {fd, name, final, false};
-    set_pending(name);
-    if (created_hook)
-        created_hook(name.c_str());
-    return true;
+    return begin_named(out, final, reason);
 }
 
 bool output_write(output_file_t &out, const void *bytes, size_t n, std::string &reason)
@@ -168,7 +208,7 @@ bool output_commit(output_file_t &out, std::string &reason)
         output_abort(out);
         return false;
     }
-    set_pending("");
+    set_pending(out, "");
     out.temp.clear();
     return true;
 }
@@ -181,9 +221,11 @@ void output_abort(output_file_t &out)
     if (!out.temp.empty())
         unlink(out.temp.c_str());
     out.temp.clear();
-    set_pending("");
+    set_pending(out, "");
 }
 
 void output_on_create(void (*hook)(const char *temp)) { created_hook = hook; }
+
+void output_writer_set(int pid) { writer = pid; }
 
 void output_guard_signals() { stop_signals_handle(remove_pending_and_end); }

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int PULL_FRAMES = 2048;
-
 int16_t scaled(int16_t v, int volume)
 {
     const int32_t x = int32_t(v) * volume / 100;
@@ -39,23 +37,6 @@ bool swap_to_ready(decks_t &d)
     if (d.notify)
         d.notify();
     return true;
-}
-
-// Hands the frames just pulled to the listener, with the voices' samples that go with
-// them: the session's buffer holds the end of the pass last run, from `before` on.
-void listen(decks_t &d, deck_t &k, const int16_t *stereo, size_t before, int n)
-{
-    const plyr_t *p = k.session.plyr;
-    const int16_t *stems[PLYR_STEMS] = {};
-    if (d.stems && plyr_stems_live(p))
-        for (int st = 0; st < PLYR_STEMS; ++st) {
-            int pass_frames = 0;
-            const int16_t *pass = plyr_stems_pass(p, st, &pass_frames);
-            const size_t from = size_t(pass_frames) - k.session.pass_len + before;
-            if (pass && size_t(pass_frames) >= k.session.pass_len && from + size_t(n) <= size_t(pass_frames))
-                stems[st] = pass + from;
-        }
-    d.listen(stereo, stems, plyr_stems_present(p), n);
 }
 
 // Loads and starts a track on `k` and settles its length; the worker, bound to its machine.
@@ -140,6 +121,7 @@ void worker(decks_t *d)
 bool decks_open(decks_t &d, uint32_t rate, std::string &reason)
 {
     d.rate = rate;
+    d.stem_frames.assign(size_t(PLYR_STEMS) * DECK_PULL_FRAMES, 0);
     for (deck_t &k : d.deck) {
         k.machine = plyr_machine_new();
         if (!k.machine) {
@@ -147,11 +129,13 @@ bool decks_open(decks_t &d, uint32_t rate, std::string &reason)
             return false;
         }
         plyr_machine_bind(k.machine);
-        const bool ok = session_open(k.session, rate, reason);
+        const bool ok = session_open(k.session, rate, reason) && (!d.stems || session_stems(k.session, reason));
         plyr_machine_bind(nullptr);
         if (!ok)
             return false;
     }
+    for (int st = 0; st < PLYR_STEMS; ++st)
+        d.stem_ptrs[st] = d.stem_frames.data() + size_t(st) * DECK_PULL_FRAMES;
     d.deck[0].over = true;   // nothing plays until the first track is ready
     d.deck[0].state = DECK_PLAYING;
     d.mask = plyr_voice_mask(-1);
@@ -230,11 +214,12 @@ void decks_fill(decks_t &d, int16_t *out, int frames)
             cur = &d.deck[d.playing.load()];
             continue;
         }
-        uint32_t buf[PULL_FRAMES];
-        const size_t before = session_pass_used_up(cur->session) ? 0 : cur->session.pass_pos;
+        uint32_t buf[DECK_PULL_FRAMES];
         int status;
         std::string reason;
-        const int n = session_pull(cur->session, buf, std::min(want, PULL_FRAMES), status, reason);
+        const int n = d.stems ? session_pull_stems(cur->session, buf, d.stem_ptrs, std::min(want, DECK_PULL_FRAMES),
+                                                   status, reason)
+                              : session_pull(cur->session, buf, std::min(want, DECK_PULL_FRAMES), status, reason);
         if (n < 0) {
             cur->over = true;
             std::lock_guard<std::mutex> hold(d.lock);
@@ -252,7 +237,7 @@ void decks_fill(decks_t &d, int16_t *out, int frames)
             at[2 * i + 1] = scaled(int16_t(buf[i] >> 16), volume);
         }
         if (d.listen)
-            listen(d, *cur, at, before, n);
+            d.listen(at, d.stems ? d.stem_ptrs : nullptr, plyr_stems_present(cur->session.plyr), n);
         at += 2 * n;
         cur->frames += uint64_t(n);
         want -= n;

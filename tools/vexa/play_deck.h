@@ -4,6 +4,7 @@
 // audio thread goes on with the prepared one in the same buffer, so a track change, inside a
 // file or to another file, leaves no gap.
 #pragma once
+#include "player/plyr_stems.h"
 #include "tools/vexa/play_list.h"
 #include "tools/vexa/session.h"
 #include "tools/vexa/song_length.h"
@@ -20,6 +21,8 @@
 #include <vector>
 
 struct plyr_machine_t;
+
+constexpr int DECK_PULL_FRAMES = 2048;   // frames taken from a session at a time
 
 enum deck_state_t : int { DECK_FREE, DECK_PREPARING, DECK_READY, DECK_PLAYING };
 
@@ -52,8 +55,11 @@ struct decks_t {
     std::atomic<int> volume{100};    // percent
     std::atomic<int32_t> mask{-1};   // voices heard (plyr_voice_mask's bits); -1: all
     uint32_t rate = 0;
-    // Each voice on its own alongside the mix (plyr_stems.h), for the scopes.
+    // Each voice on its own alongside the mix (plyr_stems.h), for the scopes; set before
+    // decks_open.
     bool stems = false;
+    std::vector<int16_t> stem_frames;      // the audio thread's: DECK_PULL_FRAMES per stem
+    int16_t *stem_ptrs[PLYR_STEMS] = {};   // into stem_frames
     // Called by the audio thread with the frames it hands out, and the voices' samples of
     // those frames (null for a voice without them; `present` as plyr_stems_present gives
     // it): for the scopes. May be empty.

@@ -14,17 +14,7 @@ constexpr uint8_t dot_bits[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0
 
 }   // namespace
 
-size_t scope_trigger(const int16_t *samples, size_t n, size_t window)
-{
-    if (n <= window + 1)
-        return 0;
-    for (size_t i = 1; i < n - window; ++i)
-        if (samples[i - 1] < 0 && samples[i] >= 0)
-            return i;
-    return 0;
-}
-
-std::vector<std::string> scope_draw(const int16_t *samples, size_t window, int cells, int rows)
+std::vector<std::string> scope_braille(const int16_t *samples, size_t window, int cells, int rows)
 {
     std::vector<std::string> out(size_t(std::max(rows, 0)));
     if (cells <= 0 || rows <= 0)

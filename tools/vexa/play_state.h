@@ -4,6 +4,7 @@
 #include "tools/vexa/play_deck.h"
 #include "tools/vexa/play_list.h"
 #include "tools/vexa/play_tags.h"
+#include "tools/vexa/scope_trigger.h"
 
 #include <cstdint>
 #include <string>
@@ -17,7 +18,8 @@ constexpr size_t SCOPE_FRAMES = 4096;   // of each voice, kept for the scopes
 struct scope_ring_t {
     int voices = 0;   // 0: nothing recorded
     std::vector<int16_t> samples[4];
-    size_t at = 0;   // next position in each ring
+    size_t at = 0;                 // next position in each ring
+    scope_trigger_t triggers[4];   // main thread: each scope's last window
 };
 
 struct play_state_t {

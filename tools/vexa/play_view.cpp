@@ -5,7 +5,6 @@
 #include "tools/vexa/duration.h"
 #include "tools/vexa/play_input.h"
 #include "tools/vexa/play_keys.h"
-#include "tools/vexa/play_scope.h"
 #include "tools/vexa/play_screen.h"
 #include "tools/vexa/song_length.h"
 #include "tools/vexa/text.h"
@@ -25,19 +24,20 @@ struct voice_name_t {
 constexpr voice_name_t atari_voices[] = {{0, "A"}, {1, "B"}, {2, "C"}, {3, "DMA"}};
 constexpr voice_name_t paula_voices[] = {{4, "1"}, {5, "2"}, {6, "3"}, {7, "4"}};
 
-// The ring's last samples of `voice` from a rising crossing, oldest first.
-std::vector<int16_t> wave_of(const scope_ring_t &ring, int slot)
+// The window of the ring's recent samples of a voice that its trigger picks: the one that
+// follows the wave's period best, near the newest samples.
+std::vector<int16_t> wave_of(scope_ring_t &ring, int slot)
 {
     const std::vector<int16_t> &r = ring.samples[slot];
-    if (r.empty())
+    if (r.size() < 2 * SCOPE_WINDOW + 1)
         return {};
     std::vector<int16_t> recent(r.size());
     for (size_t i = 0; i < r.size(); ++i)
         recent[i] = r[(ring.at + i) % r.size()];
-    const size_t from = recent.size() > 2 * SCOPE_WINDOW ? recent.size() - 2 * SCOPE_WINDOW : 0;
-    const size_t t = from + scope_trigger(recent.data() + from, recent.size() - from, SCOPE_WINDOW);
-    return std::vector<int16_t>(recent.begin() + long(t),
-                                recent.begin() + long(std::min(t + SCOPE_WINDOW, recent.size())));
+    const int len = int(SCOPE_WINDOW), search = int(SCOPE_WINDOW / 2);
+    const int64_t centre = int64_t(recent.size()) - len / 2 - search - 1;
+    const int64_t start = scope_trigger_find(ring.triggers[slot], recent.data(), centre, len, search);
+    return std::vector<int16_t>(recent.begin() + start, recent.begin() + start + len);
 }
 
 void add_voices(play_state_t &s, const plyr_t *p, screen_view_t &v)

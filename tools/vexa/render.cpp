@@ -7,6 +7,7 @@
 #include "tools/vexa/duration.h"
 #include "tools/vexa/jobs.h"
 #include "tools/vexa/music_file.h"
+#include "tools/vexa/render_stems.h"
 #include "tools/vexa/report.h"
 #include "tools/vexa/session.h"
 #include "tools/vexa/sndh_text.h"
@@ -44,6 +45,7 @@ struct render_options_t {
     uint32_t fade_ms = 0;
     std::string format;   // wav, flac or ogg: for outputs named here
     uint32_t loops = 1;
+    bool stems = false;   // a file per voice beside the mix
 };
 render_options_t opt;
 
@@ -146,16 +148,24 @@ bool plan_file(const std::string &input, std::vector<job_t> &jobs)
 // Fills `frames` with the next `n` frames of the job's track. When the track ends before
 // the output does, a length asked for on the command line plays it again from the start;
 // its own length (which the player's passes may round to a little less) ends in silence.
-bool pull_frames(session_t &s, int track, bool &over, uint32_t *frames, size_t n, std::string &reason)
+// With `stems`, the voices' samples of the frames too.
+bool pull_frames(session_t &s, int track, bool &over, uint32_t *frames, int16_t *const *stems, size_t n,
+                 std::string &reason)
 {
     size_t got = 0;
     while (got < n) {
+        int16_t *to[PLYR_STEMS];
+        for (int j = 0; j < PLYR_STEMS; ++j)
+            to[j] = stems[j] ? stems[j] + got : nullptr;
         if (over && session_pass_used_up(s)) {
             std::fill(frames + got, frames + n, 0u);
+            for (int16_t *t : to)
+                if (t)
+                    std::fill(t, t + (n - got), int16_t(0));
             return true;
         }
         int status;
-        int k = session_pull(s, frames + got, int(n - got), status, reason);
+        int k = session_pull_stems(s, frames + got, to, int(n - got), status, reason);
         if (k < 0)
             return false;
         got += size_t(k);
@@ -233,7 +243,15 @@ bool plan_length(session_t &s, uint64_t &total, uint64_t &fade, std::string &rea
     return true;
 }
 
-bool render_track(session_t &s, const job_t &job, sound_file_t &f, silence_watch_t &sound, std::string &reason)
+// A failure of a stem's file, reported under the input with the stem's name.
+bool stem_failed(const std::string &name, std::string &reason)
+{
+    reason = name + ": " + reason;
+    return false;
+}
+
+bool render_track(session_t &s, const job_t &job, sound_file_t &f, render_stems_t &stems, silence_watch_t &sound,
+                  std::string &reason)
 {
     uint64_t total, fade;
     if (!plan_length(s, total, fade, reason))
@@ -253,18 +271,24 @@ bool render_track(session_t &s, const job_t &job, sound_file_t &f, silence_watch
                     : !sound_file_open(f, job.output, s.rate, tags_of(s.plyr, job.track), reason))
         return false;
     output_failed = false;
+    std::string failed;
+    if (opt.stems &&
+        !render_stems_open(stems, s.plyr, job.output, s.rate, tags_of(s.plyr, job.track), CHUNK_FRAMES, reason, failed))
+        return stem_failed(failed, reason);
     uint32_t frames[CHUNK_FRAMES];
     bool over = false;
     auto reported = std::chrono::steady_clock::now();
     job_progress(0, total, s.rate);
     for (uint64_t done = 0; done < total;) {
         size_t n = size_t(std::min<uint64_t>(CHUNK_FRAMES, total - done));
-        if (!pull_frames(s, job.track, over, frames, n, reason))
+        if (!pull_frames(s, job.track, over, frames, stems.to, n, reason))
             return false;
         sound.add(frames, n);
         apply_fade(frames, n, done, total, fade);
         if (!(to_stdout() ? stdout_wav_write(frames, n, reason) : sound_file_write(f, frames, n, reason)))
             return output_failed = true, false;
+        if (!render_stems_write(stems, n, done, total, fade, reason, failed))
+            return stem_failed(failed, reason);
         done += n;
         auto now = std::chrono::steady_clock::now();
         if (now - reported > std::chrono::milliseconds(50) || done == total) {
@@ -273,7 +297,11 @@ bool render_track(session_t &s, const job_t &job, sound_file_t &f, silence_watch
         }
     }
     output_failed = !to_stdout() && !sound_file_commit(f, reason);
-    return !output_failed;
+    if (output_failed)
+        return false;
+    if (opt.stems && !render_stems_commit(stems, plyr_stems_heard(s.plyr), reason, failed))
+        return stem_failed(failed, reason);
+    return true;
 }
 
 int render_job(const job_t &job)
@@ -283,16 +311,18 @@ int render_job(const job_t &job)
     std::string reason;
     tune_watch_t told;
     silence_watch_t sound;
-    bool ok =
-        session_open(s, opt.rate, reason) && session_load(s, job.input, reason) && session_start(s, job.track, reason);
+    render_stems_t stems;
+    bool ok = session_open(s, opt.rate, reason) && (!opt.stems || session_stems(s, reason)) &&
+              session_load(s, job.input, reason) && session_start(s, job.track, reason);
     std::string warning = ok ? tune_watch_poll(told, s.plyr) : "";
     if (!warning.empty())
         job_warning(warning);
-    ok = ok && render_track(s, job, f, sound, reason);
+    ok = ok && render_track(s, job, f, stems, sound, reason);
     if (ok && !(warning = tune_watch_poll(told, s.plyr)).empty())
         job_warning(warning);
     if (!ok) {
         sound_file_abort(f);
+        render_stems_abort(stems);
         job_failed(reason, output_failed);
     } else if (!sound.heard) {
         // Written all the same: the user may want to look at it.
@@ -349,6 +379,10 @@ void setup(CLI::App &app)
     app.add_option("--fade", opt.fade, "fade out over the last seconds; default 0")
         ->check(duration_check(true))
         ->type_name("SECONDS");
+    app.add_flag("--stems", opt.stems,
+                 "also write each voice the track uses alone, beside the mix: NAME.ym-a.wav, NAME.ym-b.wav, "
+                 "NAME.ym-c.wav, NAME.dma-left.wav, NAME.dma-right.wav, NAME.paula-0.wav .. NAME.paula-3.wav "
+                 "(mono, the mix's format, tags and length)");
     opt.jobs = int(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
     app.add_option("-j,--jobs", opt.jobs, "outputs rendered at the same time; default: the number of cores")
         ->check(CLI::Range(1, 1024))
@@ -361,6 +395,8 @@ int run()
         parse_duration(opt.length, opt.length_ms);
     if (!opt.fade.empty())
         parse_duration(opt.fade, opt.fade_ms);
+    if (to_stdout() && opt.stems)
+        return report_usage("render", "--stems writes files: give -o a file or a folder, not -");
     if (to_stdout() && (opt.files.size() > 1 || opt.all))
         return report_usage("render", "-o - writes one output: give one file and one track");
     if (!opt.output.empty() && !to_stdout() && !folder_output() && !sound_format_of(opt.output))

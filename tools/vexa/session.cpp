@@ -11,6 +11,7 @@
 
 #include "files/rsc.h"
 #include "player/plyr_song.h"
+#include "player/plyr_stems.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -53,7 +54,11 @@ bool refill(session_t &s, int &status, std::string &reason)
     size_t n = p->mix_left > 0 ? size_t(p->mix_left) : std::max<size_t>(p->pass_frames, 1);
     n = std::min(n, s.pass.size());
     VEXAerror_clear();
-    status = plyr_process(p, s.pass.data(), int(n));
+    int16_t *stems[PLYR_STEMS];
+    for (size_t k = 0; k < PLYR_STEMS && !s.stems.empty(); ++k)
+        stems[k] = s.stems.data() + k * MIX_BUFFER_FRAMES;
+    status =
+        s.stems.empty() ? plyr_process(p, s.pass.data(), int(n)) : plyr_process_stems(p, s.pass.data(), stems, int(n));
     if (status < 0) {
         reason = library_reason("the player failed");
         return false;
@@ -137,6 +142,23 @@ bool session_start(session_t &s, int track, std::string &reason)
 
 int session_pull(session_t &s, uint32_t *frames, int want, int &status, std::string &reason)
 {
+    return session_pull_stems(s, frames, nullptr, want, status, reason);
+}
+
+bool session_stems(session_t &s, std::string &reason)
+{
+    VEXAerror_clear();
+    if (plyr_stems_enable(s.plyr, 1) != 0) {
+        reason = library_reason("no stems");
+        return false;
+    }
+    s.stems.assign(size_t(PLYR_STEMS) * MIX_BUFFER_FRAMES, 0);
+    return true;
+}
+
+int session_pull_stems(session_t &s, uint32_t *frames, int16_t *const *stems, int want, int &status,
+                       std::string &reason)
+{
     status = 0;
     if (want <= 0)
         return 0;
@@ -144,6 +166,14 @@ int session_pull(session_t &s, uint32_t *frames, int want, int &status, std::str
         return -1;
     size_t k = std::min(size_t(want), s.pass_len - s.pass_pos);
     std::copy_n(s.pass.data() + s.pass_pos, k, frames);
+    for (size_t j = 0; stems && j < PLYR_STEMS; ++j) {
+        if (!stems[j])
+            continue;
+        if (s.stems.empty())
+            std::fill_n(stems[j], k, int16_t(0));
+        else
+            std::copy_n(s.stems.data() + j * MIX_BUFFER_FRAMES + s.pass_pos, k, stems[j]);
+    }
     s.pass_pos += k;
     return int(k);
 }

@@ -16,6 +16,8 @@ struct session_t {
     std::vector<uint32_t> pass = std::vector<uint32_t>(MIX_BUFFER_FRAMES);   // frames of the pass
     size_t pass_pos = 0;                                                     // next frame to hand out
     size_t pass_len = 0;
+    // With session_stems: every stem of the frames in `pass`, MIX_BUFFER_FRAMES per stem.
+    std::vector<int16_t> stems;
 };
 
 // Starts the player at `rate` Hz (0: the configured rate): false with `reason`. A rate
@@ -33,6 +35,11 @@ bool session_start(session_t &s, int track, std::string &reason);
 // (the next track is requested; the pass's frames still come first), PLYR_CHANGE when a
 // requested track started (no frames then), PLYR_STOP when playing stopped.
 int session_pull(session_t &s, uint32_t *frames, int want, int &status, std::string &reason);
+// Turns the player's stems on, for the tracks started from now on (player/plyr_stems.h).
+bool session_stems(session_t &s, std::string &reason);
+// session_pull, and stems[k] (when not null) gets the frames' samples of stem k.
+int session_pull_stems(session_t &s, uint32_t *frames, int16_t *const *stems, int want, int &status,
+                       std::string &reason);
 // True when every frame taken from the player has been handed out: the next pull goes to
 // the player (and applies a requested change).
 inline bool session_pass_used_up(const session_t &s) { return s.pass_pos == s.pass_len; }

@@ -62,11 +62,11 @@ int sound_format_of(const std::string &path)
 }
 
 bool sound_file_open(sound_file_t &f, const std::string &path, uint32_t rate, const sound_tags_t &tags,
-                     std::string &reason)
+                     std::string &reason, int channels)
 {
     SF_INFO info = {};
     info.samplerate = int(rate);
-    info.channels = 2;
+    info.channels = channels;
     info.format = sound_format_of(path);
     if (!info.format || !sf_format_check(&info)) {
         reason = "no sound format for this name (.wav, .flac or .ogg)";
@@ -93,6 +93,16 @@ bool sound_file_write(sound_file_t &f, const uint32_t *frames, size_t n, std::st
     }
     errno = 0;
     if (sf_writef_short(sndfile(f), samples.data(), sf_count_t(n)) != sf_count_t(n)) {
+        reason = write_error(sf_strerror(sndfile(f)));
+        return false;
+    }
+    return true;
+}
+
+bool sound_file_write_mono(sound_file_t &f, const int16_t *samples, size_t n, std::string &reason)
+{
+    errno = 0;
+    if (sf_writef_short(sndfile(f), samples, sf_count_t(n)) != sf_count_t(n)) {
         reason = write_error(sf_strerror(sndfile(f)));
         return false;
     }
