@@ -44,8 +44,9 @@ protected:
 TEST_F(VexaExit, HelpAndVersion)
 {
     const exit_case cases[] = {
-        {"--help", 0, "Subcommands:\n  info"}, {"--version", 0, "vexa "},         {"info --help", 0, "--json"},
-        {"render --help", 0, "--fade"},        {"play --help", 0, "space pause"}, {"pack --help", 0, "-o,--output"},
+        {"--help", 0, "Subcommands:\n  info"},  {"--version", 0, "vexa "},
+        {"info --help", 0, "--json"},           {"render --help", 0, "--fade"},
+        {"play --help", 0, "pause or play on"}, {"pack --help", 0, "-o,--output"},
     };
     for (const exit_case &c : cases)
         check(c);
@@ -75,7 +76,7 @@ TEST_F(VexaExit, UsageErrors)
         {"render tones.vexa -o song.mp3", 2, "no sound format"},
         {"render tones.vexa tones.vexa -o out/", 2, "two outputs would be named 'out/tones.wav'"},
         {"render tones.vexa tones.vexa -o .", 2, "two outputs would be named './tones.wav'"},
-        {"play", 2, "files is required"},
+        {"play", 2, "give music files or folders to play"},
         {"play tones.vexa --track 0", 2, "--track"},
         {"pack tones.txt", 2, "--output is required"},
     };

@@ -1,12 +1,15 @@
 // vexa play under SDL's "disk" audio driver, which writes what it would play to a file:
-// the same samples as render, an end after the last track, keys in a terminal (which is
-// put back as it was), and a clear failure without an audio device.
+// the same samples as render, an end after the last track, files one after the other
+// without a gap, bad files skipped, folders and standard input, the screen in a terminal
+// (which fits and is put back as it was), and a clear failure without an audio device.
 #include "vexa_run.h"
+#include "vt_screen.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 
@@ -27,6 +30,42 @@ protected:
     std::string disk_driver() const
     {
         return "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + q(path("played.raw")) + " SDL_DISKAUDIODELAY=1";
+    }
+    // A folder of three containers of 30 s tones, with titles and composers to search.
+    void tone_collection()
+    {
+        tone_container({30});
+        struct tune_t {
+            const char *file, *title, *composer, *music;
+        };
+        const tune_t tunes[] = {
+            {"Zebra/wings.vexa", "Wings of Death",
+             "J\xC3\xB6"
+             "chen Hippel",
+             "Wings tune"},
+            {"Apple/lethal.vexa", "Lethal Xcess", "Mad Max", "Lethal tune"},
+            {"Apple/body.vexa", "Body Language", "Tao", "Body tune"},
+        };
+        ASSERT_EQ(std::system(("mkdir -p " + q(dir + "/music/Zebra") + " " + q(dir + "/music/Apple")).c_str()), 0);
+        for (const tune_t &u : tunes) {
+            vx::spill(dir + "/t.txt", std::string("name = ") + u.title + "\n[music]\nname = " + u.music +
+                                          "\nauthor = " + u.composer +
+                                          "\nd0 = 1\nhardware = ym\ndata = tone.bin\nseconds = 30\n");
+            ASSERT_EQ(std::system(("cd " + q(dir) + " && env VEXA_HOME=" + q(dir) + " " + q(VEXA_PATH) +
+                                   " pack t.txt -o " + q("music/" + std::string(u.file)) + " >/dev/null 2>&1")
+                                      .c_str()),
+                      0);
+        }
+    }
+    // The longest run of silent frames of interleaved stereo `p` in frames [from, to).
+    static size_t longest_silence(const std::vector<int16_t> &p, size_t from, size_t to)
+    {
+        size_t run = 0, longest = 0;
+        for (size_t i = from; i < to && 2 * i + 1 < p.size(); ++i) {
+            run = p[2 * i] == 0 && p[2 * i + 1] == 0 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        return longest;
     }
     std::vector<int16_t> played() const
     {
@@ -62,7 +101,8 @@ TEST_F(VexaPlay, SameSamplesAsRender)
     EXPECT_TRUE(std::equal(from, rendered.end(), played_from));
 }
 
-// From the chosen track to the end of the last, then a clean end; nothing on stderr.
+// From the chosen track to the end of the last, the tracks without a gap, then a clean
+// end; nothing on stderr.
 TEST_F(VexaPlay, EndsAfterTheLastTrack)
 {
     tone_container({1, 1, 1});
@@ -82,6 +122,8 @@ TEST_F(VexaPlay, EndsAfterTheLastTrack)
     EXPECT_TRUE(loud(0, RATE)) << "track 2";
     EXPECT_TRUE(loud(RATE + 1000, 2 * RATE)) << "track 3";
     EXPECT_FALSE(loud(2 * RATE + 1000, p.size() / 2)) << "nothing after the last track";
+    const size_t start = size_t(std::find_if(p.begin(), p.end(), [](int16_t v) { return v != 0; }) - p.begin()) / 2;
+    EXPECT_LT(longest_silence(p, start, start + 2 * RATE - 500), 64u) << "no gap between the tracks";
 }
 
 // Zero crossings of the left channel per second in frames [from, to) of interleaved stereo.
@@ -93,8 +135,9 @@ double pitch(const std::vector<int16_t> &s, size_t from, size_t to)
     return double(n) * RATE / double(to - from);
 }
 
-// Several files: one after the other to the end of the last; n goes on into the next file.
-TEST_F(VexaPlay, Playlist)
+// Several files: one after the other to the end of the last, without a gap at the join (the
+// next file is ready before the first ends); n goes on into the next file at once.
+TEST_F(VexaPlay, GaplessPlaylist)
 {
     tone_container({1});
     vx::spill(path("high.txt"),
@@ -103,38 +146,99 @@ TEST_F(VexaPlay, Playlist)
     run_result r = run("play tones.vexa high.vexa </dev/null", disk_driver());
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<int16_t> p = played();
-    ASSERT_GE(p.size() / 2, size_t(2 * RATE));
-    // The first frame from `from` on with sound.
-    auto sound_from = [&](size_t from) {
-        return size_t(std::find_if(p.begin() + long(2 * from), p.end(), [](int16_t v) { return v != 0; }) - p.begin()) /
-               2;
+    // The sound from its first frame to its last.
+    auto sound = [&](size_t &start, size_t &end) {
+        start = size_t(std::find_if(p.begin(), p.end(), [](int16_t v) { return v != 0; }) - p.begin()) / 2;
+        end = p.size() / 2;
+        while (end > start && p[2 * end - 2] == 0 && p[2 * end - 1] == 0)
+            --end;
     };
-    // The first frame from `from` on that starts 200 frames of silence (between the files).
-    auto silence_from = [&](size_t from) {
-        size_t run = 0, i = from;
-        for (; i < p.size() / 2 && run < 200; ++i)
-            run = p[2 * i] == 0 && p[2 * i + 1] == 0 ? run + 1 : 0;
-        return i - run;
-    };
-    size_t f = sound_from(0), e = silence_from(f), g = sound_from(e);
-    EXPECT_NEAR(double(e - f), RATE, RATE / 100) << "the first file's second";
-    ASSERT_LT(g + RATE, p.size() / 2) << "a second second of sound";
-    double first = pitch(p, f + 1000, e - 1000), second = pitch(p, g + 1000, g + RATE - 1000);
-    EXPECT_NEAR(second, first / 3, first / 30) << "the second file's tone follows the first's";
-    EXPECT_EQ(sound_from(silence_from(g)), p.size() / 2) << "then the end";
+    size_t start, end;
+    sound(start, end);
+    ASSERT_GT(end, start + RATE);
+    EXPECT_NEAR(double(end - start), 2.0 * RATE, RATE / 100) << "two seconds back to back";
+    EXPECT_LT(longest_silence(p, start, end), 64u) << "no silence at the join";
+    const double first = pitch(p, start + 1000, start + RATE - 1000);
+    EXPECT_NEAR(pitch(p, start + RATE + 1000, end - 1000), first / 3, first / 30) << "the second file follows";
 
     // n at the first file's last track goes on with the next file; then its end ends all.
     vx::spill(path("keys.txt"), "n");
     r = run("play tones.vexa high.vexa <keys.txt", disk_driver());
     EXPECT_EQ(r.status, 0) << r.err;
     p = played();
-    // The files may follow each other without a gap: told apart by their pitch.
-    size_t start = sound_from(0), end = p.size() / 2;
-    while (end > start && p[2 * end - 2] == 0 && p[2 * end - 1] == 0)
-        --end;
-    ASSERT_GT(end, start + RATE - RATE / 100);   // 50 passes of the PAL frame: 0.999 s
+    sound(start, end);
+    ASSERT_GT(end, start + RATE - RATE / 100);
     EXPECT_LT(double(end - start), 2.0 * RATE - RATE / 20) << "the first file was cut short";
     EXPECT_NEAR(pitch(p, end - RATE + 1000, end - 1000), first / 3, first / 30) << "the second file, whole";
+}
+
+// A file that cannot load is skipped with one line, wherever it stands and however it is
+// reached (by the end of a track, n or p); the rest plays, and the exit status says 1.
+TEST_F(VexaPlay, BadFileSkipped)
+{
+    tone_container({1});
+    const char noise[] = "\x13\x37 no music here, only noise \xff\xfe";
+    vx::spill(path("random.bin"), std::string(noise, sizeof noise - 1));
+    struct case_t {
+        const char *files, *keys;
+        size_t seconds;   // of sound played, about
+    };
+    const case_t cases[] = {
+        {"random.bin tones.vexa tones.vexa", "", 2},
+        {"tones.vexa random.bin tones.vexa", "", 2},
+        {"tones.vexa tones.vexa random.bin", "", 2},
+        {"tones.vexa random.bin tones.vexa", "n", 1},    // n over the bad file
+        {"tones.vexa random.bin tones.vexa", "np", 2},   // and p back over it: no second line
+    };
+    for (const case_t &c : cases) {
+        vx::spill(path("keys.txt"), c.keys);
+        std::remove(path("played.raw").c_str());
+        run_result r = run(std::string("play ") + c.files + " <keys.txt", disk_driver());
+        EXPECT_EQ(r.status, 1) << c.files << " " << c.keys << ": " << r.err;
+        EXPECT_EQ(r.err.rfind("vexa: random.bin: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        std::vector<int16_t> p = played();
+        size_t loud = 0;
+        for (size_t i = 0; i + 1 < p.size(); i += 2)
+            loud += p[i] != 0 || p[i + 1] != 0;
+        EXPECT_GT(loud, (c.seconds - 1) * RATE + RATE / 2) << c.files << " " << c.keys;
+        EXPECT_LT(loud, (c.seconds + 1) * RATE) << c.files << " " << c.keys;
+    }
+    // Every file bad: exit 1 at once, without opening the device.
+    std::remove(path("played.raw").c_str());
+    run_result r = run("play random.bin random.bin </dev/null", disk_driver());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    EXPECT_FALSE(vx::exists(path("played.raw")));
+}
+
+// Folders are walked (a folder without music says so) and standard input gives a list of
+// names or a music file; without a terminal on stdout, a line per track and no cursor codes.
+TEST_F(VexaPlay, FoldersAndStandardInput)
+{
+    tone_container({1});
+    ASSERT_EQ(std::system(("mkdir -p " + q(path("c/b")) + " " + q(path("c/a")) + " " + q(path("empty")) + " && cp " +
+                           q(path("tones.vexa")) + " " + q(path("c/b/t.vexa")) + " && cp " + q(path("tones.vexa")) +
+                           " " + q(path("c/a/t.vexa")))
+                              .c_str()),
+              0);
+    run_result r = run("play c empty </dev/null", disk_driver());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "c/a/t.vexa: track 1/1  Tone 1  (0:01)\nc/b/t.vexa: track 1/1  Tone 1  (0:01)\n");
+    EXPECT_EQ(r.err, "vexa: empty: no music files in this folder (.sndh, .snd, .vexa, .ym)\n");
+    EXPECT_EQ(r.out.find('\033'), std::string::npos);
+
+    vx::spill(path("list.txt"), "c/b/t.vexa\n\ntones.vexa\r\n");
+    r = run("play -@ <list.txt", disk_driver());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "c/b/t.vexa: track 1/1  Tone 1  (0:01)\ntones.vexa: track 1/1  Tone 1  (0:01)\n");
+    r = run("play - <tones.vexa", disk_driver());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "standard input: track 1/1  Tone 1  (0:01)\n");
+    r = run("play - -@ <tones.vexa", disk_driver());
+    EXPECT_EQ(r.status, 2) << "standard input once";
+    r = run("play empty </dev/null", disk_driver());
+    EXPECT_EQ(r.status, 1);
 }
 
 // The arrow keys seek by 5 s, exactly: what plays is the rendered sound up to the key, then
@@ -187,61 +291,203 @@ TEST_F(VexaPlay, SeekWithArrowKeys)
     EXPECT_GT(split(k, 0), k + RATE / 2) << "after the second key: back 5 s";
 }
 
+// The keys in `play --help` are those the README lists, word for word.
+TEST_F(VexaPlay, KeysInHelpAndReadme)
+{
+    run_result r = run("play --help");
+    ASSERT_EQ(r.status, 0);
+    const std::string readme = vx::slurp(std::string(TALVIK_SOURCE_DIR) + "/README.md");
+    const size_t from = r.out.find("Keys:\n");
+    ASSERT_NE(from, std::string::npos) << r.out;
+    std::istringstream keys(r.out.substr(from + 6));
+    size_t lines = 0;
+    for (std::string line; std::getline(keys, line) && line.rfind("  ", 0) == 0; ++lines)
+        EXPECT_NE(readme.find("\n  " + line + "\n"), std::string::npos) << "not in the README: " << line;
+    EXPECT_GE(lines, 15u);
+}
+
+// Without a sound device, the message says so, blames no file and tells the ways out.
 TEST_F(VexaPlay, NoAudioDevice)
 {
     tone_container({1});
     run_result r = run("play tones.vexa", "SDL_AUDIODRIVER=none");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("vexa: tones.vexa: no audio device: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("vexa: no sound device: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find("tones.vexa"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("vexa render FILE -o - | aplay"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("SDL_AUDIODRIVER"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
-// In a terminal: keys without echo, a status line, space pauses, n goes to the next
-// track; after Ctrl-C the terminal is as it was.
-TEST_F(VexaPlay, KeysInATerminal)
-{
-    tone_container({30, 30});
-    int master;
-    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", path("played.raw").c_str(), 1);
-        setenv("VEXA_HOME", dir.c_str(), 1);
-        execl(VEXA_PATH, "vexa", "play", path("tones.vexa").c_str(), nullptr);
-        _exit(127);
+// `vexa play` on a pseudo-terminal of a given size, its output fed to a model of the screen.
+class PlayTerminal {
+public:
+    vx::vt_screen vt;
+    int master = -1;
+    pid_t pid = -1;
+
+    PlayTerminal(int columns, int rows) : vt(columns, rows) {}
+    ~PlayTerminal()
+    {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (master >= 0)
+            close(master);
     }
-    std::string screen;
-    auto read_until = [&](const std::string &text) {
+
+    bool start(const std::string &dir, const std::vector<std::string> &args)
+    {
+        winsize ws = {};
+        ws.ws_col = uint16_t(vt.columns), ws.ws_row = uint16_t(vt.rows);
+        pid = forkpty(&master, nullptr, nullptr, &ws);
+        if (pid == 0) {
+            setenv("SDL_AUDIODRIVER", "disk", 1);
+            setenv("SDL_DISKAUDIOFILE", (dir + "/played.raw").c_str(), 1);
+            setenv("VEXA_HOME", dir.c_str(), 1);
+            if (chdir(dir.c_str()) != 0)
+                _exit(126);
+            std::vector<const char *> argv = {"vexa", "play"};
+            for (const std::string &a : args)
+                argv.push_back(a.c_str());
+            argv.push_back(nullptr);
+            execv(VEXA_PATH, const_cast<char **>(argv.data()));
+            _exit(127);
+        }
+        return pid > 0;
+    }
+
+    // Reads the output until the screen shows `text`.
+    bool until(const std::string &text)
+    {
         return vx::wait_for([&] {
-            char buf[4096];
+            pump();
+            return vt.text().find(text) != std::string::npos;
+        });
+    }
+    void pump()
+    {
+        char buf[8192];
+        pollfd pfd = {master, POLLIN, 0};
+        while (poll(&pfd, 1, 0) > 0) {
+            const ssize_t n = read(master, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            vt.feed(std::string(buf, size_t(n)));
+        }
+    }
+    void send(const std::string &keys) { ASSERT_EQ(write(master, keys.data(), keys.size()), ssize_t(keys.size())); }
+
+    // A new size: what was drawn for the old one is read into the old model; the new one
+    // starts where the program clears the screen to draw it whole.
+    void resize(int columns, int rows)
+    {
+        winsize ws = {};
+        ws.ws_col = uint16_t(columns), ws.ws_row = uint16_t(rows);
+        pump();
+        ASSERT_EQ(ioctl(master, TIOCSWINSZ, &ws), 0);
+        std::string after;
+        ASSERT_TRUE(vx::wait_for([&] {
+            char buf[8192];
             pollfd pfd = {master, POLLIN, 0};
             while (poll(&pfd, 1, 0) > 0) {
-                ssize_t n = read(master, buf, sizeof buf);
+                const ssize_t n = read(master, buf, sizeof buf);
                 if (n <= 0)
                     break;
-                screen.append(buf, size_t(n));
+                after.append(buf, size_t(n));
             }
-            return screen.find(text) != std::string::npos;
+            return after.find("\033[2J") != std::string::npos;
+        }));
+        const size_t clear = after.find("\033[2J");
+        vt.feed(after.substr(0, clear));
+        vt.resize(columns, rows);
+        vt.feed(after.substr(clear));
+    }
+
+    termios settings() const
+    {
+        termios t = {};
+        tcgetattr(master, &t);
+        return t;
+    }
+
+    // The wait status once the program has ended (and its last output read).
+    int wait_end()
+    {
+        int status = -1;
+        vx::wait_for([&] {
+            pump();
+            return waitpid(pid, &status, WNOHANG) == pid;
         });
+        pump();
+        pid = -1;
+        return status;
+    }
+};
+
+// The screen at two sizes: it fits (nothing wraps, nothing scrolls), keys are not echoed,
+// `?` shows the keys, `/` narrows the list as one types (accents ignored), enter plays the
+// choice, a resize is followed, and q puts the terminal back as it was.
+TEST_F(VexaPlay, ScreenFitsAndRestores)
+{
+    tone_collection();
+    struct size_t_ {
+        int columns, rows;
+        int then_columns, then_rows;   // a resize
     };
-    EXPECT_TRUE(read_until("track 1/2  Tone 1  0:0")) << screen;
-    termios t;
-    ASSERT_EQ(tcgetattr(master, &t), 0);
-    EXPECT_FALSE(t.c_lflag & ECHO) << "keys are not echoed";
-    EXPECT_FALSE(t.c_lflag & ICANON) << "keys come one at a time";
-    ASSERT_EQ(write(master, " ", 1), 1);
-    EXPECT_TRUE(read_until("[paused]")) << screen;
-    ASSERT_EQ(write(master, " n", 2), 2);
-    EXPECT_TRUE(read_until("track 2/2  Tone 2")) << screen;
-    kill(pid, SIGINT);
-    int status;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
-    ASSERT_EQ(tcgetattr(master, &t), 0);
-    EXPECT_TRUE(t.c_lflag & ECHO) << "the terminal is put back";
-    EXPECT_TRUE(t.c_lflag & ICANON);
-    close(master);
+    for (const size_t_ size : {size_t_{80, 24, 80, 24}, size_t_{200, 50, 80, 24}}) {
+        SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+        PlayTerminal t(size.columns, size.rows);
+        ASSERT_TRUE(t.start(dir, {"music"}));
+        ASSERT_TRUE(t.until("Body tune")) << t.vt.text();
+        EXPECT_TRUE(t.until("Lethal Xcess")) << t.vt.text();
+        EXPECT_TRUE(t.vt.second_screen);
+        EXPECT_TRUE(t.vt.cursor_hidden);
+        EXPECT_FALSE(t.settings().c_lflag & ECHO) << "keys are not echoed";
+        EXPECT_FALSE(t.settings().c_lflag & ICANON) << "keys come one at a time";
+        t.send("?");
+        EXPECT_TRUE(t.until("these keys")) << t.vt.text();
+        t.send("?/jochen");
+        EXPECT_TRUE(t.until("/jochen_")) << t.vt.text();
+        EXPECT_TRUE(t.until("1 found")) << t.vt.text();
+        EXPECT_EQ(t.vt.text().find("Lethal Xcess"), std::string::npos) << t.vt.text();
+        t.send("\r");
+        EXPECT_TRUE(t.until("> Wings tune")) << t.vt.text();
+        if (size.then_columns != size.columns) {
+            t.resize(size.then_columns, size.then_rows);
+            EXPECT_TRUE(t.until("Wings tune")) << t.vt.text();
+            EXPECT_TRUE(t.until("? keys")) << t.vt.text();
+        }
+        EXPECT_EQ(t.vt.overflows, 0) << t.vt.text();
+        EXPECT_EQ(t.vt.scrolls, 0) << t.vt.text();
+        t.send("q");
+        const int status = t.wait_end();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_TRUE(t.settings().c_lflag & ECHO) << "the terminal is put back";
+        EXPECT_TRUE(t.settings().c_lflag & ICANON);
+        EXPECT_FALSE(t.vt.second_screen);
+        EXPECT_FALSE(t.vt.cursor_hidden);
+    }
+}
+
+// Ctrl-C: the terminal is put back, and the program ends by the signal, as a shell expects.
+TEST_F(VexaPlay, CtrlCRestoresTheTerminal)
+{
+    tone_container({30, 30});
+    PlayTerminal t(80, 24);
+    ASSERT_TRUE(t.start(dir, {"tones.vexa"}));
+    ASSERT_TRUE(t.until("track 1/2")) << t.vt.text();
+    t.send(" ");
+    EXPECT_TRUE(t.until("|| Tone 1")) << t.vt.text();
+    t.send(" n");
+    EXPECT_TRUE(t.until("track 2/2")) << t.vt.text();
+    kill(t.pid, SIGINT);
+    const int status = t.wait_end();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_TRUE(t.settings().c_lflag & ECHO) << "the terminal is put back";
+    EXPECT_TRUE(t.settings().c_lflag & ICANON);
+    EXPECT_FALSE(t.vt.second_screen);
 }
 
 }   // namespace

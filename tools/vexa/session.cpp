@@ -72,8 +72,11 @@ bool session_open(session_t &s, uint32_t rate, std::string &reason)
 bool session_load(session_t &s, const std::string &path, std::string &reason)
 {
     disk_t *disk = music_file_load(path, reason);
-    if (!disk)
-        return false;
+    return disk && session_load_disk(s, disk, reason);
+}
+
+bool session_load_disk(session_t &s, disk_t *disk, std::string &reason)
+{
     VEXAerror_clear();
     plyr_unload_disk(s.plyr);   // the disk of an earlier file
     if (plyr_load_disk(s.plyr, disk) < 0) {

@@ -18,6 +18,8 @@ struct session_t {
 bool session_open(session_t &s, uint32_t rate, std::string &reason);
 // Gives it the disk of a music file (in place of the one it had).
 bool session_load(session_t &s, const std::string &path, std::string &reason);
+// Gives it a disk loaded by the caller (taken over, also when it fails).
+bool session_load_disk(session_t &s, disk_t *disk, std::string &reason);
 // Starts a track (1-based; 0: the disk's default) at once.
 bool session_start(session_t &s, int track, std::string &reason);
 // Up to `want` frames of the current track, low 16 bits left and high 16 bits right: the

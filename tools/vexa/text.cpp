@@ -59,25 +59,6 @@ std::vector<uint32_t> code_points(const char *text)
     return out;
 }
 
-void put_utf8(std::string &out, uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | cp >> 6);
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | cp >> 12);
-        out += char(0x80 | (cp >> 6 & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | cp >> 18);
-        out += char(0x80 | (cp >> 12 & 0x3F));
-        out += char(0x80 | (cp >> 6 & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
 bool is_control(uint32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
 
 }   // namespace
@@ -88,7 +69,7 @@ std::string text_for_terminal(const char *text)
     if (!text)
         return out;
     for (uint32_t cp : code_points(text))
-        put_utf8(out, is_control(cp) ? uint32_t('?') : cp);
+        text_append_utf8(out, is_control(cp) ? uint32_t('?') : cp);
     return out;
 }
 
@@ -106,10 +87,29 @@ std::string json_quote(const char *text)
             std::snprintf(esc, sizeof esc, "\\u%04x", unsigned(cp));
             out += esc;
         } else {
-            put_utf8(out, cp);
+            text_append_utf8(out, cp);
         }
     }
     return out + "\"";
+}
+
+void text_append_utf8(std::string &out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | cp >> 6);
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | cp >> 12);
+        out += char(0x80 | (cp >> 6 & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | cp >> 18);
+        out += char(0x80 | (cp >> 12 & 0x3F));
+        out += char(0x80 | (cp >> 6 & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
 }
 
 std::string text_clip(const std::string &utf8, size_t max)
