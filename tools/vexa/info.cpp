@@ -11,6 +11,7 @@
 #include "tools/vexa/song_length.h"
 #include "tools/vexa/text.h"
 #include "tools/vexa/tune_check.h"
+#include "tools/vexa/ym_info.h"
 
 #include "files/vexa_msg.h"
 
@@ -48,7 +49,7 @@ bool find_lengths(const std::string &path, const disk_t &d, std::vector<song_len
     out.assign(size_t(d.nb_musics), song_length_t{});
     bool search = opt.scan;
     for (int i = 0; i < d.nb_musics && !search; ++i)
-        search = d.musics[i].frames == 0;
+        search = d.musics[i].frames == 0 || d.musics[i].loop_passes;   // a file's loop: no search
     if (!search) {
         for (int i = 0; i < d.nb_musics; ++i)
             out[size_t(i)].ms = d.musics[i].time_ms, out[size_t(i)].source = "tag";
@@ -143,6 +144,7 @@ void print_text(const std::string &path, const disk_t &d, const std::vector<song
         std::printf("    hardware: %s\n", hardware_text(m).c_str());
         if (m.features)
             std::printf("    features: %s\n", text_for_terminal(m.features).c_str());
+        std::printf("%s", ym_info_text(m).c_str());
         std::printf("    length:   %s\n", length_text(lengths[size_t(i)]).c_str());
         if (opt.scan)
             std::printf("    found:    %s\n", found_text(lengths[size_t(i)].found).c_str());
@@ -170,7 +172,7 @@ void print_json(const std::string &path, const disk_t &d, const std::vector<song
                ",\"length\":" + json_quote(format_mss(lengths[size_t(i)].ms).c_str()) +
                ",\"length_ms\":" + std::to_string(lengths[size_t(i)].ms) +
                ",\"length_source\":" + json_quote(lengths[size_t(i)].source) +
-               (opt.scan ? found_json(lengths[size_t(i)]) : "");
+               (opt.scan ? found_json(lengths[size_t(i)]) : "") + ym_info_json(m);
         if (size_t(i) < checks.size())
             out += ",\"check\":" + json_quote(checks[i].verdict.c_str());
         out += "}";
