@@ -117,9 +117,10 @@ slot_init:
         move.l  a2,S_HANDLER(a1)
         rts
 
-| Every register 0, the tones and noises off.
+| R0-R12 0, the tones and noises off; R13 is left alone (writing it would start the
+| envelope).
 silence:
-        moveq   #13,d0
+        moveq   #12,d0
 .s1:    move.b  d0,(YM_SELECT).w
         clr.b   (YM_DATA).w
         dbra    d0,.s1

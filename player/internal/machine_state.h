@@ -11,6 +11,18 @@ struct plyr_t;
 
 namespace vexa {
 
+// The register dump's watch (player/ym_dump.cpp): the YM-2149's selected register, the last
+// value of R0-R15 and what the current pass wrote.
+struct ym_dump_t {
+    uint8_t select;
+    uint8_t reg[16];
+    uint16_t written;          // bit n: Rn
+    uint32_t written_at[16];   // the cycle of each register's last write in the pass
+    uint8_t changes[16];       // how often a register changed its value in the pass
+    bool overwritten;
+    bool init_r13;   // the init routine wrote R13: the first pass starts the envelope
+};
+
 struct plyr_state_t {
     plyr_t *current;         // the machine's instance, null when none
     uint8_t *mem68_block;    // the 68000 memory the instance allocated, released by shutdown...
@@ -20,6 +32,7 @@ struct plyr_state_t {
     uint32_t calls_traced;   // the system calls of the track already traced
     clocks_t clocks;
     song_watch_t watch;
+    ym_dump_t dump;
 };
 
 // The state of this thread's machine (plyr_machine_bind), or of the default machine.

@@ -14,6 +14,7 @@
 #include "tools/vexa/sound_file.h"
 #include "tools/vexa/stdout_wav.h"
 #include "tools/vexa/tune_check.h"
+#include "tools/vexa/ym_write.h"
 
 #include "files/vexa_msg.h"
 
@@ -276,6 +277,20 @@ bool render_track(session_t &s, const job_t &job, sound_file_t &f, silence_watch
     return !output_failed;
 }
 
+// A YM register dump in place of a sound file.
+int render_dump(session_t &s, const job_t &job, bool ok, std::string &reason)
+{
+    std::string warning;
+    ok = ok && ym_dump_write(s, job.input, job.output, opt.length_ms, warning, reason);
+    if (!warning.empty())
+        job_warning(warning);
+    if (!ok)
+        job_failed(reason, true);
+    if (s.plyr)
+        session_close(s);
+    return ok ? EXIT_DONE : EXIT_FAILED;
+}
+
 int render_job(const job_t &job)
 {
     session_t s;
@@ -288,6 +303,8 @@ int render_job(const job_t &job)
     std::string warning = ok ? tune_watch_poll(told, s.plyr) : "";
     if (!warning.empty())
         job_warning(warning);
+    if (ym_dump_name(job.output))
+        return render_dump(s, job, ok, reason);
     ok = ok && render_track(s, job, f, sound, reason);
     if (ok && !(warning = tune_watch_poll(told, s.plyr)).empty())
         job_warning(warning);
@@ -321,10 +338,11 @@ CLI::Validator duration_check(bool zero_allowed)
 void setup(CLI::App &app)
 {
     app.add_option("files", opt.files, "music files")->required()->type_name("FILE");
-    app.add_option("-o,--output", opt.output,
-                   "sound file (.wav 16-bit PCM, .flac or .ogg), folder (made when it ends with / or "
-                   "several files are given) or - for WAV on standard output; default: the input's name "
-                   "with .wav, here; with --all numbered -01, -02...")
+    app.add_option(
+           "-o,--output", opt.output,
+           "sound file (.wav 16-bit PCM, .flac or .ogg) or YM register dump (.ym), folder (made when it ends with / or "
+           "several files are given) or - for WAV on standard output; default: the input's name "
+           "with .wav, here; with --all numbered -01, -02...")
         ->type_name("OUT");
     auto *track = app.add_option("--track", opt.track, "track to render; default: the file's default track")
                       ->check(CLI::Range(1, VEXA_MAX_MUSICS))
@@ -363,7 +381,8 @@ int run()
         parse_duration(opt.fade, opt.fade_ms);
     if (to_stdout() && (opt.files.size() > 1 || opt.all))
         return report_usage("render", "-o - writes one output: give one file and one track");
-    if (!opt.output.empty() && !to_stdout() && !folder_output() && !sound_format_of(opt.output))
+    if (!opt.output.empty() && !to_stdout() && !folder_output() && !sound_format_of(opt.output) &&
+        !ym_dump_name(opt.output))
         return report_usage("render", "'" + opt.output + "': no sound format for this name (.wav, .flac or .ogg)");
     std::vector<job_t> jobs;
     int status = EXIT_DONE;
