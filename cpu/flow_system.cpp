@@ -38,6 +38,23 @@ void op_trapv(korva_t &korva, int, int)
     }
 }
 
+namespace {
+
+// CHK's time before the address time: 10 inside the bound. A trap takes 38 cycles when
+// the processor's comparison with the bound makes it, 40 when its test of the sign does:
+// the comparison is Dn - bound without its overflow, so a negative Dn whose difference
+// overflows is caught there.
+uint32_t chk_time(int16_t value, int16_t bound)
+{
+    if (value >= 0 && value <= bound)
+        return 10;
+    const int32_t diff = int32_t(value) - bound;
+    const bool overflows = diff < INT16_MIN || diff > INT16_MAX;
+    return value > bound || overflows ? TIME_CHK_TRAP - 2 : TIME_CHK_TRAP;
+}
+
+}   // namespace
+
 // Traps when Drx.w is negative or above the bound (signed words). N tells the
 // handler which: set for a negative value (tested first), cleared for one above the
 // bound. A trap clears Z, V and C before the frame is pushed, as a 68000 does; inside
@@ -47,8 +64,7 @@ template <int MODE> void op_chk(korva_t &korva, int rx, int ry)
     charge(korva, ea_time<2, MODE>);   // first: a mode-7 bound adds to it
     const int16_t bound = (int16_t)word_source<MODE>(korva, ry);
     const int16_t value = (int16_t)get_dn<2>(korva, rx);
-    // 10 cycles plus the address time; a trap takes 40 instead of 10.
-    tick(korva, value < 0 || value > bound ? TIME_CHK_TRAP : 10);
+    tick(korva, chk_time(value, bound));   // plus the address time
     if (value < 0) {
         korva.sr = (korva.sr & ~(SR_Z | SR_V | SR_C)) | SR_N;
         enter_exception(korva, VEC_CHK);

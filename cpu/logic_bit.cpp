@@ -62,9 +62,14 @@ template <int KIND, int MODE> void op_bit_imm(korva_t &korva, int, int ry)
     charge(korva, bit_time<KIND, MODE> + 4);
     bit_op<KIND, MODE>(korva, fetch_word(korva), ry);
 }
+// BTST Dn,#imm (the one form with an immediate operand) takes 10, two more than its
+// address time gives.
 template <int KIND, int MODE> void op_bit_reg(korva_t &korva, int rx, int ry)
 {
     charge(korva, bit_time<KIND, MODE>);
+    if constexpr (MODE == 7)
+        if (ry == 4)
+            tick(korva, 2);
     bit_op<KIND, MODE>(korva, korva.d[rx], ry);
 }
 

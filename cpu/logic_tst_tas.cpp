@@ -17,7 +17,7 @@ template <int SZ, int MODE> void op_tst(korva_t &korva, int, int ry)
 // plain write (the bus has no indivisible cycle).
 template <int MODE> void op_tas(korva_t &korva, int, int ry)
 {
-    charge(korva, MODE == 0 ? 4 : 14 + ea_time<1, MODE>);   // memory: an indivisible read-modify-write
+    charge(korva, MODE == 0 ? 4 : 10 + ea_time<1, MODE>);   // memory: an indivisible read-modify-write
     dest_update<1, MODE>(korva, ry, [&korva](uint32_t d) {
         alu_flags_logic(korva, align<1>(d));
         return d | 0x80;

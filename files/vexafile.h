@@ -36,8 +36,8 @@ constexpr int32_t VEXA_KIND_LHA = -0x6C686120;    // -'lha ': an LHA archive of 
 constexpr int32_t VEXA_KIND_YM = -0x796D2020;     // -'ym  ': YM register dump data
 
 // The YM-2149 master clocks a music may ask for (0: the machine's own).
-constexpr uint32_t VEXA_YM_CLOCK_MIN = 100000;
-constexpr uint32_t VEXA_YM_CLOCK_MAX = 4000000;
+constexpr uint32_t VEXA_YM_CLOCK_MIN = 1000000;   // the YM-2149 emulation's range
+constexpr uint32_t VEXA_YM_CLOCK_MAX = 2500000;
 constexpr bool vexa_ym_clock_ok(uint32_t hz) { return hz == 0 || (hz >= VEXA_YM_CLOCK_MIN && hz <= VEXA_YM_CLOCK_MAX); }
 
 constexpr int VEXA_MAGIC_SIZE = 56;

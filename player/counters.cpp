@@ -10,17 +10,20 @@ namespace vexa {
 
 namespace {
 
-constexpr uint32_t VBL_HZ = 50;     // the STE's vertical blank (PAL)
-constexpr uint32_t TICK_HZ = 200;   // the system timer
+constexpr uint32_t VBL_HZ = 50;     // the STE's vertical blank (PAL), 50.053 Hz
+constexpr uint32_t TICK_HZ = 200;   // the system timer, on the MFP's crystal
 
+// A counter's period on the timed machine is `num` / `den` CPU cycles: the vertical blank
+// comes every PAL frame of 160,256 cycles, the system timer 200 times a second.
 struct counter_t {
     uint32_t hz;
+    uint32_t num, den;
     uint32_t addrs[2];   // the longs it advances (0: none)
 };
 
 const counter_t counters[] = {
-    {VBL_HZ, {VBCLOCK_ADDR, FRCLOCK_ADDR}},
-    {TICK_HZ, {HZ200_ADDR, 0}},
+    {VBL_HZ, PASS_CYCLES_50HZ, 1, {VBCLOCK_ADDR, FRCLOCK_ADDR}},
+    {TICK_HZ, CPU_HZ, TICK_HZ, {HZ200_ADDR, 0}},
 };
 constexpr int N_COUNTERS = sizeof counters / sizeof counters[0];
 static_assert(N_COUNTERS == COUNTERS);
@@ -46,9 +49,9 @@ int_request_t *clock_events(uint32_t cycle)
             for (uint32_t addr : c.addrs)
                 if (addr)
                     add_long(korva_now().mem + addr, 1);
-            clocks.frac[i] += CPU_HZ % c.hz;
-            clocks.next[i] += CPU_HZ / c.hz + clocks.frac[i] / c.hz;
-            clocks.frac[i] %= c.hz;
+            clocks.frac[i] += c.num % c.den;
+            clocks.next[i] += c.num / c.den + clocks.frac[i] / c.den;
+            clocks.frac[i] %= c.den;
         }
     }
     return nullptr;
@@ -92,7 +95,7 @@ void counters_start(const music_t *m)
     // The first counts fall one period after the start, as the untimed ones do after the
     // first pass's.
     for (int i = 0; i < N_COUNTERS; ++i)
-        clocks.next[i] = CPU_HZ / counters[i].hz;
+        clocks.next[i] = counters[i].num / counters[i].den;
     KORVA_set_clock_io(clocks.timed ? &clock_io : nullptr);
 }
 

@@ -4,6 +4,8 @@
 
 namespace vexa {
 
+machine_clock_t music_clock(const music_t *m) { return (m->hwflags & VEXA_HW_PAULA) ? MACHINE_AMIGA : MACHINE_STE; }
+
 pass_fit_t pass_geometry(const music_t *m, uint32_t rate, pass_geometry_t *g)
 {
     g->rate = rate;
@@ -12,15 +14,16 @@ pass_fit_t pass_geometry(const music_t *m, uint32_t rate, pass_geometry_t *g)
     if (m->replay_hz == 0)
         return PASS_NO_RATE;
     // A 50 Hz replay follows the display's frame; any other rate gets exactly 1/rate s of
-    // the 8 MHz clock, the fraction carried from pass to pass.
+    // the CPU's clock, the fraction carried from pass to pass.
+    const machine_clock_t clock = music_clock(m);
     const bool pal = m->replay_hz == 50;
-    g->cycles = pal ? PASS_CYCLES_50HZ : CPU_HZ / m->replay_hz;
-    g->rem = pal ? 0 : CPU_HZ % m->replay_hz;
-    g->frames = uint32_t(uint64_t(g->cycles) * rate / CPU_HZ);
+    g->cycles = pal ? clock.pass_50hz : clock.cpu_hz / m->replay_hz;
+    g->rem = pal ? 0 : clock.cpu_hz % m->replay_hz;
+    g->frames = uint32_t(uint64_t(g->cycles) * rate / clock.cpu_hz);
     if (g->frames == 0)
         return PASS_NO_FRAME;
     // The longest pass is one cycle more.
-    const uint64_t most = (uint64_t(g->cycles) + (g->rem ? 1 : 0)) * rate / CPU_HZ;
+    const uint64_t most = (uint64_t(g->cycles) + (g->rem ? 1 : 0)) * rate / clock.cpu_hz;
     if (most > uint64_t(MIX_BUFFER_FRAMES))
         return PASS_TOO_MANY_FRAMES;
     return PASS_FITS;
@@ -40,7 +43,8 @@ uint32_t pass_next_cycles(plyr_t *p)
 
 uint32_t pass_next_frames(const plyr_t *p, uint32_t cycles)
 {
-    return uint32_t(uint64_t(cycles) * p->sampling_rate / CPU_HZ);
+    const uint32_t hz = p->cur_music ? music_clock(p->cur_music).cpu_hz : CPU_HZ;
+    return uint32_t(uint64_t(cycles) * p->sampling_rate / hz);
 }
 
 }   // namespace vexa

@@ -38,7 +38,10 @@ struct timer_wiring_t {
 const timer_wiring_t timer_wiring[TIMER_COUNT] = {
     {0x34, 6, 0x20, 0}, {0x20, 6, 0x01, 0}, {0x14, 6, 0x20, 1}, {0x10, 6, 0x10, 1}};
 
-uint32_t units_at(uint32_t cycle) { return cycle * MFP_UNITS_PER_CYCLE; }
+int64_t units_at(uint32_t cycle) { return int64_t(cycle) * MFP_UNITS_PER_CYCLE; }
+
+// The first CPU cycle at or after a time in units.
+int64_t cycle_at(int64_t units) { return (units + MFP_UNITS_PER_CYCLE - 1) / MFP_UNITS_PER_CYCLE; }
 
 // Earliest event wins; on a tie the later timer in the order A, B, C, D.
 void find_current(mfp_t &mfp)
@@ -58,7 +61,7 @@ bool counting_events(const mfp_t &mfp) { return mfp.timer[TIMER_A].mode == MFP_E
 
 void write_control(mfp_t &mfp, uint32_t index, uint32_t value, uint32_t cycle)
 {
-    uint32_t when = units_at(cycle);
+    const int64_t when = units_at(cycle);
     if (index == MFP_TACR) {
         mfp_timer_set_mode(&mfp.timer[TIMER_A], timer_a_mode(value), when);
         if (!counting_events(mfp))
@@ -140,13 +143,13 @@ int_request_t *mfp_interrupt(uint32_t cycle)
     mfp_t &mfp = mfp_now();
     mw_dma_sync(cycle);
     mfp_timer_t *t = mfp.current;
-    if (!t || int64_t(units_at(cycle)) < t->next_event) {
+    if (!t || units_at(cycle) < t->next_event) {
         if (!mfp.a_pending || mfp.a_due > cycle)
             return nullptr;
         mfp.a_pending = false;
         return request_for(mfp, &mfp.timer[TIMER_A]);
     }
-    t->next_event = int32_t(uint32_t(t->next_event) + t->period);
+    t->next_event += t->period;
     find_current(mfp);
     return request_for(mfp, t);
 }
@@ -168,7 +171,7 @@ int32_t mfp_next_int(uint32_t cycle)
     const mfp_t &mfp = mfp_now();
     int64_t due = INT64_MAX;
     if (mfp.current)
-        due = (int64_t(mfp.current->next_event) + MFP_UNITS_PER_CYCLE - 1) / MFP_UNITS_PER_CYCLE;
+        due = cycle_at(mfp.current->next_event);
     if (counting_events(mfp)) {
         mw_dma_sync(cycle);
         const int64_t a = timer_a_event_due(mfp);

@@ -4,8 +4,15 @@
 
 namespace vexa {
 
-// MFP prescaler x 625 units per MFP tick.
-const uint32_t mfp_prescale_units[8] = {0, 2500, 6250, 10000, 31250, 40000, 62500, 125000};
+// The prescalers in units: MFP ticks per count x units per tick.
+const uint32_t mfp_prescale_units[8] = {0,
+                                        4 * MFP_UNITS_PER_TICK,
+                                        10 * MFP_UNITS_PER_TICK,
+                                        16 * MFP_UNITS_PER_TICK,
+                                        50 * MFP_UNITS_PER_TICK,
+                                        64 * MFP_UNITS_PER_TICK,
+                                        100 * MFP_UNITS_PER_TICK,
+                                        200 * MFP_UNITS_PER_TICK};
 
 void mfp_timer_clear(mfp_timer_t *t)
 {
@@ -20,18 +27,18 @@ void mfp_timer_clear(mfp_timer_t *t)
 }
 
 // Brings count and rem up to time `when`: the counter runs from reload down to 1 and wraps.
-void mfp_timer_advance(mfp_timer_t *t, uint32_t when)
+void mfp_timer_advance(mfp_timer_t *t, int64_t when)
 {
-    uint32_t delta = when - t->last;
-    if (delta == 0 || int32_t(delta) < 0)
+    const int64_t delta = when - t->last;
+    if (delta <= 0)
         return;   // a stamp behind the last one (a pass that ran long) counts as that one
     t->last = when;
     if (t->prescale == 0)
         return;   // stopped, or counting events rather than time
-    uint32_t total = t->rem + delta;
-    uint32_t ticks = total / t->prescale;
-    t->rem = total % t->prescale;
-    int64_t count = int64_t(t->count) - ticks;
+    const uint64_t total = t->rem + uint64_t(delta);
+    const uint64_t ticks = total / t->prescale;
+    t->rem = uint32_t(total % t->prescale);
+    int64_t count = int64_t(t->count) - int64_t(ticks % t->reload);
     if (count < 0)
         count = count % int64_t(t->reload) + t->reload;
     if (count == 0)
@@ -42,7 +49,7 @@ void mfp_timer_advance(mfp_timer_t *t, uint32_t when)
 // The count is brought up to `when` under the old mode and goes on from there in the new
 // one: the partial count is dropped, so the next event is a whole number of counts away.
 // A stopped timer keeps no partial count.
-void mfp_timer_set_mode(mfp_timer_t *t, uint32_t mode, uint32_t when)
+void mfp_timer_set_mode(mfp_timer_t *t, uint32_t mode, int64_t when)
 {
     if (t->mode == mode)
         return;
@@ -50,9 +57,9 @@ void mfp_timer_set_mode(mfp_timer_t *t, uint32_t mode, uint32_t when)
     t->rem = 0;
     t->mode = mode;
     t->prescale = mode < MFP_EVENT_COUNT ? mfp_prescale_units[mode] : 0;
-    t->period = t->reload * t->prescale;
+    t->period = int64_t(t->reload) * t->prescale;
     if (t->prescale != 0)
-        t->next_event = int32_t(when + uint32_t(t->count) * t->prescale);
+        t->next_event = when + int64_t(t->count) * t->prescale;
 }
 
 // A running timer keeps its counter and scheduled event: the new value counts from the
@@ -63,10 +70,10 @@ void mfp_timer_set_data(mfp_timer_t *t, uint32_t value)
     if (t->mode == 0)
         t->count = int32_t(t->reload);
     else
-        t->period = t->prescale * t->reload;
+        t->period = int64_t(t->prescale) * t->reload;
 }
 
-uint32_t mfp_timer_read_count(mfp_timer_t *t, uint32_t when)
+uint32_t mfp_timer_read_count(mfp_timer_t *t, int64_t when)
 {
     if (t->mode != 0)
         mfp_timer_advance(t, when);
@@ -74,11 +81,11 @@ uint32_t mfp_timer_read_count(mfp_timer_t *t, uint32_t when)
 }
 
 // Moves a running timer's time base back by `units`, the length of the pass just ended.
-void mfp_timer_rebase(mfp_timer_t *t, uint32_t units)
+void mfp_timer_rebase(mfp_timer_t *t, int64_t units)
 {
     if (t->mode == 0)
         return;
-    t->next_event = int32_t(uint32_t(t->next_event) - units);
+    t->next_event -= units;
     if (t->last >= units) {
         t->last -= units;
     } else {

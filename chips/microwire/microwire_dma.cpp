@@ -19,7 +19,6 @@ namespace {
 
 __extension__ typedef unsigned __int128 mw_u128;
 
-constexpr uint32_t BASE_RATE = 50066;   // mode 3; modes 2, 1, 0 halve it in turn
 constexpr uint32_t DEFAULT_RATE = 44100;
 
 uint32_t out_rate(const mw_t &mw) { return mw.sampling_rate ? mw.sampling_rate : DEFAULT_RATE; }
@@ -28,13 +27,14 @@ bool playing(const mw_t &mw) { return mw.image[MW_CONTROL] & MW_PLAY; }
 
 uint64_t reg_address(const mw_t &mw, uint32_t offset) { return uint64_t(mw_frame_address(mw, offset)) << MW_FRAC_BITS; }
 
-// Bytes per output frame: one per sample in mono, a pair in stereo, at the base rate
-// halved (3 - mode) times; the halving is kept in the fraction, not rounded away.
+// Bytes per output frame: one per sample in mono, a pair in stereo, at the sound
+// oscillator's rate divided by 160 and halved (3 - mode) times; the division and the
+// halving are kept in the fraction, not rounded away.
 uint64_t step_for_mode(const mw_t &mw)
 {
     uint32_t mode = mw.image[MW_MODE];
-    const uint64_t bytes = (uint64_t(BASE_RATE) << (MW_FRAC_BITS + ((mode & MW_MONO) ? 0 : 1))) >> (3 - (mode & 3));
-    return bytes / out_rate(mw);
+    const uint64_t bytes = (uint64_t(STE_SOUND_HZ) << (MW_FRAC_BITS + ((mode & MW_MONO) ? 0 : 1))) >> (3 - (mode & 3));
+    return bytes / (uint64_t(STE_DMA_DIVIDER) * out_rate(mw));
 }
 
 // Bytes moved from `base` to tick t (t >= base). A whole output frame moves exactly `step`.

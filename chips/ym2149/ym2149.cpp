@@ -46,9 +46,10 @@ void adjust_cycle(uint32_t cycles)
     ym.base += cycles;
     if (ym.out.clock >= ym.base)
         return;
-    if (ym.now < ym.base) {
-        ym_sync_all(ym, ym.base);
-        ym.now = ym.base;
+    const int64_t t = ym_chip_time(ym, ym.base);
+    if (ym.now < t) {
+        ym_sync_all(ym, t);
+        ym.now = t;
         ym.level = ym_level_now(ym);
         ym.next_change = YM_UNKNOWN;
     }
@@ -101,12 +102,32 @@ int ym_reset(void)
     return 0;
 }
 
+// A new clock: the chip's present keeps its CPU time, and every generator keeps the chip
+// cycles to its next event (the periods count chip cycles, so they stay as they are).
 uint32_t ym_clock(uint32_t hz)
 {
     ym_t &ym = ym_now();
-    if (hz != 0)
-        ym.clock_hz = hz;
-    return ym.clock_hz ? ym.clock_hz : YM_CLOCK_DEFAULT;
+    if (hz == 0)
+        return ym_chip_hz(ym);
+    hz = hz < YM_CLOCK_MIN ? YM_CLOCK_MIN : hz > YM_CLOCK_MAX ? YM_CLOCK_MAX : hz;
+    if (hz == ym_chip_hz(ym))
+        return hz;
+    const int64_t present = ym_cpu_time(ym, ym.now);
+    ym.clock_hz = hz;
+    const int64_t shift = ym_chip_time(ym, present) - ym.now;
+    ym.now += shift;
+    for (ym_tone_t &g : ym.tone) {
+        g.next += shift;
+    }
+    ym.noise.next += shift;
+    ym.env.next += shift;
+    ym.next_change = YM_UNKNOWN;
+    for (int ch = 0; ch < 3; ++ch)
+        ym_tone_update_high(ym, ch);
+    ym_mixing_update_at(ym, ym.now);
+    ym_set_level(ym, ym.now, ym_level_now(ym));
+    ym_out_restart(ym, present);
+    return hz;
 }
 
 uint32_t ym_sampling_rate(uint32_t rate)
@@ -121,7 +142,7 @@ uint32_t ym_sampling_rate(uint32_t rate)
     ym_mixing_update_at(ym, ym.now);
     ym.next_change = YM_UNKNOWN;
     ym_set_level(ym, ym.now, ym_level_now(ym));
-    ym_out_restart(ym, ym.now);
+    ym_out_restart(ym, ym_cpu_time(ym, ym.now));
     return ym.rate;
 }
 

@@ -11,7 +11,7 @@ int ym_mix(uint32_t cycles)
 {
     ym_t &ym = ym_now();
     const int64_t end = ym.base + cycles;
-    ym_run(ym, end);
+    ym_run(ym, ym_chip_time(ym, end));
     return ym_out_emit(ym, end, reinterpret_cast<int32_t *>(mix_buffer_get()));
 }
 

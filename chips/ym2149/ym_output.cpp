@@ -2,9 +2,10 @@
 // (tools/gen_ym_blep.py) at its exact time; the samples are the running sum of the
 // increments, through the output capacitor and the gain (ym_samples.cpp).
 //
-// The sample grid is kept exactly, in ticks of 1/rate cycle (a sample is CPU_HZ ticks),
-// so the samples of a pass are cycles x rate / 8,000,000 with the fraction carried on; a
-// step is placed on it in 16.48 fixed point.
+// The sample grid is kept exactly in CPU time, in ticks of 1/rate CPU cycle (a sample is
+// as many ticks as the CPU's clock has Hz), so the samples of a pass are cycles x rate /
+// CPU_HZ with the fraction carried on. A step at a chip cycle is placed on it in 16.48
+// fixed point, from where sample 0 falls in the chip's time.
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -18,25 +19,35 @@ namespace vexa {
 
 namespace {
 
-constexpr int64_t TICKS = CPU_HZ;   // ticks per output sample
-constexpr int POS_BITS = 48;        // fraction bits of a position in output samples
-constexpr int PHASE_BITS = 6;       // YM_BLEP_PHASES = 64
-constexpr int BLEND_BITS = 15;      // weight of the next phase's row
+constexpr int POS_BITS = 48;     // fraction bits of a position in output samples
+constexpr int PHASE_BITS = 6;    // YM_BLEP_PHASES = 64
+constexpr int BLEND_BITS = 15;   // weight of the next phase's row
 static_assert(YM_BLEP_PHASES == 1 << PHASE_BITS && YM_BLEP_TAPS % 4 == 0);
 constexpr int LAST_START = YM_OUT_SIZE - YM_BLEP_TAPS - 1;   // room for a step's taps
 
 // The high-pass coefficient is 2 pi x 10 Hz / rate, here times 2^16.
 constexpr int64_t HP_COEF_X_RATE = 4117618;
 
-// After the sample grid has moved: where the room ends, and the grid in 16.48 positions.
-// Within the room (under 2^24 cycles) the rounded rate is out by less than 2^-24 sample.
-void update_grid(ym_out_t &out, uint32_t rate)
-{
-    out.limit = out.clock + (int64_t(out.frac) + LAST_START * TICKS) / rate;
-    out.step48 = int64_t((uint64_t(rate) << POS_BITS) / uint64_t(TICKS));
-    out.frac48 = int64_t((uint64_t(out.frac) << POS_BITS) / uint64_t(TICKS));
-}
+__extension__ typedef unsigned __int128 u128;
 
+// After the sample grid has moved: where sample 0 falls in the chip's time, where the room
+// ends, and the grid in 16.48 positions. Sample 0 is chip cycle chip0 plus rho / cpu plus
+// frac x chip / (rate x cpu). Within the room (under 2^22 chip cycles) the rounded rate is
+// out by less than 2^-26 sample.
+void update_grid(ym_t &ym)
+{
+    ym_out_t &out = ym.out;
+    const uint64_t cpu = ym_cpu_hz(ym), chip = ym_chip_hz(ym), rate = ym.rate;
+    const u128 at = u128(uint64_t(out.clock)) * chip;
+    out.chip0 = int64_t(at / cpu);
+    const uint64_t rho = uint64_t(at % cpu);
+    const u128 offset = u128(rho) * rate + u128(out.frac) * chip;   // x 1 / (chip x cpu) samples
+    out.step48 = int64_t((rate << POS_BITS) / chip);
+    out.frac48 = int64_t((offset << POS_BITS) / (u128(chip) * cpu));
+    out.limit = out.chip0 + int64_t((u128(LAST_START) * chip * cpu + offset) / (u128(rate) * cpu));
+    out.cpu_step48 = int64_t((rate << POS_BITS) / cpu);
+    out.cpu_frac48 = int64_t((uint64_t(out.frac) << POS_BITS) / cpu);
+}
 void clear_acc(ym_out_t &out)
 {
     std::memset(out.acc, 0, sizeof(uint32_t) * size_t(out.hi));
@@ -89,26 +100,27 @@ void ym_out_reset(ym_t &ym)
     ym_out_restart(ym, 0);
 }
 
-// A new sample grid from cycle t on, at the rate now set; steps on their way settle at once.
-void ym_out_restart(ym_t &ym, int64_t t)
+// A new sample grid from CPU cycle c on, at the rate now set; steps on their way settle at
+// once.
+void ym_out_restart(ym_t &ym, int64_t c)
 {
     ym_out_t &out = ym.out;
     clear_acc(out);
     out.sum = uint32_t(ym.level) * YM_BLEP_ONE;
-    out.clock = t;
+    out.clock = c;
     out.frac = 0;
     out.hp_coef = int32_t(HP_COEF_X_RATE / ym.rate);
-    update_grid(out, ym.rate);
+    update_grid(ym);
 }
+
+namespace {
 
 // A change first reaches the sample at or after it; the phase d in [0, 1) from the change
 // to that sample picks two neighbouring rows, blended by the rest of d. A change lies at
 // most one sample before sample 0 and at most at `limit`; j is held to that room.
-void ym_out_step(ym_t &ym, int64_t t, int32_t delta)
+void step_at(ym_out_t &out, int64_t pos, int32_t delta)
 {
-    ym_out_t &out = ym.out;
     constexpr int64_t ONE48 = int64_t(1) << POS_BITS;
-    const int64_t pos = (t - out.clock) * out.step48 - out.frac48;
     int64_t j = (pos + ONE48 - 1) >> POS_BITS;
     j = j < 0 ? 0 : j > LAST_START ? LAST_START : j;
     const int64_t v = ((j << POS_BITS) - pos) >> (POS_BITS - PHASE_BITS - BLEND_BITS);
@@ -121,6 +133,20 @@ void ym_out_step(ym_t &ym, int64_t t, int32_t delta)
         out.hi = end;
 }
 
+}   // namespace
+
+void ym_out_step(ym_t &ym, int64_t t, int32_t delta)
+{
+    ym_out_t &out = ym.out;
+    step_at(out, (t - out.chip0) * out.step48 - out.frac48, delta);
+}
+
+void ym_out_step_cpu(ym_t &ym, int64_t c, int32_t delta)
+{
+    ym_out_t &out = ym.out;
+    step_at(out, (c - out.clock) * out.cpu_step48 - out.cpu_frac48, delta);
+}
+
 void ym_out_fold(ym_t &ym, int32_t delta)
 {
     ym_out_t &out = ym.out;
@@ -130,10 +156,11 @@ void ym_out_fold(ym_t &ym, int32_t delta)
         out.hi = at + 1;
 }
 
-// The samples before cycle `end`, at most a mix buffer of them; the others are dropped.
+// The samples before CPU cycle `end`, at most a mix buffer of them; the others are dropped.
 int ym_out_emit(ym_t &ym, int64_t end, int32_t *dst)
 {
     ym_out_t &out = ym.out;
+    const int64_t TICKS = ym_cpu_hz(ym);   // ticks per output sample
     const int64_t ticks = (end - out.clock) * ym.rate - out.frac;
     const int64_t n = ticks > 0 ? (ticks + TICKS - 1) / TICKS : 0;
     const int k = int(n < MIX_BUFFER_FRAMES ? n : MIX_BUFFER_FRAMES);
@@ -144,7 +171,7 @@ int ym_out_emit(ym_t &ym, int64_t end, int32_t *dst)
     const int64_t total = int64_t(out.frac) + n * TICKS;
     out.clock += total / ym.rate;
     out.frac = uint32_t(total % ym.rate);
-    update_grid(out, ym.rate);
+    update_grid(ym);
     return k;
 }
 

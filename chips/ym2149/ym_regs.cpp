@@ -8,18 +8,11 @@
 
 namespace vexa {
 
-namespace {
-
-constexpr uint64_t STEPS_PER_SECOND = uint64_t(CPU_HZ) >> YM_STEP_SHIFT;   // 250,000
-
-}   // namespace
-
-// A channel whose square wave (STEPS_PER_SECOND / 2 / half period Hz) is at or above half
-// the output rate is heard as its average: nothing of it lies below the Nyquist frequency.
+// A channel whose square wave (clock / 2 / half period Hz) is at or above half the output
+// rate is heard as its average: nothing of it lies below the Nyquist frequency.
 void ym_tone_update_high(ym_t &ym, int ch)
 {
-    const uint64_t half_period = ym.tone[ch].period >> YM_STEP_SHIFT;
-    ym.tone[ch].high = half_period * ym.rate <= STEPS_PER_SECOND;
+    ym.tone[ch].high = uint64_t(ym.tone[ch].period) * ym.rate <= ym_chip_hz(ym);
 }
 
 void ym_mixing_update(ym_t &ym)
@@ -96,9 +89,11 @@ void ym_write(ym_t &ym, uint8_t reg, uint8_t value, uint32_t cycle)
 {
     if (reg > YM_REG_LAST)
         return;
-    int64_t t = ym.base + cycle;
-    if (t < ym.now)
-        t = ym.now;   // a stamp before the sound made so far moves no time back
+    int64_t c = ym.base + cycle, t = ym_chip_time(ym, c);
+    if (t < ym.now) {   // a stamp before the sound made so far moves no time back
+        t = ym.now;
+        c = ym_cpu_time_ceil(ym, t);
+    }
     ym_run(ym, t);
     if (reg == 13) {
         ym_env_restart(ym, value, t);   // every write restarts, even with the same shape
@@ -120,7 +115,7 @@ void ym_write(ym_t &ym, uint8_t reg, uint8_t value, uint32_t cycle)
     }
     if (reg <= 5 || (reg >= 7 && reg <= 10))
         ym_mixing_update_at(ym, t);
-    ym_set_level(ym, t, ym_level_now(ym));
+    ym_set_level_written(ym, c, t, ym_level_now(ym));
 }
 
 }   // namespace vexa

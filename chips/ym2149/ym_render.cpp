@@ -16,10 +16,26 @@ void ym_set_level(ym_t &ym, int64_t t, int32_t level)
         return;
     const int32_t delta = level - ym.level;
     ym.level = level;
-    if (ym.change_hook)
-        ym.change_hook(t, level);
+    ym_report_change(ym, t, level);
     if (t <= ym.out.limit) {
         ym_out_step(ym, t, delta);
+    } else {
+        ym_out_fold(ym, delta);
+    }
+}
+
+// A write's own level step lies at its CPU cycle, between the chip's cycles, so that writes
+// made faster than the chip's clock (a sample replay's levels) keep their timing.
+void ym_set_level_written(ym_t &ym, int64_t c, int64_t t, int32_t level)
+{
+    if (level == ym.level)
+        return;
+    const int32_t delta = level - ym.level;
+    ym.level = level;
+    if (ym.change_hook)
+        ym.change_hook(c, level);
+    if (t <= ym.out.limit) {
+        ym_out_step_cpu(ym, c, delta);
     } else {
         ym_out_fold(ym, delta);
     }
@@ -70,8 +86,7 @@ int64_t run_noise(ym_t &ym, int64_t next, int64_t bound)
         g.bits >>= k;
         g.known -= int(k);
         const int32_t level = (g.bits & 1) ? open : closed;
-        if (ym.change_hook)
-            ym.change_hook(next, level);
+        ym_report_change(ym, next, level);
         ym_out_step(ym, next, level - ym.level);
         ym.level = level;
         k = ym_noise_to_change(g);
@@ -102,8 +117,7 @@ int64_t run_envelope(ym_t &ym, int64_t next, int64_t bound)
         const int32_t level = ym_volume(fixed | (env & (ym_env_level(ym) * YM_CHAN_EACH)));
         if (level == ym.level)
             continue;
-        if (ym.change_hook)
-            ym.change_hook(next, level);
+        ym_report_change(ym, next, level);
         ym_out_step(ym, next, level - ym.level);
         ym.level = level;
     }

@@ -4,21 +4,26 @@
 // `ym_t &ym = ym_now();` once at their top and hand it to every unit they call, so that
 // the event loop and the register writes keep it in a register.
 //
-// Time is counted in CPU cycles from the last reset (64-bit, never rebased); the pass that
-// the CPU is running starts at `ym.base`. The generators change on the chip's 32-cycle
-// grid; register writes take effect at their own cycle. Every change of the output level
+// The chip keeps its own time: cycles of its master clock (`clock_hz`) from the last reset
+// (64-bit, never rebased). The CPU's cycle stamps are converted to it exactly, the whole
+// stamp from the reset at once, so no rounding adds up; the pass that the CPU is running
+// starts at CPU cycle `ym.base`. The generators change on the chip's 8-cycle grid; a
+// register write reaches them at the first chip cycle at or after its stamp, and its own
+// step of the level sounds at the stamp itself. The output's sample grid is kept in CPU
+// time, where the passes and the other chips count. Every change of the output level
 // adds a band-limited step to the output, so the work follows the number of changes, and a
 // generator that no channel hears is only brought up to date when it is heard again.
 #pragma once
 #include <cstdint>
 
 #include "chips/mixer.h"
+#include "chips/ym2149.h"
 #include "chips/ym2149/ym_volume_table.h"
 #include "cpu/machine.h"
 
 namespace vexa {
 
-constexpr int YM_STEP_SHIFT = 5;   // the generators step every 32 cycles (250 kHz)
+constexpr int YM_STEP_SHIFT = 3;   // the generators step every 8 chip cycles
 constexpr int64_t YM_STEP_CYCLES = 1 << YM_STEP_SHIFT;
 constexpr int YM_REG_LAST = 13;   // R14, R15 and above: dropped, read as 0
 constexpr int64_t YM_NEVER = INT64_MAX;
@@ -51,8 +56,8 @@ constexpr int YM_OUT_SIZE = MIX_BUFFER_FRAMES + 2 * YM_BLEP_TAPS;
 // rather than wrap.
 constexpr int32_t YM_OUTPUT_GAIN = 28180;   // 0.86
 struct ym_tone_t {
-    int64_t next;      // cycle of the gate's next flip
-    uint32_t period;   // half a square wave, in cycles
+    int64_t next;      // chip cycle of the gate's next flip
+    uint32_t period;   // half a square wave, in chip cycles
     bool high;         // the square wave lies above half the output rate
 };
 
@@ -88,15 +93,19 @@ struct ym_mixing_t {
 };
 
 // The band-limited output stage. Sample i of `acc` is the running sum's increment at output
-// sample i of the pass being made; sample 0 sits at cycle `clock` + `frac` / rate.
+// sample i of the pass being made; sample 0 sits at CPU cycle `clock` + `frac` / rate,
+// which is chip cycle `chip0` plus `frac48` / 2^48 output samples.
 struct ym_out_t {
     int64_t clock;
-    uint32_t frac;    // below the rate
-    int64_t limit;    // last cycle whose step still fits into `acc`
-    int64_t step48;   // output samples per cycle, x 2^48
-    int64_t frac48;   // frac / rate cycles in output samples, x 2^48
-    int hi;           // acc entries from here on are 0
-    uint32_t sum;     // running sum before acc[0]: the level x 32768 (modulo 2^32)
+    uint32_t frac;        // below the rate
+    int64_t chip0;        // the chip cycle at or before sample 0
+    int64_t limit;        // last chip cycle whose step still fits into `acc`
+    int64_t step48;       // output samples per chip cycle, x 2^48
+    int64_t frac48;       // from chip0 to sample 0 in output samples, x 2^48
+    int64_t cpu_step48;   // the same per CPU cycle, from `clock` (a write's step)
+    int64_t cpu_frac48;
+    int hi;         // acc entries from here on are 0
+    uint32_t sum;   // running sum before acc[0]: the level x 32768 (modulo 2^32)
     // The high-pass filter's slow mean, in sum units x 2^16: a straight line across each
     // block of output samples, from `hp_from` to `hp_to`; `hp_pos` samples of the block are
     // done and `hp_block` is the sum of their quarters.
@@ -110,9 +119,9 @@ struct ym_out_t {
 struct ym_t {
     uint8_t reg[16];
     uint8_t select;
-    int64_t base;          // cycle at which the CPU's current pass started
-    int64_t now;           // cycle up to which every change has been made
-    int64_t next_change;   // cycle of the next heard change, or YM_UNKNOWN
+    int64_t base;          // CPU cycle at which the CPU's current pass started
+    int64_t now;           // chip cycle up to which every change has been made
+    int64_t next_change;   // chip cycle of the next heard change, or YM_UNKNOWN
     ym_tone_t tone[3];
     uint32_t gates;   // channel word of the square-wave gates, 0 or 31 per channel
     ym_noise_t noise;
@@ -120,11 +129,44 @@ struct ym_t {
     ym_mixing_t mixing;
     int32_t level;   // output level now, 0 to 32767
     uint32_t rate;
-    uint32_t clock_hz;   // the master clock set for the chip; 0: YM_CLOCK_DEFAULT
-    // Tests may watch every change of the output level: cycle and new level. Kept by resets.
+    uint32_t clock_hz;   // the chip's master clock; 0: YM_CLOCK_DEFAULT
+    uint32_t cpu_hz;     // the clock of the CPU's cycle stamps; 0: CPU_HZ
+    // Tests may watch every change of the output level: CPU cycle (the first at or after the
+    // change) and new level. Kept by resets.
     void (*change_hook)(int64_t cycle, int32_t level);
     ym_out_t out;
 };
+
+// The clocks in use.
+inline uint32_t ym_chip_hz(const ym_t &ym) { return ym.clock_hz ? ym.clock_hz : YM_CLOCK_DEFAULT; }
+inline uint32_t ym_cpu_hz(const ym_t &ym) { return ym.cpu_hz ? ym.cpu_hz : CPU_HZ; }
+
+// The first chip cycle at or after CPU cycle c (both counted from the reset), exactly:
+// whole CPU seconds first, so that nothing overflows however long the chip plays.
+inline int64_t ym_chip_time(const ym_t &ym, int64_t c)
+{
+    const int64_t cpu = ym_cpu_hz(ym), chip = ym_chip_hz(ym);
+    return c / cpu * chip + (c % cpu * chip + cpu - 1) / cpu;
+}
+// The last CPU cycle at or before chip cycle t.
+inline int64_t ym_cpu_time(const ym_t &ym, int64_t t)
+{
+    const int64_t cpu = ym_cpu_hz(ym), chip = ym_chip_hz(ym);
+    return t / chip * cpu + t % chip * cpu / chip;
+}
+// The first CPU cycle at or after chip cycle t.
+inline int64_t ym_cpu_time_ceil(const ym_t &ym, int64_t t)
+{
+    const int64_t cpu = ym_cpu_hz(ym), chip = ym_chip_hz(ym);
+    return t / chip * cpu + (t % chip * cpu + chip - 1) / chip;
+}
+
+// Hands a change of the output level at chip cycle t to the tests' watcher, if any.
+inline void ym_report_change(const ym_t &ym, int64_t t, int32_t level)
+{
+    if (ym.change_hook)
+        ym.change_hook(ym_cpu_time_ceil(ym, t), level);
+}
 
 // Output level of a channel word: half the table, 0 to 32767, so that a step of the level
 // fits 16 bits.
@@ -145,11 +187,11 @@ void ym_env_set_period(ym_t &ym, int64_t t);
 void ym_env_restart(ym_t &ym, uint8_t shape, int64_t t);
 void ym_env_advance(ym_t &ym, uint32_t steps);
 
-// The first cycle of the 32-cycle grid at or after t.
+// The first chip cycle of the 8-cycle grid at or after t.
 inline int64_t ym_grid_ceil(int64_t t) { return (t + YM_STEP_CYCLES - 1) & ~(YM_STEP_CYCLES - 1); }
 
-// The events of a generator, due at `next` and then every `period` cycles, that fall before
-// cycle t: their number, with `next` moved past them.
+// The events of a generator, due at `next` and then every `period` chip cycles, that fall
+// before chip cycle t: their number, with `next` moved past them.
 inline int64_t ym_events_before(int64_t &next, uint32_t period, int64_t t)
 {
     if (next >= t)
@@ -159,7 +201,7 @@ inline int64_t ym_events_before(int64_t &next, uint32_t period, int64_t t)
     return n;
 }
 
-// A new period written at cycle t: the counter runs on, so the next event comes one new
+// A new period written at chip cycle t: the counter runs on, so the next event comes one new
 // period after the last one, or at the first step from t on when that has already passed.
 inline void ym_retime(int64_t &next, uint32_t &period, uint32_t new_period, int64_t t)
 {
@@ -176,21 +218,24 @@ void ym_mixing_update_at(ym_t &ym, int64_t t);   // and the generators heard fro
 int32_t ym_level_averaged(const ym_t &ym, uint32_t noise_word);
 void ym_write(ym_t &ym, uint8_t reg, uint8_t value, uint32_t cycle);
 
-// Makes every change before cycle `end`.
+// Makes every change before chip cycle `end`.
 void ym_run(ym_t &ym, int64_t end);
-// The output level becomes `level` at cycle t.
+// The output level becomes `level` at chip cycle t; or, made by a write, at its CPU cycle
+// c, which falls at or before chip cycle t.
 void ym_set_level(ym_t &ym, int64_t t, int32_t level);
-// Brings every generator to cycle t without making the changes on the way.
+void ym_set_level_written(ym_t &ym, int64_t c, int64_t t, int32_t level);
+// Brings every generator to chip cycle t without making the changes on the way.
 void ym_sync_all(ym_t &ym, int64_t t);
 
 // Output stage.
 void ym_out_reset(ym_t &ym);
-void ym_out_restart(ym_t &ym, int64_t t);   // a new sample grid from cycle t on
-// A step of the level at cycle t, and one past the room of the stage. They take the whole
+void ym_out_restart(ym_t &ym, int64_t c);   // a new sample grid from CPU cycle c on
+// A step of the level at chip cycle t, and one past the room of the stage. They take the whole
 // chip, which the event loop holds in a register anyway.
 void ym_out_step(ym_t &ym, int64_t t, int32_t delta);
+void ym_out_step_cpu(ym_t &ym, int64_t c, int32_t delta);   // at CPU cycle c
 void ym_out_fold(ym_t &ym, int32_t delta);
-int ym_out_emit(ym_t &ym, int64_t end, int32_t *dst);   // the samples before cycle end; their count
+int ym_out_emit(ym_t &ym, int64_t end, int32_t *dst);   // the samples before CPU cycle end; their count
 // `count` samples' increments from acc (which are cleared) through the running sum, the
 // high-pass and the gain; the first `emit` output values go to dst.
 void ym_out_samples(uint32_t *acc, int count, int32_t *dst, int emit);

@@ -115,7 +115,7 @@ constexpr uint32_t TIME_INTERRUPT = 44;
 constexpr uint32_t TIME_TRAP = 34;
 constexpr uint32_t TIME_ILLEGAL = 34;   // also lines A and F
 constexpr uint32_t TIME_ZERO_DIVIDE = 38;
-constexpr uint32_t TIME_CHK_TRAP = 40;
+constexpr uint32_t TIME_CHK_TRAP = 40;   // by the sign test; 38 by the bound's
 constexpr uint32_t TIME_TRAPV_TRAP = 34;
 
 // ---- data-dependent times ----

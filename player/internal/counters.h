@@ -19,7 +19,7 @@ struct clocks_t {
     uint32_t replay_hz;
     uint32_t rem[COUNTERS];    // untimed: r-ths of a count carried to the next pass
     int64_t next[COUNTERS];    // timed: cycle of the next count, from the run's start
-    uint32_t frac[COUNTERS];   // timed: hz-ths of a cycle carried to the next count
+    uint32_t frac[COUNTERS];   // timed: den-ths of a cycle carried to the next count
 };
 
 // Atari musics (YM-2149 or STE sound, not Paula) run on the timed 68000: instructions take

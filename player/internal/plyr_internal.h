@@ -43,13 +43,16 @@ void plyr_run_report(plyr_t *plyr, int status);
 // The library's inside, used by its other rooms.
 namespace vexa {
 
+// The clock a music's passes are reckoned in: an Amiga's for a Paula music (it runs untimed,
+// as on an Amiga), an STE's for any other.
+machine_clock_t music_clock(const music_t *m);
 // Fills the geometry of a music at `rate` and tells whether its pass fits.
 pass_fit_t pass_geometry(const music_t *m, uint32_t rate, pass_geometry_t *g);
 // The cycles of the next pass of the music playing, its fraction carried on.
 uint32_t pass_next_cycles(plyr_t *plyr);
 // The output frames that a pass of `cycles` makes for a chip without its own count (Paula,
 // DMA sound alone). The fraction of a frame is dropped, as it always was: a 50 Hz pass of
-// these chips keeps its 883 frames at 44100 Hz.
+// Paula keeps its 883 frames at 44100 Hz.
 uint32_t pass_next_frames(const plyr_t *plyr, uint32_t cycles);
 // Opens a replay resource: the user folder, then the shared folder, then the copy built
 // into the library (traced). Null after a message when none holds it.

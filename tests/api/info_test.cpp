@@ -115,9 +115,9 @@ TEST_F(Api, FindLengthOfAnUntaggedTrack)
     ASSERT_EQ(vexa_seek(p, t.length_ms - 1000), 0) << "the track now ends at the found length";
     std::vector<int16_t> buf(2 * 44100 * 2);
     int64_t n = vexa_render(p, buf.data(), 44100 * 2);
-    // The end is counted in passes of the replay, 20.032 ms each here: a little later than
-    // the ms figure on the output's clock.
-    EXPECT_GT(n, 44100);
+    // The end is counted in passes of the replay, 19.979 ms each here (the PAL frame) against
+    // the 20 ms a pass counts in the figure: so a little earlier than the figure says.
+    EXPECT_GT(n, 44100 * 3 / 4);
     EXPECT_LT(n, 44100 * 3 / 2);
     EXPECT_EQ(vexa_find_length(p, 2, &t), -1) << "no track 2";
 }

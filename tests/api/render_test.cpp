@@ -9,7 +9,8 @@ namespace {
 
 using api::Api;
 
-constexpr uint32_t PAULA_PASS = 883;   // frames of a 50 Hz Paula pass at 44100 Hz
+constexpr uint32_t PAULA_PASS = 883;   // frames of a 50 Hz Paula pass (an Amiga's frame) at 44100 Hz
+constexpr uint32_t STE_PASS = 881;     // and of a DMA sound pass (an STE's frame)
 
 struct track_case_t {
     const char *what;
@@ -26,12 +27,12 @@ TEST_F(Api, TrackEndsAtItsLengthWhateverTheBlockSize)
         ASSERT_NE(open(bytes), nullptr) << vexa_last_error(nullptr);
         const std::vector<int16_t> whole = api::render_all(p, 100000);
         const size_t frames = whole.size() / 2;
-        // Ten passes of 160256 cycles make 8834.1 frames at 44100 Hz; the YM-2149 carries the
-        // fraction on, the other chips make 883 a pass.
+        // Ten passes of 160256 cycles of 8,021,247 Hz make 8810.7 frames at 44100 Hz; the
+        // YM-2149 carries the fraction on, the other chips drop it every pass.
         if (t.tune == api::ym)
-            EXPECT_NEAR(double(frames), 8834.0, 1.0);
+            EXPECT_NEAR(double(frames), 8811.0, 1.0);
         else
-            EXPECT_EQ(frames, 10 * PAULA_PASS);
+            EXPECT_EQ(frames, 10 * (t.tune == api::paula ? PAULA_PASS : STE_PASS));
         EXPECT_FALSE(api::silent(whole));
         int16_t frame[2];
         EXPECT_EQ(vexa_render(p, frame, 1), 0) << "nothing after the end";

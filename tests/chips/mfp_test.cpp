@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "chips/mfp.h"
+#include "cpu/machine.h"
 
 using namespace vexa;
 
 namespace {
+
+// The first CPU cycle at or after `ticks` ticks of the MFP's 2,457,600 Hz crystal.
+constexpr int32_t T(uint64_t ticks) { return int32_t((ticks * CPU_HZ + MFP_HZ - 1) / MFP_HZ); }
 
 constexpr uint32_t GPIP = 0xFFFFFA01, IERA = 0xFFFFFA07, IERB = 0xFFFFFA09, IMRA = 0xFFFFFA13,
                    IMRB [[maybe_unused]] = 0xFFFFFA15, VR = 0xFFFFFA17, TACR = 0xFFFFFA19, TBCR = 0xFFFFFA1B,
@@ -17,7 +21,7 @@ struct Mfp : testing::Test {
     static void wr(uint32_t addr, uint32_t v, uint32_t cycle = 0) { mfp_io.w_byte(addr, v, cycle); }
     static int32_t next(uint32_t cycle) { return mfp_io.next_int(cycle); }
     static const int_request_t *irq(uint32_t cycle) { return mfp_io.interrupt(cycle); }
-    // Timer A at cycle 0 with data 100 in mode 1: first event at 250000 units (cycle 1303).
+    // Timer A at cycle 0 with data 100 in mode 1 (4 ticks a count): first event at 400 ticks.
     static void start_a(bool enabled = true, bool unmasked = true)
     {
         wr(IERA, enabled ? 0x20 : 0);
@@ -67,11 +71,11 @@ TEST_F(Mfp, FirstEventDistance)
         uint32_t control, data;
         int32_t next_int;
     } cases[] = {
-        {0x01, 100, 1303},                    // 250000 units: ceil(1302.08)
-        {0x01, 0, 3334},                      // data 0 counts 256
-        {0x01, 1, 14},                        // 2500 units: 13.02 cycles
-        {0x07, 246, 160157},                  // 30750000 units: 160156.25 cycles
-        {0x0F, 246, 160157},                  // bit 3 ignored: mode 7
+        {0x01, 100, T(400)},                  // 1306: ceil(1305.5)
+        {0x01, 0, T(1024)},                   // data 0 counts 256
+        {0x01, 1, T(4)},                      // 13.06 cycles
+        {0x07, 246, T(49200)},                // 200 ticks a count: 160,575.4 cycles
+        {0x0F, 246, T(49200)},                // bit 3 ignored: mode 7
         {0x08, 100, int32_t(KORVA_NO_INT)},   // bit 3 ignored: stopped
     };
     for (auto c : cases) {
@@ -85,14 +89,14 @@ TEST_F(Mfp, FirstEventDistance)
 TEST_F(Mfp, EventDueOnlyAtItsCycleThenRepeatsByPeriod)
 {
     start_a();
-    EXPECT_EQ(irq(1302), nullptr);
-    EXPECT_EQ(next(1302), 1);
-    const int_request_t *r = irq(1303);
+    EXPECT_EQ(irq(T(400) - 1), nullptr);
+    EXPECT_EQ(next(T(400) - 1), 1);
+    const int_request_t *r = irq(T(400));
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->vector, 0x134u);
     EXPECT_EQ(r->level, 6u);
-    EXPECT_EQ(next(1303), 2605 - 1303);   // 500000 units
-    EXPECT_EQ(irq(1303), nullptr);
+    EXPECT_EQ(next(T(400)), T(800) - T(400));   // the crystal's time, not the rounded cycle's
+    EXPECT_EQ(irq(T(400)), nullptr);
 }
 
 TEST_F(Mfp, DisabledOrMaskedEventsAreLost)
@@ -103,8 +107,8 @@ TEST_F(Mfp, DisabledOrMaskedEventsAreLost)
     for (auto c : cases) {
         mfp_reset();
         start_a(c.enabled, c.unmasked);
-        EXPECT_EQ(irq(1303), nullptr);
-        EXPECT_EQ(next(1303), 1302) << "the event was consumed";
+        EXPECT_EQ(irq(T(400)), nullptr);
+        EXPECT_EQ(next(T(400)), T(800) - T(400)) << "the event was consumed";
     }
 }
 
@@ -123,7 +127,7 @@ TEST_F(Mfp, VectorsPerTimerAndBase)
         wr(c.enable, c.bit);
         wr(c.enable + 0x0C, c.bit);   // IMRA/IMRB sit 0x0C above IERA/IERB
         wr(c.control, c.mode);
-        const int_request_t *r = irq(3334);   // data 256 in mode 1
+        const int_request_t *r = irq(T(1024));   // data 256 in mode 1
         ASSERT_NE(r, nullptr) << std::hex << c.vector;
         EXPECT_EQ(r->vector, c.vector);
     }
@@ -135,15 +139,18 @@ TEST_F(Mfp, CounterReadsFollowTime)
     struct {
         uint32_t cycle, count;
     } reads[] = {
-        {0, 100},    {13, 100},  {14, 99},   // one count is 13.02 cycles
-        {1000, 24},  {1000, 24},             // 76.8 counts; a repeated read does not move it
-        {1303, 100},                         // wrapped: runs from reload down to 1
-        {2000, 47},                          // 153.6 counts
+        {0, 100},
+        {uint32_t(T(4)) - 1, 100},
+        {uint32_t(T(4)), 99},   // a count is 13.06 cycles
+        {1000, 24},
+        {1000, 24},                // 76.6 counts; a repeated read does not move it
+        {uint32_t(T(400)), 100},   // wrapped: runs from reload down to 1
+        {2000, 47},                // 153.2 counts
     };
     for (auto r : reads)
         EXPECT_EQ(rd(TADR, r.cycle), r.count) << "cycle " << r.cycle;
-    wr(TACR, 0, 3000);   // stopping keeps the count reached: 230.4 counts
-    EXPECT_EQ(rd(TADR, 9000), 70u);
+    wr(TACR, 0, 3000);   // stopping keeps the count reached: 229.8 counts
+    EXPECT_EQ(rd(TADR, 9000), 71u);
 }
 
 TEST_F(Mfp, TieGoesToTheLaterTimer)
@@ -161,11 +168,11 @@ TEST_F(Mfp, TieGoesToTheLaterTimer)
         wr(c.control, c.mode);
         if (c.control == TACR)
             wr(TBCR, 0x01);
-        const int_request_t *r = irq(3334);
+        const int_request_t *r = irq(T(1024));
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->vector, c.first);
-        EXPECT_EQ(next(3334), 0);
-        r = irq(3334);
+        EXPECT_EQ(next(T(1024)), 0);
+        r = irq(T(1024));
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->vector, c.second);
     }
@@ -178,24 +185,24 @@ TEST_F(Mfp, DataWriteWhileRunningActsAfterTheScheduledEvent)
     wr(TBDR, 100);
     wr(TBCR, 1);
     wr(TBDR, 50, 500);
-    EXPECT_EQ(next(500), 1303 - 500);
-    ASSERT_NE(irq(1303), nullptr);
-    EXPECT_EQ(next(1303), 1954 - 1303);   // 250000 + 50 x 2500 units
+    EXPECT_EQ(next(500), T(400) - 500);
+    ASSERT_NE(irq(T(400)), nullptr);
+    EXPECT_EQ(next(T(400)), T(600) - T(400));   // 400 + 50 x 4 ticks
 }
 
 TEST_F(Mfp, ModeChangesKeepTheCount)
 {
     start_a();
-    wr(TACR, 2, 1000);   // count 24 reached, then 6250 units a count from cycle 1000
-    EXPECT_EQ(next(1000), 1782 - 1000);
+    wr(TACR, 2, 1000);   // count 24 reached, then 10 ticks a count from cycle 1000
+    EXPECT_EQ(next(1000), T(240));
     mfp_reset();
     start_a();
     wr(TACR, 1, 1000);   // same mode: nothing changes
-    EXPECT_EQ(next(0), 1303);
+    EXPECT_EQ(next(0), T(400));
     wr(TACR, 0, 1000);
     EXPECT_EQ(next(1000), int32_t(KORVA_NO_INT));
-    wr(TACR, 1, 2000);   // restart from count 24: 384000 + 24 x 2500 units
-    EXPECT_EQ(next(2000), 2313 - 2000);
+    wr(TACR, 1, 2000);   // restart from count 24: 24 x 4 ticks from cycle 2000
+    EXPECT_EQ(next(2000), T(96));
 }
 
 // The bus splits a long access into two word accesses at the access's own cycle stamp.
@@ -214,14 +221,14 @@ TEST_F(Mfp, RebaseMovesEventsAndCounts)
 {
     start_a();
     mfp_io.adjust_cycle(0);
-    EXPECT_EQ(next(0), 1303);
-    mfp_io.adjust_cycle(1000);   // 250000 - 192000 units left
-    EXPECT_EQ(next(0), 303);
+    EXPECT_EQ(next(0), T(400));
+    mfp_io.adjust_cycle(1000);
+    EXPECT_EQ(next(0), T(400) - 1000);
     EXPECT_EQ(rd(TADR, 0), 24u);
     mfp_io.adjust_cycle(2000);   // overdue: due at once
     EXPECT_EQ(next(0), 0);
     ASSERT_NE(irq(0), nullptr);
-    EXPECT_EQ(next(0), 1303);
+    EXPECT_EQ(next(0), T(400));
 }
 
 }   // namespace

@@ -179,8 +179,12 @@ TEST_F(DmaTime, CounterStaysInsideItsFrame)
     }
 }
 
-// Passes of 160000 cycles at an output rate of 50000 Hz: 1000 frames of 160 cycles each.
-constexpr uint32_t PASS = 160000, FRAMES = 1000, CYCLES_PER_FRAME = 160;
+// The DMA's highest rate, from the sound oscillator: 50,066.33 Hz.
+constexpr double DMA_HZ = double(STE_SOUND_HZ) / STE_DMA_DIVIDER;
+
+// Passes of 1000 output frames at 50000 Hz, 160.42 cycles each: frame k at frame_cycle(k).
+constexpr uint32_t FRAMES = 1000, PASS = CPU_HZ / 50;
+constexpr uint32_t frame_cycle(uint32_t k) { return uint32_t((uint64_t(k) * CPU_HZ + 49999) / 50000); }
 
 // Start and end written while the frame plays take effect at its end; a control write
 // with play already set does not restart the frame; one that sets play latches it.
@@ -190,10 +194,10 @@ TEST_F(DmaTime, DoubleBufferedFrameRegisters)
     std::fill(mem.begin() + 0x1000, mem.begin() + 0x1100, uint8_t(1));
     std::fill(mem.begin() + 0x3000, mem.begin() + 0x3010, uint8_t(2));
     play(0x1000, 0x1100, MONO | 3);   // 256 bytes at 50066 Hz: 255.7 frames
-    address(START, 0x3000, 50 * CYCLES_PER_FRAME);
-    address(END, 0x3010, 50 * CYCLES_PER_FRAME);
-    wr(CONTROL, 3, 100 * CYCLES_PER_FRAME);   // rewritten with play set: goes on
-    EXPECT_EQ(counter(100 * CYCLES_PER_FRAME), 0x1000u + 100) << "not restarted";
+    address(START, 0x3000, frame_cycle(50));
+    address(END, 0x3010, frame_cycle(50));
+    wr(CONTROL, 3, frame_cycle(100));   // rewritten with play set: goes on
+    EXPECT_EQ(counter(frame_cycle(100)), 0x1000u + 100) << "not restarted";
     const auto &out = mix(int(FRAMES));
     for (int i = 0; i < 255; i++)
         ASSERT_EQ(sample_of(left(out[size_t(i)])), 1) << "frame " << i << " plays the old frame to its end";
@@ -205,7 +209,7 @@ TEST_F(DmaTime, DoubleBufferedFrameRegisters)
     EXPECT_EQ(counter(0), 0x3000u) << "stopped: the counter rests at the start";
     address(START, 0x1000, 0);
     address(END, 0x1100, 0);
-    wr(CONTROL, 1, 500 * CYCLES_PER_FRAME);   // 0 to 1: starts at the new registers
+    wr(CONTROL, 1, frame_cycle(500));   // 0 to 1: starts at the new registers
     const auto &again = mix(int(FRAMES));
     EXPECT_EQ(again[499], 0u) << "silent before the start";
     EXPECT_EQ(sample_of(left(again[500])), 1);
@@ -219,19 +223,19 @@ TEST_F(DmaTime, CounterReadAtItsCycle)
     mw_sampling_rate(50000);
     play(0x1000, 0x60000, MONO | 3, 1);
     for (uint32_t cycle : {0u, 1600u, 16000u, 80000u, 159999u}) {
-        const double expect = 0x1000 + double(cycle) * 50066 / 8e6;
+        const double expect = 0x1000 + double(cycle) * DMA_HZ / CPU_HZ;
         EXPECT_NEAR(double(counter(cycle)), expect, 1.0) << "cycle " << cycle;
     }
     mix(int(FRAMES));
     mw_io.adjust_cycle(PASS);
-    EXPECT_NEAR(double(counter(8000)), 0x1000 + (PASS + 8000.0) * 50066 / 8e6, 1.0) << "next pass";
+    EXPECT_NEAR(double(counter(8000)), 0x1000 + (PASS + 8000.0) * DMA_HZ / CPU_HZ, 1.0) << "next pass";
 }
 
 // Timer A in event count mode counts DMA frame ends and interrupts when its count runs
-// out: with a 10-byte mono frame at 50066 Hz, frame ends fall every 1597.9 cycles.
+// out: with a 10-byte mono frame at 50,066.33 Hz, frame ends fall every 1602.1 cycles.
 TEST_F(DmaTime, EventCountOfFrameEnds)
 {
-    mw_sampling_rate(50066);   // one byte per output frame
+    mw_sampling_rate(50066);   // about one byte per output frame
     for (uint32_t count : {1u, 2u, 255u}) {
         mw_reset();
         mfp_reset();
@@ -242,7 +246,7 @@ TEST_F(DmaTime, EventCountOfFrameEnds)
         mfp_io.w_byte(0xFFFFFA19, 8, 0);   // TACR: event count
         uint32_t at = 0;
         for (uint32_t k = 1; k <= 3; k++) {
-            const uint32_t expect = uint32_t(std::ceil(10.0 * count * k * 8e6 / 50066));
+            const uint32_t expect = uint32_t(std::ceil(10.0 * count * k * CPU_HZ / DMA_HZ));
             const int32_t t = mfp_io.next_int(at);
             ASSERT_EQ(at + uint32_t(t), expect) << "count " << count << ", interrupt " << k;
             at = expect;
@@ -266,7 +270,7 @@ TEST_F(DmaTime, GpipBit7WhileDmaPlays)
 }
 
 // The run loop delivers the frame-end interrupts at their positions: a handler counting
-// them sees every frame end of the passes, 100.3 a pass for a 100-byte frame at 50066 Hz.
+// them sees every frame end of the passes, 100.0 a pass for a 100-byte frame at 50,066 Hz.
 TEST_F(DmaTime, FrameEndInterruptsEachPass)
 {
     start_replay(m68k_dma_frame_count, m68k_dma_frame_count_size, 1);
@@ -275,7 +279,7 @@ TEST_F(DmaTime, FrameEndInterruptsEachPass)
         ASSERT_EQ(KORVA_run_frame(PASS50), 0);
         mix(int(uint64_t(PASS50) * 44100 / CPU_HZ));
         const uint32_t calls = uint32_t(mem[0x6000]) << 8 | mem[0x6001];
-        const double ends = double(pass) * PASS50 * 50066 / 8e6 / 100;
+        const double ends = double(pass) * PASS50 * DMA_HZ / CPU_HZ / 100;
         EXPECT_NEAR(double(calls), ends, 1.0) << "pass " << pass;
     }
 }
@@ -299,7 +303,7 @@ double tone_share(const std::vector<int16_t> &s, double freq, double rate)
 // the square wave it writes at 3990 Hz, not the pass's 200 Hz steps.
 TEST_F(DmaTime, HandlerSamplesHeardAtTheirTime)
 {
-    constexpr uint32_t PASS200 = 40000, OUT = 50000, PASS_FRAMES = 250;
+    constexpr uint32_t PASS200 = CPU_HZ / 200, OUT = 50000, PASS_FRAMES = 250;
     mw_sampling_rate(OUT);
     start_replay(m68k_dma_timer_square, m68k_dma_timer_square_size, 77);
     std::vector<int16_t> heard;

@@ -20,8 +20,8 @@ namespace {
 
 constexpr uint32_t LOAD = 0x8000, PLAY = LOAD + 0x40;
 constexpr uint32_t PASS = PASS_CYCLES_50HZ;
-constexpr uint64_t PERIOD_UNITS = 250000;   // data 100 x prescaler 4 x 625 units
-constexpr uint64_t UNITS_PER_CYCLE = 192;
+constexpr uint64_t PERIOD_UNITS = 400ull * MFP_UNITS_PER_TICK;   // data 100 x prescaler 4
+constexpr uint64_t UNITS_PER_CYCLE = MFP_UNITS_PER_CYCLE;
 
 struct write_t {
     uint32_t reg, value, cycle;
@@ -78,7 +78,7 @@ TEST(TimerIntegration, HandlerWritesReachTheYmAtTheEventCycles)
     KORVA_set_registers(&regs);
     korva_now().cycle = 0;
 
-    uint32_t event = 1;   // events fall at k x 250000 units from the timer's start
+    uint32_t event = 1;   // events fall at k x 400 MFP ticks from the timer's start
     for (uint32_t pass = 0; pass < 4; pass++) {
         seen.clear();
         ASSERT_EQ(KORVA_run_frame(PASS), 0);

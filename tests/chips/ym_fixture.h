@@ -9,6 +9,7 @@
 #include <ostream>
 #include <vector>
 
+#include "chips/internal/chip_set.h"
 #include "chips/mixer.h"
 #include "chips/ym2149.h"
 #include "chips/ym2149/ym_state.h"
@@ -49,11 +50,30 @@ protected:
     void SetUp() override
     {
         vexa::ym_init();
+        pin_clocks();
         vexa::ym_sampling_rate(44100);
         reset();
         vexa::ym_change_hook_set([](int64_t cycle, int32_t level) { ym_changes_seen.push_back({cycle, level}); });
     }
-    void TearDown() override { vexa::ym_change_hook_set(nullptr); }
+    void TearDown() override
+    {
+        vexa::ym_change_hook_set(nullptr);
+        machine_clocks();
+    }
+
+    // The generator tests count in the timing of a machine whose CPU runs at exactly four
+    // times the chip's clock (8 MHz and 2 MHz), so that a chip step is YM_STEP CPU cycles.
+    static void pin_clocks()
+    {
+        vexa::ym_now().cpu_hz = 8000000;
+        vexa::ym_clock(2000000);
+    }
+    // The machine's own clocks.
+    static void machine_clocks()
+    {
+        vexa::ym_now().cpu_hz = 0;
+        vexa::ym_clock(vexa::YM_CLOCK_DEFAULT);
+    }
 
     // The chip back to power-on, and nothing seen yet.
     static void reset()

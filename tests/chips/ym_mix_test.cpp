@@ -160,12 +160,12 @@ TEST_F(Ym, FullLevelNeverClips)
         mw_io.w_byte(0xFFFF890F, 0x01, 0);
         mw_io.w_byte(0xFFFF8911, 0x10, 0);
         mw_io.w_byte(0xFFFF8913, 0x00, 0);
-        mw_io.w_byte(0xFFFF8921, 0x83, 0);   // mono, 50066 Hz
+        mw_io.w_byte(0xFFFF8921, 0x83, 0);   // mono, 50,066 Hz
         mw_io.w_byte(0xFFFF8901, 0x03, 0);   // play, loop
         std::vector<uint32_t> frames(v.begin(), v.end());
         mw_mix(frames.data(), memory.data(), int(frames.size()));
         for (size_t i = 0; i < frames.size(); ++i) {
-            const int32_t dma = int8_t(memory[0x10000 + ((i * 50066 / 44100) & 4095)]) * 64;
+            const int32_t dma = int8_t(memory[0x10000 + ((i * STE_SOUND_HZ / (STE_DMA_DIVIDER * 44100)) & 4095)]) * 64;
             const int32_t want = (dma * 1024 + v[i] * 768) >> 10;   // exact, before 16 bits
             ASSERT_EQ(int16_t(frames[i] & 0xFFFF), want) << c.what << " frame " << i;
         }

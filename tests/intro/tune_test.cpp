@@ -153,7 +153,7 @@ TEST_F(IntroTune, LoadsAsOneEndlessPaulaMusicAt50Hz)
     EXPECT_EQ(r.music.replay, nullptr);   // the replay is in the data
     EXPECT_EQ(r.start_status, PLYR_CHANGE);
     for (const char *line : {" -> Add Paula hardware\n", " -> play address 033760\n", " -> frames :  214748314\n",
-                             " -> cycle/frame :  160256\n", " -> buffer length : 883\n", " -> OK\n"})
+                             " -> cycle/frame :  142102\n", " -> buffer length : 883\n", " -> OK\n"})
         EXPECT_NE(r.trace.find(line), std::string::npos) << "no trace '" << line << "' in\n" << r.trace;
 }
 

@@ -89,7 +89,7 @@ struct BadMusic : pfx::PlayerTest {
 TEST_F(BadMusic, CodeThatNeverReturns)
 {
     // A play routine is cut after 4 passes; a timer handler after the routine may run for
-    // 10 s (replays that live in their handler), 500 passes of 50 Hz.
+    // 10 s (replays that live in their handler), 501 PAL frames.
     struct {
         const char *what;
         tune_t tune;
@@ -101,7 +101,7 @@ TEST_F(BadMusic, CodeThatNeverReturns)
         {"play never returns", blob_tune(m68k_bad_play_loops, m68k_bad_play_loops_size),
          "KORVA_run_frame : no return within 4 passes of 160256 cycles", 4},
         {"interrupt handler never returns", blob_tune(m68k_bad_handler_loops, m68k_bad_handler_loops_size),
-         "KORVA_run_frame : no return within 500 passes of 160256 cycles", 500},
+         "KORVA_run_frame : no return within 501 passes of 160256 cycles", 501},
         {"play takes 2M instructions a pass", blob_tune(m68k_bad_play_too_long, m68k_bad_play_too_long_size),
          "KORVA_run_frame : no return within 4 passes of 160256 cycles", 4},
     };

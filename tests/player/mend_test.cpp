@@ -35,7 +35,8 @@ TEST_F(Rate, PassesFollowTheRateSetOnTheChips)
             EXPECT_GE(p->pass_count, 50u) << rate << " Hz, track " << track;
             EXPECT_LE(p->pass_count, 51u) << rate << " Hz, track " << track;
             if (track != 3) {
-                EXPECT_EQ(p->pass_frames, uint32_t(uint64_t(PASS_CYCLES_50HZ) * rate / CPU_HZ));
+                const machine_clock_t m = track == 1 ? MACHINE_AMIGA : MACHINE_STE;
+                EXPECT_EQ(p->pass_frames, uint32_t(uint64_t(m.pass_50hz) * rate / m.cpu_hz));
             }
         }
         plyr_shutdown(p);
@@ -67,7 +68,7 @@ TEST_F(Refusal, PassesThatDoNotFit)
         int track;
         const char *msg;
     } cases[] = {
-        {2, "track [2] refused : a 4 Hz replay gives 11025 frames per pass at 44100 Hz, more than the "
+        {2, "track [2] refused : a 4 Hz replay gives 11024 frames per pass at 44100 Hz, more than the "
             "mix buffer holds (10002)"},
         {3, "track [3] refused : a 60000 Hz replay gives passes shorter than a frame at 44100 Hz"},
         {4, "track [4] refused : no replay rate"},
@@ -98,8 +99,8 @@ TEST_F(Refusal, SlowYmMusicPlays)
     int status = 0;
     frames(0, &status);
     ASSERT_EQ(status, PLYR_CHANGE) << pfx::take_errors().size();
-    EXPECT_EQ(p->pass_cycles, 800000u);
-    EXPECT_EQ(p->pass_frames, 4410u);
+    EXPECT_EQ(p->pass_cycles, CPU_HZ / 10);
+    EXPECT_EQ(p->pass_frames, 4409u);   // and one more when the fraction carries
     for (int pass = 0; pass < 5; ++pass) {
         std::vector<uint32_t> f = frames(4410, &status);
         ASSERT_GE(status, 0);
@@ -169,7 +170,7 @@ TEST_F(RunBound, ReportedOncePerTrack)
     EXPECT_EQ(p->run_faults, 2u);
     std::vector<std::string> errors = pfx::take_errors();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind("KORVA_run_frame : no return within 160256 instructions (pc:", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[0].rfind("KORVA_run_frame : no return within 142102 instructions (pc:", 0), 0u) << errors[0];
     EXPECT_EQ(KORVA_error_get(), nullptr) << "the emulator's stack holds no repeats";
 }
 

@@ -86,9 +86,9 @@ TEST_F(OsCalls, HandlerInstalledBySetexcRunsOnTimerA)
 {
     start_program(m68k_os_calls, m68k_os_calls_size, ATARI);
     EXPECT_EQ(mem_long(0x1090), 0u) << "no interrupt during init";
-    passes(50);   // 50 x 160256 cycles: 1.0016 s of a 256 Hz timer
-    EXPECT_GE(mem_long(0x1090), 256u);
-    EXPECT_LE(mem_long(0x1090), 257u);
+    passes(50);   // 50 x 160256 cycles: 0.99897 s of a 256 Hz timer
+    EXPECT_GE(mem_long(0x1090), 255u);
+    EXPECT_LE(mem_long(0x1090), 256u);
 }
 
 // The jar as the STE's system leaves it, and the given XBIOS routine behind the new vector.
@@ -162,10 +162,10 @@ struct counter_case_t {
 };
 
 const counter_case_t counter_cases[] = {
-    {50, 10, 9, 36},   // 9 passes of 160256 cycles in
+    {50, 10, 9, 35},   // 9 passes of 160256 cycles in: a blank each, 35.96 ticks
     {200, 10, 2, 9},   // a blank every fourth pass, one tick a pass
-    {70, 7, 4, 17},    // 6 passes of 114304 cycles in
-    {100, 3, 1, 4},    // 2 passes of 80000: exactly one blank
+    {70, 7, 4, 17},    // 6 passes of 114589 cycles in
+    {100, 3, 1, 4},    // 2 passes of 80212: one blank
 };
 
 TEST_F(OsCalls, CountersAdvanceWithThePasses)
@@ -194,7 +194,7 @@ TEST_F(OsCalls, CountersStartAgainWithEachTrackAndLeaveOtherMachinesAlone)
     ASSERT_EQ(p->cur_track, 2);
     passes(3);
     EXPECT_EQ(mem_long(0x1010), 2u);   // as the 50 Hz case above: 2 passes in
-    EXPECT_EQ(mem_long(0x1018), 8u);
+    EXPECT_EQ(mem_long(0x1018), 7u);   // 7.99 ticks
     plyr_shutdown(p);
     p = nullptr;
 

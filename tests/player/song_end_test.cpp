@@ -164,7 +164,7 @@ TEST_F(SongEnd, VoiceMask)
         take(p, 44100);   // the output's filter settles
         EXPECT_LT(peak(take(p, 20000)), 16) << c.what << ": muted";
         EXPECT_EQ(plyr_voice_mask(0xFF), 0xFF);
-        take(p, 2000);
+        take(p, 1000);   // the mask reaches the next pass; a steady level's step decays from there
         EXPECT_GT(peak(take(p, 20000)), 1000) << c.what << ": heard again";
         EXPECT_EQ(plyr_voice_mask(-1), 0xFF);
         plyr_shutdown(p);

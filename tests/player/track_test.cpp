@@ -61,7 +61,7 @@ TEST_F(TrackChange, TracesAndSystemArea)
         gemdos,
         " -> time ms : 2000",
         " -> frames :  100",
-        " -> cycle/frame :  160256",
+        " -> cycle/frame :  142102",
         " -> buffer length : 883",
         " -> Running music init code...",
         " -> OK",
@@ -113,9 +113,11 @@ TEST_F(TrackChange, PassLength)
         int32_t hw;
         uint32_t cycles, frames;
     } cases[] = {
-        {50, VEXA_HW_PAULA, 160256, 883},  {60, VEXA_HW_PAULA, 133333, 734}, {200, VEXA_HW_PAULA, 40000, 220},
-        {50, VEXA_HW_YM, 160256, 883},     {70, VEXA_HW_YM, 114285, 629},    {25, VEXA_HW_YM, 320000, 1764},
-        {5, VEXA_HW_PAULA, 1600000, 8820},
+        // Paula on an Amiga's 7,093,790 Hz and its 49.92 Hz frame, the YM-2149 on an STE's
+        // 8,021,247 Hz and its 50.053 Hz frame.
+        {50, VEXA_HW_PAULA, 142102, 883},  {60, VEXA_HW_PAULA, 118229, 734}, {200, VEXA_HW_PAULA, 35468, 220},
+        {50, VEXA_HW_YM, 160256, 881},     {70, VEXA_HW_YM, 114589, 629},    {25, VEXA_HW_YM, 320849, 1763},
+        {5, VEXA_HW_PAULA, 1418758, 8820},
     };
     ASSERT_NE(start(), nullptr);
     std::vector<tune_t> tunes;

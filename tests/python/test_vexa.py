@@ -83,8 +83,9 @@ def test_iteration_in_blocks_ends_with_the_track():
         blocks = list(p)
         assert all(b.shape[1] == 2 for b in blocks)
         assert all(len(b) == 4096 for b in blocks[:-1])
-        # 9000 passes of 160256 cycles (the default 3 minutes of a 50 Hz tune) end at 180.288 s.
-        assert sum(len(b) for b in blocks) == 7950701 - 179 * 44100
+        # 9000 passes of 160256 cycles of 8,021,247 Hz (the default 3 minutes of a 50 Hz tune)
+        # end at 179.810 s.
+        assert sum(len(b) for b in blocks) == 7929641 - 179 * 44100
         assert p.render(1).shape == (0, 2)
 
 

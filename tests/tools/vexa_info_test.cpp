@@ -63,7 +63,7 @@ TEST_F(VexaInfo, SndhFixtures)
          "\"disk\":\"Bla\",\"year\":null,\"ripper\":\"Not Ripped\",\"converter\":\"Grazey / "
          "PHF\",\"default_track\":1,\"tracks\":[{\"track\":1,\"name\":\"Bla\","
          "\"author\":\"505\",\"composer\":\"505\",\"rate\":50,\"hardware\":[\"YM\",\"STE\"],\"features\":null,"
-         "\"length\":\"1:31\",\"length_ms\":91720,\"length_source\":\"silence\"}]}\n"},
+         "\"length\":\"1:31\",\"length_ms\":91700,\"length_source\":\"silence\"}]}\n"},
         {"Forever_Ardcore.sndh",
          "\"disk\":\"Forever 'Ardcore\",\"year\":\"2005\",\"ripper\":\"Not ripped (original track)\","
          "\"converter\":\"maxYMiser by Gareth Morris (c)2005\",\"default_track\":1,\"tracks\":[{\"track\":1,"

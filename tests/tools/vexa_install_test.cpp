@@ -135,7 +135,7 @@ TEST_F(VexaInstall, StagedPrefixBuildsTheCExample)
     vx::sound_t host = vx::read_sound(path("c.wav")), tool = vx::read_sound(path("tool.wav"));
     EXPECT_EQ(host.rate, 44100);
     EXPECT_EQ(host.channels, 2);
-    EXPECT_NEAR(double(host.frames()), 88341.0, 1.0) << "100 passes of 160256 cycles at 44100 Hz";
+    EXPECT_NEAR(double(host.frames()), 88108.0, 1.0) << "100 passes of 160256 cycles of 8,021,247 Hz at 44100 Hz";
     EXPECT_FALSE(vx::silent(host.samples));
     // The tool stops at the tagged 2 seconds, the player at the end of the pass that reaches them.
     ASSERT_EQ(tool.frames(), 88200u);

@@ -130,7 +130,7 @@ TEST_F(VexaPlay, Playlist)
     size_t start = sound_from(0), end = p.size() / 2;
     while (end > start && p[2 * end - 2] == 0 && p[2 * end - 1] == 0)
         --end;
-    ASSERT_GT(end, start + RATE);
+    ASSERT_GT(end, start + RATE - RATE / 100);   // 50 passes of the PAL frame: 0.999 s
     EXPECT_LT(double(end - start), 2.0 * RATE - RATE / 20) << "the first file was cut short";
     EXPECT_NEAR(pitch(p, end - RATE + 1000, end - 1000), first / 3, first / 30) << "the second file, whole";
 }

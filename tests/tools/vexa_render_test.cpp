@@ -26,9 +26,9 @@ struct golden_t {
     uint64_t hash;
 };
 constexpr golden_t golden[] = {
-    {"Lap_27.sndh", 0x33e8b39fe1f811f5u},
-    {"Bla.sndh", 0x51a0380f6ee854adu},
-    {"Forever_Ardcore.sndh", 0x2fc58fdb315741c1u},
+    {"Lap_27.sndh", 0x289e51e3c72c64ddu},
+    {"Bla.sndh", 0x058b05d2a82849c9u},
+    {"Forever_Ardcore.sndh", 0xabdbbc1d80cad491u},
 };
 
 // Zero crossings of the left channel per second: the pitch of a square wave, twice over.

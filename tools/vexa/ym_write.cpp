@@ -2,6 +2,7 @@
 // no digidrums, clock, rate, loop frame), the three texts, the 16 register planes and "End!".
 #include "tools/vexa/ym_write.h"
 
+#include "chips/ym2149.h"
 #include "player/plyr_ym_dump.h"
 #include "tools/vexa/output_file.h"
 #include "tools/vexa/song_length.h"
@@ -77,7 +78,7 @@ std::vector<uint8_t> header(const plyr_t *p, const std::string &input, const dum
     put_be(out, plan.passes, 4);
     put_be(out, INTERLEAVED, 4);
     put_be(out, 0, 2);   // digidrums
-    put_be(out, m.ym_clock ? m.ym_clock : ST_CLOCK, 4);
+    put_be(out, ym_clock(0), 4);   // the clock the track plays on
     put_be(out, m.replay_hz, 2);
     put_be(out, plan.loop, 4);
     put_be(out, 0, 2);   // additional data

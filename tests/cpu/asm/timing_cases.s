@@ -8,6 +8,7 @@
         lea handler(pc),a3
         move.l a3,0x80.w
         move.l a3,0x14.w
+        move.l a3,0x18.w
         move.l d0,d1
         move.w (a0),d2
         move.l (a0)+,d2
@@ -88,6 +89,7 @@
         bclr d0,d1
         bchg #1,(a1)
         btst d0,(a1)
+        btst d0,#5
         moveq #1,d0
         beq.s 1f
         nop
@@ -128,6 +130,13 @@
         moveq #5,d1
         chk.w d1,d0
         trapv
+        moveq #-1,d0
+        chk.w d1,d0
+        moveq #9,d0
+        chk.w d1,d0
+        chk.w #3,d0
+        move.w #0x8000,d0
+        chk.w d1,d0
         abcd d0,d1
         abcd -(a0),-(a1)
         addx.l d0,d1
