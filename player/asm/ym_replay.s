@@ -36,7 +36,8 @@ S_DR      = 8
 S_HANDLER = 10
 S_POS     = 14
 S_END     = 18
-S_SIZE    = 22
+S_START   = 22      | set when the frame starts the effect: the timer starts after the registers
+S_SIZE    = 24
 
 | The replay's variables.
 V_DATA    = 0       | the music's data
@@ -111,6 +112,7 @@ init:   movem.l d0-d7/a0-a6,-(sp)
 slot_init:
         clr.l   S_KIND(a1)
         clr.w   S_PARAM(a1)
+        clr.b   S_START(a1)
         move.w  d0,S_CR(a1)
         move.w  d1,S_DR(a1)
         lea     tick_idle(pc),a2
@@ -158,6 +160,10 @@ play:   movem.l d0-d7/a0-a6,-(sp)
         movea.l a6,a3
         bsr     recount
         bsr     write_regs
+        lea     V_SLOT1(a6),a1
+        bsr     slot_go
+        lea     V_SLOT2(a6),a1
+        bsr     slot_go
         move.l  a0,V_CUR(a6)
         lea     FRAME(a0),a0
         subq.l  #1,V_LEFT(a6)
@@ -172,41 +178,43 @@ play:   movem.l d0-d7/a0-a6,-(sp)
         movem.l (sp)+,d0-d7/a0-a6
         rts
 
-| a0: frame, a6: variables. R0-R12 (R0-R10 when the frame leaves the envelope alone), the
-| mixer with the playing drums' voices off, the volumes an effect writes left out; then R13
-| when the frame wrote it.
+| a0: frame, a6: variables. R0-R6; the mixer with the playing drums' voices off; the
+| volumes but those an effect writes; R11 and R12 unless the frame leaves the envelope
+| alone; R13 when the frame wrote it.
 write_regs:
         lea     (YM_SELECT).w,a3
-        move.b  F_FLAGS(a0),d3
-        moveq   #13,d2
-        btst    #1,d3
-        beq.s   .w1
-        moveq   #11,d2
-.w1:    moveq   #0,d0
-.w2:    move.b  0(a0,d0.w),d1
+        movea.l a0,a4
+        moveq   #0,d0
+.w1:    move.b  d0,(a3)
+        move.b  (a4)+,2(a3)
+        addq.b  #1,d0
         cmpi.b  #7,d0
-        bne.s   .w3
+        bne.s   .w1
+        move.b  d0,(a3)
+        move.b  (a4)+,d1
         or.b    V_DRUMOFF(a6),d1
-        bra.s   .w4
-.w3:    cmpi.b  #8,d0
-        blo.s   .w4
-        cmpi.b  #10,d0
-        bhi.s   .w4
-        move.b  d0,d4
-        subq.b  #8,d4
-        move.b  V_OWNED(a6),d5
-        btst    d4,d5
-        bne.s   .w5
-.w4:    move.b  d0,(a3)
         move.b  d1,2(a3)
-.w5:    addq.w  #1,d0
-        cmp.w   d2,d0
-        blo.s   .w2
-        btst    #0,d3
-        beq.s   .w6
+        move.b  V_OWNED(a6),d2
+        moveq   #8,d0
+.w2:    move.b  (a4)+,d1
+        lsr.b   #1,d2
+        bcs.s   .w3
+        move.b  d0,(a3)
+        move.b  d1,2(a3)
+.w3:    addq.b  #1,d0
+        cmpi.b  #11,d0
+        bne.s   .w2
+        btst    #1,F_FLAGS(a0)
+        bne.s   .w4
+        move.b  d0,(a3)
+        move.b  (a4)+,2(a3)
+        move.b  #12,(a3)
+        move.b  (a4),2(a3)
+.w4:    btst    #0,F_FLAGS(a0)
+        beq.s   .w5
         move.b  #13,(a3)
         move.b  13(a0),2(a3)
-.w6:    rts
+.w5:    rts
 
 | a0: frame, a1: slot, a2: the frame's slot, a6: variables. A drum in the frame starts
 | (again); a running effect the frame repeats goes on with its parameter updated, another
@@ -225,7 +233,8 @@ slot_frame:
         bsr     set_param
         clr.b   S_PHASE(a1)
         bsr     set_handler
-        bra     timer_start
+        st      S_START(a1)
+        rts
 .f2:    cmpi.b  #KIND_DRUM,S_KIND(a1)
         beq.s   .f3
         bra     slot_stop
@@ -247,7 +256,8 @@ drum_start:
         adda.l  4(a3,d1.l),a4   | ...and length
         move.l  a4,S_END(a1)
         bsr     set_handler
-        bra     timer_start
+        st      S_START(a1)
+        rts
 
 set_param:
         moveq   #0,d0
@@ -264,8 +274,12 @@ set_handler:
         move.l  a4,S_HANDLER(a1)
         rts
 
-| The slot's timer from its first count, and the effect's first tick at once.
-timer_start:
+| A slot the frame starts: its timer from its first count, and the effect's first tick at
+| once.
+slot_go:
+        tst.b   S_START(a1)
+        beq.s   .g1
+        clr.b   S_START(a1)
         movea.w S_CR(a1),a4
         movea.w S_DR(a1),a5
         clr.b   (a4)
@@ -273,8 +287,10 @@ timer_start:
         move.b  S_TCR(a1),(a4)
         movea.l S_HANDLER(a1),a4
         jmp     (a4)
+.g1:    rts
 
 slot_stop:
+        clr.b   S_START(a1)
         tst.b   S_KIND(a1)
         beq.s   .t1
         movea.w S_CR(a1),a4
