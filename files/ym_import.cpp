@@ -255,9 +255,10 @@ void put_be32(uint8_t *p, uint32_t v)
 // The text copied to `to`; null when it is empty, so that the disk's defaults show.
 const char *put_text(char *&to, const ym_text_t &t)
 {
-    std::memcpy(to, t.at, t.len);
-    to[t.len] = 0;
     const char *text = to;
+    if (t.len)   // the headerless versions have no texts at all
+        std::memcpy(to, t.at, t.len);
+    to[t.len] = 0;
     to += t.len + 1;
     return t.len ? text : nullptr;
 }

@@ -6,6 +6,9 @@
 #include "player/plyr_ym_dump.h"
 #include "player_fixture.h"
 #include "tests/support/ym_data.h"
+#include "tunes.h"
+
+#include "chips/ym2149.h"
 
 #include <cmath>
 
@@ -320,3 +323,27 @@ TEST_F(YmPlay, DumpOfAPass)
 }
 
 }   // namespace
+
+// A container's music may set the clock too (VXCK); the next music without one plays on the
+// machine's.
+TEST_F(YmPlay, ContainerClock)
+{
+    ASSERT_NE(start(RATE), nullptr);
+    static disk_desc_t d;
+    d = {};
+    d.nb_musics = 2;
+    d.musics[0].data = m68k_tune_ym;
+    d.musics[0].data_size = int32_t(m68k_tune_ym_size);
+    d.musics[0].hwflags = VEXA_HW_YM;
+    d.musics[0].ym_clock = 1773400;
+    int32_t size = 0;
+    void *file = VEXAfile_save_memory(&d, &size);
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(plyr_load_mem(p, file, size), 0);
+    VEXAfree(file);
+    frames(0);
+    EXPECT_EQ(ym_clock(0), 1773400u);
+    ASSERT_EQ(plyr_play(p, 2), 0);
+    ASSERT_EQ(apply_change_track(p), PLYR_CHANGE);
+    EXPECT_EQ(ym_clock(0), YM_CLOCK_DEFAULT);
+}
