@@ -24,7 +24,9 @@ KIND_SINUS  = 3
 KIND_BUZZER = 4
 
 | A slot: the effect it runs (the four bytes of the frame's slot), its parameter and phase,
-| its timer's registers, its tick routine and, for a drum, the next sample byte and the end.
+| its timer's registers and vector, the entry of its tick routine, and what the ticks write:
+| the voice's volume register, the long written to the chip (select, then value) and the
+| one that alternates with it (SID voice), or the next sample byte or sine step and the end.
 S_KIND    = 0
 S_VOICE   = 1
 S_TCR     = 2
@@ -37,7 +39,12 @@ S_HANDLER = 10
 S_POS     = 14
 S_END     = 18
 S_START   = 22      | set when the frame starts the effect: the timer starts after the registers
-S_SIZE    = 24
+S_SELECT  = 23
+S_WON     = 24
+S_WOFF    = 28
+S_VEC     = 32
+S_TABLE   = 34      | the slot's entries, one per kind
+S_SIZE    = 38
 
 | The replay's variables.
 V_DATA    = 0       | the music's data
@@ -87,18 +94,21 @@ init:   movem.l d0-d7/a0-a6,-(sp)
         lea     V_SLOT1(a6),a1
         move.w  #MFP_TACR,d0
         move.w  #MFP_TADR,d1
+        move.w  #VEC_TA,d2
+        lea     entries1(pc),a2
         bsr     slot_init
         lea     V_SLOT2(a6),a1
         move.w  #MFP_TBCR,d0
         move.w  #MFP_TBDR,d1
+        move.w  #VEC_TB,d2
+        lea     entries2(pc),a2
         bsr     slot_init
         move.w  sr,-(sp)
         ori.w   #0x0700,sr
         clr.b   (MFP_TACR).w
         clr.b   (MFP_TBCR).w
-        lea     timer_a(pc),a1
+        lea     idle_int(pc),a1
         move.l  a1,(VEC_TA).w
-        lea     timer_b(pc),a1
         move.l  a1,(VEC_TB).w
         move.b  #0x40,(MFP_VR).w  | vectors from 0x100, end of interrupt automatic
         ori.b   #TIMERS_AB,(MFP_IERA).w
@@ -108,15 +118,15 @@ init:   movem.l d0-d7/a0-a6,-(sp)
         movem.l (sp)+,d0-d7/a0-a6
         rts
 
-| a1: slot; d0, d1: its timer's control and data registers.
+| a1: slot; d0, d1: its timer's control and data registers, d2 its vector, a2 its entries.
 slot_init:
         clr.l   S_KIND(a1)
         clr.w   S_PARAM(a1)
         clr.b   S_START(a1)
         move.w  d0,S_CR(a1)
         move.w  d1,S_DR(a1)
-        lea     tick_idle(pc),a2
-        move.l  a2,S_HANDLER(a1)
+        move.w  d2,S_VEC(a1)
+        move.l  a2,S_TABLE(a1)
         rts
 
 | R0-R12 0, the tones and noises off; R13 is left alone (writing it would start the
@@ -230,8 +240,11 @@ slot_frame:
         bra     set_param
 .f1:    bsr     slot_stop
         move.l  (a2),S_KIND(a1)
-        bsr     set_param
         clr.b   S_PHASE(a1)
+        clr.l   S_POS(a1)       | a sine from its first step
+        moveq   #8,d0
+        move.l  d0,S_END(a1)
+        bsr     set_param
         bsr     set_handler
         st      S_START(a1)
         rts
@@ -255,27 +268,60 @@ drum_start:
         move.l  a4,S_POS(a1)
         adda.l  4(a3,d1.l),a4   | ...and length
         move.l  a4,S_END(a1)
+        addq.b  #8,d0
+        move.b  d0,S_SELECT(a1)
         bsr     set_handler
         st      S_START(a1)
         rts
 
+| The parameter from R8 + voice, and the longs the ticks write: for SID voice the volume
+| and 0, for Sync Buzzer R13 and the shape; for Sinus SID the row of the amplitude, at the
+| step the sine had reached.
 set_param:
         moveq   #0,d0
         move.b  S_VOICE(a1),d0
-        move.b  8(a0,d0.w),S_PARAM(a1)
-        rts
+        move.b  8(a0,d0.w),d1
+        move.b  d1,S_PARAM(a1)
+        addq.b  #8,d0
+        move.b  d0,S_SELECT(a1)
+        andi.w  #15,d1
+        cmpi.b  #KIND_BUZZER,S_KIND(a1)
+        bne.s   .q1
+        moveq   #13,d0
+.q1:    moveq   #0,d2
+        move.b  d0,d2
+        ror.l   #8,d2
+        move.l  d2,S_WOFF(a1)
+        move.w  d1,d0
+        lsl.w   #8,d0
+        or.w    d0,d2
+        move.l  d2,S_WON(a1)
+        cmpi.b  #KIND_SINUS,S_KIND(a1)
+        bne.s   .q2
+        move.l  S_POS(a1),d0
+        sub.l   S_END(a1),d0    | the step, less 8
+        lsl.w   #3,d1
+        lea     sinus+8(pc),a4
+        adda.w  d1,a4
+        move.l  a4,S_END(a1)
+        adda.l  d0,a4
+        move.l  a4,S_POS(a1)
+.q2:    rts
 
+| The kind's entry for this slot, in the slot's vector.
 set_handler:
         moveq   #0,d0
         move.b  S_KIND(a1),d0
         add.w   d0,d0
-        lea     handlers-2(pc),a4
-        adda.w  0(a4,d0.w),a4
+        movea.l S_TABLE(a1),a4
+        adda.w  -2(a4,d0.w),a4
         move.l  a4,S_HANDLER(a1)
+        movea.w S_VEC(a1),a5
+        move.l  a4,(a5)
         rts
 
 | A slot the frame starts: its timer from its first count, and the effect's first tick at
-| once.
+| once, through its entry as the interrupt would take it.
 slot_go:
         tst.b   S_START(a1)
         beq.s   .g1
@@ -286,9 +332,12 @@ slot_go:
         move.b  S_TDR(a1),(a5)
         move.b  S_TCR(a1),(a4)
         movea.l S_HANDLER(a1),a4
+        pea     .g1(pc)
+        move.w  sr,-(sp)
         jmp     (a4)
 .g1:    rts
 
+| The slot's timer stopped and its vector back to the one that does nothing.
 slot_stop:
         clr.b   S_START(a1)
         tst.b   S_KIND(a1)
@@ -296,6 +345,9 @@ slot_stop:
         movea.w S_CR(a1),a4
         clr.b   (a4)
         clr.b   S_KIND(a1)
+        movea.w S_VEC(a1),a4
+        lea     idle_int(pc),a5
+        move.l  a5,(a4)
 .t1:    rts
 
 | a3: variables. The voices the slots' effects write and the drums' mixer bits.
@@ -322,77 +374,98 @@ recount:
 
 | ---- the timers ----
 
-timer_a:
-        movem.l d0-d2/a1-a3,-(sp)
+| Each slot's vector holds the entry of its effect's kind: the entry keeps A1 and points it
+| at the slot; the tick ends with the RTE.
+entries1:
+        dc.w    sid_1-entries1
+        dc.w    drum_1-entries1
+        dc.w    sinus_1-entries1
+        dc.w    buzzer_1-entries1
+entries2:
+        dc.w    sid_2-entries2
+        dc.w    drum_2-entries2
+        dc.w    sinus_2-entries2
+        dc.w    buzzer_2-entries2
+
+sid_1:  move.l  a1,-(sp)
         lea     vars+V_SLOT1(pc),a1
-        bra.s   tick
-timer_b:
-        movem.l d0-d2/a1-a3,-(sp)
+        bra.s   tick_sid
+sid_2:  move.l  a1,-(sp)
         lea     vars+V_SLOT2(pc),a1
-tick:   movea.l S_HANDLER(a1),a2
-        jsr     (a2)
-        movem.l (sp)+,d0-d2/a1-a3
+        bra.s   tick_sid
+drum_1: move.l  a1,-(sp)
+        lea     vars+V_SLOT1(pc),a1
+        bra     tick_drum
+drum_2: move.l  a1,-(sp)
+        lea     vars+V_SLOT2(pc),a1
+        bra     tick_drum
+sinus_1:
+        move.l  a1,-(sp)
+        lea     vars+V_SLOT1(pc),a1
+        bra.s   tick_sinus
+sinus_2:
+        move.l  a1,-(sp)
+        lea     vars+V_SLOT2(pc),a1
+        bra.s   tick_sinus
+buzzer_1:
+        move.l  a1,-(sp)
+        lea     vars+V_SLOT1(pc),a1
+        bra.s   tick_buzzer
+buzzer_2:
+        move.l  a1,-(sp)
+        lea     vars+V_SLOT2(pc),a1
+        bra.s   tick_buzzer
+
+idle_int:
         rte
 
-| The tick routines: a1 the slot; they may change d0-d2 and a2-a3.
-handlers:
-        dc.w    tick_sid-handlers+2
-        dc.w    tick_drum-handlers+2
-        dc.w    tick_sinus-handlers+2
-        dc.w    tick_buzzer-handlers+2
-
-| SID voice: the volume alternates between the parameter and 0.
+| SID voice: the volume alternates between the parameter and 0, each a long write of the
+| select and the value.
 tick_sid:
-        move.b  S_VOICE(a1),d0
-        addq.b  #8,d0
-        moveq   #15,d1
-        and.b   S_PARAM(a1),d1
         bchg    #0,S_PHASE(a1)
-        beq.s   .i1
-        moveq   #0,d1
-.i1:    move.b  d0,(YM_SELECT).w
-        move.b  d1,(YM_DATA).w
-        rts
-
-| Sinus SID: the volume steps through eight levels of a sine of the parameter's amplitude.
-tick_sinus:
-        move.b  S_VOICE(a1),d0
-        addq.b  #8,d0
-        moveq   #15,d1
-        and.b   S_PARAM(a1),d1
-        lsl.w   #3,d1
-        add.b   S_PHASE(a1),d1
-        addq.b  #1,S_PHASE(a1)
-        andi.b  #7,S_PHASE(a1)
-        lea     sinus(pc),a2
-        move.b  d0,(YM_SELECT).w
-        move.b  0(a2,d1.w),(YM_DATA).w
-        rts
+        bne.s   .i1
+        move.l  S_WON(a1),(YM_SELECT).w
+        movea.l (sp)+,a1
+        rte
+.i1:    move.l  S_WOFF(a1),(YM_SELECT).w
+        movea.l (sp)+,a1
+        rte
 
 | Sync Buzzer: the envelope restarts with the parameter's shape.
 tick_buzzer:
-        moveq   #15,d1
-        and.b   S_PARAM(a1),d1
-        move.b  #13,(YM_SELECT).w
-        move.b  d1,(YM_DATA).w
-        rts
+        move.l  S_WON(a1),(YM_SELECT).w
+        movea.l (sp)+,a1
+        rte
+
+| Sinus SID: the volume steps through eight levels of a sine of the parameter's amplitude.
+tick_sinus:
+        move.l  a2,-(sp)
+        movea.l S_POS(a1),a2
+        move.b  S_SELECT(a1),(YM_SELECT).w
+        move.b  (a2)+,(YM_DATA).w
+        cmpa.l  S_END(a1),a2
+        blo.s   .n1
+        subq.l  #8,a2
+.n1:    move.l  a2,S_POS(a1)
+        movea.l (sp)+,a2
+        movea.l (sp)+,a1
+        rte
 
 | Digidrum: the next sample level to the voice's volume; after the last one the timer stops
 | and the voice gets the registers of the frame last written back.
 tick_drum:
+        move.l  a2,-(sp)
         movea.l S_POS(a1),a2
         cmpa.l  S_END(a1),a2
         bhs.s   .d1
-        move.b  S_VOICE(a1),d0
-        addq.b  #8,d0
-        move.b  d0,(YM_SELECT).w
+        move.b  S_SELECT(a1),(YM_SELECT).w
         move.b  (a2)+,(YM_DATA).w
         move.l  a2,S_POS(a1)
-tick_idle:
-        rts
-.d1:    movea.w S_CR(a1),a2
-        clr.b   (a2)
-        clr.b   S_KIND(a1)
+        movea.l (sp)+,a2
+        movea.l (sp)+,a1
+        rte
+.d1:    movem.l d0-d2/a3-a5,-(sp)
+        bsr     slot_stop
         lea     vars(pc),a3
         bsr     recount
         movea.l V_CUR(a3),a2
@@ -409,7 +482,10 @@ tick_idle:
         addq.b  #8,d0
         move.b  d0,(YM_SELECT).w
         move.b  d1,(YM_DATA).w
-.d2:    rts
+.d2:    movem.l (sp)+,d0-d2/a3-a5
+        movea.l (sp)+,a2
+        movea.l (sp)+,a1
+        rte
 
 | Sinus SID levels: eight steps of round(i/2 + i/2 sin(2 pi j / 8)) for amplitude i.
 sinus:

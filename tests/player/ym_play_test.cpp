@@ -32,16 +32,28 @@ struct recorder_t {
 };
 recorder_t rec;
 
-void record(uint32_t addr, uint32_t v, int size)
+void note(uint32_t addr, uint32_t v)
 {
-    if (((addr >> 8) & 0xFF) != 0x88 || size != 1)
-        return;
     if ((addr & 2) == 0) {
         rec.select = uint8_t(v);
         return;
     }
     const korva_t &k = korva_now();
     rec.writes.push_back({rec.player->pass_count + 1, k.timed ? k.clock + k.last : k.cycle, rec.select, uint8_t(v)});
+}
+
+// Bytes, and longs that write the select port and then the data port (a word's high byte
+// each).
+void record(uint32_t addr, uint32_t v, int size)
+{
+    if (((addr >> 8) & 0xFF) != 0x88 || size == 2)
+        return;
+    if (size == 1) {
+        note(addr, v & 0xFF);
+    } else {
+        note(addr, v >> 24);
+        note(addr + 2, (v >> 8) & 0xFF);
+    }
 }
 
 struct YmPlay : PlayerTest {
