@@ -29,6 +29,8 @@ bool mw_on_bus(void);
 // Brings the DMA up to `cycle` of the pass: frames before it rendered, frame ends pulsed.
 void mw_dma_sync(uint32_t cycle);
 bool mw_dma_playing(void);
+// Whether the frame playing reloads at its end (the loop bit with a frame to reload).
+bool mw_dma_looping(void);
 // The cycle of the n-th frame end still to come, with the registers as they stand; -1 for
 // none (not playing, or playback ends before).
 int64_t mw_dma_frame_end_cycle(uint32_t n);

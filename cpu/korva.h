@@ -65,7 +65,7 @@ struct korva_timed_state_t {
 struct korva_suspended_t {
     bool on;
     bool returned;     // the routine had returned: a handler after it is what goes on
-    uint32_t passes;   // passes it has run in so far
+    uint64_t cycles;   // cycles this call (or handler) has run so far, over its passes
     uint32_t pc, a7, sr;
     uint32_t level;
 };
@@ -99,6 +99,7 @@ struct korva_t {
     bool timed;
     bool io_written;
     int run_status;
+    char cut_bound[40];   // the bound the last run that was cut hit ("1 s of emulated time")
     const io_plugin_t *int_source;
     const io_plugin_t *clock_source;
     korva_io_watch_t io_watch;

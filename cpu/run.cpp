@@ -1,4 +1,6 @@
 // Execution: single steps, runs to a stack level, and the frame with its interrupts.
+#include <cstdio>
+
 #include "cpu/internal/core.h"
 
 using namespace vexa;
@@ -29,9 +31,10 @@ bool run_bounded(korva_t &korva, uint32_t level, uint32_t &budget)
     return false;
 }
 
-int report_no_return(const korva_t &korva, const char *op, uint32_t limit)
+int report_no_return(korva_t &korva, const char *op, uint32_t limit)
 {
-    return KORVA_error_add("%s : no return within %u instructions (pc:%06x)", op, limit, korva.pc);
+    std::snprintf(korva.cut_bound, sizeof korva.cut_bound, "%u instructions", limit);
+    return KORVA_error_add("%s : no return within %s (pc:%06x)", op, korva.cut_bound, korva.pc);
 }
 
 // The interrupt that calls a routine gives the caller's system byte (trace, supervisor,

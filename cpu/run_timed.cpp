@@ -1,6 +1,8 @@
 // The timed frame: instructions take their cycles (cpu/timing.h), the interrupt source's
 // requests are taken between instructions when they are due and the mask allows, and a
 // clock source (the system counters) is served at its positions whatever the mask.
+#include <cstdio>
+
 #include "cpu/internal/timing.h"
 #include "cpu/machine.h"
 
@@ -12,8 +14,10 @@ namespace {
 
 constexpr uint32_t NO_DUE = 0xFFFFFFFFu;
 // A routine still running when its pass ends goes on in the next pass, as on the machine,
-// where the next call waits for it; after this many passes it is cut and called afresh.
-constexpr uint32_t TIMED_PASS_BOUND = 4;
+// where the next call waits for it (a replay that unpacks a pattern now and then takes
+// several passes for that call); a call that has run this long, 1 s of emulated time, is
+// taken for broken: it is cut and called afresh.
+constexpr uint64_t TIMED_CALL_BOUND_CYCLES = CPU_HZ;
 // An interrupt handler after the routine may run far longer: replays that live in a timer's
 // handler lower the mask and go on for seconds while the interrupts they need nest inside
 // (a tracker that mixes there, taking the DMA's frame ends). It is cut after this much
@@ -153,9 +157,10 @@ step_end step_until(korva_t &korva, uint32_t level, uint32_t &budget)
     return end;
 }
 
-int report_cut(const korva_t &korva, const char *what, uint32_t limit)
+int report_cut(korva_t &korva, const char *what, uint32_t limit)
 {
-    return KORVA_error_add("KORVA_run_frame : no return within %u %s (pc:%06x)", limit, what, korva.pc);
+    std::snprintf(korva.cut_bound, sizeof korva.cut_bound, "%u %s", limit, what);
+    return KORVA_error_add("KORVA_run_frame : no return within %s (pc:%06x)", korva.cut_bound, korva.pc);
 }
 
 enum run_end { RUN_RETURNED, RUN_PASS_OVER, RUN_CUT };
@@ -217,19 +222,26 @@ run_end run_after_return(korva_t &korva, uint32_t frame, uint32_t level, uint32_
     return RUN_RETURNED;
 }
 
-// The pass ended inside the routine or a handler: its state is kept for the next pass.
-// The caller's view (pc, A7, sr) is put back by KORVA_run_frame and here.
-int suspend(korva_t &korva, bool returned, uint32_t level, uint32_t entry_sr, uint32_t frame)
+// The pass ended inside the routine or a handler, which has run `cycles` in all: its state
+// is kept for the next pass, unless it has run past its bound. The caller's view (pc, A7,
+// sr) is put back by KORVA_run_frame and here.
+int suspend(korva_t &korva, bool returned, uint32_t level, uint32_t entry_sr, uint64_t cycles)
 {
-    const uint32_t passes = korva.held_run.on ? korva.held_run.passes + 1 : 1;
-    korva.held_run = {true, returned, passes, korva.pc, korva.a[7], korva.sr, level};
+    korva.held_run = {true, returned, cycles, korva.pc, korva.a[7], korva.sr, level};
     korva.sr = entry_sr;
-    const uint32_t bound = returned ? uint32_t((TIMED_HANDLER_BOUND_CYCLES + frame - 1) / frame) : TIMED_PASS_BOUND;
-    if (passes < bound)
+    const uint64_t bound = returned ? TIMED_HANDLER_BOUND_CYCLES : TIMED_CALL_BOUND_CYCLES;
+    if (cycles < bound)
         return 0;
     korva.held_run.on = false;
-    return KORVA_error_add("KORVA_run_frame : no return within %u passes of %u cycles (pc:%06x)", bound, frame,
-                           korva.pc);
+    return report_cut(korva, "s of emulated time", uint32_t(bound / CPU_HZ));
+}
+
+// The routine called afresh from where the caller called it, at the present cycle.
+void call_afresh(korva_t &korva, uint32_t entry_pc, uint32_t level, uint32_t entry_sr)
+{
+    korva.pc = entry_pc;
+    korva.a[7] = level - 4;
+    korva.sr = entry_sr;
 }
 
 }   // namespace
@@ -273,35 +285,52 @@ int korva_run_timed(korva_t &korva, uint32_t frame, uint32_t level, uint32_t las
     const uint32_t entry_pc = korva.pc;
     run_end e = RUN_RETURNED;
     bool returned = false;
+    bool overran = false;   // the routine's call began in an earlier pass
+    uint64_t ran = 0;       // cycles the held call or handler ran in the passes before
+    uint32_t begun = 0;     // where the call (or the handlers after it) began in this pass
     if (korva.held_run.on && korva.held_run.level == level) {   // the last pass ended inside a run
         korva.pc = korva.held_run.pc;
         korva.a[7] = korva.held_run.a7;
         korva.sr = korva.held_run.sr;
+        ran = korva.held_run.cycles;
         if (korva.held_run.returned) {
             // A handler after the routine goes on first; the routine is called afresh after it.
             e = run_to_level(korva, level, frame, false, budget, &status);
             returned = true;
             if (e == RUN_RETURNED) {
-                korva.pc = entry_pc;
-                korva.a[7] = level - 4;
-                korva.sr = entry_sr;
+                call_afresh(korva, entry_pc, level, entry_sr);
                 returned = false;
+                ran = 0;
+                begun = korva.clock;
             }
+        } else {
+            overran = true;
         }
     } else {
         korva.held_run.on = false;
     }
-    if (e == RUN_RETURNED)
+    while (e == RUN_RETURNED) {
         e = run_to_level(korva, level, frame, false, budget, &status);
+        if (e != RUN_RETURNED || !overran)
+            break;
+        // The call that overran has returned: the call its timer asked for meanwhile is
+        // taken at once, as the interrupt held pending would be (one: the others are lost).
+        overran = false;
+        call_afresh(korva, entry_pc, level, entry_sr);
+        ran = 0;
+        begun = korva.clock;
+    }
     if (e == RUN_RETURNED) {
         returned = true;
+        ran = 0;
+        begun = korva.clock;
         // The interrupt that called the routine gives the caller's system byte back with
         // its RTE, whatever mask the routine left; the condition codes stay.
         korva.sr = (entry_sr & 0xFF00) | (korva.sr & 0x00FF);
         e = run_after_return(korva, frame, level, budget, &status);
     }
     if (e == RUN_PASS_OVER)
-        return suspend(korva, returned, level, entry_sr, frame);
+        return suspend(korva, returned, level, entry_sr, ran + (frame - begun));
     korva.held_run.on = false;
     if (e == RUN_CUT)
         korva.sr = entry_sr;

@@ -1,5 +1,8 @@
 // Error stack helpers of the player: the emulator's messages moved onto the library's
 // stack, and messages of a search whose failure is no failure taken back off it.
+#include <cstring>
+
+#include "cpu/korva.h"
 #include "files/vexa_msg.h"
 #include "player/internal/plyr_internal.h"
 
@@ -21,8 +24,10 @@ void plyr_run_report(plyr_t *plyr, int status)
 {
     if (status >= 0)
         return;
-    if (plyr->run_faults++ == 0)
+    if (plyr->run_faults++ == 0) {
+        std::memcpy(plyr->cut_bound, korva_now().cut_bound, sizeof plyr->cut_bound);
+        plyr->cut_bound[sizeof plyr->cut_bound - 1] = 0;
         plyr_move_cpu_error("replay run cut short");
-    else
+    } else
         KORVA_error_get();   // the same fault again: reported once per track
 }

@@ -60,6 +60,7 @@ struct plyr_t {
     uint32_t pass_rem;          // a pass lasts pass_cycles + pass_rem / replay rate cycles:
     uint32_t pass_carry;        //   the fraction carried so far, in replay-rate-ths
     int32_t init_cut;           // 1 when this track's init routine did not return in its bound
+    char cut_bound[40];         // the bound the first cut run of this track hit, or ""
 };
 
 // Instance, on the bound machine. A machine has one at a time: a second plyr_init fails

@@ -1,5 +1,6 @@
 // Track changes: the emulated machine rebuilt for the new music, its replay and data placed
 // in memory, the pass length worked out and the music's init routine run.
+#include <cstdio>
 #include <cstring>
 
 #include "chips/mixer.h"
@@ -90,6 +91,7 @@ void run_init(plyr_t *p, const music_t *m, uint32_t data_addr)
         // cut pass after it is not reported again.
         p->init_cut = 1;
         p->run_faults++;
+        std::snprintf(p->cut_bound, sizeof p->cut_bound, "%u instructions", KORVA_RUN_LIMIT);
         const char *msg = KORVA_error_get();
         const char *where = msg ? std::strstr(msg, "(pc:") : nullptr;
         VEXAerror_add("the tune's init routine did not return within %u instructions%s%s", KORVA_RUN_LIMIT,
@@ -177,6 +179,7 @@ int apply_change_track(plyr_t *p)
     p->pass_count = 0;
     p->run_faults = 0;
     p->init_cut = 0;
+    p->cut_bound[0] = 0;
     set_length(p, m, g);
     counters_start(m);
     run_init(p, m, addr);

@@ -24,13 +24,16 @@ table follows the model's curve stretched to pass through both. Since F and the 
 with G and G rises with each level, the table is symmetric and non-decreasing in every
 level; the script checks these properties and the rows before it writes anything.
 
-5-bit steps. Step 2n + 1 has the conductance of 4-bit level n (so step 1 has none, like
-level 0, and step 0 gives what step 1 gives); an even step 2n between two of them takes
-their geometric mean, the ladder's own spacing, and step 2 lies below step 3 by half the
-ratio of steps 3 and 5. The entries whose steps are all 0 or odd are the 4-bit table's; the
-others follow the same knots and stretched curve. The report gives how far the model's
-4-bit table is from the stored one, and how its one-channel row compares with published
-measurements of the 5-bit DAC on a real machine.
+Envelope steps and fixed levels. The envelope walks the DAC's 32 steps, a fixed 4-bit level
+n sits on step 2n + 1; the table keeps the two apart, as codes 0-31 (envelope step s) and
+32 + n (fixed level n; level 0 is silent like step 0), so that each follows its own
+measurements: a fixed level keeps the stored 4-bit entry, an envelope step the published
+5-bit row measured on a real ST. Each envelope step gets the conductance at which the curve
+above gives its published level, scaled so that step 31 is fixed level 15 (the one-channel
+row's top); so all 32 steps are distinct levels, step 1 included. An entry whose codes are
+all fixed levels (or silent) is the 4-bit table's; any other follows the curve at its
+conductance sum. The report gives how far the model's 4-bit table is from the stored one,
+and the envelope's one-channel row against the published measurements.
 Only the standard library is used.
 """
 import math
@@ -218,11 +221,6 @@ PUBLISHED_ROW = [0, 369, 438, 521, 619, 735, 874, 1039, 1234, 1467, 1744, 2072, 
                  32845, 39037, 46395, 55141, 65535]
 
 
-def triple5(a, b, c):
-    """Table index of three 5-bit steps (A in bits 10-14, B in 5-9, C in 0-4)."""
-    return a << 10 | b << 5 | c
-
-
 def stored_table():
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "chips", "ym2149", "ym_volume_4bit.inc")
     with open(path) as f:
@@ -234,52 +232,76 @@ def stored_table():
     return t
 
 
-def steps5(g):
-    """Conductance of each of the 32 DAC steps."""
+CODES = 48          # envelope steps 0-31, then fixed levels 0-15
+FIXED = 32          # code of fixed level 0
+
+
+def triple48(a, b, c):
+    """Table index of three codes."""
+    return (a * CODES + b) * CODES + c
+
+
+def inverse(level, target, hi):
+    """The conductance sum at which the curve gives `target` (0 < target <= level(hi))."""
+    lo = 0.0
+    for _ in range(200):
+        mid = (lo + hi) / 2
+        if level(mid) < target:
+            lo = mid
+        else:
+            hi = mid
+    return hi
+
+
+def steps5(g, level):
+    """Conductance of each envelope step: the published row, scaled to the one-channel top."""
+    top = ROW_ONE[15]
     g5 = [0.0] * STEPS
-    for n in range(16):
-        g5[2 * n + 1] = g[n]
-    g5[2] = g[1] * math.sqrt(g[1] / g[2])
-    for n in range(2, 16):
-        g5[2 * n] = math.sqrt(g[n - 1] * g[n])
+    for s in range(1, STEPS - 1):
+        g5[s] = inverse(level, PUBLISHED_ROW[s] * top / 65535, g[15])
+    g5[STEPS - 1] = g[15]
     return g5
 
 
-def four_bit_point(s):
-    """The 4-bit level whose entry step s takes, or None for an even step above 0."""
-    return s >> 1 if s == 0 or s & 1 else None
+def fixed_level(code):
+    """The 4-bit level of a code that is silent or fixed, or None for an envelope step."""
+    if code == 0:
+        return 0
+    return code - FIXED if code >= FIXED else None
 
 
-def table5(g, params, stored):
+def table48(g, params, stored):
     level = curve(g, params)
-    g5 = steps5(g)
-    t = [0] * (STEPS ** 3)
-    for a in range(STEPS):
-        for b in range(STEPS):
-            for c in range(STEPS):
-                four = [four_bit_point(s) for s in (a, b, c)]
+    g5 = steps5(g, level)
+    cond = g5 + g
+    t = [0] * (CODES ** 3)
+    for a in range(CODES):
+        for b in range(CODES):
+            for c in range(CODES):
+                four = [fixed_level(x) for x in (a, b, c)]
                 if None not in four:
-                    t[triple5(a, b, c)] = stored[triple(*four)]
+                    t[triple48(a, b, c)] = stored[triple(*four)]
                 else:
-                    t[triple5(a, b, c)] = int(math.floor(level(total(g5, (a, b, c))) + 0.5))
+                    t[triple48(a, b, c)] = int(math.floor(level(cond[a] + cond[b] + cond[c]) + 0.5))
     return t, g5
 
 
-def check5(t, stored):
-    r = range(STEPS)
+def check48(t, stored):
+    r = range(CODES)
     for a in r:
         for b in r:
             for c in r:
-                v = t[triple5(a, b, c)]
+                v = t[triple48(a, b, c)]
                 for p in ((a, c, b), (b, a, c), (b, c, a), (c, a, b), (c, b, a)):
-                    assert t[triple5(*p)] == v, (a, b, c)
-                if a < STEPS - 1:
-                    assert t[triple5(a + 1, b, c)] >= v, (a, b, c)
-                if a == 0:
-                    assert t[triple5(1, b, c)] == v, (b, c)
-                four = [four_bit_point(s) for s in (a, b, c)]
+                    assert t[triple48(*p)] == v, (a, b, c)
+                if a < STEPS - 1 or FIXED <= a < CODES - 1:
+                    assert t[triple48(a + 1, b, c)] >= v, (a, b, c)
+                four = [fixed_level(x) for x in (a, b, c)]
                 if None not in four:
                     assert v == stored[triple(*four)]
+    row = [t[triple48(s, 0, 0)] for s in range(STEPS)]
+    assert len(set(row)) == STEPS, "the envelope's 32 steps are not all distinct"
+    assert row[STEPS - 1] == t[triple48(CODES - 1, 0, 0)], "step 31 is fixed level 15"
 
 
 def db(x, ref):
@@ -287,30 +309,22 @@ def db(x, ref):
 
 
 def report(model4, stored, t):
-    """Lines of the report: the fit at the 4-bit points, the one-channel row against the
-    published one (both normalised to 65535 at step 31)."""
+    """Lines of the report: the fit at the 4-bit points, the envelope's one-channel row
+    against the published one (both normalised to 65535 at step 31)."""
     diffs = [abs(m - s) for m, s in zip(model4, stored)]
     differing = sum(1 for d in diffs if d)
     lines = [f"model against the stored 4-bit table: {differing} of 4096 entries differ, "
              f"largest difference {max(diffs)}"]
-    top = t[triple5(31, 0, 0)]
-    row = [t[triple5(s, 0, 0)] * 65535 / top for s in range(STEPS)]
-    errs = [db(row[s], PUBLISHED_ROW[s]) for s in range(2, STEPS)]
-    odd = [db(row[s], PUBLISHED_ROW[s]) for s in range(3, STEPS, 2)]
-    even = [db(row[s], PUBLISHED_ROW[s]) for s in range(2, STEPS, 2)]
+    top = t[triple48(STEPS - 1, 0, 0)]
+    row = [t[triple48(s, 0, 0)] * 65535 / top for s in range(STEPS)]
+    errs = [db(row[s], PUBLISHED_ROW[s]) for s in range(1, STEPS)]
     rms = math.sqrt(sum(e * e for e in errs) / len(errs))
-    lines.append("one channel, normalised, step: model / published (dB)")
+    lines.append("envelope, one channel, normalised, step: table / published (dB)")
     for s in range(STEPS):
-        e = f"{db(row[s], PUBLISHED_ROW[s]):+.2f}" if s >= 2 else "-"
+        e = f"{db(row[s], PUBLISHED_ROW[s]):+.2f}" if s >= 1 else "-"
         lines.append(f"  {s:2d}: {row[s]:8.0f} / {PUBLISHED_ROW[s]:5d}  {e}")
-    lines.append(f"steps 2-31: rms {rms:.2f} dB, largest {max(errs, key=abs):+.2f} dB; "
-                 f"odd steps (the 4-bit levels) largest {max(odd, key=abs):+.2f} dB, "
-                 f"even steps largest {max(even, key=abs):+.2f} dB; step 1 is 0 (4-bit level 0), "
-                 f"published {PUBLISHED_ROW[1]}")
-    steps = [db(row[s + 1], row[s]) for s in range(2, STEPS - 1)]
-    pub = [db(PUBLISHED_ROW[s + 1], PUBLISHED_ROW[s]) for s in range(2, STEPS - 1)]
-    lines.append(f"dB per step, steps 2-31: model {min(steps):.2f} to {max(steps):.2f}, "
-                 f"published {min(pub):.2f} to {max(pub):.2f}")
+    lines.append(f"steps 1-31: rms {rms:.3f} dB, largest {max(errs, key=abs):+.3f} dB; "
+                 f"{len(set(t[triple48(s, 0, 0)] for s in range(STEPS)))} distinct levels")
     return lines
 
 
@@ -318,38 +332,44 @@ def main():
     (g, params), err = fit()
     stored = stored_table()
     model4 = table4(g, params)
-    t, g5 = table5(g, params, stored)
-    check5(t, stored)
+    t, g5 = table48(g, params, stored)
+    check48(t, stored)
     lines = report(model4, stored, t)
     for line in lines:
         print(line, file=sys.stderr)
     s, n, q = params
     out = sys.stdout
-    out.write("// YM-2149 output stage: 32768 levels indexed by a channel word of three 5-bit DAC steps\n")
-    out.write("// (A in bits 10-14, B in 5-9, C in 0-4), 0 to 65535. Generated by tools/gen_ym_volume.py;\n")
-    out.write("// regenerate with:  python3 tools/gen_ym_volume.py > chips/ym2149/ym_volume_table.cpp\n")
+    out.write("// YM-2149 output stage: 48 x 48 x 48 levels indexed by three channel codes (A, B, C:\n")
+    out.write("// index (a x 48 + b) x 48 + c), 0 to 65535: codes 0-31 are the envelope's DAC steps,\n")
+    out.write("// 32 + n the fixed 4-bit level n. Generated by tools/gen_ym_volume.py; regenerate with:\n")
+    out.write("//   python3 tools/gen_ym_volume.py > chips/ym2149/ym_volume_table.cpp\n")
     out.write("//\n")
-    out.write("// Model: each channel's DAC is a conductance g[step] into one common output node; the\n")
-    out.write("// node follows the summed conductance G through a soft-saturating load,\n")
+    out.write("// Model: each channel's DAC is a conductance into one common output node; the node\n")
+    out.write("// follows the summed conductance G through a soft-saturating load,\n")
     out.write("//   F(G) = S * (G / (1 + G^n)^(1/n))^q,\n")
     out.write("// expansive for quiet mixes (q > 1) and compressive near the top, so channels do not add.\n")
     out.write(f"// Fitted to the 4-bit table: S = {s:.1f}, n = {n:.4f}, q = {q:.4f} (log-squared error {err:.5f}),\n")
+    out.write("// fixed levels g[0..15] = " + ", ".join(f"{v:.5f}" for v in g[:4]) + ",\n")
+    for i in range(4, 16, 4):
+        end = ",\n" if i + 4 < 16 else ".\n"
+        out.write("//     " + ", ".join(f"{v:.5f}" for v in g[i:i + 4]) + end)
+    out.write("// Envelope steps: the conductance at which F, stretched through the knots of the\n")
+    out.write("// measured rows, gives the published 5-bit row (scaled: step 31 is fixed level 15):\n")
     for i in range(0, STEPS, 8):
-        lead = "// g[0..31] = " if i == 0 else "//             "
+        lead = "// g5[0..31] = " if i == 0 else "//              "
         end = ",\n" if i + 8 < STEPS else ".\n"
         out.write(lead + ", ".join(f"{v:.5f}" for v in g5[i:i + 8]) + end)
-    out.write("// Odd step 2n + 1 is 4-bit level n; an even step takes the geometric mean of its\n")
-    out.write("// neighbours' conductances. Entries whose steps are all 0 or odd are the 4-bit table\n")
-    out.write("// (chips/ym2149/ym_volume_4bit.inc) exactly; the others follow F stretched through the knots\n")
-    out.write("// of the measured rows. Symmetric in the three steps and non-decreasing in each.\n")
+    out.write("// Entries of fixed levels only are the 4-bit table (chips/ym2149/ym_volume_4bit.inc)\n")
+    out.write("// exactly; the others follow the stretched F. Symmetric in the three codes and\n")
+    out.write("// non-decreasing in each, the envelope's 32 steps distinct.\n")
     out.write("//\n")
     for line in lines:
         out.write("// " + line + "\n")
-    out.write('#include "chips/ym2149/ym_volume_table.h"\n\n')
-    out.write(f"const uint16_t ym_volume_table[YM_VOLUME_ENTRIES] = {{\n")
-    for i in range(0, len(t), 32):
-        out.write("    " + ", ".join(str(v) for v in t[i:i + 32]) + ",\n")
-    out.write("};\n")
+    out.write('#include "chips/ym2149/ym_volume_table.h"\n\nnamespace vexa {\n\n')
+    out.write("const uint16_t ym_volume_table[YM_VOLUME_ENTRIES] = {\n")
+    for i in range(0, len(t), CODES):
+        out.write("    " + ", ".join(str(v) for v in t[i:i + CODES]) + ",\n")
+    out.write("};\n\n}   // namespace vexa\n")
 
 
 if __name__ == "__main__":

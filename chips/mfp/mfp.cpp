@@ -16,6 +16,7 @@ namespace {
 // Register indexes: the odd offset shifted right by one.
 enum : uint32_t {
     MFP_GPIP = 0x00,
+    MFP_AER = 0x01,
     MFP_IERA = 0x03,
     MFP_IERB = 0x04,
     MFP_IMRA = 0x09,
@@ -37,6 +38,9 @@ struct timer_wiring_t {
 };
 const timer_wiring_t timer_wiring[TIMER_COUNT] = {
     {0x34, 6, 0x20, 0}, {0x20, 6, 0x01, 0}, {0x14, 6, 0x20, 1}, {0x10, 6, 0x10, 1}};
+// GPIP 7, channel 15: the highest of the chip's priorities.
+constexpr timer_wiring_t GPIP7_WIRING = {0x3C, 6, 0x80, 0};
+constexpr uint32_t GPIP7 = 0x80;
 
 int64_t units_at(uint32_t cycle) { return int64_t(cycle) * MFP_UNITS_PER_CYCLE; }
 
@@ -124,15 +128,57 @@ void mfp_w_byte(uint32_t addr, uint32_t value, uint32_t cycle)
 void mfp_w_word(uint32_t addr, uint32_t value, uint32_t cycle) { mfp_w_byte(addr + 1, value, cycle); }
 
 // A disabled or masked event is lost.
+int_request_t *request_on(mfp_t &mfp, const timer_wiring_t &w)
+{
+    uint32_t ier = mfp.image[w.bank ? MFP_IERB : MFP_IERA];
+    uint32_t imr = mfp.image[w.bank ? MFP_IMRB : MFP_IMRA];
+    if (!(ier & imr & w.bit))
+        return nullptr;
+    mfp.request.vector = (mfp.image[MFP_VR] & 0xF0u) * 4 + w.channel_offset;
+    mfp.request.level = w.level;
+    return &mfp.request;
+}
+
 int_request_t *request_for(mfp_t &mfp, const mfp_timer_t *t)
 {
-    uint32_t ier = mfp.image[t->bank ? MFP_IERB : MFP_IERA];
-    uint32_t imr = mfp.image[t->bank ? MFP_IMRB : MFP_IMRA];
-    if (!(ier & imr & t->bit))
+    return request_on(mfp, {t->channel_offset, t->level, t->bit, t->bank});
+}
+
+// GPIP 7's interrupt is enabled and unmasked: only then do the DMA's edges make one.
+bool gpip7_armed(const mfp_t &mfp) { return mfp.image[MFP_IERA] & mfp.image[MFP_IMRA] & GPIP7; }
+
+// Whether a change of the DMA's "active" line makes the edge GPIP 7 interrupts on. GPIP 7
+// is the monitor bit XOR "active": it rises as "active" rises with the monitor bit at 0,
+// or as "active" falls with it at 1; a pulse makes both edges.
+bool gpip7_hears(const mfp_t &mfp, mfp_line_change_t change)
+{
+    if (change == MFP_LINE_PULSES)
+        return true;   // both edges
+    const bool monitor = mfp.image[MFP_GPIP] & GPIP7, rising = mfp.image[MFP_AER] & GPIP7;
+    const bool line_rises = (change == MFP_LINE_RISES) != monitor;
+    return line_rises == rising;
+}
+
+// Delivers GPIP 7's edge when it is due by `cycle`.
+int_request_t *gpip7_interrupt(mfp_t &mfp, uint32_t cycle)
+{
+    if (!mfp.gpip7_pending || mfp.gpip7_due > cycle)
         return nullptr;
-    mfp.request.vector = (mfp.image[MFP_VR] & 0xF0u) * 4 + t->channel_offset;
-    mfp.request.level = t->level;
-    return &mfp.request;
+    mfp.gpip7_pending = false;
+    return request_on(mfp, GPIP7_WIRING);
+}
+
+// Cycle of GPIP 7's next interrupt, -1 for none: its edge already seen, else the next frame
+// end where the DMA's line makes the edge it listens for.
+int64_t gpip7_event_due(const mfp_t &mfp)
+{
+    if (!gpip7_armed(mfp))
+        return -1;
+    if (mfp.gpip7_pending)
+        return mfp.gpip7_due;
+    if (!mw_dma_playing() || !gpip7_hears(mfp, mw_dma_looping() ? MFP_LINE_PULSES : MFP_LINE_FALLS))
+        return -1;
+    return mw_dma_frame_end_cycle(1);
 }
 
 // Consumes the event that is due: the current delay timer's, else timer A's count run out.
@@ -142,6 +188,8 @@ int_request_t *mfp_interrupt(uint32_t cycle)
 {
     mfp_t &mfp = mfp_now();
     mw_dma_sync(cycle);
+    if (int_request_t *r = gpip7_interrupt(mfp, cycle))
+        return r;
     mfp_timer_t *t = mfp.current;
     if (!t || units_at(cycle) < t->next_event) {
         if (!mfp.a_pending || mfp.a_due > cycle)
@@ -172,11 +220,13 @@ int32_t mfp_next_int(uint32_t cycle)
     int64_t due = INT64_MAX;
     if (mfp.current)
         due = cycle_at(mfp.current->next_event);
-    if (counting_events(mfp)) {
+    if (counting_events(mfp) || gpip7_armed(mfp)) {
         mw_dma_sync(cycle);
-        const int64_t a = timer_a_event_due(mfp);
+        const int64_t a = timer_a_event_due(mfp), g = gpip7_event_due(mfp);
         if (a >= 0 && a < due)
             due = a;
+        if (g >= 0 && g < due)
+            due = g;
     }
     if (due == INT64_MAX)
         return int32_t(KORVA_NO_INT);
@@ -192,6 +242,7 @@ void mfp_adjust_cycle(uint32_t cycles)
         mfp_timer_rebase(&t, units_at(cycles));
     find_current(mfp);
     mfp.a_due = mfp.a_due > cycles ? mfp.a_due - cycles : 0;
+    mfp.gpip7_due = mfp.gpip7_due > cycles ? mfp.gpip7_due - cycles : 0;
 }
 
 void mfp_reset_slot(void) { mfp_reset(); }
@@ -220,6 +271,8 @@ int mfp_reset(void)
     mfp.current = nullptr;
     mfp.a_pending = false;
     mfp.a_due = 0;
+    mfp.gpip7_pending = false;
+    mfp.gpip7_due = 0;
     return 0;
 }
 
@@ -230,6 +283,16 @@ void mfp_dma_frame_end(uint32_t cycle)
         return;
     mfp.a_pending = true;
     mfp.a_due = cycle;
+}
+
+// An edge while the interrupt is off is lost; one while another waits merges into it.
+void mfp_dma_active(uint32_t cycle, mfp_line_change_t change)
+{
+    mfp_t &mfp = mfp_now();
+    if (!gpip7_armed(mfp) || mfp.gpip7_pending || !gpip7_hears(mfp, change))
+        return;
+    mfp.gpip7_pending = true;
+    mfp.gpip7_due = cycle;
 }
 
 int mfp_init(void) { return mfp_reset(); }

@@ -16,6 +16,8 @@ struct mfp_t {
     mfp_timer_t *current;   // timer in delay mode with the earliest event, or null
     bool a_pending;         // timer A's event count ran out at cycle a_due, not yet delivered
     uint32_t a_due;
+    bool gpip7_pending;   // GPIP 7 saw its edge at cycle gpip7_due, not yet delivered
+    uint32_t gpip7_due;
     int_request_t request;
 };
 

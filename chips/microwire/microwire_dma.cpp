@@ -77,17 +77,28 @@ void stop(mw_t &mw)
     latch_registers(mw);
 }
 
-// A frame end at tick t: the MFP hears it; the frame reloads or playback stops. A frame
-// that would be empty or reversed stops playback rather than loop for ever.
+// Whether the frame registers make a frame that a loop can reload: neither empty nor
+// reversed.
+bool reloads(const mw_t &mw)
+{
+    return (mw.image[MW_CONTROL] & MW_LOOP) && reg_address(mw, MW_END) > reg_address(mw, MW_START);
+}
+
+// A frame end at tick t: the MFP hears it, on timer A's input and on GPIP 7; the frame
+// reloads or playback stops. A frame that would be empty or reversed stops playback
+// rather than loop for ever.
 void frame_end(mw_t &mw, int64_t t)
 {
     mw_dma_t &d = mw.dma;
-    mfp_dma_frame_end(cycle_of(mw, t));
+    const uint32_t cycle = cycle_of(mw, t);
+    mfp_dma_frame_end(cycle);
     const uint64_t start = reg_address(mw, MW_START), end = reg_address(mw, MW_END);
-    if (!(mw.image[MW_CONTROL] & MW_LOOP) || end <= start) {
+    if (!reloads(mw)) {
+        mfp_dma_active(cycle, MFP_LINE_FALLS);
         stop(mw);
         return;
     }
+    mfp_dma_active(cycle, MFP_LINE_PULSES);
     d.counter = d.counter - d.end + start;
     d.end = end;
 }
@@ -242,8 +253,13 @@ void mw_dma_control(uint32_t value, int64_t t)
     if (was && playing(mw))
         return;
     latch_registers(mw);
-    if (playing(mw) && mw.dma.end <= mw.dma.counter)
+    const uint32_t cycle = cycle_of(mw, t);
+    if (playing(mw) && mw.dma.end <= mw.dma.counter) {
         stop(mw);   // an empty frame ends at once
+        mfp_dma_active(cycle, MFP_LINE_PULSES);
+    } else if (playing(mw) != was) {
+        mfp_dma_active(cycle, was ? MFP_LINE_FALLS : MFP_LINE_RISES);
+    }
 }
 
 void mw_dma_rate_changed(void)
@@ -276,6 +292,8 @@ void mw_dma_sync(uint32_t cycle)
 }
 
 bool mw_dma_playing(void) { return mw_on_bus() && playing(mw_now()); }
+
+bool mw_dma_looping(void) { return mw_dma_playing() && reloads(mw_now()); }
 
 int64_t mw_dma_frame_end_cycle(uint32_t n)
 {

@@ -27,7 +27,7 @@ void ym_mixing_update(ym_t &ym)
         if (level & 0x10) {
             env |= bit;
         } else {
-            fixed |= ym_fixed_step(level) << (YM_CHAN_BITS * (2 - ch));
+            fixed |= ym_fixed_code(level) << (YM_CHAN_BITS * (2 - ch));
         }
         if (level & 0x1F)
             audible |= bit;

@@ -29,19 +29,21 @@ constexpr int YM_REG_LAST = 13;   // R14, R15 and above: dropped, read as 0
 constexpr int64_t YM_NEVER = INT64_MAX;
 constexpr int64_t YM_UNKNOWN = INT64_MIN;   // the next change must be worked out
 
-// Channel words of three 5-bit DAC steps: A in bits 10-14, B in 5-9, C in 0-4. A fixed
-// 4-bit level n sits on step 2n + 1; the envelope walks all 32 steps.
-constexpr int YM_CHAN_BITS = 5;
-constexpr uint32_t YM_CHAN_A = 0x7C00, YM_CHAN_B = 0x03E0, YM_CHAN_C = 0x001F;
+// Channel words of three 6-bit codes: A in bits 12-17, B in 6-11, C in 0-5. The envelope's
+// DAC step s is code s (0 to 31); a fixed 4-bit level n, which sits on step 2n + 1 but was
+// measured on its own, is code 32 + n (level 0 is silent: code 0). A closed gate masks a
+// channel's code to 0.
+constexpr int YM_CHAN_BITS = 6;
+constexpr uint32_t YM_CHAN_A = 0x3F000, YM_CHAN_B = 0x00FC0, YM_CHAN_C = 0x0003F;
 constexpr uint32_t YM_CHAN[3] = {YM_CHAN_A, YM_CHAN_B, YM_CHAN_C};
 constexpr uint32_t YM_CHAN_ALL = YM_CHAN_A | YM_CHAN_B | YM_CHAN_C;
-constexpr uint32_t YM_CHAN_EACH = 0x0421;   // one step on every channel
+constexpr uint32_t YM_CHAN_EACH = 0x01041;   // one step on every channel
 // Channel bits (A in bit 0) spread to channel words.
 constexpr uint32_t YM_SPREAD[8] = {
     0,          YM_CHAN_A, YM_CHAN_B, YM_CHAN_A | YM_CHAN_B, YM_CHAN_C, YM_CHAN_A | YM_CHAN_C, YM_CHAN_B | YM_CHAN_C,
     YM_CHAN_ALL};
-// The DAC step of a fixed 4-bit level.
-constexpr uint32_t ym_fixed_step(uint32_t level) { return (level & 0x0F) << 1 | 1; }
+// The code of a fixed 4-bit level.
+constexpr uint32_t ym_fixed_code(uint32_t level) { return (level & 0x0F) ? YM_VOLUME_FIXED + (level & 0x0F) : 0; }
 
 // Output samples the stage can hold: a whole mix buffer plus the tail of the last steps.
 constexpr int YM_BLEP_TAPS = 24;
@@ -169,8 +171,15 @@ inline void ym_report_change(const ym_t &ym, int64_t t, int32_t level)
 }
 
 // Output level of a channel word: half the table, 0 to 32767, so that a step of the level
-// fits 16 bits.
-inline int32_t ym_volume(uint32_t word) { return ym_volume_table[word] >> 1; }
+// fits 16 bits. The codes a, b, c index (a x 48 + b) x 48 + c: 48 = 32 + 16. The index is a
+// sum over the channels, so the part of channels that change alone can be added on.
+inline uint32_t ym_volume_index(uint32_t word)
+{
+    constexpr uint32_t N = YM_VOLUME_CODES;
+    return ((word >> 12) * N + ((word >> 6) & 63)) * N + (word & 63);
+}
+inline int32_t ym_volume_at(uint32_t index) { return ym_volume_table[index] >> 1; }
+inline int32_t ym_volume(uint32_t word) { return ym_volume_at(ym_volume_index(word)); }
 
 // Sets the bound machine's watcher of the output level's changes (null: none).
 void ym_change_hook_set(void (*hook)(int64_t cycle, int32_t level));

@@ -17,6 +17,7 @@ using namespace vexa;
 M68K_BLOB(mw_wait_shift);
 M68K_BLOB(dma_timer_square);
 M68K_BLOB(dma_frame_count);
+M68K_BLOB(dma_gpip7_chain);
 
 namespace {
 
@@ -231,6 +232,23 @@ TEST_F(DmaTime, CounterReadAtItsCycle)
     EXPECT_NEAR(double(counter(8000)), 0x1000 + (PASS + 8000.0) * DMA_HZ / CPU_HZ, 1.0) << "next pass";
 }
 
+// The four rates follow the 8,010,613 Hz sound oscillator, divided by 160, 320, 640 and
+// 1280: after a second of the CPU's clock the counter has moved that many samples.
+TEST_F(DmaTime, RatesFollowTheSoundOscillator)
+{
+    mw_sampling_rate(50000);
+    for (uint32_t mode = 0; mode < 4; mode++) {
+        mw_reset();
+        play(0x1000, 0x70000, MONO | mode, 1);
+        const double rate = double(STE_SOUND_HZ) / (STE_DMA_DIVIDER << (3 - mode));
+        for (int pass = 0; pass < 50; pass++) {
+            mix(int(FRAMES));
+            mw_io.adjust_cycle(PASS);
+        }
+        EXPECT_NEAR(double(counter(0)) - 0x1000, 50.0 * PASS * rate / CPU_HZ, 1.0) << "mode " << mode;
+    }
+}
+
 // Timer A in event count mode counts DMA frame ends and interrupts when its count runs
 // out: with a 10-byte mono frame at 50,066.33 Hz, frame ends fall every 1602.1 cycles.
 TEST_F(DmaTime, EventCountOfFrameEnds)
@@ -282,6 +300,76 @@ TEST_F(DmaTime, FrameEndInterruptsEachPass)
         const double ends = double(pass) * PASS50 * DMA_HZ / CPU_HZ / 100;
         EXPECT_NEAR(double(calls), ends, 1.0) << "pass " << pass;
     }
+}
+
+// GPIP 7 hears the DMA's "active" line XOR the monitor bit, and interrupts (channel 15,
+// vector base + 0x3C) on the edge AER bit 7 chooses, at the frame end's cycle: a one-shot
+// frame's end lowers "active", a looping frame's end drops it for a moment (both edges),
+// a start raises it. Disabled or masked, the edge is lost.
+TEST_F(DmaTime, Gpip7InterruptsOnItsEdge)
+{
+    constexpr uint32_t GPIP = 0xFFFFFA01, AER = 0xFFFFFA03, IERA = 0xFFFFFA07, IMRA = 0xFFFFFA13;
+    const uint32_t end_at = uint32_t(std::ceil(10.0 * CPU_HZ / DMA_HZ));   // 10 bytes in
+    const struct {
+        const char *what;
+        uint32_t aer, monitor, ier, imr, control;
+        int64_t due;   // cycle of the interrupt, -1 for none
+    } cases[] = {
+        {"one-shot end, rising edge", 0x80, 0x80, 0x80, 0x80, 1, end_at},
+        {"one-shot end, falling edge: none", 0x00, 0x80, 0x80, 0x80, 1, -1},
+        {"one-shot end, monitor bit 0, falling edge", 0x00, 0x00, 0x80, 0x80, 1, end_at},
+        {"looping end, rising edge", 0x80, 0x80, 0x80, 0x80, 3, end_at},
+        {"looping end, falling edge", 0x00, 0x80, 0x80, 0x80, 3, end_at},
+        {"disabled", 0x80, 0x80, 0x00, 0x80, 1, -1},
+        {"masked", 0x80, 0x80, 0x80, 0x00, 1, -1},
+        {"the start, falling edge", 0x00, 0x80, 0x80, 0x80, 0, 100},
+    };
+    mw_sampling_rate(50066);
+    for (const auto &c : cases) {
+        mw_reset();
+        mfp_reset();
+        play(0x1000, 0x100A, MONO | 3, c.control);   // started before GPIP 7 is armed
+        mfp_io.w_byte(GPIP, c.monitor, 0);
+        mfp_io.w_byte(AER, c.aer, 0);
+        mfp_io.w_byte(IERA, c.ier, 0);
+        mfp_io.w_byte(IMRA, c.imr, 0);
+        if (c.control == 0)
+            wr(CONTROL, 1, 100);   // the start itself, at cycle 100, heard
+        const int32_t t = mfp_io.next_int(0);
+        if (c.due < 0) {
+            EXPECT_EQ(t, int32_t(KORVA_NO_INT)) << c.what;
+            EXPECT_EQ(mfp_io.interrupt(end_at), nullptr) << c.what;
+            continue;
+        }
+        ASSERT_EQ(int64_t(t), c.due) << c.what;
+        EXPECT_EQ(mfp_io.interrupt(uint32_t(c.due) - 1), nullptr) << c.what << ": not before its edge";
+        const int_request_t *req = mfp_io.interrupt(uint32_t(c.due));
+        ASSERT_NE(req, nullptr) << c.what;
+        EXPECT_EQ(req->vector, 0x13Cu) << c.what;
+        EXPECT_EQ(req->level, 6u) << c.what;
+    }
+}
+
+// A driver that chains one-shot frames from GPIP 7's handler plays on: one interrupt per
+// 100-byte frame (2 ms), each frame following the last, and the sound is the frames'.
+TEST_F(DmaTime, Gpip7ChainsOneShotFrames)
+{
+    std::fill(mem.begin() + 0x7000, mem.begin() + 0x7064, uint8_t(20));
+    std::fill(mem.begin() + 0x7100, mem.begin() + 0x7164, uint8_t(40));
+    start_replay(m68k_dma_gpip7_chain, m68k_dma_gpip7_chain_size, 0);
+    std::vector<int8_t> heard;
+    for (int pass = 1; pass <= 10; pass++) {
+        ASSERT_EQ(KORVA_run_frame(PASS_CYCLES_50HZ), 0);
+        for (uint32_t f : mix(int(uint64_t(PASS_CYCLES_50HZ) * 44100 / CPU_HZ)))
+            heard.push_back(sample_of(left(f)));
+        const uint32_t calls = uint32_t(mem[0x6000]) << 8 | mem[0x6001];
+        const double frames = double(pass) * PASS_CYCLES_50HZ * DMA_HZ / CPU_HZ / 100;
+        EXPECT_NEAR(double(calls), frames, 1.0) << "pass " << pass;
+    }
+    const auto twenties = std::count(heard.begin(), heard.end(), 20),
+               forties = std::count(heard.begin(), heard.end(), 40);
+    EXPECT_GT(twenties, int64_t(heard.size()) * 4 / 10) << "the first frame and every other";
+    EXPECT_GT(forties, int64_t(heard.size()) * 4 / 10) << "the second frame and every other";
 }
 
 // Goertzel power of one frequency against the whole signal's power, 0 to 1.

@@ -88,6 +88,24 @@ TEST_F(YmClock, NoDriftOverHours)
     }
 }
 
+// Two hours of passes make exactly the samples two hours hold at the output rate, however
+// the passes cut them (at 6000 Hz, passes of 13,000,000 cycles fill the mix buffer).
+TEST_F(YmClock, TwoHoursOfPassesMakeTheirExactSampleCount)
+{
+    machine_clocks();
+    ym_sampling_rate(6000);
+    reset();
+    const int64_t total = 2 * 3600 * int64_t(CPU_HZ);
+    int64_t made = 0;
+    for (int64_t left = total; left > 0;) {
+        const uint32_t pass = uint32_t(left < 13000000 ? left : 13000000 - (left & 7));
+        made += ym_mix(pass);
+        ym_io.adjust_cycle(pass);
+        left -= pass;
+    }
+    EXPECT_EQ(made, mul_div_ceil(total, 6000, CPU_HZ));
+}
+
 // The setting: clamped to the chip's range, kept by a reset; 0 queries.
 TEST_F(YmClock, ClampedAndKeptByResets)
 {

@@ -144,7 +144,7 @@ inline int32_t ym_level(uint32_t word)
     uint32_t steps = 0;
     for (int ch = 0; ch < 3; ++ch) {
         const uint32_t level = word >> (8 - 4 * ch) & 0x0F;
-        steps |= (level ? vexa::ym_fixed_step(level) : 0) << (vexa::YM_CHAN_BITS * (2 - ch));
+        steps |= (level ? vexa::ym_fixed_code(level) : 0) << (vexa::YM_CHAN_BITS * (2 - ch));
     }
     return vexa::ym_volume(steps);
 }

@@ -175,8 +175,7 @@ std::vector<int> shape_steps(Ramp first, Ramp next0, Ramp next1, Ramp next2)
 }
 
 // The changes that a sequence of DAC steps, one per 32 cycles from cycle 0, makes on
-// channel A. Steps 0 and 1 sound alike (step 1 is the fixed level 0), so a ramp of 32
-// steps makes 31 changes.
+// channel A: every step sounds apart, so a ramp of 32 steps makes 32 changes.
 Changes level_changes(const std::vector<int> &steps, int32_t before)
 {
     Changes out;
@@ -214,8 +213,8 @@ TEST_F(Ym, EnvelopeShapesWalkAll32Steps)
     }
 }
 
-// A saw at period 1000: a change every 32,000 cycles, 31 distinct levels (steps 0 and 1
-// alike), and the cycle repeating every 1,024,000 cycles: 2,000,000 / (256 x 1000) Hz.
+// A saw at period 1000: a change every 32,000 cycles, 32 distinct levels, and the cycle
+// repeating every 1,024,000 cycles: 2,000,000 / (256 x 1000) Hz.
 TEST_F(Ym, SlowSawHasAStepPerPeriod)
 {
     write(11, 1000 & 0xFF);
@@ -223,24 +222,25 @@ TEST_F(Ym, SlowSawHasAStepPerPeriod)
     write(13, 8);
     write(8, 0x10);
     const Changes seen = changes_of_passes(14);
-    ASSERT_GE(seen.size(), 62u);
+    ASSERT_GE(seen.size(), 64u);
     std::map<int32_t, int> levels;
-    for (size_t i = 0; i < 31; ++i) {
+    for (size_t i = 0; i < 32; ++i) {
         ++levels[seen[i].level];
         if (i > 0) {
             EXPECT_EQ(seen[i].cycle - seen[i - 1].cycle, 32000) << i;
         }
     }
-    EXPECT_EQ(levels.size(), 31u);
-    EXPECT_EQ(seen[31].cycle - seen[30].cycle, 64000);   // steps 1 and 0
-    for (size_t i = 0; i + 31 < seen.size(); ++i) {
-        EXPECT_EQ(seen[i + 31].cycle - seen[i].cycle, 1024000) << i;
-        EXPECT_EQ(seen[i + 31].level, seen[i].level) << i;
+    EXPECT_EQ(levels.size(), 32u) << "every step of the ramp a level of its own";
+    for (size_t i = 0; i + 32 < seen.size(); ++i) {
+        EXPECT_EQ(seen[i + 32].cycle - seen[i].cycle, 1024000) << i;
+        EXPECT_EQ(seen[i + 32].level, seen[i].level) << i;
     }
 }
 
-// A fixed level n sounds as envelope step 2n + 1, alone and beside another channel.
-TEST_F(Ym, FixedLevelIsEnvelopeStepTwiceItPlusOne)
+// The fixed levels keep their own measurements, which meet the envelope's at its ends:
+// level 0 is silent like step 0, level 15 is step 31, alone and beside another channel;
+// in between each fixed level lies below the envelope's step 2n + 2.
+TEST_F(Ym, FixedLevelsMeetTheEnvelopeAtItsEnds)
 {
     for (uint8_t other : {0, 9}) {
         // The envelope rising at one step per 32 cycles, channel B at `other`.
@@ -267,9 +267,10 @@ TEST_F(Ym, FixedLevelIsEnvelopeStepTwiceItPlusOne)
             write(8, n);
             const Changes seen = changes(640);
             const int32_t fixed = seen.empty() ? 0 : seen.back().level;
-            EXPECT_EQ(fixed, at_step(2 * n + 1)) << "level " << int(n) << " beside " << int(other);
-            if (n > 0) {
-                EXPECT_NE(fixed, at_step(2 * n)) << "level " << int(n) << " beside " << int(other);
+            if (n == 0 || n == 15) {
+                EXPECT_EQ(fixed, at_step(n == 0 ? 0 : 31)) << "level " << int(n) << " beside " << int(other);
+            } else {
+                EXPECT_LT(fixed, at_step(2 * n + 2)) << "level " << int(n) << " beside " << int(other);
             }
         }
     }
@@ -282,12 +283,14 @@ TEST_F(Ym, EnvelopeRestartsOnEveryShapeWrite)
     write(8, 0x10);
     write(13, 13, 32 * 20);
     auto s = [](uint32_t step) { return ym_step_level(step); };
-    EXPECT_EQ(changes(32 * 40), (Changes{{32 * 6, s(2)},
+    EXPECT_EQ(changes(32 * 40), (Changes{{32 * 3, s(1)},
+                                         {32 * 6, s(2)},
                                          {32 * 9, s(3)},
                                          {32 * 12, s(4)},
                                          {32 * 15, s(5)},
                                          {32 * 18, s(6)},
                                          {32 * 20, 0},
+                                         {32 * 23, s(1)},
                                          {32 * 26, s(2)},
                                          {32 * 29, s(3)},
                                          {32 * 32, s(4)},
@@ -302,11 +305,11 @@ TEST_F(Ym, EnvelopePeriodWrittenAfterTheRestart)
     const struct {
         uint32_t at;
         uint8_t period;
-        int64_t second_step;
+        int64_t first_step, second_step;
     } cases[] = {
-        {0, 4, 32 * 8},   // step 1 at 4, step 2 at 8
-        {32 * 2, 4, 32 * 8},
-        {32 * 2, 1, 32 * 3},   // step 1 due at 1 has passed: at the write's step 2, step 2 at 3
+        {0, 4, 32 * 4, 32 * 8},   // step 1 at 4, step 2 at 8
+        {32 * 2, 4, 32 * 4, 32 * 8},
+        {32 * 2, 1, 32 * 2, 32 * 3},   // step 1 due at 1 has passed: at the write's step 2, step 2 at 3
     };
     for (const auto &c : cases) {
         reset();
@@ -315,8 +318,9 @@ TEST_F(Ym, EnvelopePeriodWrittenAfterTheRestart)
         write(8, 0x10);
         write(11, c.period, c.at);
         const Changes seen = changes(32 * 40);
-        ASSERT_FALSE(seen.empty());
-        EXPECT_EQ(seen.front(), (ym_change_t{c.second_step, ym_step_level(2)})) << c.at << " " << int(c.period);
+        ASSERT_GE(seen.size(), 2u);
+        EXPECT_EQ(seen[0], (ym_change_t{c.first_step, ym_step_level(1)})) << c.at << " " << int(c.period);
+        EXPECT_EQ(seen[1], (ym_change_t{c.second_step, ym_step_level(2)})) << c.at << " " << int(c.period);
     }
 }
 

@@ -1,10 +1,11 @@
-// The YM-2149 output-stage table of 5-bit DAC steps: the measured rows, the 4-bit table
-// kept exactly at the steps of the fixed levels, its mixing properties, and the chip's half
-// of it.
+// The YM-2149 output-stage table: the fixed 4-bit levels on their measured rows and the
+// 4-bit table exactly, the envelope's 32 DAC steps on the 5-bit row measured on an ST (all
+// distinct), the mixing properties, and the chip's half of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <set>
 
 #include "chips/ym2149.h"
 #include "chips/ym2149/ym_state.h"
@@ -19,9 +20,11 @@ const uint16_t TABLE_4BIT[4096] = {
 #include "chips/ym2149/ym_volume_4bit.inc"
 };
 
-int at_steps(int a, int b, int c) { return ym_volume_table[a << 10 | b << 5 | c]; }
-// The entry of three fixed 4-bit levels, each on its step 2n + 1.
-int at(int a, int b, int c) { return at_steps(2 * a + 1, 2 * b + 1, 2 * c + 1); }
+constexpr int N = YM_VOLUME_CODES;
+int at_codes(int a, int b, int c) { return ym_volume_table[(a * N + b) * N + c]; }
+// The entry of three fixed 4-bit levels.
+int fixed_code(int l) { return int(ym_fixed_code(uint32_t(l))); }
+int at(int a, int b, int c) { return at_codes(fixed_code(a), fixed_code(b), fixed_code(c)); }
 
 struct Row {
     const char *what;
@@ -53,52 +56,59 @@ TEST(YmVolume, MeasuredRowsAreHeldExactly)
     }
 }
 
-// Step 2n + 1 is 4-bit level n; step 0 (a closed gate) gives what step 1 (level 0) gives,
-// so a sound that never uses the envelope makes the levels it made before.
-TEST(YmVolume, FourBitPointsAreTheFourBitTable)
+// Every mix of fixed levels is the 4-bit table's entry, so a sound that never uses the
+// envelope makes the levels it always made.
+TEST(YmVolume, FixedLevelsAreTheFourBitTable)
 {
     for (int a = 0; a < 16; ++a) {
         for (int b = 0; b < 16; ++b) {
-            for (int c = 0; c < 16; ++c) {
-                const int old = TABLE_4BIT[a << 8 | b << 4 | c];
-                ASSERT_EQ(at(a, b, c), old) << a << " " << b << " " << c;
-                ASSERT_EQ(at_steps(a ? 2 * a + 1 : 0, 2 * b + 1, c ? 2 * c + 1 : 0), old) << a << " " << b << " " << c;
-            }
+            for (int c = 0; c < 16; ++c)
+                ASSERT_EQ(at(a, b, c), TABLE_4BIT[a << 8 | b << 4 | c]) << a << " " << b << " " << c;
         }
     }
 }
 
-TEST(YmVolume, SymmetricAndNonDecreasingInEveryStep)
+// The 5-bit DAC row measured on an ST, one channel, normalised to 65535 at step 31.
+const int PUBLISHED[32] = {0,     369,   438,   521,   619,   735,   874,   1039,  1234,  1467, 1744,
+                           2072,  2463,  2927,  3479,  4135,  4914,  5841,  6942,  8250,  9806, 11654,
+                           13851, 16462, 19565, 23253, 27636, 32845, 39037, 46395, 55141, 65535};
+
+// The envelope's 32 steps on one channel are the measured row (to rounding), each a level
+// of its own, step 31 being fixed level 15; beside another channel they stay in order.
+TEST(YmVolume, EnvelopeStepsFollowTheMeasuredRow)
 {
-    for (int a = 0; a < 32; ++a) {
-        for (int b = 0; b < 32; ++b) {
-            for (int c = 0; c < 32; ++c) {
-                const int v = at_steps(a, b, c);
-                ASSERT_EQ(at_steps(a, c, b), v);
-                ASSERT_EQ(at_steps(b, a, c), v);
-                ASSERT_EQ(at_steps(c, b, a), v);
-                if (a < 31) {
-                    ASSERT_LE(v, at_steps(a + 1, b, c)) << a << " " << b << " " << c;
+    const int top = at_codes(31, 0, 0);
+    EXPECT_EQ(top, at(15, 0, 0));
+    std::set<int> levels;
+    for (int s = 0; s < 32; ++s) {
+        const int v = at_codes(s, 0, 0);
+        levels.insert(v);
+        EXPECT_NEAR(double(v) * 65535 / top, PUBLISHED[s], 1.5 + PUBLISHED[s] * 2e-4) << "step " << s;
+    }
+    EXPECT_EQ(levels.size(), 32u) << "32 distinct levels";
+    for (int other : {0, fixed_code(7), 20})
+        for (int s = 1; s < 32; ++s)
+            EXPECT_GT(at_codes(s, other, 0), at_codes(s - 1, other, 0)) << s << " beside " << other;
+}
+
+TEST(YmVolume, SymmetricAndNonDecreasingInEveryCode)
+{
+    for (int a = 0; a < N; ++a) {
+        for (int b = 0; b < N; ++b) {
+            for (int c = 0; c < N; ++c) {
+                const int v = at_codes(a, b, c);
+                ASSERT_EQ(at_codes(a, c, b), v);
+                ASSERT_EQ(at_codes(b, a, c), v);
+                ASSERT_EQ(at_codes(c, b, a), v);
+                if (a < 31 || (a >= YM_VOLUME_FIXED && a < N - 1)) {
+                    ASSERT_LE(v, at_codes(a + 1, b, c)) << a << " " << b << " " << c;
                 }
             }
         }
     }
-    EXPECT_EQ(at_steps(0, 0, 0), 0);
-    EXPECT_EQ(at_steps(31, 31, 31), 65535);
-}
-
-// The even steps lie strictly between their neighbours wherever those differ.
-TEST(YmVolume, EvenStepsLieBetweenTheOddOnes)
-{
-    for (int s = 2; s < 32; s += 2) {
-        for (int b : {0, 7, 31}) {
-            const int below = at_steps(s - 1, b, 0), v = at_steps(s, b, 0), above = at_steps(s + 1, b, 0);
-            if (above - below >= 2) {
-                EXPECT_GT(v, below) << s << " with " << b;
-                EXPECT_LT(v, above) << s << " with " << b;
-            }
-        }
-    }
+    EXPECT_EQ(at_codes(0, 0, 0), 0);
+    EXPECT_EQ(at(15, 15, 15), 65535);
+    EXPECT_EQ(at_codes(31, 31, 31), 65535);
 }
 
 TEST(YmVolume, ChannelsDoNotAdd)
@@ -110,10 +120,13 @@ TEST(YmVolume, ChannelsDoNotAdd)
 // The chip's levels are half the table: 0 to 32767, so that a step fits 16 bits.
 TEST(YmVolume, ChipLevelsAreHalfTheTable)
 {
-    EXPECT_EQ(ym_volume(YM_CHAN_A), 18377);
-    EXPECT_EQ(ym_volume(YM_CHAN_ALL), 32767);
-    for (uint32_t i = 0; i < uint32_t(YM_VOLUME_ENTRIES); ++i)
-        ASSERT_EQ(ym_volume(i), ym_volume_table[i] >> 1) << i;
+    const uint32_t f15 = ym_fixed_code(15);
+    EXPECT_EQ(ym_volume(f15 << 2 * YM_CHAN_BITS), 18377);
+    EXPECT_EQ(ym_volume(f15 * YM_CHAN_EACH), 32767);
+    for (uint32_t a = 0; a < uint32_t(N); ++a)
+        for (uint32_t b = 0; b < uint32_t(N); ++b)
+            for (uint32_t c = 0; c < uint32_t(N); c += 5)
+                ASSERT_EQ(ym_volume(a << 12 | b << 6 | c), at_codes(int(a), int(b), int(c)) >> 1) << a << b << c;
 }
 
 }   // namespace

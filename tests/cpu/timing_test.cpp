@@ -227,30 +227,50 @@ TEST_F(Timing, TwoWritesOfARoutineAreStampedTheirInstructionTimesApart)
     }
 }
 
-// A routine that never returns is cut after four passes in the timed mode; until then each
-// pass ends on time and the routine goes on where it was.
-TEST_F(Timing, ARoutineLongerThanItsPassGoesOnInTheNextAndIsCutAfterFour)
+// A routine that never returns is cut once its call has run 1 s of emulated time in the
+// timed mode; until then each pass ends on time and the routine goes on where it was.
+TEST_F(Timing, ARoutineLongerThanItsPassGoesOnInTheNextAndIsCutAfterASecond)
 {
     words(CODE, {0x5280, 0x60FC});   // loop: addq.l #1,d0; bra.s loop
     KORVA_set_timed(1);
     korva_now().pc = CODE;
     korva_now().a[7] = 0x8000;
+    constexpr uint32_t FRAME = CPU_HZ / 4 + 1;   // four of them just reach the second
     uint32_t d0 = 0;
     for (int pass = 1; pass <= 4; ++pass) {
-        const int status = KORVA_run_frame(1000);
+        const int status = KORVA_run_frame(FRAME);
         EXPECT_EQ(korva_now().pc, CODE) << "the caller sees its pc back";
         EXPECT_EQ(korva_now().a[7], 0x8000u);
         EXPECT_GT(korva_now().d[0], d0) << "pass " << pass << " went on counting";
-        EXPECT_LE(korva_now().d[0] - d0, 1000u / 20 + 1) << "8 + 12 cycles a loop, 1000 a pass";
+        EXPECT_LE(korva_now().d[0] - d0, FRAME / 20 + 1) << "8 + 12 cycles a loop";
         d0 = korva_now().d[0];
         if (pass < 4)
             EXPECT_EQ(status, 0) << pass;
         else
-            EXPECT_LT(status, 0) << "cut after four passes";
+            EXPECT_LT(status, 0) << "cut after a second";
     }
     const std::vector<std::string> e = errors();
     ASSERT_EQ(e.size(), 1u);
-    EXPECT_NE(e[0].find("no return within 4 passes of 1000 cycles"), std::string::npos) << e[0];
+    EXPECT_NE(e[0].find("no return within 1 s of emulated time"), std::string::npos) << e[0];
+    EXPECT_STREQ(korva_now().cut_bound, "1 s of emulated time");
+}
+
+// A call that overran its pass returns in the next, and the call its timer asked for
+// meanwhile is made at once, in that pass: three passes make three calls (the old way,
+// the next call waiting for the next pass, made two).
+TEST_F(Timing, TheCallPendingBehindALongOneComesAtOnce)
+{
+    // addq.l #1,0x3000.w (the calls); tst.w 0x3004.w; bne.s out; move.w #1,0x3004.w;
+    // move.w #150,d1; loop: dbf d1,loop (about 1500 cycles on the first call); out: rts
+    words(CODE,
+          {0x52B8, 0x3000, 0x4A78, 0x3004, 0x660E, 0x31FC, 0x0001, 0x3004, 0x323C, 0x0096, 0x51C9, 0xFFFE, 0x4E75});
+    KORVA_set_timed(1);
+    korva_now().pc = CODE;
+    korva_now().a[7] = 0x8000;
+    for (int pass = 1; pass <= 3; ++pass)
+        EXPECT_EQ(KORVA_run_frame(1000), 0) << pass;
+    EXPECT_EQ(korva_now().mem[0x3003], 3u) << "calls made";
+    EXPECT_FALSE(korva_now().held_run.on);
 }
 
 // An interrupt that comes due while the mask holds it back is taken right after the

@@ -82,14 +82,14 @@ struct BadMusic : pfx::PlayerTest {
 
 // Code that never gives control back, or only long after its pass is over, is cut short by
 // the run bound with the emulator's message (once per track): an init routine after 16M
-// instructions, a play routine or handler of an Atari music (on the timed 68000) when it
-// has run through four passes without returning (each pass ends on time, the routine
-// going on in the next), so a broken pass costs well under a millisecond. The track goes
-// on and the next one starts as usual.
+// instructions, a play routine or handler of an Atari music (on the timed 68000) when its
+// call has run 1 s of emulated time without returning (each pass ends on time, the
+// routine going on in the next), so a broken pass costs well under a millisecond. The
+// track goes on and the next one starts as usual.
 TEST_F(BadMusic, CodeThatNeverReturns)
 {
-    // A play routine is cut after 4 passes; a timer handler after the routine may run for
-    // 10 s (replays that live in their handler), 501 PAL frames.
+    // A play routine's call is cut after 1 s, 51 PAL frames; a timer handler after the
+    // routine may run for 10 s (replays that live in their handler), 501 frames.
     struct {
         const char *what;
         tune_t tune;
@@ -99,11 +99,11 @@ TEST_F(BadMusic, CodeThatNeverReturns)
         {"init never returns", blob_tune(m68k_bad_init_loops, m68k_bad_init_loops_size),
          "the tune's init routine did not return within 16777216 instructions", 4},
         {"play never returns", blob_tune(m68k_bad_play_loops, m68k_bad_play_loops_size),
-         "KORVA_run_frame : no return within 4 passes of 160256 cycles", 4},
+         "KORVA_run_frame : no return within 1 s of emulated time", 51},
         {"interrupt handler never returns", blob_tune(m68k_bad_handler_loops, m68k_bad_handler_loops_size),
-         "KORVA_run_frame : no return within 501 passes of 160256 cycles", 501},
+         "KORVA_run_frame : no return within 10 s of emulated time", 501},
         {"play takes 2M instructions a pass", blob_tune(m68k_bad_play_too_long, m68k_bad_play_too_long_size),
-         "KORVA_run_frame : no return within 4 passes of 160256 cycles", 4},
+         "KORVA_run_frame : no return within 1 s of emulated time", 51},
     };
     for (const auto &c : cases) {
         ASSERT_NE(start(), nullptr);
@@ -133,7 +133,7 @@ TEST_F(BadMusic, CodeThatWritesOverItsStackAndTheSystemArea)
     frames(0, &status);   // the change alone, before any pass
     EXPECT_EQ(status, PLYR_CHANGE);
     const std::vector<uint8_t> system_area = vectors_and_xbios();
-    EXPECT_TRUE(keeps_playing(4));
+    EXPECT_TRUE(keeps_playing(51));   // a call is cut after 1 s of emulated time
     EXPECT_NE(vectors_and_xbios(), system_area) << "the system area is wrecked";
     // Its exceptions, taken through the wrecked vectors, end up running for ever.
     EXPECT_TRUE(any_error_has("no return within"));

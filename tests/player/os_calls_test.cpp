@@ -162,10 +162,11 @@ struct counter_case_t {
 };
 
 const counter_case_t counter_cases[] = {
-    {50, 10, 9, 35},   // 9 passes of 160256 cycles in: a blank each, 35.96 ticks
-    {200, 10, 2, 9},   // a blank every fourth pass, one tick a pass
-    {70, 7, 4, 17},    // 6 passes of 114589 cycles in
-    {100, 3, 1, 4},    // 2 passes of 80212: one blank
+    {50, 10, 9, 35},    // 9 passes of 160256 cycles in: a blank each, 35.96 ticks
+    {200, 10, 2, 10},   // a blank every fourth pass, one tick a pass: the 10th at the 10th pass's
+                        // end, taken at once by the call that waited for it
+    {70, 7, 4, 17},     // 6 passes of 114589 cycles in
+    {100, 3, 1, 4},     // 2 passes of 80212: one blank
 };
 
 TEST_F(OsCalls, CountersAdvanceWithThePasses)

@@ -44,7 +44,7 @@ TEST_F(TimerFlood, A614kHzTimerGivesASteadyLevel)
     EXPECT_LT(*hi / *lo, 1.15) << "steady: loudest window " << *hi << ", quietest " << *lo;
     const std::vector<std::string> e = pfx::take_errors();
     ASSERT_EQ(e.size(), 1u) << "the play routine that never runs is reported once";
-    EXPECT_NE(e[0].find("no return within 4 passes"), std::string::npos) << e[0];
+    EXPECT_NE(e[0].find("no return within 1 s of emulated time"), std::string::npos) << e[0];
 }
 
 }   // namespace

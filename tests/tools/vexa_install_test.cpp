@@ -137,9 +137,11 @@ TEST_F(VexaInstall, StagedPrefixBuildsTheCExample)
     EXPECT_EQ(host.channels, 2);
     EXPECT_NEAR(double(host.frames()), 88108.0, 1.0) << "100 passes of 160256 cycles of 8,021,247 Hz at 44100 Hz";
     EXPECT_FALSE(vx::silent(host.samples));
-    // The tool stops at the tagged 2 seconds, the player at the end of the pass that reaches them.
+    // The tool stops at the tagged 2 seconds, the player after the tag's 100 passes (100 PAL
+    // frames: 1.998 s); what both made is the same sound.
     ASSERT_EQ(tool.frames(), 88200u);
-    EXPECT_TRUE(std::equal(tool.samples.begin(), tool.samples.end(), host.samples.begin()));
+    ASSERT_LE(host.samples.size(), tool.samples.size());
+    EXPECT_TRUE(std::equal(host.samples.begin(), host.samples.end(), tool.samples.begin()));
 }
 
 // The program in the build tree finds the build's shared folder; VEXA_DATA overrides it.

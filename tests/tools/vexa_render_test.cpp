@@ -26,9 +26,9 @@ struct golden_t {
     uint64_t hash;
 };
 constexpr golden_t golden[] = {
-    {"Lap_27.sndh", 0x289e51e3c72c64ddu},
-    {"Bla.sndh", 0x058b05d2a82849c9u},
-    {"Forever_Ardcore.sndh", 0xabdbbc1d80cad491u},
+    {"Lap_27.sndh", 0xf04a2fff3b9f793du},
+    {"Bla.sndh", 0xd4265632c1ffdfbdu},
+    {"Forever_Ardcore.sndh", 0xc5f7962930cc2e71u},
 };
 
 // Zero crossings of the left channel per second: the pitch of a square wave, twice over.

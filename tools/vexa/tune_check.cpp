@@ -16,8 +16,9 @@ std::string tune_warning(const plyr_t *p)
         return "";
     const bool init = p->init_cut != 0;
     const uint32_t limit = init ? KORVA_RUN_LIMIT : korva_frame_limit(p->pass_cycles);
+    const std::string bound = p->cut_bound[0] ? p->cut_bound : std::to_string(limit) + " instructions";
     return "track " + std::to_string(p->cur_track) + ": the tune's " + (init ? "init" : "play") +
-           " routine did not return within " + std::to_string(limit) + " instructions";
+           " routine did not return within " + bound;
 }
 
 std::string tune_watch_poll(tune_watch_t &w, const plyr_t *p)
