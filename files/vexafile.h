@@ -39,9 +39,20 @@ constexpr bool vexa_mem_size_ok(uint32_t size)
 constexpr int32_t VEXA_KIND_GZIP = -0x677A6970;   // -'gzip'
 constexpr int32_t VEXA_KIND_ICE = -0x69636521;    // -'ice!'
 constexpr int32_t VEXA_KIND_SNDH = -0x736E6468;   // -'sndh'
+constexpr int32_t VEXA_KIND_LHA = -0x6C686120;    // -'lha ': an LHA archive of one member
+constexpr int32_t VEXA_KIND_YM = -0x796D2020;     // -'ym  ': YM register dump data
+
+// The YM-2149 master clocks a music may ask for (0: the machine's own).
+constexpr uint32_t VEXA_YM_CLOCK_MIN = 1000000;   // the YM-2149 emulation's range
+constexpr uint32_t VEXA_YM_CLOCK_MAX = 2500000;
+constexpr bool vexa_ym_clock_ok(uint32_t hz) { return hz == 0 || (hz >= VEXA_YM_CLOCK_MIN && hz <= VEXA_YM_CLOCK_MAX); }
 
 constexpr int VEXA_MAGIC_SIZE = 56;
 extern const char vexa_magic[VEXA_MAGIC_SIZE];
+
+namespace vexa {
+struct ym_info_t;
+}
 
 struct music_t {
     int32_t d0;           // D0 at replay initialisation
@@ -58,9 +69,13 @@ struct music_t {
     const char *replay;   // external replay resource; null when the data holds the replay
     int32_t data_size;
     const uint8_t *data;
-    const char *features;   // SNDH feature letters ("FLAG": 'e' STE, 'y' YM-2149, ...); null when unknown
-    uint32_t mem_size;      // bytes of 68000 memory the music runs on: a power of two,
-                            // VEXA_MEM_DEFAULT to VEXA_MEM_MAX
+    const char *features;        // SNDH feature letters ("FLAG": 'e' STE, 'y' YM-2149, ...); null when unknown
+    uint32_t mem_size;           // bytes of 68000 memory the music runs on: a power of two,
+                                 // VEXA_MEM_DEFAULT to VEXA_MEM_MAX
+    uint32_t ym_clock;           // YM-2149 master clock in Hz; 0: the machine's own
+    uint32_t loop_passes;        // the passes of the part that repeats after `frames`, when the file
+                                 // says (a YM file's loop frame); 0: unknown
+    const vexa::ym_info_t *ym;   // what a YM file said of itself; null for other musics
 };
 
 struct disk_t {

@@ -147,6 +147,15 @@ int set_memory(desc_parse_t &p, char *v)
     return 0;
 }
 
+int set_ym_clock(desc_parse_t &p, char *v)
+{
+    if (number_value(p, v, &p.music->ym_clock) < 0)
+        return -1;
+    if (p.music->ym_clock == 0 || !vexa_ym_clock_ok(p.music->ym_clock))
+        return parse_error(p, "ym_clock %s is not from %u to %u Hz", v, VEXA_YM_CLOCK_MIN, VEXA_YM_CLOCK_MAX);
+    return 0;
+}
+
 struct hw_name_t {
     const char *name;
     int32_t flag;
@@ -212,7 +221,7 @@ constexpr desc_key_t music_keys[] = {
     {"replay", set_replay, false},     {"d0", set_d0, false},         {"load", set_load, false},
     {"seconds", set_seconds, false},   {"frames", set_frames, false}, {"rate", set_rate, false},
     {"hardware", set_hardware, false}, {"data", set_data, false},     {"chunk", set_chunk, true},
-    {"memory", set_memory, false},
+    {"memory", set_memory, false},     {"ym_clock", set_ym_clock, false},
 };
 
 template <size_t N> int apply_key(desc_parse_t &p, const desc_key_t (&keys)[N], const char *key, char *value)

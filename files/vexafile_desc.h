@@ -13,6 +13,7 @@
 //   d0 = 1                    D0 when the replay is initialised
 //   load = 0x33760            68000 load address (0x8000 when absent)
 //   memory = 0x400000         68000 memory in bytes: a power of two, 512 KB (when absent) to 8 MB
+//   ym_clock = 1000000        YM-2149 master clock in Hz, 1 to 2.5 MHz (the machine's when absent)
 //   seconds = 180             length in seconds, or
 //   frames = 9000             length in replay calls (not both)
 //   rate = 50                 replay calls per second (50 when absent)

@@ -1,9 +1,12 @@
-// Recognises the kind of input from its first 56 bytes: container, gzip, ICE or SNDH.
+// Recognises the kind of input from its first 56 bytes: container, gzip, ICE, SNDH, LHA
+// archive or YM data (these two also from fewer bytes: a YM file can be that short).
 #include "files/ice.h"
 #include "files/internal/vexafile_scan.h"
 #include "files/istream.h"
+#include "files/lha.h"
 #include "files/vexa_msg.h"
 #include "files/vexafile.h"
+#include "files/ym.h"
 
 #include <cstring>
 
@@ -25,6 +28,16 @@ int damaged_header(const char *what)
     return VEXAerror_say("a damaged container (its header is cut or wrong)");
 }
 
+// YM files are LHA archives (of one YM member) or the YM data itself, told apart by content.
+int32_t short_kind(const uint8_t *id, int32_t n)
+{
+    if (lha_is_archive(id, n))
+        return VEXA_KIND_LHA;
+    if (ym_is_data(id, n))
+        return VEXA_KIND_YM;
+    return 0;
+}
+
 int32_t other_kind(const uint8_t *id)
 {
     if (id[0] == 0x1F && id[1] == 0x8B && id[2] == 0x08)
@@ -42,7 +55,10 @@ namespace vexa {
 int32_t check_header(istream_t *is)
 {
     uint8_t id[VEXA_MAGIC_SIZE];
-    if (istream_read(is, id, VEXA_MAGIC_SIZE) != VEXA_MAGIC_SIZE)
+    const int32_t got = istream_read(is, id, VEXA_MAGIC_SIZE);
+    if (int32_t kind = got > 0 ? short_kind(id, got) : 0)
+        return kind;
+    if (got != VEXA_MAGIC_SIZE)
         return not_music();
     if (std::memcmp(id, vexa_magic, VEXA_MAGIC_SIZE) != 0)
         return other_kind(id);

@@ -3,9 +3,11 @@
 #include "files/ice.h"
 #include "files/internal/vexafile_scan.h"
 #include "files/istream.h"
+#include "files/lha.h"
 #include "files/sndh.h"
 #include "files/vexa_msg.h"
 #include "files/vexafile.h"
+#include "files/ym.h"
 
 #include <cstdint>
 #include <cstring>
@@ -123,6 +125,78 @@ disk_t *load_ice(load_t &ld)
     return disk;
 }
 
+// The whole input in a new VEXAalloc block; null when it cannot be read (or is larger than
+// any music can be: an archive or a YM file holds at most the largest machine's memory).
+uint8_t *read_whole(load_t &ld, int32_t *size)
+{
+    *size = istream_seek_to(ld.is, 0) == -1 ? -1 : istream_length(ld.is);
+    if (*size <= 0 || uint32_t(*size) > VEXA_MEM_MAX) {
+        if (*size > 0)
+            VEXAerror_add("VEXAfile_load(%s) : %d bytes, larger than a music can be (8 MB)", ld.name, int(*size));
+        return nullptr;
+    }
+    uint8_t *bytes = static_cast<uint8_t *>(VEXAalloc(*size));
+    if (bytes && istream_read(ld.is, bytes, *size) != *size) {
+        VEXAfree(bytes);
+        return nullptr;
+    }
+    return bytes;
+}
+
+disk_t *load_ym_disk(load_t &ld, disk_t *disk)
+{
+    if (!disk)
+        return load_fail(ld, "read header");
+    ld.disk = disk;
+    if (disk_validate(ld.disk) < 0)
+        return load_fail(ld, "validation test");
+    return ld.disk;
+}
+
+disk_t *load_ym(load_t &ld)
+{
+    int32_t size = 0;
+    uint8_t *bytes = read_whole(ld, &size);
+    if (!bytes)
+        return load_fail(ld, "read data");
+    disk_t *disk = ym_import(bytes, size, false);
+    VEXAfree(bytes);
+    return load_ym_disk(ld, disk);
+}
+
+// The member of an archive that is no YM data, loaded by its content.
+disk_t *load_member(load_t &ld, const uint8_t *member, int32_t size)
+{
+    if (ice_nesting >= ICE_MAX_NESTING) {
+        VEXAerror_add("VEXAfile_load(%s) : packed data nested too deep", ld.name);
+        return nullptr;
+    }
+    ++ice_nesting;
+    disk_t *disk = VEXAfile_load_memory(member, size);
+    --ice_nesting;
+    return disk;
+}
+
+// An archive's member is YM data as a rule.
+disk_t *load_lha(load_t &ld)
+{
+    int32_t size = 0;
+    uint8_t *bytes = read_whole(ld, &size);
+    if (!bytes)
+        return load_fail(ld, "read data");
+    int32_t member_size = 0;
+    uint8_t *member = lha_unpack(bytes, size, &member_size);
+    VEXAfree(bytes);
+    if (!member)
+        return load_fail(ld, "read data");
+    const bool ym = ym_is_data(member, member_size);
+    disk_t *disk = ym ? ym_import(member, member_size, true) : load_member(ld, member, member_size);
+    VEXAfree(member);
+    if (ym)
+        return load_ym_disk(ld, disk);
+    return disk ? disk : load_fail(ld, "read header");
+}
+
 disk_t *load_gzip(load_t &ld)
 {
     // A memory stream cannot be opened again by its name.
@@ -169,6 +243,8 @@ disk_t *VEXAfile_load(istream_t *is)
     case VEXA_KIND_SNDH: return load_sndh(ld);
     case VEXA_KIND_ICE: return load_ice(ld);
     case VEXA_KIND_GZIP: return load_gzip(ld);
+    case VEXA_KIND_LHA: return load_lha(ld);
+    case VEXA_KIND_YM: return load_ym(ld);
     default: return load_fail(ld, "read header");
     }
 }

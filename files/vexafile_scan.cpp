@@ -43,6 +43,7 @@ void music_frames(disk_t *, music_t *m, const chunk_t &c) { m->frames = chunk_nu
 void music_rate(disk_t *, music_t *m, const chunk_t &c) { m->replay_hz = chunk_number(c); }
 void music_hw(disk_t *, music_t *m, const chunk_t &c) { m->hwflags = int32_t(chunk_number(c)); }
 void music_memory(disk_t *, music_t *m, const chunk_t &c) { m->mem_size = chunk_number(c); }
+void music_clock(disk_t *, music_t *m, const chunk_t &c) { m->ym_clock = chunk_number(c); }
 
 void music_data(disk_t *, music_t *m, const chunk_t &c)
 {
@@ -63,7 +64,7 @@ constexpr chunk_rule_t chunk_rules[] = {
     {"AN", LEVEL_MUSIC, music_author}, {"CN", LEVEL_MUSIC, music_composer}, {"RE", LEVEL_MUSIC, music_replay},
     {"D0", LEVEL_MUSIC, music_d0},     {"AT", LEVEL_MUSIC, music_addr},     {"TI", LEVEL_MUSIC, music_seconds},
     {"FR", LEVEL_MUSIC, music_frames}, {"FQ", LEVEL_MUSIC, music_rate},     {"TY", LEVEL_MUSIC, music_hw},
-    {"ME", LEVEL_MUSIC, music_memory}, {"DA", LEVEL_MUSIC, music_data},
+    {"ME", LEVEL_MUSIC, music_memory}, {"CK", LEVEL_MUSIC, music_clock},    {"DA", LEVEL_MUSIC, music_data},
 };
 
 const chunk_rule_t *find_rule(const uint8_t *code)

@@ -96,6 +96,9 @@ int disk_validate(disk_t *disk)
             return VEXAerror_say("music %d asks for %u bytes of memory, not a power of two from 512 KB to 8 MB", i + 1,
                                  m->mem_size);
         }
+        if (!vexa_ym_clock_ok(m->ym_clock))
+            return VEXAerror_add("music #%d : YM-2149 clock %u Hz is not from %u to %u Hz", i, m->ym_clock,
+                                 VEXA_YM_CLOCK_MIN, VEXA_YM_CLOCK_MAX);
         music_defaults(disk, m);
         if (music_inherit(&disk->musics[i], &run, i) < 0)
             return -1;

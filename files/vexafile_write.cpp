@@ -79,6 +79,7 @@ void music_chunks(writer_t &w, const music_desc_t &m)
     number_chunk(w, "FQ", m.replay_hz);
     number_chunk(w, "TY", uint32_t(m.hwflags));
     number_chunk(w, "ME", m.mem_size);
+    number_chunk(w, "CK", m.ym_clock);
     for (int i = 0; i < m.nb_extra; ++i)
         number_chunk_always(w, m.extra[i].code, m.extra[i].value);
     if (m.data)
@@ -103,6 +104,9 @@ int check_music(const music_desc_t &m, int i)
     if (m.mem_size != 0 && !vexa_mem_size_ok(m.mem_size))
         return VEXAerror_add("VEXAfile_write : music #%d : memory size $%X is not a power of two from 512 KB to 8 MB",
                              i, m.mem_size);
+    if (!vexa_ym_clock_ok(m.ym_clock))
+        return VEXAerror_add("VEXAfile_write : music #%d : YM-2149 clock %u Hz is not from %u to %u Hz", i, m.ym_clock,
+                             VEXA_YM_CLOCK_MIN, VEXA_YM_CLOCK_MAX);
     if (m.nb_extra < 0 || m.nb_extra > VEXA_DESC_EXTRA)
         return VEXAerror_add("VEXAfile_write : music #%d : bad chunk count %d", i, m.nb_extra);
     for (int k = 0; k < m.nb_extra; ++k)

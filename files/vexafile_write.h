@@ -35,6 +35,7 @@ struct music_desc_t {
     int nb_extra;
     chunk_number_t extra[VEXA_DESC_EXTRA];   // written before the data
     uint32_t mem_size;                       // VXME: 68000 memory in bytes (0: the default 512 KB)
+    uint32_t ym_clock;                       // VXCK: YM-2149 clock in Hz (0: the machine's)
 };
 
 struct disk_desc_t {

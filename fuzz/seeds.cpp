@@ -10,6 +10,7 @@
 #include "fuzz/fuzz_common.h"
 #include "m68k_blob.h"
 #include "tests/support/ice_bits.h"
+#include "tests/support/ym_data.h"
 
 #include <cstdio>
 #include <cstring>
@@ -359,6 +360,54 @@ void player_seeds()
 
 }   // namespace
 
+// ---- YM files: each version and effect, drums of both kinds, stored and damaged archives.
+
+ym_regs_t ym_frame(int i)
+{
+    ym_regs_t r{};
+    r[0] = uint8_t(i * 7);
+    r[1] = 1;
+    r[7] = 0x38;
+    r[8] = 0x10;
+    r[9] = 12;
+    r[11] = 0x40;
+    r[13] = i % 4 ? 0xFF : 0x0E;
+    return r;
+}
+
+void ym_seeds()
+{
+    support_ym_t y;
+    y.drums = {bytes{0x80, 0xFF, 0x00, 0x40}, bytes{1, 2, 3}};
+    for (int i = 0; i < 12; ++i) {
+        ym_regs_t r = ym_frame(i);
+        const uint8_t codes[] = {0x10, 0x60, 0xB0, 0xD0};   // SID A, drum B, Sinus C, buzzer A
+        r[i % 2 ? 3 : 1] |= codes[i % 4];
+        r[i % 2 ? 8 : 6] |= 0x20;
+        r[i % 2 ? 15 : 14] = uint8_t(40 + i);
+        y.frames.push_back(r);
+    }
+    y.loop = 4;
+    emit("ym", "effects.ym6", support_ym_bytes(y));
+    y.attributes = 1 | 4;
+    emit("ym", "drums4.ym6", support_ym_bytes(y));
+    y.tag = "YM5!";
+    y.attributes = 0;
+    y.end_mark = false;
+    emit("ym", "flat.ym5", support_ym_bytes(y));
+    std::vector<ym_regs_t> plain;
+    for (int i = 0; i < 6; ++i)
+        plain.push_back(ym_frame(i));
+    plain[2][10] = 0x83;   // a bank drum
+    emit("ym", "plain.ym2", support_ym3_bytes(plain, "YM2!"));
+    emit("ym", "plain.ym3", support_ym3_bytes(plain));
+    emit("ym", "loop.ym3b", support_ym3_bytes(plain, "YM3b", 3));
+    bytes lha = support_lha_stored(support_ym_bytes(y));
+    emit("ym", "stored.lha", lha);
+    lha[0] = lha[1] = lha[7] = lha[8] = 'x';
+    emit("ym", "damaged.lha", lha);
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -373,5 +422,6 @@ int main(int argc, char **argv)
     config_seeds();
     desc_seeds();
     player_seeds();
+    ym_seeds();
     return 0;
 }

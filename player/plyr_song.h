@@ -26,7 +26,8 @@ struct plyr_song_end_t {
 // state equals an earlier pass's; a repeat needs the writes of at least 20 s to come again
 // whole; silence counts after sound was heard. A state back within 2 s of the start is a
 // steady sound, no song end. The player is left at the start of that
-// track, as after plyr_play. 0, or -1 when the track cannot start.
+// track, as after plyr_play. A music whose file gives its loop (music_t::loop_passes) is
+// answered from that at once, as a loop. 0, or -1 when the track cannot start.
 int plyr_song_end(plyr_t *plyr, int track, uint32_t max_ms, plyr_song_end_t *out);
 
 // Stops playing and releases the loaded disk, so that plyr_load_mem or plyr_load_disk can

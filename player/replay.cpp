@@ -12,6 +12,7 @@
 namespace vexa {
 
 M68K_BLOB(sndh_ice);
+M68K_BLOB(ym_replay);
 
 namespace {
 
@@ -23,6 +24,7 @@ struct builtin_replay_t {
 
 const builtin_replay_t builtin_replays[] = {
     {"sndh_ice", m68k_sndh_ice, &m68k_sndh_ice_size},
+    {"ym_replay", m68k_ym_replay, &m68k_ym_replay_size},
 };
 
 // Resource names are looked up without regard to ASCII case, as the folder lookup does.

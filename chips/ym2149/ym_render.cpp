@@ -111,10 +111,12 @@ int64_t run_envelope(ym_t &ym, int64_t next, int64_t bound)
         return next;
     }
     const uint32_t open = (ym.gates | m.tone_off) & ym_noise_word(ym);
-    const uint32_t fixed = open & m.fixed, env = open & m.env_sel;
+    // The envelope's part of the table's index is its step times the weight of the
+    // channels it opens.
+    const uint32_t fixed = ym_volume_index(open & m.fixed), weight = ym_volume_index(open & m.env_sel & YM_CHAN_EACH);
     for (; next < bound; next = ym_env_event(ym)) {
         ym_env_fire(ym, next);
-        const int32_t level = ym_volume(fixed | (env & (ym_env_level(ym) * YM_CHAN_EACH)));
+        const int32_t level = ym_volume_at(fixed + ym_env_level(ym) * weight);
         if (level == ym.level)
             continue;
         ym_report_change(ym, next, level);

@@ -171,13 +171,15 @@ inline void ym_report_change(const ym_t &ym, int64_t t, int32_t level)
 }
 
 // Output level of a channel word: half the table, 0 to 32767, so that a step of the level
-// fits 16 bits. The codes a, b, c index (a x 48 + b) x 48 + c: 48 = 32 + 16.
-inline int32_t ym_volume(uint32_t word)
+// fits 16 bits. The codes a, b, c index (a x 48 + b) x 48 + c: 48 = 32 + 16. The index is a
+// sum over the channels, so the part of channels that change alone can be added on.
+inline uint32_t ym_volume_index(uint32_t word)
 {
-    const uint32_t a = word >> 12, b = (word >> 6) & 63, c = word & 63;
-    const uint32_t ab = (a << 5) + (a << 4) + b;
-    return ym_volume_table[(ab << 5) + (ab << 4) + c] >> 1;
+    constexpr uint32_t N = YM_VOLUME_CODES;
+    return ((word >> 12) * N + ((word >> 6) & 63)) * N + (word & 63);
 }
+inline int32_t ym_volume_at(uint32_t index) { return ym_volume_table[index] >> 1; }
+inline int32_t ym_volume(uint32_t word) { return ym_volume_at(ym_volume_index(word)); }
 
 // Sets the bound machine's watcher of the output level's changes (null: none).
 void ym_change_hook_set(void (*hook)(int64_t cycle, int32_t level));

@@ -12,6 +12,17 @@ struct plyr_t;
 namespace vexa {
 
 struct stems_t;
+// The register dump's watch (player/ym_dump.cpp): the YM-2149's selected register, the last
+// value of R0-R15 and what the current pass wrote.
+struct ym_dump_t {
+    uint8_t select;
+    uint8_t reg[16];
+    uint16_t written;          // bit n: Rn
+    uint32_t written_at[16];   // the cycle of each register's last write in the pass
+    uint8_t changes[16];       // how often a register changed its value in the pass
+    bool overwritten;
+    bool init_r13;   // the init routine wrote R13: the first pass starts the envelope
+};
 
 struct plyr_state_t {
     plyr_t *current;         // the machine's instance, null when none
@@ -23,6 +34,7 @@ struct plyr_state_t {
     clocks_t clocks;
     song_watch_t watch;
     stems_t *stems;   // every voice on its own, null until stems are first turned on
+    ym_dump_t dump;
 };
 
 // The state of this thread's machine (plyr_machine_bind), or of the default machine.

@@ -35,6 +35,7 @@ TEST_F(ContainerDesc, EveryKey)
                        "d0 = -1\n"
                        "load = 0x33760\n"
                        "memory = 0x400000\n"
+                       "ym_clock = 1000000\n"
                        "seconds = 86400\n"
                        "rate = 200\n"
                        "hardware = YM + ste\n"
@@ -58,6 +59,8 @@ TEST_F(ContainerDesc, EveryKey)
     EXPECT_EQ(a.load_addr, 0x33760);
     EXPECT_EQ(a.mem_size, 0x400000u);
     EXPECT_EQ(b.mem_size, 0u) << "absent: the default when loaded";
+    EXPECT_EQ(a.ym_clock, 1000000u);
+    EXPECT_EQ(b.ym_clock, 0u) << "absent: the machine's";
     EXPECT_EQ(a.seconds, 86400u);   // 24 hours, the longest length
     EXPECT_EQ(a.replay_hz, 200u);
     EXPECT_EQ(a.hwflags, VEXA_HW_YM | VEXA_HW_STE);
@@ -109,6 +112,8 @@ TEST_F(ContainerDesc, Errors)
         {"[music]\nmemory = 429\n", "line 2 : memory 429 is not a power of two from 512 KB to 8 MB"},
         {"[music]\nmemory = 0x1000000\n", "line 2 : memory 0x1000000 is not a power of two from 512 KB to 8 MB"},
         {"default = 3\n[music]\ndata = x\n[music]\n", "line 5 : default track 3, but only 2 musics"},
+        {"[music]\nym_clock = 0\n", "line 2 : ym_clock 0 is not from 1000000 to 2500000 Hz"},
+        {"[music]\nym_clock = 3000000\n", "line 2 : ym_clock 3000000 is not from 1000000 to 2500000 Hz"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(parse(c.text), -1) << c.text;

@@ -46,6 +46,7 @@ TEST_F(ContainerWrite, RoundTrip)
     a.seconds = 3;
     a.replay_hz = 200;
     a.hwflags = VEXA_HW_YM | VEXA_HW_STE;
+    a.ym_clock = 1773400;
     a.data = one;
     a.data_size = 5;
     a.nb_extra = 1;
@@ -60,6 +61,8 @@ TEST_F(ContainerWrite, RoundTrip)
 
     disk_t *d = round_trip(desc);
     ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->musics[0].ym_clock, 1773400u);
+    EXPECT_EQ(d->musics[1].ym_clock, 0u) << "not inherited: the machine's";
     EXPECT_STREQ(d->name, "Disk");
     EXPECT_EQ(d->default_music, 2);
     EXPECT_EQ(d->nb_musics, 3);
@@ -153,6 +156,8 @@ TEST_F(ContainerWrite, RefusedDescriptions)
              d.musics[1].nb_extra = 1, d.musics[1].extra[0] = {{'D', 'A'}, 1};
          },
          "VEXAfile_write : music #1 : VXDA is not an extra chunk"},
+        {"a clock the chip has not", [](disk_desc_t &d) { d.musics[0].ym_clock = 4000000; },
+         "VEXAfile_write : music #0 : YM-2149 clock 4000000 Hz is not from 1000000 to 2500000 Hz"},
     };
     for (const auto &c : cases) {
         static disk_desc_t desc;

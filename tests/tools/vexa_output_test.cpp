@@ -123,7 +123,7 @@ TEST_F(VexaOutput, NamesFormatsAndOverwriting)
         {"render tones.vexa tones.txt -o two.wav", 2,
          "vexa render: 'two.wav' names one sound file, but 2 files are given: name a folder (ending with /) for "
          "their outputs"},
-        {"render tones.vexa -o x.mp3", 2, "vexa render: 'x.mp3': no sound format for this name (.wav, .flac or .ogg)"},
+        {"render tones.vexa -o x.mp3", 2, "vexa render: 'x.mp3': no sound format for this name (.wav, .flac, .ogg, or .ym for a register dump)"},
         {"render tones.vexa --lenght 3", 2, "vexa render: The following argument was not expected: --lenght"},
         {"render tones.vexa -o kept.wav", 0, "kept.wav: 0:01.0, WAV, 44100 Hz"},
         {"render tones.vexa -o kept.wav -n", 1, "vexa: kept.wav: exists already (not overwritten: --no-overwrite)"},

@@ -15,6 +15,7 @@
 #include "tools/vexa/song_scan.h"
 #include "tools/vexa/text.h"
 #include "tools/vexa/tune_check.h"
+#include "tools/vexa/ym_info.h"
 
 #include "files/vexa_msg.h"
 
@@ -156,6 +157,7 @@ void print_text(const std::string &path, const disk_t &d, const std::vector<song
         std::printf("    hardware: %s\n", hardware_text(m).c_str());
         if (m.features)
             std::printf("    features: %s\n", text_for_terminal(features_text(m).c_str()).c_str());
+        std::printf("%s", ym_info_text(m).c_str());
         std::printf("    length:   %s\n", length_text(lengths[size_t(i)]).c_str());
         if (opt.scan) {
             const song_length_t &l = lengths[size_t(i)];
@@ -187,7 +189,7 @@ void print_json(const std::string &path, const disk_t &d, const std::vector<song
                ",\"length\":" + json_quote(format_mss(lengths[size_t(i)].ms).c_str()) +
                ",\"length_ms\":" + std::to_string(lengths[size_t(i)].ms) +
                ",\"length_source\":" + json_quote(length_source_word(lengths[size_t(i)])) +
-               (opt.scan ? found_json(lengths[size_t(i)]) : found_source_json(lengths[size_t(i)]));
+               (opt.scan ? found_json(lengths[size_t(i)]) : found_source_json(lengths[size_t(i)])) + ym_info_json(m);
         if (size_t(i) < checks.size())
             out += ",\"check\":" + json_quote(checks[i].verdict.c_str());
         out += "}";

@@ -38,6 +38,7 @@ const char description_help[] =
     "  d0 = <number>            D0 when the replay is initialised\n"
     "  load = <number>          68000 load address (0x8000 when absent)\n"
     "  memory = <number>        68000 memory in bytes, a power of two to 8 MB (512 KB when absent)\n"
+    "  ym_clock = <number>      YM-2149 master clock in Hz, 1000000 to 2500000 (the machine's when absent)\n"
     "  seconds = <number>       length in seconds, or\n"
     "  frames = <number>        length in replay calls\n"
     "  rate = <number>          replay calls per second (50 when absent)\n"

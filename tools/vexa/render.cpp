@@ -15,6 +15,7 @@
 #include "tools/vexa/sound_file.h"
 #include "tools/vexa/stdout_wav.h"
 #include "tools/vexa/tune_check.h"
+#include "tools/vexa/ym_write.h"
 
 #include "files/vexa_msg.h"
 
@@ -92,9 +93,12 @@ std::string output_mistake()
     if (opt.output.empty() || folder_output())
         return "";
     const int format = sound_format_of(opt.output);
-    if (!format)
-        return "'" + opt.output + "': no sound format for this name (.wav, .flac or .ogg)";
-    if (!opt.format.empty() && sound_format_of(own_extension()) != format)
+    const bool dump = ym_dump_name(opt.output);
+    if (!format && !dump)
+        return "'" + opt.output + "': no sound format for this name (.wav, .flac, .ogg, or .ym for a register dump)";
+    if (dump && opt.stems)
+        return "--stems writes sound files: a YM register dump (.ym) holds the registers only";
+    if (!opt.format.empty() && !dump && sound_format_of(own_extension()) != format)
         return "--format " + opt.format + " disagrees with the output's name '" + opt.output + "'";
     if (opt.files.size() > 1)
         return "'" + opt.output + "' names one sound file, but " + std::to_string(opt.files.size()) +
@@ -373,6 +377,20 @@ bool render_track(session_t &s, const job_t &job, sound_file_t &f, render_stems_
     return true;
 }
 
+// A YM register dump in place of a sound file.
+int render_dump(session_t &s, const job_t &job, bool ok, std::string &reason)
+{
+    std::string warning;
+    ok = ok && ym_dump_write(s, job.input, job.output, opt.length_ms, warning, reason);
+    if (!warning.empty())
+        job_warning(warning);
+    if (!ok)
+        job_failed(reason, true);
+    if (s.plyr)
+        session_close(s);
+    return ok ? EXIT_DONE : EXIT_FAILED;
+}
+
 int render_job(const job_t &job)
 {
     session_t s;
@@ -386,6 +404,8 @@ int render_job(const job_t &job)
     std::string warning = ok ? tune_watch_poll(told, s.plyr) : "";
     if (!warning.empty())
         job_warning(warning);
+    if (ym_dump_name(job.output))
+        return render_dump(s, job, ok, reason);
     ok = ok && render_track(s, job, f, stems, sound, told, reason);
     if (!ok) {
         sound_file_abort(f);
@@ -422,7 +442,8 @@ void setup(CLI::App &app)
     render_app = &app;
     app.add_option("files", opt.files, "music files; - reads one from standard input")->required()->type_name("FILE");
     app.add_option("-o,--output", opt.output,
-                   "sound file (.wav 16-bit PCM, .flac or .ogg; one that exists is replaced), folder (made "
+                   "sound file (.wav 16-bit PCM, .flac or .ogg; one that exists is replaced) or YM register dump "
+                   "(.ym), folder (made "
                    "when it ends with / or several files are given) or - for standard output (WAV, or "
                    "--format); default: the input's name with .wav, here; with --all numbered -01, -02...")
         ->type_name("OUT");

@@ -40,7 +40,8 @@ bool song_length_find(session_t &s, bool search_always, song_length_t &out, std:
     plyr_t *p = s.plyr;
     const music_t *m = p->cur_music;
     out = {};
-    if (m->frames && !search_always) {
+    // A loop the file gives is found at once, and is the length's source.
+    if (m->frames && !search_always && !m->loop_passes) {
         out.ms = m->time_ms, out.source = "tag";
         return true;
     }
@@ -50,7 +51,7 @@ bool song_length_find(session_t &s, bool search_always, song_length_t &out, std:
         return false;
     }
     out.searched = true;
-    if (m->frames)
+    if (m->frames && !(m->loop_passes && out.found.method == PLYR_SONG_END_LOOP))
         out.ms = m->time_ms, out.source = "tag";
     else if (out.found.method != PLYR_SONG_END_NONE)
         out.ms = out.found.length_ms, out.source = source_of(out.found.method);
