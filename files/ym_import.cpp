@@ -38,7 +38,12 @@ struct input_t {
     uint32_t pos;
 };
 
-int fail(const char *what) { return VEXAerror_add("YM data : %s", what); }
+// The library's trace keeps "YM data : ..."; a person is told the same words about the file.
+int fail(const char *what)
+{
+    VEXAerror_add("YM data : %s", what);
+    return VEXAerror_say("YM file: %s", what);
+}
 
 // ---- headerless versions ----
 

@@ -111,7 +111,6 @@ bool record(session_t &s, int track, const dump_plan_t &plan, std::vector<uint8_
         overwritten += pass.overwritten;
     }
     plyr_ym_dump_stop(s.plyr);
-    s.pass_pos = s.pass_len = 0;
     return true;
 }
 
