@@ -120,7 +120,6 @@ void worker(decks_t *d)
 
 bool decks_open(decks_t &d, uint32_t rate, std::string &reason)
 {
-    d.rate = rate;
     d.stem_frames.assign(size_t(PLYR_STEMS) * DECK_PULL_FRAMES, 0);
     for (deck_t &k : d.deck) {
         k.machine = plyr_machine_new();
