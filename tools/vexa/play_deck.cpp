@@ -7,10 +7,13 @@
 
 #include "player/plyr_machine.h"
 #include "player/plyr_stems.h"
+#include "tools/vexa/scope_feed.h"
 
 #include <algorithm>
 
 namespace {
+
+constexpr uint32_t SCAN_SECONDS = 10;   // of a track played ahead to find the voices it uses
 
 int16_t scaled(int16_t v, int volume)
 {
@@ -69,8 +72,14 @@ bool prepare(decks_t &d, deck_t &k, const deck_request_t &r, std::string &reason
             return false;
     }
     k.length = known->second;
-    if (d.stems && plyr_stems_enable(p, 1) == 0 && !session_start(k.session, started, reason))
-        return false;   // stems are made for a track that starts after they are on
+    k.used = 0;
+    if (d.stems) {
+        // Stems are made for a track that starts after they are on; the scan of its first
+        // seconds (which voices sound, how loud) starts it again.
+        if (plyr_stems_enable(p, 1) != 0 || !session_start(k.session, started, reason) ||
+            !scope_feed_scan(k.session, started, uint64_t(SCAN_SECONDS) * p->sampling_rate, k.used, k.loudness, reason))
+            return false;
+    }
     const std::string source = k.length.source;
     if (source != "tag" && source != "default")
         plyr_track_length(p, k.length.ms);

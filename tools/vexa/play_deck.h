@@ -38,6 +38,8 @@ struct deck_t {
     bool end_seen = false;   // the player said its last pass has run
     bool over = false;       // every frame of the track has been handed out
     tune_watch_t told;
+    uint32_t used = 0;               // with stems: the voices its first seconds sound (1 << stem)
+    int loudness[PLYR_STEMS] = {};   // ...and how loud each gets
 };
 
 // A track to prepare; `jump` switches to it as soon as it is ready, else it follows the
