@@ -25,10 +25,12 @@ void tell(play_state_t &s, const std::string &what, const std::string &why, bool
     const std::string line = input_display_name(what) + ": " + why;
     if (skipped)
         s.skipped.push_back(line);
-    if (s.screen)
+    if (s.screen) {
         s.message = line;
-    else
-        report_failure(input_display_name(what), why);
+        return;
+    }
+    report_failure(input_display_name(what), why);
+    s.skipped_told = s.skipped.size();
 }
 
 // The track after the playing one, to follow it without a gap; none at the end of the list.
