@@ -121,9 +121,11 @@ void add_playing(play_state_t &s, const deck_t &cur, screen_view_t &v)
 
 std::string bottom_line(play_state_t &s)
 {
-    if (s.searching)
-        return "/" + s.query + "_   " + std::to_string(s.view.size()) + " found; enter plays, esc returns";
-    return "? keys   / search   space pause   n next   p previous   q quit";
+    if (!s.searching)
+        return "? keys   / search   space pause   n next   p previous   q quit";
+    std::string line = "/";
+    line += text_for_terminal(s.query.c_str());
+    return line + "_   " + std::to_string(s.view.size()) + " found; enter plays, esc returns";
 }
 
 }   // namespace
@@ -154,7 +156,9 @@ std::vector<std::string> play_view(play_state_t &s, int columns, int rows)
     v.top = s.top;
     v.keys_shown = s.keys_shown;
     v.keys = keys_lines();
-    v.message = s.jumping && s.awaiting ? "loading " + s.shown[s.target.file] + " ..." : s.message;
+    // Messages name files as given: what a name holds must not reach the terminal as codes.
+    v.message =
+        s.jumping && s.awaiting ? "loading " + s.shown[s.target.file] + " ..." : text_for_terminal(s.message.c_str());
     v.bottom = bottom_line(s);
     std::vector<std::string> lines = screen_lines(v, s.list_rows);
     s.top = v.top;
