@@ -10,6 +10,7 @@
 #include "tools/vexa/scope_feed.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -96,9 +97,13 @@ void worker(decks_t *d)
 {
     std::unique_lock<std::mutex> hold(d->lock);
     for (;;) {
-        d->wake.wait(hold, [&] {
+        // The audio thread frees a deck without taking the lock (it must not wait), so its
+        // wake may come just before this wait: the wait looks again now and then.
+        const auto can_start = [&] {
             return d->stop || (d->want.id != 0 && d->deck[1 - d->playing.load()].state.load() == DECK_FREE);
-        });
+        };
+        if (!d->wake.wait_for(hold, std::chrono::milliseconds(50), can_start))
+            continue;
         if (d->stop)
             return;
         deck_t &k = d->deck[1 - d->playing.load()];
