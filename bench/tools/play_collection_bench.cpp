@@ -1,8 +1,7 @@
 // `vexa play` on a collection the size of the SNDH archive: 6,400 music files (the fixtures,
-// linked over and over into 400 composer folders). "open" is the walk, the playlist and the
-// tags of a first screen's rows (what stands between the command and its first screen);
-// "all_tags" the background reading of every file's tags; "search" a query over the tags
-// in memory once they are read.
+// hard-linked over and over into 400 composer folders, so each is a file of its own). "open" is the walk, the playlist
+// and the tags of a first screen's rows (what stands between the command and its first screen); "all_tags" the
+// background reading of every file's tags; "search" a query over the tags in memory once they are read.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -50,8 +49,8 @@ const std::string &collection()
         for (const fs::path &src : sources) {
             std::error_code ec;
             fs::create_hard_link(src, folder / src.filename(), ec);
-            if (ec)
-                fs::copy_file(src, folder / src.filename(), ec);
+            if (ec)   // another file system: a link by name, not 800 MB of copies
+                fs::create_symlink(fs::absolute(src), folder / src.filename(), ec);
         }
     }
     dir = tmpl;

@@ -471,6 +471,40 @@ TEST_F(VexaPlay, ScreenFitsAndRestores)
     }
 }
 
+// On a terminal a skipped file's line is on the screen while it plays (a name's control
+// characters shown as '?', never sent as codes) and on the terminal after it; with every file
+// bad, the lines come at once and no screen opens.
+TEST_F(VexaPlay, SkippedFilesOnATerminal)
+{
+    tone_container({1});
+    const std::string bad = "bad\033[31m.bin";
+    vx::spill(path(bad), "no music at all, only words");
+    struct case_t {
+        std::vector<std::string> files;
+        bool screen;
+    };
+    for (const case_t &c : {case_t{{"tones.vexa", bad}, true}, case_t{{bad, bad}, false}}) {
+        PlayTerminal t(80, 24);
+        ASSERT_TRUE(t.start(dir, c.files));
+        std::string on_screen;
+        int status = -1;
+        vx::wait_for([&] {
+            t.pump();
+            if (t.vt.second_screen)
+                on_screen = t.vt.text();
+            return waitpid(t.pid, &status, WNOHANG) == t.pid;
+        });
+        t.pump();
+        t.pid = -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_EQ(!on_screen.empty(), c.screen);
+        if (c.screen) {
+            EXPECT_NE(on_screen.find("bad?[31m.bin: "), std::string::npos) << on_screen;
+        }
+        EXPECT_NE(t.vt.text().find("vexa: bad"), std::string::npos) << t.vt.text();
+    }
+}
+
 // Ctrl-C: the terminal is put back, and the program ends by the signal, as a shell expects.
 TEST_F(VexaPlay, CtrlCRestoresTheTerminal)
 {

@@ -2,7 +2,7 @@
 // it takes the program's output byte by byte, keeps the cells of a screen of a given size,
 // and counts what a layout must never do: write past the last column (which wraps) or move
 // below the last row (which scrolls). Understands what the player writes: CSI H, K, J and m,
-// the second screen and cursor modes, CR and LF.
+// the second screen (kept apart from the first, as a terminal does) and cursor modes, CR and LF.
 #pragma once
 #include <string>
 #include <vector>
@@ -16,6 +16,8 @@ struct vt_screen {
     int overflows = 0, scrolls = 0;
     bool second_screen = false, cursor_hidden = false;
     std::string pending;   // an unfinished escape sequence or character
+    std::vector<std::vector<std::string>> first;   // the first screen while the second is shown
+    int first_x = 0, first_y = 0;
 
     vt_screen(int c, int r) : columns(c), rows(r) { clear(0); }
 
@@ -94,8 +96,14 @@ private:
     void csi(const std::string &params, char final)
     {
         if (params == "?1049") {
-            if (final == 'h' || final == 'l')
-                second_screen = final == 'h';
+            if (final == 'h' && !second_screen) {
+                first = cells, first_x = x, first_y = y;
+                clear(0);
+                second_screen = true;
+            } else if (final == 'l' && second_screen) {
+                cells = first, x = first_x, y = first_y;
+                second_screen = false;
+            }
             return;
         }
         if (params == "?25") {

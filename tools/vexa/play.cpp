@@ -249,6 +249,7 @@ bool collect(play_state_t &s, int &status)
 void start_screen(play_state_t &s)
 {
     terminal_keys_begin(input_stdin_taken());
+    s.screen = terminal_on_stdout();
     if (s.screen)
         terminal_screen_begin();
 }
@@ -261,9 +262,8 @@ int finish(play_state_t &s, SDL_AudioDeviceID dev, bool played_out)
     SDL_Quit();
     terminal_screen_end();
     terminal_keys_end();
-    if (s.screen)
-        for (const std::string &line : s.skipped)
-            std::fprintf(stderr, "vexa: %s\n", line.c_str());
+    for (size_t i = s.skipped_told; i < s.skipped.size(); ++i)
+        std::fprintf(stderr, "vexa: %s\n", s.skipped[i].c_str());   // shown on the screen only so far
     decks_close(s.decks);
     tags_stop(s.tags);
     if (int sig = terminal_stop_signal())
@@ -285,8 +285,8 @@ int run()
     s.view = s.list.order;
     s.decks.load = [](size_t file, std::string &why) { return input_load(s.files[file], why); };
     s.decks.notify = terminal_wake;
-    s.screen = terminal_on_stdout();
-    s.decks.stems = s.screen && s.scopes;
+    // Until the first track is ready there is no screen: skipped files are told at once.
+    s.decks.stems = terminal_on_stdout() && s.scopes;
     if (s.decks.stems)
         s.decks.listen = [](const int16_t *, const int16_t *const *stems, uint32_t present, int n) {
             record_voices(s.ring, stems, present, n);

@@ -25,10 +25,12 @@ void tell(play_state_t &s, const std::string &what, const std::string &why, bool
     const std::string line = input_display_name(what) + ": " + why;
     if (skipped)
         s.skipped.push_back(line);
-    if (s.screen)
+    if (s.screen) {
         s.message = line;
-    else
-        report_failure(input_display_name(what), why);
+        return;
+    }
+    report_failure(input_display_name(what), why);
+    s.skipped_told = s.skipped.size();
 }
 
 // The track after the playing one, to follow it without a gap; none at the end of the list.
@@ -51,6 +53,19 @@ void ask_next_again(play_state_t &s)
         ask_next(s);
 }
 
+// A one-track file without a length tag shows the length the player found once it plays.
+void learn_length(play_state_t &s, const deck_t &cur)
+{
+    const std::string source = cur.length.source;
+    if (cur.tracks != 1 || source == "tag" || source == "default")
+        return;
+    file_tags_t t = tags_get(s.tags, cur.at.file);
+    if (t.state == tag_state_t::read && t.length_ms == 0) {
+        t.length_ms = cur.length.ms;
+        tags_set(s.tags, cur.at.file, t);
+    }
+}
+
 // After the playing track changed: the list follows it, and the track after it is asked for.
 void track_started(play_state_t &s)
 {
@@ -66,6 +81,7 @@ void track_started(play_state_t &s)
                     cur.tracks, text_for_terminal(m ? m->name : nullptr).c_str(), format_mss(cur.length.ms).c_str());
         std::fflush(stdout);
     }
+    learn_length(s, cur);
     if (s.jumping && s.awaiting && cur.request != s.awaiting)
         return;   // a jump asked for before this track started is still on its way
     ask_next(s);

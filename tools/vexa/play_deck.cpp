@@ -7,10 +7,14 @@
 
 #include "player/plyr_machine.h"
 #include "player/plyr_stems.h"
+#include "tools/vexa/scope_feed.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
+
+constexpr uint32_t SCAN_SECONDS = 10;   // of a track played ahead to find the voices it uses
 
 int16_t scaled(int16_t v, int volume)
 {
@@ -69,8 +73,14 @@ bool prepare(decks_t &d, deck_t &k, const deck_request_t &r, std::string &reason
             return false;
     }
     k.length = known->second;
-    if (d.stems && plyr_stems_enable(p, 1) == 0 && !session_start(k.session, started, reason))
-        return false;   // stems are made for a track that starts after they are on
+    k.used = 0;
+    if (d.stems) {
+        // Stems are made for a track that starts after they are on; the scan of its first
+        // seconds (which voices sound, how loud) starts it again.
+        if (plyr_stems_enable(p, 1) != 0 || !session_start(k.session, started, reason) ||
+            !scope_feed_scan(k.session, started, uint64_t(SCAN_SECONDS) * p->sampling_rate, k.used, k.loudness, reason))
+            return false;
+    }
     const std::string source = k.length.source;
     if (source != "tag" && source != "default")
         plyr_track_length(p, k.length.ms);
@@ -87,9 +97,13 @@ void worker(decks_t *d)
 {
     std::unique_lock<std::mutex> hold(d->lock);
     for (;;) {
-        d->wake.wait(hold, [&] {
+        // The audio thread frees a deck without taking the lock (it must not wait), so its
+        // wake may come just before this wait: the wait looks again now and then.
+        const auto can_start = [&] {
             return d->stop || (d->want.id != 0 && d->deck[1 - d->playing.load()].state.load() == DECK_FREE);
-        });
+        };
+        if (!d->wake.wait_for(hold, std::chrono::milliseconds(50), can_start))
+            continue;
         if (d->stop)
             return;
         deck_t &k = d->deck[1 - d->playing.load()];
@@ -120,7 +134,6 @@ void worker(decks_t *d)
 
 bool decks_open(decks_t &d, uint32_t rate, std::string &reason)
 {
-    d.rate = rate;
     d.stem_frames.assign(size_t(PLYR_STEMS) * DECK_PULL_FRAMES, 0);
     for (deck_t &k : d.deck) {
         k.machine = plyr_machine_new();

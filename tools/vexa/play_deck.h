@@ -38,6 +38,8 @@ struct deck_t {
     bool end_seen = false;   // the player said its last pass has run
     bool over = false;       // every frame of the track has been handed out
     tune_watch_t told;
+    uint32_t used = 0;               // with stems: the voices its first seconds sound (1 << stem)
+    int loudness[PLYR_STEMS] = {};   // ...and how loud each gets
 };
 
 // A track to prepare; `jump` switches to it as soon as it is ready, else it follows the
@@ -52,9 +54,8 @@ struct decks_t {
     deck_t deck[2];
     std::atomic<int> playing{0};   // the deck the audio thread pulls
     std::atomic<uint64_t> swaps{0};
-    std::atomic<int> volume{100};    // percent
-    std::atomic<int32_t> mask{-1};   // voices heard (plyr_voice_mask's bits); -1: all
-    uint32_t rate = 0;
+    std::atomic<int> volume{100};      // percent
+    std::atomic<int32_t> mask{0xFF};   // voices heard (plyr_voice_mask's bits), on every deck
     // Each voice on its own alongside the mix (plyr_stems.h), for the scopes; set before
     // decks_open.
     bool stems = false;
@@ -64,7 +65,7 @@ struct decks_t {
     // those frames (null for a voice without them; `present` as plyr_stems_present gives
     // it): for the scopes. May be empty.
     std::function<void(const int16_t *stereo, const int16_t *const *stems, uint32_t present, int frames)> listen;
-    // How to load a collection's file (its index) and what the worker did.
+    // Loads a collection's file by its index (called by the worker).
     std::function<disk_t *(size_t, std::string &)> load;
     std::mutex lock;   // guards the request and the outcome
     std::condition_variable wake;

@@ -14,15 +14,15 @@ constexpr uint8_t dot_bits[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0
 
 }   // namespace
 
-std::vector<std::string> scope_braille(const int16_t *samples, size_t window, int cells, int rows)
+std::vector<std::string> scope_braille(const int16_t *samples, size_t window, int cells, int rows, int scale)
 {
     std::vector<std::string> out(size_t(std::max(rows, 0)));
     if (cells <= 0 || rows <= 0)
         return out;
     const int dots_x = cells * 2, dots_y = rows * 4;
     std::vector<uint8_t> grid(size_t(cells) * size_t(rows), 0);
-    int peak = 4096;
-    for (size_t i = 0; i < window; ++i)
+    int peak = std::max(scale, 4096);
+    for (size_t i = 0; i < window && scale <= 0; ++i)
         peak = std::max(peak, std::abs(int(samples[i])));
     auto y_of = [&](int x) {
         if (window == 0)

@@ -124,7 +124,7 @@ void add_voices(const screen_view_t &v, std::vector<std::string> &out, int scope
         if (voice.wave.empty() || !voice.heard)
             pictures.push_back(std::vector<std::string>(size_t(scope_rows), std::string()));
         else
-            pictures.push_back(scope_braille(voice.wave.data(), voice.wave.size(), cw, scope_rows));
+            pictures.push_back(scope_braille(voice.wave.data(), voice.wave.size(), cw, scope_rows, voice.scale));
     }
     for (int r = 0; r < scope_rows; ++r) {
         std::string line;

@@ -14,6 +14,7 @@ struct screen_voice_t {
     uint8_t level = 0;   // 0 to 15
     bool heard = true;
     std::vector<int16_t> wave;   // the samples to picture, from a trigger; empty: none
+    int scale = 0;               // the wave's height from its middle to the top; 0: its own peak
 };
 
 struct screen_row_t {

@@ -37,7 +37,8 @@ struct play_state_t {
     uint64_t view_generation = 0;
     size_t selected = 0, top = 0, list_rows = 10;
     std::string message;
-    std::vector<std::string> skipped;   // a line per skipped file, told again at the end
+    std::vector<std::string> skipped;   // a line per skipped file
+    size_t skipped_told = 0;            // those told on stderr already (the rest: at the end)
     uint64_t awaiting = 0;              // the request neither ready nor failed yet, 0: none
     int direction = 1;                  // its direction: +1 on, -1 back, 0 chosen
     bool jumping = false;               // it is a jump to `target`

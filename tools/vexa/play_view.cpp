@@ -10,6 +10,9 @@
 #include "tools/vexa/text.h"
 
 #include "player/plyr_song.h"
+#include "player/plyr_stems.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -20,9 +23,16 @@ const char *repeat_text(repeat_t r) { return r == repeat_t::all ? "all" : r == r
 struct voice_name_t {
     int voice;   // bit of the voice mask, index of the levels
     const char *name;
+    uint32_t stems;   // its stems (1 << PLYR_STEM_...)
 };
-constexpr voice_name_t atari_voices[] = {{0, "A"}, {1, "B"}, {2, "C"}, {3, "DMA"}};
-constexpr voice_name_t paula_voices[] = {{4, "1"}, {5, "2"}, {6, "3"}, {7, "4"}};
+constexpr voice_name_t atari_voices[] = {{0, "A", 1u << PLYR_STEM_YM_A},
+                                         {1, "B", 1u << PLYR_STEM_YM_B},
+                                         {2, "C", 1u << PLYR_STEM_YM_C},
+                                         {3, "DMA", 1u << PLYR_STEM_DMA_L | 1u << PLYR_STEM_DMA_R}};
+constexpr voice_name_t paula_voices[] = {{4, "1", 1u << PLYR_STEM_PAULA_0},
+                                         {5, "2", 1u << PLYR_STEM_PAULA_1},
+                                         {6, "3", 1u << PLYR_STEM_PAULA_2},
+                                         {7, "4", 1u << PLYR_STEM_PAULA_3}};
 
 // The window of the ring's recent samples of a voice that its trigger picks: the one that
 // follows the wave's period best, near the newest samples.
@@ -40,8 +50,11 @@ std::vector<int16_t> wave_of(scope_ring_t &ring, int slot)
     return std::vector<int16_t>(recent.begin() + start, recent.begin() + start + len);
 }
 
-void add_voices(play_state_t &s, const plyr_t *p, screen_view_t &v)
+// The voices the track uses (all of its chips' voices when none was heard in its first
+// seconds, or without stems), each with its level, mute and scope.
+void add_voices(play_state_t &s, const deck_t &cur, screen_view_t &v)
 {
+    const plyr_t *p = cur.session.plyr;
     if (!p || !p->cur_music)
         return;
     const int32_t hw = p->cur_music->hwflags;
@@ -53,10 +66,15 @@ void add_voices(play_state_t &s, const plyr_t *p, screen_view_t &v)
     for (int k = 0; k < 4; ++k) {
         if (!paula && k == 3 && !(hw & VEXA_HW_STE))
             continue;   // no DMA sound on an ST
+        if (cur.used && !(cur.used & names[k].stems))
+            continue;   // a voice the track leaves silent
         screen_voice_t voice;
         voice.name = names[k].name;
         voice.level = levels[names[k].voice];
         voice.heard = mask >> names[k].voice & 1;
+        for (int st = 0; st < PLYR_STEMS; ++st)
+            if (names[k].stems >> st & 1)
+                voice.scale = std::max(voice.scale, cur.loudness[st]);
         if (s.scopes && s.ring.voices > k)
             voice.wave = wave_of(s.ring, k);
         v.voices.push_back(std::move(voice));
@@ -103,9 +121,11 @@ void add_playing(play_state_t &s, const deck_t &cur, screen_view_t &v)
 
 std::string bottom_line(play_state_t &s)
 {
-    if (s.searching)
-        return "/" + s.query + "_   " + std::to_string(s.view.size()) + " found; enter plays, esc returns";
-    return "? keys   / search   space pause   n next   p previous   q quit";
+    if (!s.searching)
+        return "? keys   / search   space pause   n next   p previous   q quit";
+    std::string line = "/";
+    line += text_for_terminal(s.query.c_str());
+    return line + "_   " + std::to_string(s.view.size()) + " found; enter plays, esc returns";
 }
 
 }   // namespace
@@ -124,7 +144,7 @@ std::vector<std::string> play_view(play_state_t &s, int columns, int rows)
     decks_on_playing(s.decks, [&](deck_t &cur) {
         add_playing(s, cur, v);
         if (!cur.over)
-            add_voices(s, cur.session.plyr, v);
+            add_voices(s, cur, v);
     });
     v.count = s.view.size();
     v.row = [&](size_t i) { return row_of(s, s.view[i]); };
@@ -136,7 +156,9 @@ std::vector<std::string> play_view(play_state_t &s, int columns, int rows)
     v.top = s.top;
     v.keys_shown = s.keys_shown;
     v.keys = keys_lines();
-    v.message = s.jumping && s.awaiting ? "loading " + s.shown[s.target.file] + " ..." : s.message;
+    // Messages name files as given: what a name holds must not reach the terminal as codes.
+    v.message =
+        s.jumping && s.awaiting ? "loading " + s.shown[s.target.file] + " ..." : text_for_terminal(s.message.c_str());
     v.bottom = bottom_line(s);
     std::vector<std::string> lines = screen_lines(v, s.list_rows);
     s.top = v.top;

@@ -48,8 +48,8 @@ bool list_folder(const std::string &dir, folder_entries_t &out, std::string &why
     }
     while (dirent *e = readdir(d)) {
         const std::string name = e->d_name;
-        if (name == "." || name == ".." || name[0] == '.')
-            continue;   // hidden entries too: caches and system folders, never music
+        if (name[0] == '.')
+            continue;   // ".", ".." and hidden entries: caches and system folders, never music
         struct stat st;
         if (stat(joined(dir, name).c_str(), &st) != 0)
             continue;   // a dangling link
