@@ -470,10 +470,10 @@ korva_op_t final_handler(size_t index, size_t rx_at, uint32_t rx, uint32_t ry)
 }
 
 // Every opcode by its first-level entry (line, op and mode) and its register fields, each
-// entry's searches made once for all 64 of them: filled at start-up in well under a
-// millisecond (function addresses cannot be compared while compiling under every option
-// the sanitizer builds use).
-[[maybe_unused]] const bool dispatch_filled = [] {
+// entry's searches made once for all 64 of them: well under a millisecond (function
+// addresses cannot be compared while compiling under every option the sanitizer builds use).
+void fill_dispatch()
+{
     for (uint32_t index = 0; index < 1024; ++index) {
         size_t rx_at = tables_at(korva_decode[index], line_by_rx, LINE_AT);
         if (rx_at == HANDLERS)
@@ -483,9 +483,18 @@ korva_op_t final_handler(size_t index, size_t rx_at, uint32_t rx, uint32_t ry)
             for (uint32_t ry = 0; ry < 8; ++ry)
                 korva_dispatch[base | rx << 9 | ry] = final_handler(index, rx_at, rx, ry);
     }
-    return true;
-}();
+}
+
+// Filled at start-up; KORVA_init asks again, for an emulator started by another
+// initialiser before this one ran.
+[[maybe_unused]] const bool dispatch_at_start = korva_dispatch_ready();
 
 }   // namespace
+
+bool korva_dispatch_ready()
+{
+    static const bool filled = (fill_dispatch(), true);   // once, whichever thread is first
+    return filled;
+}
 
 }   // namespace vexa

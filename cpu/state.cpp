@@ -57,6 +57,7 @@ void korva_clear(uint8_t *mem, size_t size)
 int KORVA_init(uint8_t *buffer, uint32_t size)
 {
     korva_t &korva = korva_now();
+    korva_dispatch_ready();
     state_clear(korva);
     if (!buffer)
         return KORVA_error_add("KORVA_init : NULL pointer");

@@ -154,6 +154,30 @@ dma_ram_t dma_ram(const uint8_t *memory) { return {memory, korva_now().memmsk}; 
 
 int8_t sample_at(dma_ram_t ram, uint32_t addr) { return ram.mem ? int8_t(ram.mem[addr & ram.mask]) : 0; }
 
+// The output frame at a position: its sample twice in mono, the pair at the even byte below
+// it in stereo.
+mw_pair_t pair_at(dma_ram_t ram, uint64_t counter, bool mono)
+{
+    const uint32_t a = uint32_t(counter >> MW_FRAC_BITS);
+    if (mono) {
+        const int8_t v = sample_at(ram, a);
+        return {v, v};
+    }
+    return {sample_at(ram, a & ~1u), sample_at(ram, (a & ~1u) + 1)};
+}
+
+// After a run of `frames` frames that each moved one step: the position and time base at
+// the last of them.
+void end_run(mw_dma_t &d, uint64_t counter, int64_t frames)
+{
+    if (frames <= 0)
+        return;
+    d.counter = counter;
+    d.next += frames * MW_CPU_HZ;
+    d.base = d.next - MW_CPU_HZ;
+    d.done += int(frames);
+}
+
 // The output frame at tick `d.next`.
 [[gnu::always_inline]] inline void render_one(mw_t &mw, dma_ram_t ram)
 {
@@ -171,14 +195,7 @@ int8_t sample_at(dma_ram_t ram, uint32_t addr) { return ram.mem ? int8_t(ram.mem
         std::memset(d.pairs, 0, size_t(d.done) * sizeof d.pairs[0]);   // the silence before
         d.heard = true;
     }
-    uint32_t a = uint32_t(d.counter >> MW_FRAC_BITS);
-    if (mw.image[MW_MODE] & MW_MONO) {
-        const int8_t s = sample_at(ram, a);
-        d.pairs[d.done++] = {s, s};
-    } else {
-        a &= ~1u;
-        d.pairs[d.done++] = {sample_at(ram, a), sample_at(ram, a + 1)};
-    }
+    d.pairs[d.done++] = pair_at(ram, d.counter, mw.image[MW_MODE] & MW_MONO);
 }
 
 // Up to `frames` frames that each move the position by exactly one step and meet no frame
@@ -201,20 +218,9 @@ void render_steady(mw_t &mw, dma_ram_t ram, int64_t frames)
     mw_pair_t *out = d.pairs + d.done;
     for (int64_t k = 0; k < frames; ++k) {
         counter += d.step;
-        const uint32_t a = uint32_t(counter >> MW_FRAC_BITS);
-        if (mono) {
-            const int8_t v = sample_at(ram, a);
-            out[k] = {v, v};
-        } else {
-            out[k] = {sample_at(ram, a & ~1u), sample_at(ram, (a & ~1u) + 1)};
-        }
+        out[k] = pair_at(ram, counter, mono);
     }
-    if (frames <= 0)
-        return;
-    d.counter = counter;
-    d.next += frames * MW_CPU_HZ;
-    d.base = d.next - MW_CPU_HZ;
-    d.done += int(frames);
+    end_run(d, counter, frames);
 }
 
 // Up to `frames` frames of a looping frame that ends within a frame or two (a frame of a
@@ -239,20 +245,9 @@ void render_looping(mw_t &mw, dma_ram_t ram, int64_t frames)
         counter += d.step;
         if (counter >= end)
             counter -= counter - end < len ? len : len * ((counter - end) / len + 1);
-        const uint32_t a = uint32_t(counter >> MW_FRAC_BITS);
-        if (mono) {
-            const int8_t v = sample_at(ram, a);
-            out[k] = {v, v};
-        } else {
-            out[k] = {sample_at(ram, a & ~1u), sample_at(ram, (a & ~1u) + 1)};
-        }
+        out[k] = pair_at(ram, counter, mono);
     }
-    if (frames <= 0)
-        return;
-    d.counter = counter;
-    d.next += frames * MW_CPU_HZ;
-    d.base = d.next - MW_CPU_HZ;
-    d.done += int(frames);
+    end_run(d, counter, frames);
 }
 
 // Frames while the DMA is stopped, up to `count` frames of the pass: silence, written

@@ -245,6 +245,8 @@ korva_op_t korva_decode_resolve(uint16_t w);
 constexpr size_t KORVA_HANDLERS = 1728;
 extern const std::array<korva_op_t, KORVA_HANDLERS> korva_handlers;
 extern std::array<korva_op_t, 0x10000> korva_dispatch;
+// Fills korva_dispatch the first time it is called (start-up calls it); true.
+bool korva_dispatch_ready();
 
 // Executes the instruction at pc.
 inline void korva_step_inline(korva_t &korva)

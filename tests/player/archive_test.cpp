@@ -136,12 +136,7 @@ TEST_P(Archive, PlaysOnTheMachineItWasWrittenFor)
 
 INSTANTIATE_TEST_SUITE_P(SndhArchive, Archive, ::testing::ValuesIn(archive_cases),
                          [](const ::testing::TestParamInfo<archive_case_t> &i) {
-                             std::string n = i.param.file;
-                             n = n.substr(0, n.size() - 5);
-                             for (char &ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
+                             return pfx::fixture_test_name(i.param.file);
                          });
 
 }   // namespace

@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -192,6 +193,19 @@ struct PlayerTest : ::testing::Test {
         return uint32_t(m[0]) << 8 | m[1];
     }
 };
+
+// A test name from a fixture's file name: its folder and extension dropped, every
+// character that is not a letter or a digit made '_'.
+inline std::string fixture_test_name(std::string n)
+{
+    if (const size_t slash = n.rfind('/'); slash != std::string::npos)
+        n = n.substr(slash + 1);
+    n = n.substr(0, n.rfind('.'));
+    for (char &ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return n;
+}
 
 // A file of ../shared/fixtures/sndh/; empty when absent.
 inline std::vector<uint8_t> sndh_fixture(const std::string &name)

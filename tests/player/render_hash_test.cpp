@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -83,13 +82,7 @@ TEST_P(RenderHash, SixtySecondsAsEver)
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RenderHash, ::testing::ValuesIn(render_hashes),
                          [](const ::testing::TestParamInfo<render_hash_t> &i) {
-                             std::string n = i.param.file;
-                             n = n.substr(n.find('/') + 1);
-                             n = n.substr(0, n.size() - 5);
-                             for (char &ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
+                             return pfx::fixture_test_name(i.param.file);
                          });
 
 }   // namespace

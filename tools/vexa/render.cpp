@@ -244,7 +244,9 @@ void done_line(const job_t &job, uint64_t ms, uint32_t rate)
 // A straight fade to silence over the last `fade` frames of `total`.
 void apply_fade(uint32_t *frames, size_t n, uint64_t at, uint64_t total, uint64_t fade)
 {
-    for (size_t i = 0; i < n; ++i) {
+    // Only the last `fade` frames of the total fade: the loop starts at the first of them.
+    const uint64_t from = total > fade ? total - fade : 0;
+    for (size_t i = at >= from ? 0 : from - at < n ? size_t(from - at) : n; i < n; ++i) {
         uint64_t left = total - (at + i) - 1;
         if (left >= fade)
             continue;
