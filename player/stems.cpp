@@ -50,8 +50,6 @@ struct stems_t {
 
 namespace {
 
-io_plugin_t ym_stems_io;   // ym_io, with its writes, resets and new passes handed on
-
 stems_t *stems_now() { return plyr_now().stems; }
 
 // f() on each voice's chips that hears the YM-2149, the machine's chips bound again after.
@@ -203,17 +201,26 @@ void stems_plug(int32_t hwflags)
     }
 }
 
+namespace {
+
+// ym_io, with its writes, resets and new passes handed on; made once for every machine.
+io_plugin_t make_ym_stems_io()
+{
+    io_plugin_t io = ym_io;
+    io.w_byte = ym_w_byte;
+    io.w_word = ym_w_word;
+    io.adjust_cycle = ym_adjust;
+    io.reset = ym_reset_all;
+    return io;
+}
+
+}   // namespace
+
 const io_plugin_t *stems_io(const io_plugin_t *io)
 {
+    static const io_plugin_t ym_stems_io = make_ym_stems_io();
     const stems_t *s = stems_now();
-    if (io != &ym_io || !s || !s->live)
-        return io;
-    ym_stems_io = ym_io;
-    ym_stems_io.w_byte = ym_w_byte;
-    ym_stems_io.w_word = ym_w_word;
-    ym_stems_io.adjust_cycle = ym_adjust;
-    ym_stems_io.reset = ym_reset_all;
-    return &ym_stems_io;
+    return io == &ym_io && s && s->live ? &ym_stems_io : io;
 }
 
 void stems_set_rate(uint32_t rate)

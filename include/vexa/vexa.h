@@ -18,8 +18,8 @@
  * Ownership. vexa_open_* returns a player the host owns until vexa_close; the player keeps
  * its own copy of the file (the bytes given to vexa_open_memory may be freed after the call).
  * Every text the library returns (names, errors) belongs to the player, or for the failed
- * open's error and vexa_voice_name to the library, and stays valid until vexa_close; the
- * host never frees them. Frame buffers belong to the host.
+ * open's error, vexa_voice_name and vexa_stem_name to the library, and stays valid until
+ * vexa_close; the host never frees them. Frame buffers belong to the host.
  *
  * Failures. Calls that can fail return -1 (or NULL from the open calls) and leave a message
  * for vexa_last_error(player); a failed open leaves it for vexa_last_error(NULL). No call
