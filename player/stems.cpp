@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "chips/chip_state.h"
+#include "chips/microwire.h"
 #include "chips/mixer.h"
 #include "chips/ym2149.h"
 #include "files/vexa_msg.h"
@@ -242,6 +243,10 @@ void stems_mix(const plyr_t *p, uint32_t cycles)
         n = plyr_chips_mix(p, mix_buffer_get(), cycles);
         take_frames(*s, set, mix_buffer_get(), n);
         chips_bind(was);
+        // The first voice has told how many frames the pass makes: the machine's DMA sound
+        // renders them now, so that the other voices take them made.
+        if (i == 0 && (s->hwflags & VEXA_HW_STE))
+            mw_mix_prepare(p->mem68, n);
     }
     s->pass_frames = n;
 }
