@@ -171,6 +171,17 @@ void stems_free(void)
     s = nullptr;
 }
 
+bool stems_set_enabled(bool on)
+{
+    stems_t *s = stems_now();
+    if (!s)
+        return false;
+    const bool was = s->enabled;
+    s->enabled = on;
+    s->live = s->live && on;
+    return was;
+}
+
 void stems_plug(int32_t hwflags)
 {
     stems_t *s = stems_now();
@@ -298,10 +309,7 @@ int plyr_stems_enable(plyr_t *plyr, int on)
         if (!s)
             return VEXAerror_add("no host memory for the stems");
     }
-    if (s) {
-        s->enabled = on != 0;
-        s->live = s->live && s->enabled;   // off: at once, the voices' chips left behind
-    }
+    stems_set_enabled(on != 0);   // off: at once, the voices' chips left behind
     return 0;
 }
 
