@@ -130,7 +130,6 @@ TEST_F(Api, StemsOfTestTunesEqualSoloRenders)
     }
 }
 
-
 // The scan of a track's voices leaves the player where it was: the frames after it are those
 // that came next without it.
 TEST_F(Api, TrackStemsLeaveThePlayerWhereItWas)
@@ -152,7 +151,6 @@ TEST_F(Api, TrackStemsLeaveThePlayerWhereItWas)
     EXPECT_EQ(api::render(p, SECOND), next);
     EXPECT_EQ(vexa_track_stems(p, 3, 0), -1);
 }
-
 
 // Asked for in the middle of a track, the stems are those a render with stems from the start
 // gives there, and the mix goes on unchanged.
