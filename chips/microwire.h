@@ -22,6 +22,9 @@ uint32_t mw_sampling_rate(uint32_t rate);
 // `count` stereo mix frames. memory is the base of the 68000 memory. count must not exceed
 // the mix buffer's capacity; 0 or less does nothing.
 void mw_mix(uint32_t *buffer, const uint8_t *memory, int count);
+// Renders the DMA sound's frames of the pass up to `count` now, as mw_mix does first (it then
+// finds them made): for copies of the chip that mix the same pass.
+void mw_mix_prepare(const uint8_t *memory, int count);
 
 // The link with the MFP, which counts frame ends on timer A and shows the DMA's activity
 // on GPIP bit 7. All of them do nothing (or answer "none") while the chip is off the bus.

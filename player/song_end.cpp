@@ -12,6 +12,7 @@
 #include "files/vexa_msg.h"
 #include "player/internal/plyr_internal.h"
 #include "player/internal/song_watch.h"
+#include "player/internal/stems.h"
 
 #include <cstring>
 
@@ -362,8 +363,11 @@ int plyr_song_end(plyr_t *plyr, int track, uint32_t max_ms, plyr_song_end_t *out
     search_t s = {};
     s.p = plyr;
     s.track = track;
+    // The search hears only the mix: stems wait for the track's start that ends it.
+    const bool stems = stems_set_enabled(false);
     if (!start(s)) {
         song_watch_stop();
+        stems_set_enabled(stems);
         return -1;
     }
     s.hz = plyr->cur_music->replay_hz;
@@ -379,6 +383,7 @@ int plyr_song_end(plyr_t *plyr, int track, uint32_t max_ms, plyr_song_end_t *out
     out->passes = s.passes_run;
     release(s);
     song_watch_stop();
+    stems_set_enabled(stems);
     // The player is left where a host starting the track would find it.
     if (plyr_play(plyr, track) < 0 || apply_change_track(plyr) != PLYR_CHANGE)
         return -1;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "chips/chip_state.h"
+#include "chips/microwire.h"
 #include "chips/mixer.h"
 #include "chips/ym2149.h"
 #include "files/vexa_msg.h"
@@ -49,8 +50,6 @@ struct stems_t {
 };
 
 namespace {
-
-io_plugin_t ym_stems_io;   // ym_io, with its writes, resets and new passes handed on
 
 stems_t *stems_now() { return plyr_now().stems; }
 
@@ -172,6 +171,17 @@ void stems_free(void)
     s = nullptr;
 }
 
+bool stems_set_enabled(bool on)
+{
+    stems_t *s = stems_now();
+    if (!s)
+        return false;
+    const bool was = s->enabled;
+    s->enabled = on;
+    s->live = s->live && on;
+    return was;
+}
+
 void stems_plug(int32_t hwflags)
 {
     stems_t *s = stems_now();
@@ -203,17 +213,26 @@ void stems_plug(int32_t hwflags)
     }
 }
 
+namespace {
+
+// ym_io, with its writes, resets and new passes handed on; made once for every machine.
+io_plugin_t make_ym_stems_io()
+{
+    io_plugin_t io = ym_io;
+    io.w_byte = ym_w_byte;
+    io.w_word = ym_w_word;
+    io.adjust_cycle = ym_adjust;
+    io.reset = ym_reset_all;
+    return io;
+}
+
+}   // namespace
+
 const io_plugin_t *stems_io(const io_plugin_t *io)
 {
+    static const io_plugin_t ym_stems_io = make_ym_stems_io();
     const stems_t *s = stems_now();
-    if (io != &ym_io || !s || !s->live)
-        return io;
-    ym_stems_io = ym_io;
-    ym_stems_io.w_byte = ym_w_byte;
-    ym_stems_io.w_word = ym_w_word;
-    ym_stems_io.adjust_cycle = ym_adjust;
-    ym_stems_io.reset = ym_reset_all;
-    return &ym_stems_io;
+    return io == &ym_io && s && s->live ? &ym_stems_io : io;
 }
 
 void stems_set_rate(uint32_t rate)
@@ -235,6 +254,10 @@ void stems_mix(const plyr_t *p, uint32_t cycles)
         n = plyr_chips_mix(p, mix_buffer_get(), cycles);
         take_frames(*s, set, mix_buffer_get(), n);
         chips_bind(was);
+        // The first voice has told how many frames the pass makes: the machine's DMA sound
+        // renders them now, so that the other voices take them made.
+        if (i == 0 && (s->hwflags & VEXA_HW_STE))
+            mw_mix_prepare(p->mem68, n);
     }
     s->pass_frames = n;
 }
@@ -286,10 +309,7 @@ int plyr_stems_enable(plyr_t *plyr, int on)
         if (!s)
             return VEXAerror_add("no host memory for the stems");
     }
-    if (s) {
-        s->enabled = on != 0;
-        s->live = s->live && s->enabled;   // off: at once, the voices' chips left behind
-    }
+    stems_set_enabled(on != 0);   // off: at once, the voices' chips left behind
     return 0;
 }
 

@@ -53,6 +53,12 @@ void with_dma(const mw_t &mw, uint32_t *buffer, const mw_pair_t *pairs, int coun
 
 }   // namespace
 
+void mw_mix_prepare(const uint8_t *memory, int count)
+{
+    if (count > 0)
+        mw_dma_render_frames(count, memory);
+}
+
 void mw_mix(uint32_t *buffer, const uint8_t *memory, int count)
 {
     if (count <= 0)

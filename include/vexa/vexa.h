@@ -18,8 +18,8 @@
  * Ownership. vexa_open_* returns a player the host owns until vexa_close; the player keeps
  * its own copy of the file (the bytes given to vexa_open_memory may be freed after the call).
  * Every text the library returns (names, errors) belongs to the player, or for the failed
- * open's error and vexa_voice_name to the library, and stays valid until vexa_close; the
- * host never frees them. Frame buffers belong to the host. A player is closed once: a second
+ * open's error, vexa_voice_name and vexa_stem_name to the library, and stays valid until
+ * vexa_close; the host never frees them. Frame buffers belong to the host. A player is closed once: a second
  * vexa_close, or any call on a player after its close, is the host's fault, as with free(),
  * and its result undefined; a debug build of the library (NDEBUG not defined) checks the
  * player's mark at every call and aborts with a message on stderr instead.

@@ -13,6 +13,9 @@ struct stems_t;
 
 // Releases the machine's stems (plyr_shutdown).
 void stems_free(void);
+// Turns the machine's stems on or off as plyr_stems_enable does (never allocating them);
+// returns whether they were on. For work that needs no stems (the song-end search).
+bool stems_set_enabled(bool on);
 // A track of these hardware flags is being put on the bus: its stems start afresh from the
 // machine's chips, when stems are on.
 void stems_plug(int32_t hwflags);

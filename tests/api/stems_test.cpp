@@ -130,4 +130,45 @@ TEST_F(Api, StemsOfTestTunesEqualSoloRenders)
     }
 }
 
+// The scan of a track's voices leaves the player where it was: the frames after it are those
+// that came next without it.
+TEST_F(Api, TrackStemsLeaveThePlayerWhereItWas)
+{
+    const std::vector<uint8_t> bytes = api::container({api::ym(), api::paula()});
+    ASSERT_NE(open(bytes), nullptr);
+    vexa_player *q = vexa_open_memory(bytes.data(), bytes.size(), 44100);
+    ASSERT_NE(q, nullptr);
+    api::render(q, SECOND);
+    const std::vector<int16_t> next = api::render(q, SECOND);
+    vexa_close(q);
+
+    api::render(p, SECOND);
+    EXPECT_EQ(vexa_track_stems(p, 1, 0), 1 << VEXA_STEM_YM_A);
+    EXPECT_EQ(vexa_track_stems(p, 2, 2000), 1 << VEXA_STEM_PAULA_0);
+    EXPECT_EQ(vexa_current_track(p), 1);
+    EXPECT_EQ(vexa_position(p), uint64_t(SECOND));
+    EXPECT_EQ(vexa_stems_heard(p), 0) << "stems stay off";
+    EXPECT_EQ(api::render(p, SECOND), next);
+    EXPECT_EQ(vexa_track_stems(p, 3, 0), -1);
+}
+
+// Asked for in the middle of a track, the stems are those a render with stems from the start
+// gives there, and the mix goes on unchanged.
+TEST_F(Api, StemsTurnedOnMidTrackAreExact)
+{
+    const std::vector<uint8_t> bytes = api::container({api::ste()});
+    ASSERT_NE(open(bytes), nullptr);
+    vexa_player *q = vexa_open_memory(bytes.data(), bytes.size(), 44100);
+    ASSERT_NE(q, nullptr);
+    render_stems(q, SECOND);
+    const stems_out_t want = render_stems(q, SECOND);
+    vexa_close(q);
+
+    api::render(p, SECOND);
+    const stems_out_t got = render_stems(p, SECOND);
+    EXPECT_EQ(got.mix, want.mix);
+    for (int s = 0; s < VEXA_STEMS; ++s)
+        EXPECT_EQ(got.stem[size_t(s)], want.stem[size_t(s)]) << vexa_stem_name(s);
+}
+
 }   // namespace

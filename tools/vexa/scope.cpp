@@ -193,6 +193,7 @@ bool make_scope(session_t &s, const job_t &job, scope_out_t &out, std::string &r
     if (ok)
         ok = opt.still ? write_png(pic, job.output, out.png, reason) : scope_video_commit(out.video, reason);
     scope_picture_close(pic);
+    scope_fonts_release();
     return ok;
 }
 

@@ -3,6 +3,8 @@
 
 #include "player/plyr_stems.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -274,6 +276,12 @@ void scope_picture_draw(scope_picture_t &p, const int16_t *const *traces, int le
     for (size_t i = 0; i < p.panels.size(); ++i)
         draw_trace(cr, p.panels[i], traces[i], len, line);
     cairo_surface_flush(p.frame);
+}
+
+void scope_fonts_release()
+{
+    cairo_debug_reset_static_data();
+    FcFini();
 }
 
 const uint8_t *scope_picture_pixels(scope_picture_t &p) { return cairo_image_surface_get_data(p.frame); }

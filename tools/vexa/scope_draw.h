@@ -32,5 +32,8 @@ bool scope_picture_open(scope_picture_t &p, int width, int height, uint32_t stem
 void scope_picture_close(scope_picture_t &p);
 // Draws a frame: traces[i] holds `len` samples of panels[i]'s voice; `time_s` the time shown.
 void scope_picture_draw(scope_picture_t &p, const int16_t *const *traces, int len, double time_s);
+// Releases what Cairo and fontconfig keep for the process's whole life (their font caches),
+// once no picture is left: the process then ends with nothing of theirs held.
+void scope_fonts_release();
 // The frame's pixels: `height` rows of `width` 32-bit pixels (B, G, R, A bytes), no padding.
 const uint8_t *scope_picture_pixels(scope_picture_t &p);

@@ -157,8 +157,8 @@ bool scope_video_open(scope_video_t &v, const std::string &final, int width, int
     add({"-f", "rawvideo", "-pix_fmt", "bgra", "-video_size", size, "-framerate", std::to_string(fps), "-i", "pipe:3"});
     add(raw_input);
     add({"-f", "s16le", "-ar", std::to_string(rate), "-ac", "2", "-i", "pipe:4"});
-    add({"-map", "0:v", "-map", "1:a", "-c:v", "libx264", "-preset", "veryfast", "-tune", "animation", "-crf", "22",
-         "-pix_fmt", "yuv420p"});
+    // superfast: a 720p video at 60 frames a second encodes faster than real time on one core.
+    add({"-map", "0:v", "-map", "1:a", "-c:v", "libx264", "-preset", "superfast", "-crf", "23", "-pix_fmt", "yuv420p"});
     add({"-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4", target});
     std::vector<char *> argv;
     for (const std::string &a : args)
