@@ -4,7 +4,12 @@
 
 #include "files/vexa_msg.h"
 
+// The decoders come from liblhasa; a build without it (WebAssembly, where Debian has no
+// liblhasa) recognises archives and says it cannot unpack them.
+#if __has_include(<lha_decoder.h>)
 #include <lha_decoder.h>
+#define VEXA_HAVE_LHASA 1
+#endif
 
 #include <cstring>
 
@@ -76,6 +81,7 @@ int read_head(const uint8_t *d, int32_t n, lha_head_t &head)
     return 0;
 }
 
+#ifdef VEXA_HAVE_LHASA
 struct source_t {
     const uint8_t *at;
     uint32_t left;
@@ -116,6 +122,13 @@ int decode(const uint8_t *d, const lha_head_t &head, uint8_t *out)
         return VEXAerror_add("LHA archive : damaged data (CRC %04X, the header says %04X)", crc, head.crc);
     return 0;
 }
+#else
+int decode(const uint8_t *, const lha_head_t &head, uint8_t *)
+{
+    VEXAerror_add("LHA archive : no %s decoder in this build (liblhasa)", head.method);
+    return VEXAerror_say("an LHA-packed file, which this build cannot unpack: unpack it first (lha x FILE)");
+}
+#endif
 
 }   // namespace
 
