@@ -49,10 +49,11 @@ bool find_lengths(const std::string &path, const disk_t &d, std::vector<song_len
     out.assign(size_t(d.nb_musics), song_length_t{});
     bool search = opt.scan;
     for (int i = 0; i < d.nb_musics && !search; ++i)
-        search = d.musics[i].frames == 0 || d.musics[i].loop_passes;   // a file's loop: no search
+        search = d.musics[i].frames == 0;
     if (!search) {
         for (int i = 0; i < d.nb_musics; ++i)
-            out[size_t(i)].ms = d.musics[i].time_ms, out[size_t(i)].source = "tag";
+            if (!song_length_from_file(d.musics[i], out[size_t(i)]))   // a YM file's loop
+                out[size_t(i)].ms = d.musics[i].time_ms, out[size_t(i)].source = "tag";
         return true;
     }
     if (!session_ready && !session_open(session, 0, reason))
