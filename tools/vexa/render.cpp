@@ -338,11 +338,10 @@ CLI::Validator duration_check(bool zero_allowed)
 void setup(CLI::App &app)
 {
     app.add_option("files", opt.files, "music files")->required()->type_name("FILE");
-    app.add_option(
-           "-o,--output", opt.output,
-           "sound file (.wav 16-bit PCM, .flac or .ogg) or YM register dump (.ym), folder (made when it ends with / or "
-           "several files are given) or - for WAV on standard output; default: the input's name "
-           "with .wav, here; with --all numbered -01, -02...")
+    app.add_option("-o,--output", opt.output,
+                   "sound file (.wav 16-bit PCM, .flac or .ogg), folder (made when it ends with / or "
+                   "several files are given) or - for WAV on standard output; default: the input's name "
+                   "with .wav, here; with --all numbered -01, -02...")
         ->type_name("OUT");
     auto *track = app.add_option("--track", opt.track, "track to render; default: the file's default track")
                       ->check(CLI::Range(1, VEXA_MAX_MUSICS))
