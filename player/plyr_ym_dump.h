@@ -10,6 +10,7 @@ struct plyr_ym_pass_t {
     uint8_t reg[14];    // R0-R13 at the pass's end, masked to the chip's bits
     bool r13_written;   // the pass wrote R13 (which restarts the envelope)
     bool overwritten;   // a register got a second, different value within the pass (R13: any second write)
+    bool dma_sound;     // the STE's DMA sound was playing at the pass's end (a dump holds none)
 };
 
 // Starts `track` (1-based, 0: the disk's default) with its register writes watched from the

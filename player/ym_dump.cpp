@@ -2,6 +2,7 @@
 // register and the last value of each register, and marks what a pass wrote.
 #include "player/plyr_ym_dump.h"
 
+#include "chips/microwire.h"
 #include "chips/mixer.h"
 #include "cpu/korva.h"
 #include "player/internal/machine_state.h"
@@ -113,6 +114,7 @@ int plyr_ym_dump_pass(plyr_t *plyr, plyr_ym_pass_t *out)
     std::memcpy(out->reg, d.reg, sizeof out->reg);
     out->r13_written = (d.written & (1u << 13)) || d.init_r13;
     out->overwritten = d.overwritten;
+    out->dma_sound = (plyr->cur_music->hwflags & VEXA_HW_STE) && mw_dma_playing();
     new_pass(d);
     d.init_r13 = false;
     return 0;
