@@ -1,6 +1,8 @@
 // YM musics on the emulated ST: the replay's register writes, frame by frame and from the
 // effects' timer interrupts (heard where the chip takes them), the loop, the master clock's
 // pitch, and the library's register dump of a pass.
+#include "files/ym.h"
+#include "m68k_blob.h"
 #include "player/internal/plyr_internal.h"
 #include "player/plyr_song.h"
 #include "player/plyr_ym_dump.h"
@@ -11,6 +13,10 @@
 #include "chips/ym2149.h"
 
 #include <cmath>
+
+namespace vexa {
+M68K_BLOB(ym_replay);
+}
 
 using namespace pfx;
 using namespace vexa;
@@ -388,3 +394,6 @@ TEST_F(YmPlay, FixturesPlay)
         EXPECT_EQ(p->run_faults, 0u);
     }
 }
+
+// The loader leaves the replay this much room below the music's data.
+TEST(YmReplay, FitsItsRoom) { EXPECT_LE(m68k_ym_replay_size, YM_REPLAY_ROOM); }
