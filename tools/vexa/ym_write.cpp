@@ -19,7 +19,6 @@ constexpr uint32_t NO_R13 = 0xFF;       // R13 of a frame that did not write it
 constexpr uint32_t INTERLEAVED = 1;     // the song attributes
 constexpr uint32_t RATE_MAX = 0xFFFF;   // the header's rate field
 constexpr uint32_t DUMP_REGS = 16;
-constexpr uint32_t ST_CLOCK = 2000000;   // what a dump of a music without its own clock says
 
 struct dump_plan_t {
     uint32_t passes = 0;
