@@ -52,6 +52,8 @@ void BM_ym_file_render(benchmark::State &state, const char *name)
     plyr_shutdown(p);
 }
 
+BENCHMARK_CAPTURE(BM_ym_file_render, plain_Vixen, "ym5-Vixen_2.ym")->Unit(benchmark::kMillisecond);
+// The fastest noise and a fast envelope most of the time: the chip's own worst case.
 BENCHMARK_CAPTURE(BM_ym_file_render, plain_Decade_Reset, "ym3-Decade_Reset.ym")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ym_file_render, sid_Androids, "ym6-sid-Androids.ym")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ym_file_render, drums_Turrican_2, "ym6-drum8-Turrican_2_W3_2.ym")->Unit(benchmark::kMillisecond);

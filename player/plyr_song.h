@@ -30,6 +30,11 @@ struct plyr_song_end_t {
 // answered from that at once, as a loop. 0, or -1 when the track cannot start.
 int plyr_song_end(plyr_t *plyr, int track, uint32_t max_ms, plyr_song_end_t *out);
 
+// The loop a music's file gives (music_t::loop_passes, a YM file's loop frame), worked out
+// without playing: true with `out` filled as plyr_song_end fills it (method LOOP, no
+// passes), false when the file gives none.
+bool plyr_file_loop(const music_t *m, plyr_song_end_t *out);
+
 // Stops playing and releases the loaded disk, so that plyr_load_mem or plyr_load_disk can
 // load another. 0, or -1 without a player.
 int plyr_unload_disk(plyr_t *plyr);

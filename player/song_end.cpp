@@ -332,20 +332,20 @@ void release(search_t &s)
             VEXAfree(b);
 }
 
-// A music whose file gives its loop (a YM file's loop frame) needs no search: one play is its
-// frames, after which the part from the loop frame on repeats.
-bool loop_from_file(const music_t *m, plyr_song_end_t &out)
+}   // namespace
+
+// One play is the music's frames, after which the part from the loop frame on repeats.
+bool plyr_file_loop(const music_t *m, plyr_song_end_t *out)
 {
-    if (!m->frames || !m->loop_passes || m->loop_passes > m->frames || !m->replay_hz)
+    if (!m || !out || !m->frames || !m->loop_passes || m->loop_passes > m->frames || !m->replay_hz)
         return false;
-    out.method = PLYR_SONG_END_LOOP;
-    out.length_ms = uint32_t(uint64_t(m->frames) * 1000 / m->replay_hz);
-    out.loop_start_ms = uint32_t(uint64_t(m->frames - m->loop_passes) * 1000 / m->replay_hz);
-    out.loop_ms = out.length_ms - out.loop_start_ms;
+    *out = {};
+    out->method = PLYR_SONG_END_LOOP;
+    out->length_ms = uint32_t(uint64_t(m->frames) * 1000 / m->replay_hz);
+    out->loop_start_ms = uint32_t(uint64_t(m->frames - m->loop_passes) * 1000 / m->replay_hz);
+    out->loop_ms = out->length_ms - out->loop_start_ms;
     return true;
 }
-
-}   // namespace
 
 int plyr_song_end(plyr_t *plyr, int track, uint32_t max_ms, plyr_song_end_t *out)
 {
@@ -354,7 +354,8 @@ int plyr_song_end(plyr_t *plyr, int track, uint32_t max_ms, plyr_song_end_t *out
     *out = {};
     if (track == 0)
         track = plyr->disk->default_music + 1;
-    if (track >= 1 && track <= plyr->disk->nb_musics && loop_from_file(&plyr->disk->musics[track - 1], *out)) {
+    // A music whose file gives its loop needs no search.
+    if (track >= 1 && track <= plyr->disk->nb_musics && plyr_file_loop(&plyr->disk->musics[track - 1], out)) {
         song_watch_stop();
         if (plyr_play(plyr, track) < 0 || apply_change_track(plyr) != PLYR_CHANGE)
             return -1;

@@ -2,6 +2,7 @@
 // register and the last value of each register, and marks what a pass wrote.
 #include "player/plyr_ym_dump.h"
 
+#include "chips/microwire.h"
 #include "chips/mixer.h"
 #include "cpu/korva.h"
 #include "player/internal/machine_state.h"
@@ -78,11 +79,16 @@ int plyr_ym_dump_start(plyr_t *plyr, int track)
     if (!plyr || !plyr->disk)
         return -1;
     song_watch_stop();
+    plyr_ym_dump_stop(plyr);
     ym_dump_t &d = plyr_now().dump;
     d = {};
+    // The passes' frames, dropped: room for a whole mix buffer.
+    d.frames = static_cast<uint32_t *>(VEXAalloc(int32_t(MIX_BUFFER_FRAMES * sizeof(uint32_t))));
+    if (!d.frames)
+        return VEXAerror_add("plyr_ym_dump_start : out of memory");
     KORVA_set_io_watch(watch);   // kept through the machine's reset
     if (plyr_play(plyr, track) < 0 || apply_change_track(plyr) != PLYR_CHANGE || !plyr->cur_music) {
-        KORVA_set_io_watch(nullptr);
+        plyr_ym_dump_stop(plyr);
         return -1;
     }
     plyr->track_passes = UINT32_MAX;   // the dump decides where it ends
@@ -95,23 +101,31 @@ int plyr_ym_dump_start(plyr_t *plyr, int track)
 
 int plyr_ym_dump_pass(plyr_t *plyr, plyr_ym_pass_t *out)
 {
-    if (!plyr || !plyr->cur_music)
+    if (!plyr || !plyr->cur_music || !plyr_now().dump.frames)
         return -1;
-    static thread_local uint32_t frames[MIX_BUFFER_FRAMES];
+    ym_dump_t &d = plyr_now().dump;
     const uint32_t before = plyr->pass_count;
     while (plyr->pass_count == before) {
         const int want = plyr->mix_left > 0 ? plyr->mix_left : int(plyr->pass_frames);
-        const int r = plyr_process(plyr, frames, want);
+        const int r = plyr_process(plyr, d.frames, want);
         if (r < 0 || (r & (PLYR_CHANGE | PLYR_STOP)))
             return -1;
     }
-    ym_dump_t &d = plyr_now().dump;
     std::memcpy(out->reg, d.reg, sizeof out->reg);
     out->r13_written = (d.written & (1u << 13)) || d.init_r13;
     out->overwritten = d.overwritten;
+    out->dma_sound = (plyr->cur_music->hwflags & VEXA_HW_STE) && mw_dma_playing();
     new_pass(d);
     d.init_r13 = false;
     return 0;
 }
 
-void plyr_ym_dump_stop(plyr_t *) { KORVA_set_io_watch(nullptr); }
+void plyr_ym_dump_stop(plyr_t *)
+{
+    ym_dump_t &d = plyr_now().dump;
+    if (!d.frames)
+        return;
+    KORVA_set_io_watch(nullptr);
+    VEXAfree(d.frames);
+    d.frames = nullptr;
+}

@@ -15,6 +15,7 @@ struct stems_t;
 // The register dump's watch (player/ym_dump.cpp): the YM-2149's selected register, the last
 // value of R0-R15 and what the current pass wrote.
 struct ym_dump_t {
+    uint32_t *frames;   // the passes' frames, dropped (a mix buffer, VEXAalloc); null when off
     uint8_t select;
     uint8_t reg[16];
     uint16_t written;          // bit n: Rn

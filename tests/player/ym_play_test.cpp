@@ -1,6 +1,8 @@
 // YM musics on the emulated ST: the replay's register writes, frame by frame and from the
 // effects' timer interrupts (heard where the chip takes them), the loop, the master clock's
 // pitch, and the library's register dump of a pass.
+#include "files/ym.h"
+#include "m68k_blob.h"
 #include "player/internal/plyr_internal.h"
 #include "player/plyr_song.h"
 #include "player/plyr_ym_dump.h"
@@ -11,6 +13,10 @@
 #include "chips/ym2149.h"
 
 #include <cmath>
+
+namespace vexa {
+M68K_BLOB(ym_replay);
+}
 
 using namespace pfx;
 using namespace vexa;
@@ -359,3 +365,35 @@ TEST_F(YmPlay, ContainerClock)
     ASSERT_EQ(apply_change_track(p), PLYR_CHANGE);
     EXPECT_EQ(ym_clock(0), YM_CLOCK_DEFAULT);
 }
+
+// Every fixture plays: five seconds with sound, no run of the replay cut short.
+TEST_F(YmPlay, FixturesPlay)
+{
+    const char *files[] = {
+        "ym2-Dragonflight.ym",          "ym3-Decade_Reset.ym",
+        "ym3b-Jim_Power_3.ym",          "ym5-Vixen_2.ym",
+        "ym5-sid-Scavenger_3.ym",       "ym5-drum-Turrican_World_3_2.ym",
+        "ym6-sid-Androids.ym",          "ym6-sinus-Jeugame.ym",
+        "ym6-buzzer-ND-Loader.ym",      "ym6-drum-Turrican_2_W3_3.ym",
+        "ym6-drum8-Turrican_2_W3_2.ym", "damaged-header-Wonderboy_1.ym",
+        "no-end-Butcher_Hill_3.ym",     "cpc-1mhz-Super_Sprint_Intro.ym",
+    };
+    ASSERT_NE(start(RATE), nullptr);
+    for (const char *name : files) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> file = support_read_file(support_fixture(std::string("ym/") + name));
+        if (file.empty())
+            GTEST_SKIP() << "fixtures absent";
+        plyr_unload_disk(p);
+        ASSERT_EQ(plyr_load_mem(p, file.data(), int32_t(file.size())), 0);
+        int loud = 0;
+        for (int block = 0; block < 50; ++block)
+            for (uint32_t f : frames(int(RATE / 10)))
+                loud += int16_t(f & 0xFFFF) > 512 || int16_t(f & 0xFFFF) < -512;
+        EXPECT_GT(loud, int(RATE)) << "a second of sound at least";
+        EXPECT_EQ(p->run_faults, 0u);
+    }
+}
+
+// The loader leaves the replay this much room below the music's data.
+TEST(YmReplay, FitsItsRoom) { EXPECT_LE(m68k_ym_replay_size, YM_REPLAY_ROOM); }

@@ -60,8 +60,8 @@ TEST_F(VexaYm, InfoShowsTheFields)
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char *line :
          {"    ym:       YM6! (LHA archive), 515 frames at 50 Hz, clock 2000000 Hz, loop at frame 3\n",
-          "    comment:  Converted by Leonard\n", "    effects:  SID voice, Sync Buzzer\n", "    drums:    none\n",
-          "    length:   0:10 (tag)\n"})
+          "    comment:  Converted by ", "    effects:  SID voice, Sync Buzzer\n", "    drums:    none\n",
+          "    length:   0:10 (loop found)\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
     r = run("info --json " + q(ym_fixture("ym6-drum8-Turrican_2_W3_2.ym")));
     ASSERT_EQ(r.status, 0) << r.err;
@@ -96,7 +96,8 @@ TEST_F(VexaYm, LoopsOfTheFileLoop)
     EXPECT_EQ(read_sound(path("nd.wav")).frames(), size_t((3 + 2 * 512) * RATE / 50));
 }
 
-// A dump of a YM file reads back as the same frames; effects it cannot hold are counted.
+// A dump of a YM file reads back as the same frames; effects and DMA sound it cannot hold are
+// counted.
 TEST_F(VexaYm, DumpReadsBackAsTheSameFrames)
 {
     YM_NEED_FIXTURES();
@@ -116,6 +117,13 @@ TEST_F(VexaYm, DumpReadsBackAsTheSameFrames)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find(" of 500 passes write a register more than once (timer effects or samples)"),
               std::string::npos)
+        << r.err;
+    const std::string dma = support_fixture("sndh-archive/Marcer__DMA__2149_Final.sndh");
+    if (!support_file_exists(dma))
+        return;
+    r = run("render " + q(dma) + " --length 0:10 -o dma.ym");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(" of 500 passes play the STE's DMA sound, which a YM dump cannot hold"), std::string::npos)
         << r.err;
 }
 

@@ -86,6 +86,8 @@ bool find_lengths(const disk_t &d, std::vector<song_length_t> &out, std::string 
     for (int i = 0; i < d.nb_musics; ++i) {
         const music_t &m = d.musics[i];
         song_length_t &l = out[size_t(i)];
+        if (song_length_from_file(m, l))   // a YM file's loop: known without playing
+            continue;
         if (m.frames) {
             l.ms = m.time_ms, l.source = "tag";
             continue;

@@ -35,13 +35,25 @@ const char *song_length_source_text(const char *source)
     return source;
 }
 
+bool song_length_from_file(const music_t &m, song_length_t &out)
+{
+    plyr_song_end_t found;
+    if (!plyr_file_loop(&m, &found))
+        return false;
+    out = {};
+    out.found = found;
+    out.ms = found.length_ms, out.source = "loop";
+    return true;
+}
+
 bool song_length_find(session_t &s, bool search_always, song_length_t &out, std::string &reason)
 {
     plyr_t *p = s.plyr;
     const music_t *m = p->cur_music;
     out = {};
-    // A loop the file gives is found at once, and is the length's source.
-    if (m->frames && !search_always && !m->loop_passes) {
+    if (song_length_from_file(*m, out))
+        return true;
+    if (m->frames && !search_always) {
         out.ms = m->time_ms, out.source = "tag";
         return true;
     }
@@ -51,7 +63,7 @@ bool song_length_find(session_t &s, bool search_always, song_length_t &out, std:
         return false;
     }
     out.searched = true;
-    if (m->frames && !(m->loop_passes && out.found.method == PLYR_SONG_END_LOOP))
+    if (m->frames)
         out.ms = m->time_ms, out.source = "tag";
     else if (out.found.method != PLYR_SONG_END_NONE)
         out.ms = out.found.length_ms, out.source = source_of(out.found.method);

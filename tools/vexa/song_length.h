@@ -14,6 +14,9 @@ struct song_length_t {
     bool searched = false;
 };
 
+// A music whose file gives its loop (a YM file): `out` gets the file's length, "loop" and that
+// loop, without playing; false (and `out` untouched) for other musics.
+bool song_length_from_file(const music_t &m, song_length_t &out);
 // Text for people: "tag", "loop found", "repeat found", "silence", "default".
 const char *song_length_source_text(const char *source);
 // The length of the session's current track; with `search_always` the search runs even

@@ -19,7 +19,6 @@ constexpr uint32_t NO_R13 = 0xFF;       // R13 of a frame that did not write it
 constexpr uint32_t INTERLEAVED = 1;     // the song attributes
 constexpr uint32_t RATE_MAX = 0xFFFF;   // the header's rate field
 constexpr uint32_t DUMP_REGS = 16;
-constexpr uint32_t ST_CLOCK = 2000000;   // what a dump of a music without its own clock says
 
 struct dump_plan_t {
     uint32_t passes = 0;
@@ -77,7 +76,7 @@ std::vector<uint8_t> header(const plyr_t *p, const std::string &input, const dum
     put_bytes(out, "YM6!LeOnArD!");
     put_be(out, plan.passes, 4);
     put_be(out, INTERLEAVED, 4);
-    put_be(out, 0, 2);   // digidrums
+    put_be(out, 0, 2);             // digidrums
     put_be(out, ym_clock(0), 4);   // the clock the track plays on
     put_be(out, m.replay_hz, 2);
     put_be(out, plan.loop, 4);
@@ -89,7 +88,12 @@ std::vector<uint8_t> header(const plyr_t *p, const std::string &input, const dum
 }
 
 // The passes as planes: all values of R0, then of R1, ... R14 and R15 (no effects) stay 0.
-bool record(session_t &s, int track, const dump_plan_t &plan, std::vector<uint8_t> &planes, uint32_t &overwritten,
+struct dump_losses_t {
+    uint32_t overwritten = 0;   // passes whose writes a frame cannot hold
+    uint32_t dma = 0;           // passes with the STE's DMA sound playing
+};
+
+bool record(session_t &s, int track, const dump_plan_t &plan, std::vector<uint8_t> &planes, dump_losses_t &lost,
             std::string &reason)
 {
     planes.assign(size_t(plan.passes) * DUMP_REGS, 0);
@@ -97,7 +101,7 @@ bool record(session_t &s, int track, const dump_plan_t &plan, std::vector<uint8_
         reason = "the track cannot start";
         return false;
     }
-    overwritten = 0;
+    lost = {};
     for (uint32_t f = 0; f < plan.passes; ++f) {
         plyr_ym_pass_t pass;
         if (plyr_ym_dump_pass(s.plyr, &pass) < 0) {
@@ -108,7 +112,8 @@ bool record(session_t &s, int track, const dump_plan_t &plan, std::vector<uint8_
         for (int r = 0; r < 13; ++r)
             planes[size_t(r) * plan.passes + f] = pass.reg[r];
         planes[size_t(13) * plan.passes + f] = uint8_t(pass.r13_written ? pass.reg[13] : NO_R13);
-        overwritten += pass.overwritten;
+        lost.overwritten += pass.overwritten;
+        lost.dma += pass.dma_sound;
     }
     plyr_ym_dump_stop(s.plyr);
     return true;
@@ -147,18 +152,22 @@ bool ym_dump_write(session_t &s, const std::string &input, const std::string &pa
         return false;
     }
     std::vector<uint8_t> planes;
-    uint32_t overwritten = 0;
-    if (!record(s, track, p, planes, overwritten, reason))
+    dump_losses_t lost;
+    if (!record(s, track, p, planes, lost, reason))
         return false;
     std::vector<uint8_t> out = header(s.plyr, input, p);
     out.reserve(out.size() + planes.size() + 4);
     for (uint8_t b : planes)
         out.push_back(b);
     put_bytes(out, "End!");
-    if (overwritten)
-        warning = std::to_string(overwritten) + " of " + std::to_string(p.passes) +
-                  " passes write a register more than once (timer effects or samples): the dump keeps each "
-                  "pass's last values only";
+    const std::string of = " of " + std::to_string(p.passes) + " passes ";
+    if (lost.overwritten)
+        warning = std::to_string(lost.overwritten) + of +
+                  "write a register more than once (timer effects or samples): the dump keeps each pass's last "
+                  "values only";
+    if (lost.dma)
+        warning += (warning.empty() ? "" : "; ") + std::to_string(lost.dma) + of +
+                   "play the STE's DMA sound, which a YM dump cannot hold";
     output_file_t f;
     if (!output_begin(f, path, reason) || !output_write(f, out.data(), out.size(), reason) ||
         !output_commit(f, reason)) {
