@@ -208,7 +208,8 @@ const disk_desc_t &every_chunk()
          nullptr,
          1,
          {{{'L', 'P'}, 0xFFFFFFFF}},
-         0x100000};
+         0x100000,
+         0};
     music_desc_t &b = desc.musics[1];
     b.name = "second";
     b.frames = 9000;
