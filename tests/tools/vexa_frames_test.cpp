@@ -19,6 +19,7 @@ const length_case_t length_cases[] = {
     {"sndh/Forever_Ardcore.sndh", VEXA_LENGTH_TAGGED},
     {"sndh/Lap_27.sndh", VEXA_LENGTH_FOUND},
     {"sndh-archive/607__A_Plain_New_Day.sndh", VEXA_LENGTH_TAGGED},   // a frame tag
+    {"ym/ym3b-Jim_Power_3.ym", VEXA_LENGTH_TAGGED},                   // frames and a loop frame
 };
 
 class VexaFrames : public vx::VexaTest {};

@@ -286,7 +286,9 @@ bool plan_length(session_t &s, uint64_t &total, uint64_t &fade, std::string &rea
 {
     uint64_t length_ms = opt.length_ms;
     uint64_t fade_ms = opt.fade_ms;
-    bool tagged = false;   // the player's own length of the track holds
+    bool tagged = false;      // the player's own length of the track holds
+    bool file_once = false;   // the file's loop played once: its frames are the player's own
+    const uint64_t own_frames = s.plyr->track_frames;
     if (!length_ms) {
         song_length_t l;
         if (!song_length_find(s, opt.loops_given, l, reason))
@@ -298,11 +300,19 @@ bool plan_length(session_t &s, uint64_t &total, uint64_t &fade, std::string &rea
         if (looping)
             length_ms += fade_ms;
         tagged = std::strcmp(l.source, "tag") == 0 || std::strcmp(l.source, "default") == 0;
+        // The player counts a file's frames in passes of the machine's clock, not in the
+        // file's nominal milliseconds.
+        file_once = std::strcmp(l.source, "loop") == 0 && s.plyr->cur_music->loop_passes && opt.loops <= 1 &&
+                    own_frames != PLYR_NO_END;
         if (!tagged)
             plyr_track_length(s.plyr, uint32_t(std::min<uint64_t>(length_ms, UINT32_MAX - 1)));
     }
     // The frames the player counts for it: a tag in passes ends with its last pass.
-    total = tagged && s.plyr->track_frames != PLYR_NO_END ? s.plyr->track_frames : plyr_ms_frames(s.rate, length_ms);
+    if (file_once)
+        total = own_frames + fade_ms * s.rate / 1000;
+    else
+        total =
+            tagged && s.plyr->track_frames != PLYR_NO_END ? s.plyr->track_frames : plyr_ms_frames(s.rate, length_ms);
     fade = std::min(total, fade_ms * s.rate / 1000);
     return true;
 }
