@@ -103,6 +103,7 @@ TEST_F(VexaYm, DumpReadsBackAsTheSameFrames)
     run_result r = run("render " + q(ym_fixture("ym5-Vixen_2.ym")) + " -o vixen.ym");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "vixen.ym: 0:40.9, YM6 register dump, 2048 frames at 50 Hz\n") << "its line, as for a sound file";
     const std::vector<uint8_t> a = frames_of(ym_fixture("ym5-Vixen_2.ym")), b = frames_of(path("vixen.ym"));
     ASSERT_FALSE(a.empty());
     ASSERT_EQ(a.size(), b.size());

@@ -391,11 +391,20 @@ bool render_track(session_t &s, const job_t &job, sound_file_t &f, render_stems_
 int render_dump(session_t &s, const job_t &job, bool ok, std::string &reason)
 {
     std::string warning;
-    ok = ok && ym_dump_write(s, job.input, job.output, opt.length_ms, warning, reason);
+    uint32_t frames = 0;
+    ok = ok && ym_dump_write(s, job.input, job.output, opt.length_ms, warning, reason, frames);
     if (!warning.empty())
         job_warning(warning);
     if (!ok)
         job_failed(reason, true);
+    else if (!opt.quiet) {
+        const uint32_t hz = s.plyr->cur_music->replay_hz;
+        const uint64_t ms = uint64_t(frames) * 1000 / hz;
+        char length[32];
+        std::snprintf(length, sizeof length, "%s.%u", format_mss(ms).c_str(), unsigned(ms % 1000 / 100));
+        job_done(job.output + ": " + length + ", YM6 register dump, " + std::to_string(frames) + " frames at " +
+                 std::to_string(hz) + " Hz");
+    }
     if (s.plyr)
         session_close(s);
     return ok ? EXIT_DONE : EXIT_FAILED;

@@ -126,8 +126,9 @@ bool ym_dump_name(const std::string &path)
 }
 
 bool ym_dump_write(session_t &s, const std::string &input, const std::string &path, uint32_t length_ms,
-                   std::string &warning, std::string &reason)
+                   std::string &warning, std::string &reason, uint32_t &frames)
 {
+    frames = 0;
     const music_t &m = *s.plyr->cur_music;
     if (!(m.hwflags & VEXA_HW_YM)) {
         reason = "a YM dump holds YM-2149 music only (this track plays on " +
@@ -165,5 +166,6 @@ bool ym_dump_write(session_t &s, const std::string &input, const std::string &pa
         output_abort(f);
         return false;
     }
+    frames = p.passes;
     return true;
 }
