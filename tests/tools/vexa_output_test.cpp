@@ -120,6 +120,8 @@ TEST_F(VexaOutput, NamesFormatsAndOverwriting)
     } cases[] = {
         {"render tones.vexa --format flac -o x.wav", 2,
          "vexa render: --format flac disagrees with the output's name 'x.wav'"},
+        {"render tones.vexa --format wav -o x.ym", 2,
+         "vexa render: --format wav disagrees with the output's name 'x.ym' (a YM register dump)"},
         {"render tones.vexa tones.txt -o two.wav", 2,
          "vexa render: 'two.wav' names one sound file, but 2 files are given: name a folder (ending with /) for "
          "their outputs"},

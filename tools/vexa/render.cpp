@@ -98,6 +98,8 @@ std::string output_mistake()
         return "'" + opt.output + "': no sound format for this name (.wav, .flac, .ogg, or .ym for a register dump)";
     if (dump && opt.stems)
         return "--stems writes sound files: a YM register dump (.ym) holds the registers only";
+    if (dump && !opt.format.empty())
+        return "--format " + opt.format + " disagrees with the output's name '" + opt.output + "' (a YM register dump)";
     if (!opt.format.empty() && !dump && sound_format_of(own_extension()) != format)
         return "--format " + opt.format + " disagrees with the output's name '" + opt.output + "'";
     if (opt.files.size() > 1)
