@@ -84,7 +84,7 @@ std::vector<uint8_t> header(const plyr_t *p, const std::string &input, const dum
     put_be(out, 0, 2);   // additional data
     put_text(out, m.name ? m.name : "");
     put_text(out, m.composer && *m.composer ? m.composer : m.author ? m.author : "");
-    put_text(out, "dumped from " + base_name(input) + " by vexa");
+    put_text(out, "dumped from " + (input == "-" ? std::string("standard input") : base_name(input)) + " by vexa");
     return out;
 }
 
