@@ -71,8 +71,7 @@ bool prepare(decks_t &d, deck_t &k, const deck_request_t &r, std::string &reason
     k.length = known->second;
     if (d.stems && plyr_stems_enable(p, 1) == 0 && !session_start(k.session, started, reason))
         return false;   // stems are made for a track that starts after they are on
-    const std::string source = k.length.source;
-    if (source != "tag" && source != "default")
+    if (!song_length_is_players(k.length, p->cur_music, 1))
         plyr_track_length(p, k.length.ms);
     k.at = {r.at.file, started};
     k.tracks = count;

@@ -304,8 +304,7 @@ bool plan_length(session_t &s, uint64_t &total, uint64_t &fade, std::string &rea
         tagged = std::strcmp(l.source, "tag") == 0 || std::strcmp(l.source, "default") == 0;
         // The player counts a file's frames in passes of the machine's clock, not in the
         // file's nominal milliseconds.
-        file_once = std::strcmp(l.source, "loop") == 0 && s.plyr->cur_music->loop_passes && opt.loops <= 1 &&
-                    own_frames != PLYR_NO_END;
+        file_once = !tagged && song_length_is_players(l, s.plyr->cur_music, opt.loops) && own_frames != PLYR_NO_END;
         if (!tagged)
             plyr_track_length(s.plyr, uint32_t(std::min<uint64_t>(length_ms, UINT32_MAX - 1)));
     }

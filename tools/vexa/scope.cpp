@@ -102,8 +102,10 @@ bool track_length(session_t &s, uint32_t &ms, std::string &reason)
     if (!song_length_find(s, false, l, reason))
         return false;
     ms = song_length_with_loops(l, 1);
-    if (std::strcmp(l.source, "tag") != 0 && std::strcmp(l.source, "default") != 0)
+    if (!song_length_is_players(l, s.plyr->cur_music, 1))
         plyr_track_length(s.plyr, ms);
+    else if (s.plyr->track_frames != PLYR_NO_END)
+        ms = uint32_t(std::min<uint64_t>(plyr_frames_ms(s.rate, s.plyr->track_frames), UINT32_MAX));
     return true;
 }
 
