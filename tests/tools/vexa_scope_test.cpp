@@ -141,6 +141,10 @@ TEST_F(VexaScope, VideoLastsAsTheRender)
                                         q(path("v.mp4")));
     // To the millisecond the length is counted in: within a video frame.
     EXPECT_NEAR(double(std::stoull(count)), double(frames) * 60 / 44100, 1.0) << count;
+    // A picture past that end is refused in words that tell the two times apart.
+    r = run("scope " + q(tune) + " --at 0:40.95 -o late.png");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--at 0:40.950 is past the end (0:40.916)"), std::string::npos) << r.err;
 }
 
 // Stopped while ffmpeg writes, the video is neither there nor under its temporary name, and

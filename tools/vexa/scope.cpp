@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -159,7 +160,13 @@ bool make_scope(session_t &s, const job_t &job, scope_out_t &out, std::string &r
         return false;
     }
     if (opt.still && opt.at_ms >= length_ms) {
-        reason = "--at " + format_mss(opt.at_ms) + " is past the end (" + format_mss(length_ms) + ")";
+        // To the millisecond: in whole seconds both may read alike.
+        auto exact = [](uint32_t ms) {
+            char part[8];
+            std::snprintf(part, sizeof part, ".%03u", unsigned(ms % 1000));
+            return format_mss(ms) + part;
+        };
+        reason = "--at " + exact(opt.at_ms) + " is past the end (" + exact(length_ms) + ")";
         return false;
     }
     // The voices the track uses, from one play of it (a found length stays set).
