@@ -98,6 +98,9 @@ std::string output_mistake()
         return "'" + opt.output + "': no sound format for this name (.wav, .flac, .ogg, or .ym for a register dump)";
     if (dump && opt.stems)
         return "--stems writes sound files: a YM register dump (.ym) holds the registers only";
+    if (dump && (opt.loops_given || opt.fade_ms))
+        return std::string(opt.loops_given ? "--loops" : "--fade") +
+               ": a YM register dump holds one play of the track and its loop frame, not a sound to loop or fade";
     if (dump && !opt.format.empty())
         return "--format " + opt.format + " disagrees with the output's name '" + opt.output + "' (a YM register dump)";
     if (!opt.format.empty() && !dump && sound_format_of(own_extension()) != format)
