@@ -188,7 +188,7 @@ disk_t *load_lha(load_t &ld)
     uint8_t *member = lha_unpack(bytes, size, &member_size);
     VEXAfree(bytes);
     if (!member)
-        return load_fail(ld, "read data");
+        return load_fail(ld, "read data", "a damaged or truncated LHA archive");
     const bool ym = ym_is_data(member, member_size);
     disk_t *disk = ym ? ym_import(member, member_size, true) : load_member(ld, member, member_size);
     VEXAfree(member);

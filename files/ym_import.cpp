@@ -1,6 +1,8 @@
 // YM data: the tag decides the layout; every length the file gives is checked against the
 // bytes it holds before anything is read. The disk is one block: the record, the info, the
 // three texts and the replay's data.
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "files/internal/ym_parse.h"
@@ -43,6 +45,17 @@ int fail(const char *what)
 {
     VEXAerror_add("YM data : %s", what);
     return VEXAerror_say("YM file: %s", what);
+}
+
+// As fail, with the details formatted.
+[[gnu::format(printf, 1, 2)]] int failf(const char *fmt, ...)
+{
+    char what[VEXA_ERROR_LEN];
+    va_list list;
+    va_start(list, fmt);
+    std::vsnprintf(what, sizeof what, fmt, list);
+    va_end(list);
+    return fail(what);
 }
 
 // ---- headerless versions ----
@@ -107,10 +120,10 @@ int read_drums(input_t &in, ym_parse_t &p)
     p.drums = in.d + in.pos;
     for (uint32_t i = 0; i < p.info.drums; ++i) {
         if (!take(in, 4))
-            return VEXAerror_add("YM data : digidrum %u of %u cut off", i + 1, p.info.drums);
+            return failf("digidrum %u of %u cut off", i + 1, p.info.drums);
         const uint32_t len = be32(in.d + in.pos - 4);
         if (!take(in, len))
-            return VEXAerror_add("YM data : digidrum %u says %u bytes, the file holds %u", i + 1, len, in.n - in.pos);
+            return failf("digidrum %u says %u bytes, the file holds %u", i + 1, len, in.n - in.pos);
     }
     return 0;
 }
@@ -122,7 +135,7 @@ int read_frames(input_t &in, ym_parse_t &p)
     if (have < want && have >= 4 && std::memcmp(in.d + in.n - 4, "End!", 4) == 0)
         have -= 4;   // the end mark written early: no frame data
     if (have + uint64_t(SHORT_TOLERATED) < want)
-        return VEXAerror_add("YM data : the frames end after %u of %llu bytes", have, (unsigned long long)want);
+        return failf("the frames end after %u of %llu bytes", have, (unsigned long long)want);
     if (have < want)
         debugmsg("YM data : %llu bytes of frames missing, read as 0\n", (unsigned long long)(want - have));
     p.frames = in.d + in.pos;
@@ -153,8 +166,7 @@ int parse_header(input_t &in, ym_parse_t &p)
     if (p.info.clock == 0)
         p.info.clock = DEFAULT_CLOCK;
     if (!vexa_ym_clock_ok(p.info.clock))
-        return VEXAerror_add("YM data : master clock %u Hz is not from %u to %u Hz", p.info.clock, VEXA_YM_CLOCK_MIN,
-                             VEXA_YM_CLOCK_MAX);
+        return failf("master clock %u Hz is not from %u to %u Hz", p.info.clock, VEXA_YM_CLOCK_MIN, VEXA_YM_CLOCK_MAX);
     return 0;
 }
 
@@ -235,8 +247,7 @@ int plan(const ym_parse_t &p, layout_t &l)
     const uint64_t frames = uint64_t(p.info.frames) * YM_FRAME_BYTES;
     const uint64_t data = YM_HEAD_BYTES + frames + uint64_t(p.info.drums) * 8 + drums_bytes(p);
     if (data > DATA_MAX)
-        return VEXAerror_add("YM data : %u frames and %u digidrums take more than the machine's 8 MB", p.info.frames,
-                             p.info.drums);
+        return failf("%u frames and %u digidrums take more than the machine's 8 MB", p.info.frames, p.info.drums);
     l.info_at = 0;
     l.texts_at = (uint32_t(sizeof(ym_info_t)) + 7) & ~7u;
     l.data_at = l.texts_at + p.title.len + p.author.len + p.comment.len + 3;

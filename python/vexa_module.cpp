@@ -344,7 +344,7 @@ PYBIND11_MODULE(vexa, m)
     } catch (py::error_already_set &) {
         throw py::import_error("the vexa module needs NumPy (pip install numpy, or the python3-numpy package)");
     }
-    m.doc() = "Atari ST/STE and Amiga chip tunes (SNDH files, the library's containers, ICE-packed "
+    m.doc() = "Atari ST/STE and Amiga chip tunes (SNDH files, YM files, the library's containers, ICE-packed "
               "files) played by an emulated 68000, rendered to NumPy arrays of 16-bit stereo frames. "
               "Any number of players may be open at once; players render in parallel from Python threads.";
     auto &error = py::register_exception<vexa_error>(m, "Error", PyExc_RuntimeError);

@@ -1,7 +1,7 @@
 /* vexa.h: the music library for programs in C, C++ and other languages. Start here.
  *
- * The library plays Atari ST/STE and Amiga chip tunes (its own containers, SNDH files,
- * ICE-packed files of either kind) by emulating a 68000 with the machines' sound chips, and
+ * The library plays Atari ST/STE and Amiga chip tunes (its own containers, SNDH files, YM
+ * files, ICE-packed files of either kind) by emulating a 68000 with the machines' sound chips, and
  * hands out 16-bit interleaved stereo frames. A host opens a player on a file or on bytes in
  * memory, picks a track, and asks for frames:
  *

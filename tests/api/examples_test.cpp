@@ -80,7 +80,7 @@ TEST_F(Examples, TracksListsEveryTrack)
     std::string out;
     ASSERT_EQ(run(std::string(TRACKS_PATH) + " " + write_container(), out), 0) << out;
     EXPECT_EQ(out.rfind("Two Tunes (-): 2 track(s), default 1\n", 0), 0u) << out;
-    EXPECT_NE(out.find(" 1  One / ???  50 Hz  Paula   0:02.000 (tag)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" 1  One / ???  50 Hz  Paula   0:02.002 (tag)\n"), std::string::npos) << out;
     EXPECT_NE(out.find(" 2  Two / ???  50 Hz  YM   3:00.000 (default)\n"), std::string::npos) << out;
 }
 

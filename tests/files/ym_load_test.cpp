@@ -191,6 +191,35 @@ TEST_F(YmLoad, BadInputsAreRefused)
     }
 }
 
+// The sentence a person is shown names what is wrong with the YM data or its archive, not a
+// container's failure.
+TEST_F(YmLoad, BadInputsTellAPerson)
+{
+    const bytes longer = support_ym_bytes(one_voice(32));
+    const bytes lha = support_lha_stored(support_ym_bytes(one_voice(8)));
+    struct {
+        const char *what;
+        bytes file;
+        const char *sentence;
+    } cases[] = {
+        {"frames far short", cut(longer, 4 + 200), "YM file: the frames end after 312 of 512 bytes"},
+        {"clock out of range", with(longer, 22, {0, 0x07, 0xA1, 0x20}),
+         "YM file: master clock 500000 Hz is not from 1000000 to 2500000 Hz"},
+        {"an archive cut in its data", cut(lha, 40), "a damaged or truncated LHA archive"},
+        {"an archive cut in its header", bytes(lha.begin(), lha.begin() + 12), "a damaged or truncated LHA archive"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        VEXAerror_clear();
+        disk_t *d = load(c.file);
+        EXPECT_EQ(d, nullptr);
+        VEXAfree(d);
+        const char *said = VEXAerror_sentence();
+        EXPECT_STREQ(said ? said : "(none)", c.sentence);
+        fx::take_errors();
+    }
+}
+
 TEST_F(YmLoad, TolerableQuirksLoad)
 {
     support_ym_t y = one_voice(8);

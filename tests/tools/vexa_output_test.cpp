@@ -120,6 +120,14 @@ TEST_F(VexaOutput, NamesFormatsAndOverwriting)
     } cases[] = {
         {"render tones.vexa --format flac -o x.wav", 2,
          "vexa render: --format flac disagrees with the output's name 'x.wav'"},
+        {"render tones.vexa --format wav -o x.ym", 2,
+         "vexa render: --format wav disagrees with the output's name 'x.ym' (a YM register dump)"},
+        {"render tones.vexa --loops 2 -o x.ym", 2,
+         "vexa render: --loops: a YM register dump holds one play of the track and its loop frame, not a sound to "
+         "loop or fade"},
+        {"render tones.vexa --fade 2 -o x.ym", 2,
+         "vexa render: --fade: a YM register dump holds one play of the track and its loop frame, not a sound to "
+         "loop or fade"},
         {"render tones.vexa tones.txt -o two.wav", 2,
          "vexa render: 'two.wav' names one sound file, but 2 files are given: name a folder (ending with /) for "
          "their outputs"},

@@ -125,6 +125,28 @@ TEST_F(VexaScope, VideoAndPicture)
     }
 }
 
+// A video of a whole track lasts as its render does: a YM file's frames are passes of the
+// machine's clock, a little shorter than frames / rate.
+TEST_F(VexaScope, VideoLastsAsTheRender)
+{
+    const std::string tune = support_fixture("ym/ym5-Vixen_2.ym");
+    if (!vx::exists(tune) || !have_ffmpeg())
+        GTEST_SKIP() << "no YM fixtures or no ffmpeg";
+    ASSERT_EQ(run("render " + q(tune) + " -o v.wav").status, 0);
+    const uint64_t frames = vx::read_sound(path("v.wav")).frames();
+    run_result r = run("scope " + q(tune) + " --size 160x120 --fps 60 -o v.mp4");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string count = output_of("ffprobe -v error -count_frames -select_streams v -show_entries "
+                                        "stream=nb_read_frames -of csv=p=0 " +
+                                        q(path("v.mp4")));
+    // To the millisecond the length is counted in: within a video frame.
+    EXPECT_NEAR(double(std::stoull(count)), double(frames) * 60 / 44100, 1.0) << count;
+    // A picture past that end is refused in words that tell the two times apart.
+    r = run("scope " + q(tune) + " --at 0:40.95 -o late.png");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--at 0:40.950 is past the end (0:40.916)"), std::string::npos) << r.err;
+}
+
 // Stopped while ffmpeg writes, the video is neither there nor under its temporary name, and
 // ffmpeg does not make it again after.
 TEST_F(VexaScope, InterruptedVideoLeavesNoFile)

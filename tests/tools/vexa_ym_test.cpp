@@ -104,6 +104,7 @@ TEST_F(VexaYm, DumpReadsBackAsTheSameFrames)
     run_result r = run("render " + q(ym_fixture("ym5-Vixen_2.ym")) + " -o vixen.ym");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "vixen.ym: 0:40.9, YM6 register dump, 2048 frames at 50 Hz\n") << "its line, as for a sound file";
     const std::vector<uint8_t> a = frames_of(ym_fixture("ym5-Vixen_2.ym")), b = frames_of(path("vixen.ym"));
     ASSERT_FALSE(a.empty());
     ASSERT_EQ(a.size(), b.size());
@@ -112,6 +113,10 @@ TEST_F(VexaYm, DumpReadsBackAsTheSameFrames)
     EXPECT_NE(r.out.find("YM6!, 2048 frames at 50 Hz, clock 2000000 Hz"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("comment:  dumped from ym5-Vixen_2.ym by vexa"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Vixen"), std::string::npos);
+    // Read from standard input, the source is named for people.
+    ASSERT_EQ(run("render - --length 0:01 -o piped.ym < " + q(ym_fixture("ym5-Vixen_2.ym"))).status, 0);
+    r = run("info piped.ym");
+    EXPECT_NE(r.out.find("comment:  dumped from standard input by vexa"), std::string::npos) << r.out;
 
     r = run("render " + q(ym_fixture("ym6-sid-Androids.ym")) + " --length 0:10 -o sid.ym");
     ASSERT_EQ(r.status, 0) << r.err;

@@ -43,8 +43,8 @@ int main(int argc, char **argv)
     // Past a file size limit a write fails with EFBIG, reported for its output, instead of
     // the signal ending the process (and its outputs' processes) outright.
     std::signal(SIGXFSZ, SIG_IGN);
-    CLI::App app("Plays, renders and inspects chip-music files: music containers, SNDH files and "
-                 "ICE-packed files of either kind.",
+    CLI::App app("Plays, renders and inspects chip-music files: music containers, SNDH files, YM files "
+                 "and ICE-packed files of either kind.",
                  "vexa");
     app.set_version_flag("--version", "vexa " VEXA_VERSION);
     app.require_subcommand(1);

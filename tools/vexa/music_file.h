@@ -1,4 +1,4 @@
-// Music files as the tool reads them: containers, SNDH files and ICE-packed files of either kind.
+// Music files as the tool reads them: containers, SNDH files, YM files and ICE-packed files.
 #pragma once
 #include "files/vexafile.h"
 

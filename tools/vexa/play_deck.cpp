@@ -81,8 +81,7 @@ bool prepare(decks_t &d, deck_t &k, const deck_request_t &r, std::string &reason
             !scope_feed_scan(k.session, started, uint64_t(SCAN_SECONDS) * p->sampling_rate, k.used, k.loudness, reason))
             return false;
     }
-    const std::string source = k.length.source;
-    if (source != "tag" && source != "default")
+    if (!song_length_is_players(k.length, p->cur_music, 1))
         plyr_track_length(p, k.length.ms);
     k.at = {r.at.file, started};
     k.tracks = count;

@@ -98,6 +98,11 @@ std::string output_mistake()
         return "'" + opt.output + "': no sound format for this name (.wav, .flac, .ogg, or .ym for a register dump)";
     if (dump && opt.stems)
         return "--stems writes sound files: a YM register dump (.ym) holds the registers only";
+    if (dump && (opt.loops_given || opt.fade_ms))
+        return std::string(opt.loops_given ? "--loops" : "--fade") +
+               ": a YM register dump holds one play of the track and its loop frame, not a sound to loop or fade";
+    if (dump && !opt.format.empty())
+        return "--format " + opt.format + " disagrees with the output's name '" + opt.output + "' (a YM register dump)";
     if (!opt.format.empty() && !dump && sound_format_of(own_extension()) != format)
         return "--format " + opt.format + " disagrees with the output's name '" + opt.output + "'";
     if (opt.files.size() > 1)
@@ -288,7 +293,9 @@ bool plan_length(session_t &s, uint64_t &total, uint64_t &fade, std::string &rea
 {
     uint64_t length_ms = opt.length_ms;
     uint64_t fade_ms = opt.fade_ms;
-    bool tagged = false;   // the player's own length of the track holds
+    bool tagged = false;      // the player's own length of the track holds
+    bool file_once = false;   // the file's loop played once: its frames are the player's own
+    const uint64_t own_frames = s.plyr->track_frames;
     if (!length_ms) {
         song_length_t l;
         if (!song_length_find(s, opt.loops_given, l, reason))
@@ -300,11 +307,18 @@ bool plan_length(session_t &s, uint64_t &total, uint64_t &fade, std::string &rea
         if (looping)
             length_ms += fade_ms;
         tagged = std::strcmp(l.source, "tag") == 0 || std::strcmp(l.source, "default") == 0;
+        // The player counts a file's frames in passes of the machine's clock, not in the
+        // file's nominal milliseconds.
+        file_once = !tagged && song_length_is_players(l, s.plyr->cur_music, opt.loops) && own_frames != PLYR_NO_END;
         if (!tagged)
             plyr_track_length(s.plyr, uint32_t(std::min<uint64_t>(length_ms, UINT32_MAX - 1)));
     }
     // The frames the player counts for it: a tag in passes ends with its last pass.
-    total = tagged && s.plyr->track_frames != PLYR_NO_END ? s.plyr->track_frames : plyr_ms_frames(s.rate, length_ms);
+    if (file_once)
+        total = own_frames + fade_ms * s.rate / 1000;
+    else
+        total =
+            tagged && s.plyr->track_frames != PLYR_NO_END ? s.plyr->track_frames : plyr_ms_frames(s.rate, length_ms);
     fade = std::min(total, fade_ms * s.rate / 1000);
     return true;
 }
@@ -383,11 +397,20 @@ bool render_track(session_t &s, const job_t &job, sound_file_t &f, render_stems_
 int render_dump(session_t &s, const job_t &job, bool ok, std::string &reason)
 {
     std::string warning;
-    ok = ok && ym_dump_write(s, job.input, job.output, opt.length_ms, warning, reason);
+    uint32_t frames = 0;
+    ok = ok && ym_dump_write(s, job.input, job.output, opt.length_ms, warning, reason, frames);
     if (!warning.empty())
         job_warning(warning);
     if (!ok)
         job_failed(reason, true);
+    else if (!opt.quiet) {
+        const uint32_t hz = s.plyr->cur_music->replay_hz;
+        const uint64_t ms = uint64_t(frames) * 1000 / hz;
+        char length[32];
+        std::snprintf(length, sizeof length, "%s.%u", format_mss(ms).c_str(), unsigned(ms % 1000 / 100));
+        job_done(job.output + ": " + length + ", YM6 register dump, " + std::to_string(frames) + " frames at " +
+                 std::to_string(hz) + " Hz");
+    }
     if (s.plyr)
         session_close(s);
     return ok ? EXIT_DONE : EXIT_FAILED;

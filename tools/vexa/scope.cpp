@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -102,8 +103,10 @@ bool track_length(session_t &s, uint32_t &ms, std::string &reason)
     if (!song_length_find(s, false, l, reason))
         return false;
     ms = song_length_with_loops(l, 1);
-    if (std::strcmp(l.source, "tag") != 0 && std::strcmp(l.source, "default") != 0)
+    if (!song_length_is_players(l, s.plyr->cur_music, 1))
         plyr_track_length(s.plyr, ms);
+    else if (s.plyr->track_frames != PLYR_NO_END)
+        ms = uint32_t(std::min<uint64_t>(plyr_frames_ms(s.rate, s.plyr->track_frames), UINT32_MAX));
     return true;
 }
 
@@ -157,7 +160,13 @@ bool make_scope(session_t &s, const job_t &job, scope_out_t &out, std::string &r
         return false;
     }
     if (opt.still && opt.at_ms >= length_ms) {
-        reason = "--at " + format_mss(opt.at_ms) + " is past the end (" + format_mss(length_ms) + ")";
+        // To the millisecond: in whole seconds both may read alike.
+        auto exact = [](uint32_t ms) {
+            char part[8];
+            std::snprintf(part, sizeof part, ".%03u", unsigned(ms % 1000));
+            return format_mss(ms) + part;
+        };
+        reason = "--at " + exact(opt.at_ms) + " is past the end (" + exact(length_ms) + ")";
         return false;
     }
     // The voices the track uses, from one play of it (a found length stays set).

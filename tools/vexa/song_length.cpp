@@ -87,3 +87,10 @@ uint32_t song_length_with_loops(const song_length_t &l, uint32_t loops)
     uint64_t ms = uint64_t(l.found.loop_start_ms) + uint64_t(loops) * l.found.loop_ms;
     return uint32_t(ms < UINT32_MAX ? ms : UINT32_MAX - 1);
 }
+
+bool song_length_is_players(const song_length_t &l, const music_t *m, uint32_t loops)
+{
+    if (std::strcmp(l.source, "tag") == 0 || std::strcmp(l.source, "default") == 0)
+        return true;
+    return std::strcmp(l.source, "loop") == 0 && m->loop_passes && loops <= 1;
+}

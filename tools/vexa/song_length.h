@@ -28,3 +28,7 @@ void song_length_prefer_loop(song_length_t &l);
 // The length to play: a loop or repeat plays its looping part `loops` times, other
 // lengths are what they are.
 uint32_t song_length_with_loops(const song_length_t &l, uint32_t loops);
+// Whether `l` played `loops` times is the length the player gives the track itself (a tag,
+// the default, or a file's own loop played once): then the player's frame count holds, which
+// for a length in replay passes is not `l.ms` (passes run on the machine's clock).
+bool song_length_is_players(const song_length_t &l, const music_t *m, uint32_t loops);

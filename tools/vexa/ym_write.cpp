@@ -83,7 +83,7 @@ std::vector<uint8_t> header(const plyr_t *p, const std::string &input, const dum
     put_be(out, 0, 2);   // additional data
     put_text(out, m.name ? m.name : "");
     put_text(out, m.composer && *m.composer ? m.composer : m.author ? m.author : "");
-    put_text(out, "dumped from " + base_name(input) + " by vexa");
+    put_text(out, "dumped from " + (input == "-" ? std::string("standard input") : base_name(input)) + " by vexa");
     return out;
 }
 
@@ -131,8 +131,9 @@ bool ym_dump_name(const std::string &path)
 }
 
 bool ym_dump_write(session_t &s, const std::string &input, const std::string &path, uint32_t length_ms,
-                   std::string &warning, std::string &reason)
+                   std::string &warning, std::string &reason, uint32_t &frames)
 {
+    frames = 0;
     const music_t &m = *s.plyr->cur_music;
     if (!(m.hwflags & VEXA_HW_YM)) {
         reason = "a YM dump holds YM-2149 music only (this track plays on " +
@@ -174,5 +175,6 @@ bool ym_dump_write(session_t &s, const std::string &input, const std::string &pa
         output_abort(f);
         return false;
     }
+    frames = p.passes;
     return true;
 }

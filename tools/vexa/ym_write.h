@@ -11,7 +11,8 @@ bool ym_dump_name(const std::string &path);
 
 // Dumps the session's current track to `path`: for `length_ms` (0: its own length, and the
 // song end found gives the loop frame), with the music's clock, rate and names and a comment
-// naming `input`. `warning` tells of passes whose register writes a dump cannot hold. False
-// with `reason` when the track or the file fails.
+// naming `input`. `warning` tells of passes whose register writes a dump cannot hold;
+// `frames` is the number of frames written. False with `reason` when the track or the file
+// fails.
 bool ym_dump_write(session_t &s, const std::string &input, const std::string &path, uint32_t length_ms,
-                   std::string &warning, std::string &reason);
+                   std::string &warning, std::string &reason, uint32_t &frames);
