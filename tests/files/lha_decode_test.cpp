@@ -232,18 +232,18 @@ TEST_F(LhaDecode, DamagedFixturesGiveErrors)
         GTEST_SKIP() << "fixtures absent";
     const stream_t s = fixture_stream(file);
     ASSERT_EQ(decode_errors("-lh5-", s.packed, s.size), "");
-    // Cut at every 97th byte (and in the first block's trees byte by byte): the codes run
-    // out before the member is whole.
-    for (size_t keep = 0; keep + 2 < s.packed.size(); keep += keep < 64 ? 1 : 97) {
+    // Cut at every byte (but the last two, which may hold only the last codes' padding):
+    // the codes run out before the member is whole.
+    for (size_t keep = 0; keep + 2 < s.packed.size(); ++keep) {
         SCOPED_TRACE("cut to " + std::to_string(keep) + " bytes");
         const std::string why = decode_errors("-lh5-", bytes(s.packed.begin(), s.packed.begin() + long(keep)), s.size);
         EXPECT_NE(why.find("truncated data"), std::string::npos) << why;
     }
-    // A byte flipped anywhere (the trees' bytes one by one, then every 89th): refused by the
-    // decoder or by the CRC. The first block's code count comes first and is passed over:
-    // this member ends inside that block, so a larger count changes nothing.
+    // Each byte flipped in turn: refused by the decoder or by the CRC. The first block's
+    // code count comes first and is passed over: this member ends inside that block, so a
+    // larger count changes nothing.
     const size_t head = size_t(file[0]) + 2;
-    for (size_t at = head + 2; at < head + s.packed.size(); at += at < head + 64 ? 1 : 89) {
+    for (size_t at = head + 2; at < head + s.packed.size(); ++at) {
         SCOPED_TRACE("byte " + std::to_string(at) + " flipped");
         bytes bad = file;
         bad[at] ^= 0xFF;
