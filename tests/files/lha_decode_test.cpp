@@ -100,12 +100,11 @@ TEST_F(LhaDecode, FixturesGiveLiblhasasBytes)
     }
 }
 
-// "ababa", then a copy of 4 from 5 back and a copy of 4 from 1 back: one block whose trees
+// A block of "ababa", then a copy of 4 from 5 back and a copy of 4 from 1 back: one block whose trees
 // are given by lengths (the length tree with its zero gap, runs of zeros in the literal
 // tree, a distance tree of two classes), in the method's distance-count width.
-bytes two_letters(int classes_bits)
+bit_writer &put_two_letters(bit_writer &w, int classes_bits)
 {
-    bit_writer w;
     w.put(7, 16);   // codes in the block
     // The length tree: symbols 2, 3, 4 of lengths 1, 2, 2 ('0', '10', '11').
     w.put(5, 5).put(0, 3).put(0, 3).put(1, 3).put(0, 2).put(2, 3).put(2, 3);
@@ -121,16 +120,39 @@ bytes two_letters(int classes_bits)
     w.put(0b10, 2).put(0b11, 2).put(0b10, 2).put(0b11, 2).put(0b10, 2);
     w.put(0b0, 1).put(0b1, 1).put(0, 2);   // copy 4 from 4 + 0 + 1 back
     w.put(0b0, 1).put(0b0, 1);             // copy 4 from 1 back
-    return w.done();
+    return w;
 }
 
-// Blocks of one-symbol trees, which cost no bits per code: `count` times the byte.
+// A block of one-symbol trees, which cost no bits per code: `count` times the byte.
+bit_writer &put_one_letter(bit_writer &w, int classes_bits, uint32_t count, uint32_t letter)
+{
+    return w.put(count, 16).put(0, 5).put(0, 5).put(0, 9).put(letter, 9).put(0, classes_bits).put(0, classes_bits);
+}
+
+bytes two_letters(int classes_bits)
+{
+    bit_writer w;
+    return put_two_letters(w, classes_bits).done();
+}
+
 bytes one_letter(int classes_bits, uint32_t count, uint32_t letter)
 {
     bit_writer w;
-    w.put(count, 16).put(0, 5).put(0, 5).put(0, 9).put(letter, 9).put(0, classes_bits).put(0, classes_bits);
-    return w.done();
+    return put_one_letter(w, classes_bits, count, letter).done();
 }
+
+// Three blocks back to back (each starts on the bit where the one before ends): one-symbol
+// trees, trees from lengths whose copies reach into the first block's bytes, one-symbol
+// trees again.
+bytes three_blocks(int classes_bits)
+{
+    bit_writer w;
+    put_one_letter(w, classes_bits, 3, 'z');
+    put_two_letters(w, classes_bits);
+    return put_one_letter(w, classes_bits, 2, 'q').done();
+}
+
+bytes as_bytes(const std::string &s) { return bytes(s.begin(), s.end()); }
 
 TEST_F(LhaDecode, WrittenStreamsGiveLiblhasasBytes)
 {
@@ -145,9 +167,10 @@ TEST_F(LhaDecode, WrittenStreamsGiveLiblhasasBytes)
             bytes packed;
             bytes member;
         } cases[] = {
-            {"trees from lengths", two_letters(m.classes_bits), bytes(letters.begin(), letters.end())},
+            {"trees from lengths", two_letters(m.classes_bits), as_bytes(letters)},
             {"one-symbol trees", one_letter(m.classes_bits, 300, 'z'), bytes(300, 'z')},
             {"a member ending inside a block", one_letter(m.classes_bits, 65535, 'q'), bytes(1000, 'q')},
+            {"three blocks", three_blocks(m.classes_bits), as_bytes("zzz" + letters + "qq")},
         };
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(m.method) + ": " + c.what);
@@ -158,7 +181,7 @@ TEST_F(LhaDecode, WrittenStreamsGiveLiblhasasBytes)
             EXPECT_TRUE(unpack(archive, false) == c.member);
         }
     }
-    const bytes stored = support_lha_stored(bytes(letters.begin(), letters.end()));
+    const bytes stored = support_lha_stored(as_bytes(letters));
     EXPECT_TRUE(unpack(stored, true) == unpack(stored, false));
     EXPECT_EQ(lha_crc16(reinterpret_cast<const uint8_t *>(letters.data()), letters.size()),
               support_crc16(reinterpret_cast<const uint8_t *>(letters.data()), letters.size()));
