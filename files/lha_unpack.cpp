@@ -1,11 +1,13 @@
 // LHA level-0 headers read by hand (all fields little-endian), the packed stream handed to
-// liblhasa's decoder for the method the header names.
+// liblhasa's decoder for the method the header names, or to the library's own.
 #include "files/lha.h"
 
+#include "files/internal/lha_decode.h"
 #include "files/vexa_msg.h"
 
-// The decoders come from liblhasa; a build without it (WebAssembly, where Debian has no
-// liblhasa) recognises archives and says it cannot unpack them.
+// The native build decodes with liblhasa; a build without it (WebAssembly, where Debian has
+// no liblhasa) decodes with the library's own decoder, which the native tests hold to
+// liblhasa's output.
 #if __has_include(<lha_decoder.h>)
 #include <lha_decoder.h>
 #define VEXA_HAVE_LHASA 1
@@ -81,6 +83,17 @@ int read_head(const uint8_t *d, int32_t n, lha_head_t &head)
     return 0;
 }
 
+// Unpacks head.size bytes into out with the library's decoder: 0, or -1 after a message.
+int decode_own(const uint8_t *d, const lha_head_t &head, uint8_t *out)
+{
+    if (lha_decode(head.method, d + head.stream_at, head.packed, out, head.size) < 0)
+        return -1;
+    const uint16_t crc = lha_crc16(out, head.size);
+    if (crc != head.crc)
+        return VEXAerror_add("LHA archive : damaged data (CRC %04X, the header says %04X)", crc, head.crc);
+    return 0;
+}
+
 #ifdef VEXA_HAVE_LHASA
 struct source_t {
     const uint8_t *at;
@@ -123,21 +136,12 @@ int decode(const uint8_t *d, const lha_head_t &head, uint8_t *out)
     return 0;
 }
 #else
-int decode(const uint8_t *, const lha_head_t &head, uint8_t *)
-{
-    VEXAerror_add("LHA archive : no %s decoder in this build (liblhasa)", head.method);
-    return VEXAerror_say("an LHA-packed file, which this build cannot unpack: unpack it first (lha x FILE)");
-}
+int decode(const uint8_t *d, const lha_head_t &head, uint8_t *out) { return decode_own(d, head, out); }
 #endif
 
-}   // namespace
+using decoder_t = int (*)(const uint8_t *, const lha_head_t &, uint8_t *);
 
-bool lha_is_archive(const uint8_t *d, int32_t n)
-{
-    return n >= LHA_ID_BYTES && d[0] != 0 && d[2] == '-' && d[3] == 'l' && d[6] == '-';
-}
-
-uint8_t *lha_unpack(const uint8_t *d, int32_t n, int32_t *size)
+uint8_t *unpack_with(decoder_t decoder, const uint8_t *d, int32_t n, int32_t *size)
 {
     *size = 0;
     lha_head_t head;
@@ -149,12 +153,23 @@ uint8_t *lha_unpack(const uint8_t *d, int32_t n, int32_t *size)
         VEXAerror_add("LHA archive : out of memory (%u bytes)", head.size);
         return nullptr;
     }
-    if (decode(d, head, out) < 0) {
+    if (decoder(d, head, out) < 0) {
         VEXAfree(out);
         return nullptr;
     }
     *size = int32_t(head.size);
     return out;
 }
+
+}   // namespace
+
+bool lha_is_archive(const uint8_t *d, int32_t n)
+{
+    return n >= LHA_ID_BYTES && d[0] != 0 && d[2] == '-' && d[3] == 'l' && d[6] == '-';
+}
+
+uint8_t *lha_unpack(const uint8_t *d, int32_t n, int32_t *size) { return unpack_with(decode, d, n, size); }
+
+uint8_t *lha_unpack_own(const uint8_t *d, int32_t n, int32_t *size) { return unpack_with(decode_own, d, n, size); }
 
 }   // namespace vexa

@@ -1,7 +1,10 @@
 // The YM loader from memory: any bytes, as LHA archives and YM data (the file layer tells
-// them by content). A load either gives a disk whose every pointer stays inside its block and
-// whose replay data holds together (frames, slots, drum table inside the data; every drum a
-// slot starts in the table), or fails with the loader's own message on top of the error stack.
+// them by content), and the library's own LHA decoder on the same bytes (the native loader
+// uses liblhasa, the web build that one). A load either gives a disk whose every pointer
+// stays inside its block and whose replay data holds together (frames, slots, drum table
+// inside the data; every drum a slot starts in the table), or fails with the loader's own
+// message on top of the error stack.
+#include "files/lha.h"
 #include "files/vexa_msg.h"
 #include "files/vexafile.h"
 #include "files/ym.h"
@@ -52,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size > 0x7FFFFFFF)
         return 0;
     fuzz_begin_input();
+    int32_t own_size = 0;
+    VEXAfree(lha_unpack_own(data, int32_t(size), &own_size));
     disk_t *disk = VEXAfile_load_memory(data, int32_t(size));
     if (!disk) {
         FUZZ_CHECK(fuzz_newest_error_starts("VEXAfile_load("), "a failed load says why");

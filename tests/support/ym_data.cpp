@@ -78,26 +78,33 @@ uint16_t support_crc16(const uint8_t *data, size_t n)
 
 std::vector<uint8_t> support_lha_stored(const std::vector<uint8_t> &member, const std::string &name)
 {
+    return support_lha_archive("-lh0-", member, uint32_t(member.size()), support_crc16(member.data(), member.size()),
+                               name);
+}
+
+std::vector<uint8_t> support_lha_archive(const std::string &method, const std::vector<uint8_t> &packed, uint32_t size,
+                                         uint16_t crc, const std::string &name)
+{
     std::vector<uint8_t> h;
-    put_text(h, "-lh0-", false);
-    put_le(h, uint32_t(member.size()), 4);   // packed size
-    put_le(h, uint32_t(member.size()), 4);   // original size
+    put_text(h, method, false);
+    put_le(h, uint32_t(packed.size()), 4);   // packed size
+    put_le(h, size, 4);                      // original size
     put_le(h, 0x5A2B3C4D, 4);                // DOS time and date
     h.push_back(0x20);                       // attribute
     h.push_back(0);                          // level
     h.push_back(uint8_t(name.size()));
     put_text(h, name, false);
-    put_le(h, support_crc16(member.data(), member.size()), 2);
+    put_le(h, crc, 2);
     uint8_t sum = 0;
     for (uint8_t b : h)
         sum = uint8_t(sum + b);
     std::vector<uint8_t> out;
-    out.reserve(h.size() + member.size() + 3);
+    out.reserve(h.size() + packed.size() + 3);
     out.push_back(uint8_t(h.size()));
     out.push_back(sum);
     for (uint8_t b : h)
         out.push_back(b);
-    for (uint8_t b : member)
+    for (uint8_t b : packed)
         out.push_back(b);
     out.push_back(0);   // the archive's end
     return out;

@@ -28,6 +28,10 @@ std::vector<uint8_t> support_ym3_bytes(const std::vector<ym_regs_t> &frames, con
 
 // An LHA level-0 archive of one member stored as it is (method "-lh0-"), with its CRC.
 std::vector<uint8_t> support_lha_stored(const std::vector<uint8_t> &member, const std::string &name = "TUNE.YM");
+// An LHA level-0 archive of one member from its packed bytes, the method ("-lh5-") and the
+// unpacked member's size and CRC-16.
+std::vector<uint8_t> support_lha_archive(const std::string &method, const std::vector<uint8_t> &packed, uint32_t size,
+                                         uint16_t crc, const std::string &name = "TUNE.YM");
 
 // The archives' CRC-16 (reflected polynomial 0xA001, from 0).
 uint16_t support_crc16(const uint8_t *data, size_t n);

@@ -1,11 +1,11 @@
 // The web player in a real browser: the page served from 127.0.0.1 in headless Chromium
-// opens SNDH fixtures through its file input and plays them through its worklet, and the
-// test checks what it hears against the native library (the `vexa` tool's render), the
-// scopes, seeking, track changes and a corrupt file.
+// opens SNDH fixtures and an LHA-packed YM file through its file input and plays them
+// through its worklet, and the test checks what it hears against the native library (the
+// `vexa` tool's render), the scopes, seeking, track changes and a corrupt file.
 //   node player_test.mjs --web build/web --vexa build/release/tools/vexa --fixtures ../shared/fixtures
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
@@ -19,6 +19,7 @@ const { values: opt } = parseArgs({
 });
 const BLA = join(opt.fixtures, 'sndh/Bla.sndh');
 const ONE_TUNE = join(opt.fixtures, 'sndh-archive/Tao__Body_Language_UCM_16.sndh');   // plain, no "##"
+const YM_LHA = join(opt.fixtures, 'ym/ym5-Vixen_2.ym');   // -lh5-: the page's own decoder, liblhasa natively
 const scratch = mkdtempSync(join(tmpdir(), 'talvik-web-'));
 
 // The native library's frames (16-bit interleaved stereo) of `seconds` of a track.
@@ -243,6 +244,20 @@ test('the web player in headless Chromium', { timeout: 150000 }, async (t) => {
     t.diagnostic(`the page says: ${text}`);
     assert.doesNotMatch(text, /undefined|null|\[object/);
     assert.equal(await page.$eval('#track-rows', (tb) => tb.rows.length), 2, 'the file playing stays');
+  });
+
+  await t.test('an LHA-packed YM file opens and plays, as the native render', async (t) => {
+    if (!existsSync(YM_LHA)) {
+      t.skip('no YM fixtures');
+      return;
+    }
+    await captureNext(page, rate);
+    await openFixture(page, YM_LHA);
+    await waitFor(page, () => document.getElementById('title').textContent === 'Vixen');
+    const got = await waitCaptured(page);
+    const want = nativeRender(YM_LHA, rate, 1);
+    assert.ok(want.some((v) => v !== 0), 'the YM file sounds in its first second');
+    assertSameFrames(got, want, 'ym5-Vixen_2.ym');
   });
 
   await t.test('no exception and no error on the console', () => {
