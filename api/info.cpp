@@ -1,7 +1,6 @@
 // What the file says about itself and its tracks, as the loaded disk holds it.
 #include "api/api_internal.h"
 
-#include "player/internal/plyr_internal.h"
 #include "player/plyr_song.h"
 
 using namespace vexa;
@@ -10,24 +9,13 @@ using namespace vexa_impl;
 
 namespace {
 
-// A tag's length as the player plays it: a length in replay calls ends with the last one, on
-// the machine's clock, which is not the file's nominal time (50 PAL frames last 0.999 s).
-uint32_t tag_ms(const vexa_player *v, const music_t &m)
-{
-    pass_geometry_t g;
-    const uint32_t rate = v->plyr->sampling_rate;
-    if (!m.in_passes || pass_geometry(&m, rate, &g) != PASS_FITS)
-        return uint32_t(m.time_ms);
-    return uint32_t(plyr_frames_ms(rate, pass_span_frames(&m, g, m.frames)));
-}
-
 // The length a track plays for: a song end found for it, its tag, else the default.
 void fill_length(const vexa_player *v, int track, vexa_track_info *info)
 {
     const music_t &m = v->plyr->disk->musics[track - 1];
     const api_found_t &f = v->found[track - 1];
     if (m.frames) {
-        info->length_ms = tag_ms(v, m);
+        info->length_ms = uint32_t(plyr_tag_ms(&m, v->plyr->sampling_rate));
         info->length_source = VEXA_LENGTH_TAGGED;
     } else if (f.length_ms) {
         info->length_ms = f.length_ms;

@@ -4,6 +4,8 @@
 // skipping their rendering would leave them elsewhere than playing would.
 #include "player/plyr_song.h"
 
+#include "player/internal/plyr_internal.h"
+
 #include "files/vexa_msg.h"
 
 using namespace vexa;
@@ -43,6 +45,16 @@ uint64_t plyr_frames_ms(uint32_t rate, uint64_t frames)
     const uint64_t whole = saturating_mul(frames / rate, 1000u);
     const uint64_t part = (frames % rate) * 1000u / rate;
     return whole > PLYR_NO_END - part ? PLYR_NO_END : whole + part;
+}
+
+uint64_t plyr_tag_ms(const music_t *m, uint32_t rate)
+{
+    pass_geometry_t g;
+    if (!m || !m->frames)
+        return 0;
+    if (!m->in_passes || pass_geometry(m, rate, &g) != PASS_FITS)
+        return m->time_ms;
+    return plyr_frames_ms(rate, pass_span_frames(m, g, m->frames));
 }
 
 int plyr_track_length(plyr_t *plyr, uint64_t ms)

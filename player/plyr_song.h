@@ -45,6 +45,11 @@ int plyr_unload_disk(plyr_t *plyr);
 uint64_t plyr_ms_frames(uint32_t rate, uint64_t ms);
 uint64_t plyr_frames_ms(uint32_t rate, uint64_t frames);
 
+// The length a music's own tag gives, as the player plays it at `rate` Hz: a length in replay
+// calls ends with the last one on the machine's clock (50 PAL frames last 0.999 s), a length
+// in time is that time. In ms, rounded down; 0 when the music has no tag.
+uint64_t plyr_tag_ms(const music_t *m, uint32_t rate);
+
 // Sets the current track's length: it ends (PLYR_END) with the frame before `ms` (a play
 // already past that ends where it is); PLYR_NO_END plays it without end. 0, or -1 without
 // a track.

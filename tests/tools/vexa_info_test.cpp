@@ -30,7 +30,7 @@ TEST_F(VexaInfo, ContainerFromPack)
               "\"hardware\":[\"ym\",\"ste\"],\"features\":null,\"length\":\"1:15\",\"length_ms\":75000,"
               "\"length_source\":\"tag\"},"
               "{\"track\":2,\"name\":\"Caf\xc3\xa9\\u001b[2J\",\"author\":\"Somebody\",\"composer\":\"Someone Else\","
-              "\"rate\":100,\"hardware\":[\"paula\"],\"features\":null,\"length\":\"0:05\",\"length_ms\":5000,"
+              "\"rate\":100,\"hardware\":[\"paula\"],\"features\":null,\"length\":\"0:04\",\"length_ms\":4998,"
               "\"length_source\":\"tag\"},"
               "{\"track\":3,\"name\":\"Endless\",\"author\":\"Somebody\",\"composer\":\"Someone Else\",\"rate\":50,"
               "\"hardware\":[\"ym\"],\"features\":null,\"length\":\"3:00\",\"length_ms\":180000,"

@@ -17,6 +17,7 @@
 #include "tools/vexa/tune_check.h"
 #include "tools/vexa/ym_info.h"
 
+#include "chips/chip.h"
 #include "files/vexa_msg.h"
 
 #include <cstdio>
@@ -88,8 +89,8 @@ bool find_lengths(const disk_t &d, std::vector<song_length_t> &out, std::string 
         song_length_t &l = out[size_t(i)];
         if (song_length_from_file(m, l))   // a YM file's loop: known without playing
             continue;
-        if (m.frames) {
-            l.ms = m.time_ms, l.source = "tag";
+        if (m.frames) {   // as the player plays it at the usual rate
+            l.ms = plyr_tag_ms(&m, CHIP_RATE_DEFAULT), l.source = "tag";
             continue;
         }
         if (!default_ms && !configured_default_ms(default_ms, reason))

@@ -54,7 +54,7 @@ bool song_length_find(session_t &s, bool search_always, song_length_t &out, std:
     if (song_length_from_file(*m, out))
         return true;
     if (m->frames && !search_always) {
-        out.ms = m->time_ms, out.source = "tag";
+        out.ms = plyr_tag_ms(m, p->sampling_rate), out.source = "tag";
         return true;
     }
     VEXAerror_clear();
@@ -64,7 +64,7 @@ bool song_length_find(session_t &s, bool search_always, song_length_t &out, std:
     }
     out.searched = true;
     if (m->frames)
-        out.ms = m->time_ms, out.source = "tag";
+        out.ms = plyr_tag_ms(m, p->sampling_rate), out.source = "tag";
     else if (out.found.method != PLYR_SONG_END_NONE)
         out.ms = out.found.length_ms, out.source = source_of(out.found.method);
     else
