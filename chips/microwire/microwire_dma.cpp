@@ -293,13 +293,19 @@ void mw_dma_run_to(int64_t t, const uint8_t *memory)
         const int64_t frames = (t - d.next + MW_CPU_HZ - 1) / MW_CPU_HZ;
         skip_silent(d, int(frames < MIX_BUFFER_FRAMES - d.done ? d.done + frames : MIX_BUFFER_FRAMES));
     }
-    while (d.next < t) {
-        // A run longer than any pass (a long init routine on the timed machine): no mix
-        // takes these frames, but the DMA must go on, its frame ends counted.
-        if (d.done == MIX_BUFFER_FRAMES)
+    // A run longer than any pass (a long init routine on the timed machine): no mix takes
+    // these frames, but the DMA must go on, its frame ends counted; the buffer starts again
+    // whenever it is full, before each of the steps that fill it.
+    auto room = [&d] {
+        if (d.done >= MIX_BUFFER_FRAMES)
             d.done = 0;
+    };
+    while (d.next < t) {
+        room();
         render_steady(mw, ram, (t - d.next + MW_CPU_HZ - 1) / MW_CPU_HZ);
+        room();
         render_looping(mw, ram, (t - d.next + MW_CPU_HZ - 1) / MW_CPU_HZ);
+        room();
         if (d.next < t)
             render_one(mw, ram);
     }

@@ -405,4 +405,25 @@ TEST_F(DmaTime, HandlerSamplesHeardAtTheirTime)
     EXPECT_LT(tone_share(heard, 200, OUT), 0.05) << "no pass-rate steps";
 }
 
+// A run longer than any pass (a long init routine on the timed machine) plays on without
+// leaving the DMA's frame buffer: the chip's other settings are untouched after it, whether
+// the frames come in long steady stretches or from a frame that loops within each of them.
+TEST_F(DmaTime, ARunLongerThanAnyPassStaysInItsBuffer)
+{
+    const struct {
+        const char *what;
+        uint32_t start, end;
+    } frames[] = {{"a long frame", 0x10000, 0x70000}, {"a frame of two bytes", 0x10000, 0x10002}};
+    for (const auto &f : frames) {
+        SCOPED_TRACE(f.what);
+        SetUp();
+        play(f.start, f.end, MONO);
+        // Three buffers' worth of output frames in one run, read back at its end.
+        const uint32_t cycle = uint32_t(3ull * MIX_BUFFER_FRAMES * CPU_HZ / 44100);
+        counter(cycle);
+        EXPECT_EQ(mw_sampling_rate(0), 44100u);
+        KORVA_ioplug_unplug_all();
+    }
+}
+
 }   // namespace
