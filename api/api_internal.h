@@ -81,6 +81,10 @@ void api_apply_mutes(const vexa_player *v);
 // stem's samples of them: their count (0 at the end), or -1 after api_fail. The machine is
 // bound by the caller.
 int api_next_frames(vexa_player *v, uint32_t *mix, int16_t *const *stems, int want);
+// Up to `frames` frames into `out` (interleaved stereo, or null) and, with `stems`, each
+// stem's samples: the count (short at the end of the track), or -1 after api_fail when none
+// came. The machine is bound by the caller.
+int64_t api_render(vexa_player *v, int16_t *out, int16_t *const *stems, int64_t frames);
 // The current track from its start again, then forward to frame `at`: 0, or -1 after
 // api_fail. The machine is bound by the caller.
 int api_replay_to(vexa_player *v, uint64_t at);

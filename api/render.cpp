@@ -79,6 +79,30 @@ int forward_to(vexa_player *v, uint64_t target, const char *failure)
 
 }   // namespace
 
+int64_t vexa_impl::api_render(vexa_player *v, int16_t *out, int16_t *const *stems, int64_t frames)
+{
+    uint32_t mix[CHUNK_FRAMES];
+    int16_t *to[VEXA_STEMS];
+    int64_t done = 0;
+    while (done < frames) {
+        const int want = int(std::min<int64_t>(CHUNK_FRAMES, frames - done));
+        for (int s = 0; stems && s < VEXA_STEMS; ++s)
+            to[s] = stems[s] ? stems[s] + done : nullptr;
+        const int k = api_next_frames(v, mix, stems ? to : nullptr, want);
+        if (k < 0)
+            return done > 0 ? done : -1;
+        // A mix frame: the left sample in the low 16 bits, the right one in the high.
+        for (int i = 0; out && i < k; ++i) {
+            out[2 * (done + i)] = int16_t(uint16_t(mix[i]));
+            out[2 * (done + i) + 1] = int16_t(uint16_t(mix[i] >> 16));
+        }
+        done += k;
+        if (k < want)
+            break;   // the end of the track
+    }
+    return done;
+}
+
 int vexa_impl::api_replay_to(vexa_player *v, uint64_t at)
 {
     if (api_start_track(v, v->track) != 0)
@@ -149,22 +173,7 @@ int64_t vexa_render(vexa_player *v, int16_t *out, int64_t frames)
     if (frames < 0 || (!out && frames > 0))
         return api_fail(v, "vexa_render: %s", frames < 0 ? "negative frame count" : "no buffer");
     machine_scope_t on(v);
-    uint32_t mix[CHUNK_FRAMES];
-    int64_t done = 0;
-    while (done < frames) {
-        const int want = int(std::min<int64_t>(CHUNK_FRAMES, frames - done));
-        const int k = api_next_frames(v, mix, nullptr, want);
-        if (k < 0)
-            return done > 0 ? done : -1;
-        // A mix frame: the left sample in the low 16 bits, the right one in the high.
-        for (int i = 0; i < k; ++i, ++done) {
-            out[2 * done] = int16_t(uint16_t(mix[i]));
-            out[2 * done + 1] = int16_t(uint16_t(mix[i] >> 16));
-        }
-        if (k < want)
-            break;   // the end of the track
-    }
-    return done;
+    return api_render(v, out, nullptr, frames);
 }
 
 int vexa_seek(vexa_player *v, uint64_t ms)

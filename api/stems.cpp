@@ -17,8 +17,6 @@ static_assert(int(VEXA_STEMS) == PLYR_STEMS && int(VEXA_STEM_DMA_LEFT) == PLYR_S
                   int(VEXA_STEM_PAULA_0) == PLYR_STEM_PAULA_0,
               "the interface's stems are the player's");
 
-constexpr int CHUNK_FRAMES = 4096;   // mix frames per call of the player
-
 // Stems on, exact from where the player is: a track that started without them plays again
 // from its start to there (its repeats counted again on the way). The machine is bound.
 int stems_on(vexa_player *v)
@@ -45,26 +43,7 @@ int64_t vexa_render_stems(vexa_player *v, int16_t *out, int16_t *const stems[VEX
     machine_scope_t on(v);
     if (stems_on(v) != 0)
         return -1;
-    uint32_t mix[CHUNK_FRAMES];
-    int16_t *to[VEXA_STEMS];
-    int64_t done = 0;
-    while (done < frames) {
-        const int want = int(std::min<int64_t>(CHUNK_FRAMES, frames - done));
-        for (int s = 0; s < VEXA_STEMS; ++s)
-            to[s] = stems[s] ? stems[s] + done : nullptr;
-        const int k = api_next_frames(v, mix, to, want);
-        if (k < 0)
-            return done > 0 ? done : -1;
-        // A mix frame: the left sample in the low 16 bits, the right one in the high.
-        for (int i = 0; out && i < k; ++i) {
-            out[2 * (done + i)] = int16_t(uint16_t(mix[i]));
-            out[2 * (done + i) + 1] = int16_t(uint16_t(mix[i] >> 16));
-        }
-        done += k;
-        if (k < want)
-            break;   // the end of the track
-    }
-    return done;
+    return api_render(v, out, stems, frames);
 }
 
 int vexa_set_stems(vexa_player *v, int on)
