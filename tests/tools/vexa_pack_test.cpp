@@ -74,6 +74,8 @@ TEST_F(VexaPack, Failures)
     spill(path("bad_number.txt"), "[music]\nrate = fast\ndata = good.bin\n");
     spill(path("no_data.txt"), "[music]\ndata = missing.bin\n");
     spill(path("ok.txt"), "[music]\ndata = good.bin\n");
+    spill(path("tune.ym"), std::string("YM6!LeOnArD!") + std::string(40, '\0'));
+    spill(path("ym.txt"), "[music]\ndata = tune.ym\n");
     struct {
         std::string args;
         std::string err;   // expected in stderr
@@ -85,6 +87,7 @@ TEST_F(VexaPack, Failures)
         {"pack /dev/zero -o o", "File too large"},
         {"pack ok.txt -o nowhere/o", "vexa: nowhere/o: cannot create: No such file or directory\n"},
         {"pack ok.txt -o .", "vexa: .: is a directory\n"},
+        {"pack ym.txt -o o", "vexa: tune.ym: a YM file is register data, not a 68000 replay"},
     };
     for (const auto &c : cases) {
         run_result r = run(c.args);

@@ -6,10 +6,12 @@
 
 #include "files/ice.h"
 #include "files/istream.h"
+#include "files/lha.h"
 #include "files/sndh.h"
 #include "files/vexa_msg.h"
 #include "files/vexafile_desc.h"
 #include "files/vexafile_write.h"
+#include "files/ym.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -110,6 +112,13 @@ bool unpack_ice(std::vector<uint8_t> &data, std::string &reason)
     return true;
 }
 
+// A YM file, plain or in an LHA archive: register frames that no 68000 runs as code.
+bool is_ym_file(const std::vector<uint8_t> &data)
+{
+    const int32_t n = int32_t(std::min<size_t>(data.size(), INT32_MAX));
+    return lha_is_archive(data.data(), n) || ym_is_data(data.data(), n);
+}
+
 // An SNDH file's own values wherever the description leaves them out: the SNDH replay, the
 // subtune (d0 1), its load address, machine, rate, names and length, so that the file packs
 // and plays as it plays on its own. `texts` keeps the names.
@@ -161,6 +170,9 @@ int load_data(disk_desc_t &disk, const std::string &folder, std::vector<std::vec
             return report_failure(path, "cannot read data file: " + reason);
         if (!unpack_ice(store[size_t(i)], reason))
             return report_failure(path, reason);
+        if (is_ym_file(store[size_t(i)]))
+            return report_failure(path, "a YM file is register data, not a 68000 replay: play or render the YM "
+                                        "file itself (vexa render FILE.ym), it needs no container");
         last = &store[size_t(i)];
         sndh_defaults(disk, m, *last, texts);
         m.data = store[size_t(i)].data();
