@@ -60,6 +60,15 @@ TEST_F(VexaOutput, TagsInEveryFormat)
         EXPECT_EQ(tag(f, SF_STR_COMMENT), "track 1 of 1; converted by maxYMiser by Gareth Morris (c)2005") << out;
         sf_close(f);
     }
+    // A name the file does not give ("???" in info) is no tag at all.
+    ends_container();
+    ASSERT_EQ(run("render ends.vexa -t 4 -q -o anon.flac").status, 0);
+    SF_INFO info = {};
+    SNDFILE *f = sf_open(path("anon.flac").c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(tag(f, SF_STR_TITLE), "Mode 1");
+    EXPECT_EQ(tag(f, SF_STR_ARTIST), "") << "no composer, no author";
+    sf_close(f);
 }
 
 // -o DIR/ makes the folder (and those above it); several files make it too; --format sets

@@ -269,10 +269,12 @@ sound_tags_t tags_of(const plyr_t *p, int track)
 {
     const music_t &m = *p->cur_music;
     const disk_t &d = *p->disk;
-    auto text = [](const char *t) { return std::string(t ? t : ""); };
+    // "???" is the loader's stand-in for a name a file does not give: no tag at all then.
+    auto known = [](const char *t) { return t && *t && std::strcmp(t, "???") != 0; };
+    auto text = [&known](const char *t) { return std::string(known(t) ? t : ""); };
     sound_tags_t t;
     t.title = text(m.name);
-    t.artist = m.composer && *m.composer ? text(m.composer) : text(m.author);
+    t.artist = known(m.composer) ? text(m.composer) : text(m.author);
     t.album = text(d.name);
     t.date = text(d.year);
     t.track = std::to_string(track);
