@@ -481,7 +481,7 @@ void fill_dispatch()
         const uint32_t base = (index >> 6) << 12 | (index & 0x3F) << 3;
         for (uint32_t rx = 0; rx < 8; ++rx)
             for (uint32_t ry = 0; ry < 8; ++ry)
-                korva_dispatch[base | rx << 9 | ry] = final_handler(index, rx_at, rx, ry);
+                korva_dispatch[korva_dispatch_index(base | rx << 9 | ry)] = final_handler(index, rx_at, rx, ry);
     }
 }
 
