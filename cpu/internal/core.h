@@ -254,12 +254,15 @@ bool korva_dispatch_ready();
 
 // Executes the instruction at pc. The register fields are read from the memory-order index:
 // rx (opcode bits 11-9) is its bits 3-1, ry (opcode bits 2-0) its bits 10-8.
-inline void korva_step_inline(korva_t &korva)
+// korva_step_memory takes the memory from the caller, which may keep it in a register
+// across instructions (no instruction changes it: only KORVA_init does).
+inline void korva_step_memory(korva_t &korva, const uint8_t *mem)
 {
-    const uint8_t *p = ram_at(korva, korva.pc);
+    const uint8_t *p = mem + (korva.pc & korva.memmsk);
     const uint32_t i = uint32_t(p[0]) | uint32_t(p[1]) << 8;
     korva.pc += 2;
     korva_dispatch[i](korva, int(i >> 1) & 7, int(i >> 8) & 7);
 }
+inline void korva_step_inline(korva_t &korva) { korva_step_memory(korva, korva.mem); }
 
 }   // namespace vexa
