@@ -42,7 +42,7 @@ inline uint32_t ea_indexed(korva_t &korva, uint32_t base)
 // (An)+ / -(An) step: a byte moves A7 by 2 to keep the stack word-aligned.
 template <int SZ> inline uint32_t ea_step(int n) { return SZ == 1 && n == 7 ? 2 : SZ; }
 
-template <int SZ> uint32_t ea_mode7(korva_t &korva, int n);   // mode 7 by register, see ea.cpp
+template <int SZ> inline uint32_t ea_mode7(korva_t &korva, int n);   // mode 7 by register, below
 
 template <int SZ, int MODE> inline uint32_t ea_addr(korva_t &korva, int n)
 {
@@ -75,6 +75,18 @@ extern const ea_fn_t ea_table_long[8];
 extern const ea_fn_t ea_mode7_byte[8];
 extern const ea_fn_t ea_mode7_word[8];
 extern const ea_fn_t ea_mode7_long[8];
+
+// Mode 7 by register (cpu/ea.cpp), its table called from the handler itself: no call to a
+// function that only jumps on.
+template <int SZ> inline uint32_t ea_mode7(korva_t &korva, int n)
+{
+    if constexpr (SZ == 1)
+        return ea_mode7_byte[n & 7](korva, n);
+    else if constexpr (SZ == 2)
+        return ea_mode7_word[n & 7](korva, n);
+    else
+        return ea_mode7_long[n & 7](korva, n);
+}
 
 inline uint32_t ea_byte(korva_t &korva, int mode, int n) { return ea_table_byte[mode & 7](korva, n); }
 inline uint32_t ea_word(korva_t &korva, int mode, int n) { return ea_table_word[mode & 7](korva, n); }
