@@ -478,10 +478,11 @@ void fill_dispatch()
         size_t rx_at = tables_at(korva_decode[index], line_by_rx, LINE_AT);
         if (rx_at == HANDLERS)
             rx_at = tables_at(korva_decode[index], shift_by_rx, SHIFT_AT);
-        const uint32_t base = (index >> 6) << 12 | (index & 0x3F) << 3;
+        // The opcodes' memory-order index: the register fields rx at its bits 3-1, ry at 10-8.
+        const uint32_t base = korva_dispatch_index((index >> 6) << 12 | (index & 0x3F) << 3);
         for (uint32_t rx = 0; rx < 8; ++rx)
             for (uint32_t ry = 0; ry < 8; ++ry)
-                korva_dispatch[base | rx << 9 | ry] = final_handler(index, rx_at, rx, ry);
+                korva_dispatch[base | rx << 1 | ry << 8] = final_handler(index, rx_at, rx, ry);
     }
 }
 

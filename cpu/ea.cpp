@@ -68,17 +68,4 @@ const ea_fn_t ea_mode7_word[8] = EA7_ROW(2);
 const ea_fn_t ea_mode7_long[8] = EA7_ROW(4);
 #undef EA7_ROW
 
-template <int SZ> uint32_t ea_mode7(korva_t &korva, int n)
-{
-    if constexpr (SZ == 1)
-        return ea_mode7_byte[n & 7](korva, n);
-    else if constexpr (SZ == 2)
-        return ea_mode7_word[n & 7](korva, n);
-    else
-        return ea_mode7_long[n & 7](korva, n);
-}
-template uint32_t ea_mode7<1>(korva_t &, int);
-template uint32_t ea_mode7<2>(korva_t &, int);
-template uint32_t ea_mode7<4>(korva_t &, int);
-
 }   // namespace vexa

@@ -135,10 +135,12 @@ enum step_end { STEP_RETURNED, STEP_STOPPED, STEP_BUDGET };
 inline uint32_t bus_slots(uint32_t cycles) { return (cycles + 3) & ~3u; }
 
 // The clock and the budget are kept in registers (the clock stored for the chips before
-// every instruction, the budget given back at the end).
+// every instruction, the budget given back at the end), and so is the memory for the opcode
+// fetches.
 step_end step_until(korva_t &korva, uint32_t level, uint32_t &budget)
 {
     uint32_t clock = korva.clock, left = budget;
+    const uint8_t *const mem = korva.mem;
     step_end end = STEP_STOPPED;
     while (clock < korva.stop) {
         if (left == 0) [[unlikely]] {
@@ -146,7 +148,7 @@ step_end step_until(korva_t &korva, uint32_t level, uint32_t &budget)
             break;
         }
         --left;
-        korva_step_inline(korva);   // its handler charges its time first thing
+        korva_step_memory(korva, mem);   // its handler charges its time first thing
         clock += bus_slots(korva.last);
         korva.clock = clock;
         if (korva.a[7] >= level) [[unlikely]] {

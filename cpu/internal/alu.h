@@ -34,20 +34,24 @@ inline uint32_t sr_logic(uint32_t sr, uint32_t r) { return (sr & ~0xEFu) | nz_of
 inline void alu_flags_logic(korva_t &korva, uint32_t r) { korva.sr = sr_logic(korva.sr, r); }
 
 // r = a + b + c. X = C = carry out of bit 31; V; N; Z = (r == 0). Low byte replaced.
-inline uint32_t alu_add(korva_t &korva, uint32_t a, uint32_t b, uint32_t c)
+// The carry is the host's (the compiler's overflow built-ins give it from the add itself):
+// a and b + c cannot both carry, as c is the extend bit at the operand's lowest bit.
+// Always inline, here and in alu_sub: a call would cost as much as the flags themselves.
+[[gnu::always_inline]] inline uint32_t alu_add(korva_t &korva, uint32_t a, uint32_t b, uint32_t c)
 {
-    const uint32_t r = a + b + c;
-    const uint32_t carry = ((a & b) | (~r & (a | b))) >> 31;
-    const uint32_t v = (~(a ^ b) & (r ^ a)) >> 31;
+    uint32_t r;
+    const bool carry = __builtin_add_overflow(a, b, &r) | __builtin_add_overflow(r, c, &r);
+    const uint32_t v = ((a ^ r) & (b ^ r)) >> 31;
     korva.sr = (korva.sr & ~0xFFu) | (carry ? SR_X | SR_C : 0) | v << 1 | nz_of(r);
     return r;
 }
 
-// r = a - b - c. X = C = borrow; V; N; Z = (r == 0). Low byte replaced.
-inline uint32_t alu_sub(korva_t &korva, uint32_t a, uint32_t b, uint32_t c)
+// r = a - b - c. X = C = borrow; V; N; Z = (r == 0). Low byte replaced. The borrow is the
+// host's, as in alu_add (a - b and its difference - c cannot both borrow).
+[[gnu::always_inline]] inline uint32_t alu_sub(korva_t &korva, uint32_t a, uint32_t b, uint32_t c)
 {
-    const uint32_t r = a - b - c;
-    const uint32_t borrow = ((b & ~a) | (r & ~a) | (b & r)) >> 31;
+    uint32_t r;
+    const bool borrow = __builtin_sub_overflow(a, b, &r) | __builtin_sub_overflow(r, c, &r);
     const uint32_t v = ((a ^ b) & (r ^ a)) >> 31;
     korva.sr = (korva.sr & ~0xFFu) | (borrow ? SR_X | SR_C : 0) | v << 1 | nz_of(r);
     return r;

@@ -244,16 +244,25 @@ korva_op_t korva_decode_resolve(uint16_t w);
 // korva_handlers lists every handler an opcode can end at.
 constexpr size_t KORVA_HANDLERS = 1728;
 extern const std::array<korva_op_t, KORVA_HANDLERS> korva_handlers;
+// korva_dispatch is indexed by the opcode's two bytes in memory order, first byte low
+// (korva_dispatch_index): on a little-endian host that is a plain 16-bit load, with no
+// byte swap on the way to the call.
 extern std::array<korva_op_t, 0x10000> korva_dispatch;
+constexpr uint32_t korva_dispatch_index(uint32_t opcode) { return (opcode >> 8 & 0xFF) | (opcode & 0xFF) << 8; }
 // Fills korva_dispatch the first time it is called (start-up calls it); true.
 bool korva_dispatch_ready();
 
-// Executes the instruction at pc.
-inline void korva_step_inline(korva_t &korva)
+// Executes the instruction at pc. The register fields are read from the memory-order index:
+// rx (opcode bits 11-9) is its bits 3-1, ry (opcode bits 2-0) its bits 10-8.
+// korva_step_memory takes the memory from the caller, which may keep it in a register
+// across instructions (no instruction changes it: only KORVA_init does).
+inline void korva_step_memory(korva_t &korva, const uint8_t *mem)
 {
-    const uint32_t w = ram_get<2>(ram_at(korva, korva.pc));
+    const uint8_t *p = mem + (korva.pc & korva.memmsk);
+    const uint32_t i = uint32_t(p[0]) | uint32_t(p[1]) << 8;
     korva.pc += 2;
-    korva_dispatch[w](korva, int(w >> 9) & 7, int(w) & 7);
+    korva_dispatch[i](korva, int(i >> 1) & 7, int(i >> 8) & 7);
 }
+inline void korva_step_inline(korva_t &korva) { korva_step_memory(korva, korva.mem); }
 
 }   // namespace vexa

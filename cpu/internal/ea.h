@@ -7,7 +7,9 @@
 // tables. Modes 0 and 1 (and mode 7 with register 5-7) have no address: they push
 // "get_ea(%d)" on the error stack and give 0xFFFFFFFF, an unattached I/O page.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "cpu/internal/core.h"
 
@@ -18,14 +20,20 @@ using ea_fn_t = uint32_t (*)(korva_t &korva, int n);
 // Error entry: "get_ea(%d)" with the register number, address 0xFFFFFFFF.
 uint32_t get_ea(korva_t &korva, int n);
 
+// The record's d and a arrays are one run of 16 registers, D0-D7 then A0-A7, in the
+// order of an extension word's register field.
+static_assert(offsetof(korva_t, a) == offsetof(korva_t, d) + sizeof korva_t::d);
+
 // Brief extension word: base + sign-extended low byte + index register
 // ((ext >> 12) & 15 over D0-D7, A0-A7; whole register when bit 11 is set, else its
-// low word sign-extended).
+// low word sign-extended). The register is read from the run of 16 by its field, with
+// no test of D against A (a branch every indexed operand would take either way).
 inline uint32_t ea_indexed(korva_t &korva, uint32_t base)
 {
     const uint32_t ext = fetch_word(korva);
     const unsigned r = (ext >> 12) & 15;
-    uint32_t x = r < 8 ? korva.d[r] : korva.a[r & 7];
+    uint32_t x;
+    std::memcpy(&x, reinterpret_cast<const unsigned char *>(&korva) + offsetof(korva_t, d) + r * sizeof x, sizeof x);
     if (!(ext & 0x800))
         x = sext<2>(x);
     return base + sext<1>(ext) + x;
@@ -34,7 +42,7 @@ inline uint32_t ea_indexed(korva_t &korva, uint32_t base)
 // (An)+ / -(An) step: a byte moves A7 by 2 to keep the stack word-aligned.
 template <int SZ> inline uint32_t ea_step(int n) { return SZ == 1 && n == 7 ? 2 : SZ; }
 
-template <int SZ> uint32_t ea_mode7(korva_t &korva, int n);   // mode 7 by register, see ea.cpp
+template <int SZ> inline uint32_t ea_mode7(korva_t &korva, int n);   // mode 7 by register, below
 
 template <int SZ, int MODE> inline uint32_t ea_addr(korva_t &korva, int n)
 {
@@ -67,6 +75,18 @@ extern const ea_fn_t ea_table_long[8];
 extern const ea_fn_t ea_mode7_byte[8];
 extern const ea_fn_t ea_mode7_word[8];
 extern const ea_fn_t ea_mode7_long[8];
+
+// Mode 7 by register (cpu/ea.cpp), its table called from the handler itself: no call to a
+// function that only jumps on.
+template <int SZ> inline uint32_t ea_mode7(korva_t &korva, int n)
+{
+    if constexpr (SZ == 1)
+        return ea_mode7_byte[n & 7](korva, n);
+    else if constexpr (SZ == 2)
+        return ea_mode7_word[n & 7](korva, n);
+    else
+        return ea_mode7_long[n & 7](korva, n);
+}
 
 inline uint32_t ea_byte(korva_t &korva, int mode, int n) { return ea_table_byte[mode & 7](korva, n); }
 inline uint32_t ea_word(korva_t &korva, int mode, int n) { return ea_table_word[mode & 7](korva, n); }

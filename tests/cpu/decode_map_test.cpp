@@ -129,7 +129,7 @@ TEST(DecodeMap, run_table_matches_the_map)
 {
     int wrong = 0;
     for (uint32_t w = 0; w < 0x10000; ++w)
-        if (korva_dispatch[w] != korva_decode_resolve(uint16_t(w)) && ++wrong <= 5)
+        if (korva_dispatch[korva_dispatch_index(w)] != korva_decode_resolve(uint16_t(w)) && ++wrong <= 5)
             ADD_FAILURE() << "opcode " << std::hex << w;
     EXPECT_EQ(wrong, 0);
 }
