@@ -45,6 +45,27 @@ protected:
     }
 };
 
+// A play routine that never returns is cut once its call has run a second of emulated
+// time, and the warning names that bound.
+TEST_F(VexaCheck, APlayRoutineCutIsNamedByItsBound)
+{
+    const char head[] = "\x60\x00\x00\x00\x4e\x75\x4e\x71\x60\xfe\x4e\x71"   // play: bra.s play
+                        "SNDHTITLLoops\0##01TC50\0HDNS";
+    std::string f(head, sizeof head - 1);
+    if (f.size() % 2)
+        f += '\0';
+    f[2] = char((f.size() - 2) >> 8);
+    f[3] = char(f.size() - 2);
+    f += "\x4e\x75";      // init: rts
+    f.append(32, '\0');   // a file shorter than the header the loader reads is not taken for SNDH
+    spill(path("loops.sndh"), f);
+    run_result r = run("render loops.sndh --length 2 -o loops.wav");
+    EXPECT_NE(r.err.find("vexa: loops.sndh: track 1: the tune's play routine did not return within 1 s of emulated "
+                         "time\n"),
+              std::string::npos)
+        << r.err;
+}
+
 const char *const CUT_WARNING =
     "vexa: cut.sndh: track 1: the tune's init routine did not return within 16777216 instructions\n";
 
