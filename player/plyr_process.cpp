@@ -18,11 +18,14 @@ bool any_sound(const uint32_t *frames, int n)
     return false;
 }
 
+// The pass count at which the play under way ends, for a length given in passes (0: none).
+uint64_t last_pass_of_play(const plyr_t *p) { return uint64_t(p->track_passes) * (uint64_t(p->repeats_done) + 1); }
+
 // The last pass of a play whose length is given in passes: the play ends with it, to the
 // frame, whatever the estimate made at the track's start.
 void end_with_pass(plyr_t *p, int n)
 {
-    if (!p->track_passes || p->pass_count != uint64_t(p->track_passes) * (uint64_t(p->repeats_done) + 1))
+    if (!p->track_passes || p->pass_count != last_pass_of_play(p))
         return;
     p->play_end = p->position + uint64_t(n);
     if (p->repeats_done == 0)
@@ -31,10 +34,7 @@ void end_with_pass(plyr_t *p, int n)
 
 // A play whose length is given in passes goes on to its last pass even when the estimate of
 // its end falls short.
-bool before_last_pass(const plyr_t *p)
-{
-    return p->track_passes && p->pass_count < uint64_t(p->track_passes) * (uint64_t(p->repeats_done) + 1);
-}
+bool before_last_pass(const plyr_t *p) { return p->pass_count < last_pass_of_play(p); }
 
 // Runs the replay's play routine for one pass and renders it into the mix buffer; the
 // number of frames made.
