@@ -295,8 +295,8 @@ bool plan_length(session_t &s, uint64_t &total, uint64_t &fade, std::string &rea
 {
     uint64_t length_ms = opt.length_ms;
     uint64_t fade_ms = opt.fade_ms;
-    bool tagged = false;      // the player's own length of the track holds
-    bool file_once = false;   // the file's loop played once: its frames are the player's own
+    bool own = false;       // the player's own frame count of the track holds
+    bool looping = false;   // a found loop: the fade plays on after it
     const uint64_t own_frames = s.plyr->track_frames;
     if (!length_ms) {
         song_length_t l;
@@ -305,22 +305,16 @@ bool plan_length(session_t &s, uint64_t &total, uint64_t &fade, std::string &rea
         if (opt.loops_given)
             song_length_prefer_loop(l);
         length_ms = song_length_with_loops(l, opt.loops);
-        bool looping = std::strcmp(l.source, "loop") == 0 || std::strcmp(l.source, "repeat") == 0;
+        looping = std::strcmp(l.source, "loop") == 0 || std::strcmp(l.source, "repeat") == 0;
         if (looping)
             length_ms += fade_ms;
-        tagged = std::strcmp(l.source, "tag") == 0 || std::strcmp(l.source, "default") == 0;
-        // The player counts a file's frames in passes of the machine's clock, not in the
-        // file's nominal milliseconds.
-        file_once = !tagged && song_length_is_players(l, s.plyr->cur_music, opt.loops) && own_frames != PLYR_NO_END;
-        if (!tagged)
+        // A tag, the default or a file's loop played once: the player counts those frames in
+        // passes of the machine's clock, not in the file's nominal milliseconds.
+        own = song_length_is_players(l, s.plyr->cur_music, opt.loops) && own_frames != PLYR_NO_END;
+        if (std::strcmp(l.source, "tag") != 0 && std::strcmp(l.source, "default") != 0)
             plyr_track_length(s.plyr, uint32_t(std::min<uint64_t>(length_ms, UINT32_MAX - 1)));
     }
-    // The frames the player counts for it: a tag in passes ends with its last pass.
-    if (file_once)
-        total = own_frames + fade_ms * s.rate / 1000;
-    else
-        total =
-            tagged && s.plyr->track_frames != PLYR_NO_END ? s.plyr->track_frames : plyr_ms_frames(s.rate, length_ms);
+    total = own ? own_frames + (looping ? fade_ms * s.rate / 1000 : 0) : plyr_ms_frames(s.rate, length_ms);
     fade = std::min(total, fade_ms * s.rate / 1000);
     return true;
 }
