@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench/bench_player.h"
 #include "files/vexa_msg.h"
 #include "files/vexafile.h"
 #include "player/plyr.h"
@@ -26,15 +27,10 @@ void BM_ym_file_render(benchmark::State &state, const char *name)
         state.SkipWithError("fixture missing");
         return;
     }
-    plyr_init_t init{};
-    init.sampling_rate = RATE;
-    init.alloc_hook = support_alloc;
-    init.free_hook = support_free;
-    init.flags = PLYR_INIT_KEEP_CONFIG;
-    plyr_t *p = plyr_init(&init);
-    if (!p || plyr_load_mem(p, file.data(), int32_t(file.size())) != 0) {
+    bench_player_t player(file, RATE);
+    plyr_t *p = player.p;
+    if (!p) {
         state.SkipWithError("the file does not load");
-        plyr_shutdown(p);
         return;
     }
     std::vector<uint32_t> out(4096);
@@ -49,7 +45,6 @@ void BM_ym_file_render(benchmark::State &state, const char *name)
         benchmark::DoNotOptimize(out[0]);
     }
     state.counters["x_realtime"] = benchmark::Counter(double(frames) / RATE, benchmark::Counter::kIsRate);
-    plyr_shutdown(p);
 }
 
 BENCHMARK_CAPTURE(BM_ym_file_render, plain_Vixen, "ym5-Vixen_2.ym")->Unit(benchmark::kMillisecond);
