@@ -229,9 +229,8 @@ void decks_fill(decks_t &d, int16_t *out, int frames)
         uint32_t buf[DECK_PULL_FRAMES];
         int status;
         std::string reason;
-        const int n = d.stems ? session_pull_stems(cur->session, buf, d.stem_ptrs, std::min(want, DECK_PULL_FRAMES),
-                                                   status, reason)
-                              : session_pull(cur->session, buf, std::min(want, DECK_PULL_FRAMES), status, reason);
+        const int n = session_pull_stems(cur->session, buf, d.stems ? d.stem_ptrs : nullptr,
+                                         std::min(want, DECK_PULL_FRAMES), status, reason);
         if (n < 0) {
             cur->over = true;
             std::lock_guard<std::mutex> hold(d.lock);

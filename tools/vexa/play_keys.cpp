@@ -70,8 +70,6 @@ int escape_sequence()
 
 }   // namespace
 
-const std::vector<key_row_t> &keys_table() { return rows; }
-
 play_action_t keys_action(int code)
 {
     for (const key_row_t &r : rows)

@@ -42,8 +42,6 @@ struct key_row_t {
     std::vector<int> codes;
 };
 
-// The table, in the order the keys are shown.
-const std::vector<key_row_t> &keys_table();
 // The action of a key code outside the search line (ACT_NONE for other keys).
 play_action_t keys_action(int code);
 // "  label   what" lines, the labels padded to one width: the help text's and README's list.

@@ -352,8 +352,7 @@ bool render_track(session_t &s, const job_t &job, sound_file_t &f, render_stems_
         return false;
     output_failed = false;
     std::string failed;
-    if (opt.stems &&
-        !render_stems_open(stems, s.plyr, job.output, s.rate, tags_of(s.plyr, job.track), CHUNK_FRAMES, reason, failed))
+    if (opt.stems && !render_stems_open(stems, s.plyr, job.output, s.rate, tags, CHUNK_FRAMES, reason, failed))
         return stem_failed(failed, reason);
     uint32_t frames[CHUNK_FRAMES];
     bool over = false;

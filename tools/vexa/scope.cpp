@@ -96,18 +96,16 @@ bool write_png(scope_picture_t &pic, const std::string &name, output_file_t &out
     return output_commit(out, reason);
 }
 
-// The track's length as render plays it, set on the player when it was found.
-bool track_length(session_t &s, uint32_t &ms, std::string &reason)
+// The track's length `l` (found once) as render plays it: set on the player when it was
+// found, again after every start of the track, which resets it. Its milliseconds.
+uint32_t apply_length(session_t &s, const song_length_t &l)
 {
-    song_length_t l;
-    if (!song_length_find(s, false, l, reason))
-        return false;
-    ms = song_length_with_loops(l, 1);
+    uint32_t ms = song_length_with_loops(l, 1);
     if (!song_length_is_players(l, s.plyr->cur_music, 1))
         plyr_track_length(s.plyr, ms);
     else if (s.plyr->track_frames != PLYR_NO_END)
         ms = uint32_t(std::min<uint64_t>(plyr_frames_ms(s.rate, s.plyr->track_frames), UINT32_MAX));
-    return true;
+    return ms;
 }
 
 // Every frame up to the last one wanted: triggers found, pictures drawn and handed on
@@ -151,9 +149,10 @@ bool run_frames(session_t &s, const job_t &job, scope_picture_t &pic, const fram
 
 bool make_scope(session_t &s, const job_t &job, scope_out_t &out, std::string &reason)
 {
-    uint32_t own_ms;
-    if (!track_length(s, own_ms, reason))
+    song_length_t found;
+    if (!song_length_find(s, false, found, reason))
         return false;
+    uint32_t own_ms = apply_length(s, found);
     const uint32_t length_ms = opt.length_ms ? opt.length_ms : own_ms;
     if (length_ms == 0) {
         reason = "the track has no length; give one with --length";
@@ -173,9 +172,9 @@ bool make_scope(session_t &s, const job_t &job, scope_out_t &out, std::string &r
     uint32_t heard = 0;
     int peak[PLYR_STEMS];
     const uint32_t scan_ms = std::min(std::max(own_ms, 1000u), SCAN_MAX_MS);
-    if (!scope_feed_scan(s, job.track, uint64_t(scan_ms) * s.rate / 1000, heard, peak, reason) ||
-        !track_length(s, own_ms, reason))
+    if (!scope_feed_scan(s, job.track, uint64_t(scan_ms) * s.rate / 1000, heard, peak, reason))
         return false;
+    own_ms = apply_length(s, found);   // the scan started the track again
     if (!heard)
         heard = plyr_stems_present(s.plyr);   // a silent track: its voices, flat
 

@@ -143,12 +143,6 @@ int session_pull_stems(session_t &s, uint32_t *frames, int16_t *const *stems, in
     return p->frames_written;
 }
 
-uint32_t session_track_ms(const session_t &s)
-{
-    const music_t *m = s.plyr->cur_music;
-    return m && m->frames ? m->time_ms : s.plyr->default_time_ms;
-}
-
 bool session_seek(session_t &s, uint64_t to, std::string &reason)
 {
     VEXAerror_clear();

@@ -34,8 +34,6 @@ bool session_stems(session_t &s, std::string &reason);
 // while the stems are off).
 int session_pull_stems(session_t &s, uint32_t *frames, int16_t *const *stems, int want, int &status,
                        std::string &reason);
-// The length of the current track: its own, or the configured default time.
-uint32_t session_track_ms(const session_t &s);
 // Moves the current track to `to` frames from its start. Exact: the frames that follow are
 // those that taking and dropping would have led to.
 bool session_seek(session_t &s, uint64_t to, std::string &reason);

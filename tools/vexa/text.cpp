@@ -111,12 +111,3 @@ void text_append_utf8(std::string &out, uint32_t cp)
         out += char(0x80 | (cp & 0x3F));
     }
 }
-
-std::string text_clip(const std::string &utf8, size_t max)
-{
-    size_t points = 0;
-    for (size_t i = 0; i < utf8.size(); ++i)
-        if ((utf8[i] & 0xC0) != 0x80 && points++ == max)
-            return utf8.substr(0, i);
-    return utf8;
-}

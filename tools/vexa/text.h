@@ -11,5 +11,3 @@ std::string text_for_terminal(const char *text);
 std::string json_quote(const char *text);
 // Appends code point `cp` in UTF-8.
 void text_append_utf8(std::string &out, uint32_t cp);
-// The first `max` characters (code points) of a UTF-8 text.
-std::string text_clip(const std::string &utf8, size_t max);
