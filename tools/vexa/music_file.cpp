@@ -72,6 +72,13 @@ disk_t *stdin_load(std::string &reason)
 
 }   // namespace
 
+bool music_file_read_stdin(std::string &reason)
+{
+    const stdin_bytes_t &in = read_stdin();
+    reason = in.error;
+    return in.error.empty();
+}
+
 disk_t *music_file_load(const std::string &path, std::string &reason)
 {
     if (path == MUSIC_FILE_STDIN)
