@@ -54,10 +54,12 @@ struct shown_t {
     std::vector<std::string> lines;
 };
 
-// The screen: after a change of size all of it on a cleared screen, else only the lines
-// that changed (each clears what is left of the old one). The last
-// line stops short of the last column so the terminal never scrolls.
-void draw(play_state_t &s, shown_t &shown)
+// The screen's bytes: after a change of size all of it on a cleared screen, else only the
+// lines that changed (each clears what is left of the old one). The last line stops short
+// of the last column so the terminal never scrolls. Composed with the audio device locked
+// (the view reads the player's state) and written after, so that a slow or stopped
+// terminal never holds up the sound.
+std::string draw(play_state_t &s, shown_t &shown)
 {
     int columns, rows;
     terminal_size(columns, rows);
@@ -71,10 +73,7 @@ void draw(play_state_t &s, shown_t &shown)
         if (whole || lines[i] != shown.lines[i])
             out += "\033[" + std::to_string(i + 1) + ";1H" + lines[i] + "\033[K";
     shown = {columns, rows, std::move(lines)};
-    if (!out.empty()) {
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        std::fflush(stdout);
-    }
+    return out;
 }
 
 // Keys, news and the screen, until the end, q or a stop signal.
@@ -93,11 +92,16 @@ void run_loop(play_state_t &s, SDL_AudioDeviceID dev)
         if (s.searching && tags_generation(s.tags) != s.view_generation)
             play_refresh_view(s);   // tags read since: the matches grow
         const auto now = std::chrono::steady_clock::now();
+        std::string screen;
         if (s.screen && now >= next_draw) {
-            draw(s, shown);
+            screen = draw(s, shown);
             next_draw = now + std::chrono::milliseconds(FRAME_MS);
         }
         SDL_UnlockAudioDevice(dev);
+        if (!screen.empty()) {
+            std::fwrite(screen.data(), 1, screen.size(), stdout);
+            std::fflush(stdout);
+        }
         if (!go_on || s.over)
             break;
     }
