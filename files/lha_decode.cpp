@@ -255,8 +255,6 @@ constexpr std::array<uint16_t, 256> CRC_TABLE = crc_table();
 
 }   // namespace
 
-bool lha_decode_knows(const char *method) { return method_named(method) != nullptr; }
-
 int lha_decode(const char *method, const uint8_t *packed, uint32_t n, uint8_t *out, uint32_t size)
 {
     const method_t *m = method_named(method);

@@ -36,22 +36,11 @@ uint64_t pass_span_frames(const music_t *m, const pass_geometry_t &g, uint64_t p
     const uint64_t cycles = passes * g.cycles + (g.rem ? passes * g.rem / hz : 0);
     if (m->hwflags & VEXA_HW_YM)
         return (cycles * g.rate + cpu - 1) / cpu;   // the grid's samples before the end
-    if (g.rem == 0)
-        return passes * (uint64_t(g.cycles) * g.rate / cpu);
-    constexpr uint64_t COUNTED = 1u << 22;   // beyond, the dropped fractions are estimated
-    if (passes > COUNTED)
-        return cycles * g.rate / cpu - passes / 2;
-    uint64_t frames = 0, carry = 0;
-    for (uint64_t i = 0; i < passes; ++i) {
-        uint64_t c = g.cycles;
-        carry += g.rem;
-        if (carry >= hz) {
-            carry -= hz;
-            ++c;
-        }
-        frames += c * g.rate / cpu;
-    }
-    return frames;
+    // Each pass drops its fraction of a frame: a pass of g.cycles makes `shorter` frames, one
+    // a cycle longer (every time the carried fraction comes round) `longer`.
+    const uint64_t shorter = uint64_t(g.cycles) * g.rate / cpu, longer = (uint64_t(g.cycles) + 1) * g.rate / cpu;
+    const uint64_t long_passes = g.rem ? passes * g.rem / hz : 0;
+    return passes * shorter + long_passes * (longer - shorter);
 }
 
 uint32_t pass_next_cycles(plyr_t *p)

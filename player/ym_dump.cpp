@@ -91,7 +91,9 @@ int plyr_ym_dump_start(plyr_t *plyr, int track)
         plyr_ym_dump_stop(plyr);
         return -1;
     }
-    plyr->track_passes = UINT32_MAX;   // the dump decides where it ends
+    // The dump decides where it ends: the track plays without one.
+    plyr->track_frames = plyr->play_end = PLYR_NO_END;
+    plyr->track_passes = 0;
     // What init wrote counts as the state before the first pass, not as its writes.
     const bool r13 = d.written & (1u << 13);
     new_pass(d);

@@ -8,8 +8,6 @@
 
 namespace vexa {
 
-// Whether the 5-character method ("-lh5-") is one lha_decode unpacks.
-bool lha_decode_knows(const char *method);
 // Unpacks exactly `size` bytes into `out` from the `n` packed bytes: 0, or -1 after a message
 // ("truncated data" when the packed bytes run out first, "damaged data" for a malformed tree
 // or a copy from before the start). Reads no byte past packed[n - 1], writes none past
