@@ -1,5 +1,6 @@
 // LHA level-0 headers read by hand (all fields little-endian), the packed stream handed to
 // liblhasa's decoder for the method the header names, or to the library's own.
+#include "files/internal/vexafile_scan.h"
 #include "files/lha.h"
 
 #include "files/internal/lha_decode.h"
@@ -33,11 +34,6 @@ struct lha_head_t {
     uint16_t crc;        // CRC-16 of the unpacked bytes
 };
 
-uint32_t le32(const uint8_t *p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 // The sum of the header's bytes from offset 2, as byte 1 holds it.
 bool checksum_ok(const uint8_t *d, int32_t n, int32_t h)
 {
@@ -68,8 +64,8 @@ int read_head(const uint8_t *d, int32_t n, lha_head_t &head)
     std::memcpy(head.method, d + 2, 5);
     head.method[5] = 0;
     head.stream_at = h + 2;
-    head.packed = le32(d + 7);
-    head.size = le32(d + 11);
+    head.packed = vexa_le32(d + 7);
+    head.size = vexa_le32(d + 11);
     head.crc = uint16_t(d[plain] | d[plain + 1] << 8);
     const uint32_t left = uint32_t(n - head.stream_at);
     if (head.packed > left) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/internal/vexafile_scan.h"
 #include "files/internal/ym_parse.h"
 #include "files/vexa_msg.h"
 #include "files/vexafile.h"
@@ -29,10 +30,6 @@ constexpr uint32_t DATA_MAX = VEXA_MEM_MAX - YM_LOAD_ADDR - YM_REPLAY_ROOM - YM_
 
 uint32_t be32(const uint8_t *p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 uint32_t be16(const uint8_t *p) { return uint32_t(p[0]) << 8 | p[1]; }
-uint32_t le32(const uint8_t *p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 struct input_t {
     const uint8_t *d;
@@ -92,7 +89,7 @@ int parse_ym3b(input_t &in, ym_parse_t &p)
     if (in.n < TAG + 4)
         return fail("YM3b data without its loop frame");
     parse_planes(in, p, 4);
-    p.info.loop_frame = le32(in.d + in.n - 4);
+    p.info.loop_frame = vexa_le32(in.d + in.n - 4);
     return 0;
 }
 
