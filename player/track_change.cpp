@@ -170,11 +170,12 @@ int apply_change_track(plyr_t *p)
 
     if (plyr_machine_memory(p, m->mem_size ? m->mem_size : VEXA_MEM_DEFAULT) != 0)
         return -1;
-    plyr_chips_plug(m->hwflags);
     // Register periods count the YM-2149's own clock: the machine's, or the one a music sets
     // (a YM file's header: Amstrad and Spectrum dumps run slower than the ST's). A reset
-    // keeps a clock another music set.
+    // keeps a clock another music set. Set before the chips are plugged, whose voices on
+    // their own (stems) start as copies of the machine's chips.
     ym_clock(m->ym_clock ? m->ym_clock : YM_CLOCK_DEFAULT);
+    plyr_chips_plug(m->hwflags);
     KORVA_set_timed(counters_timed(m->hwflags));
     KORVA_reset();
     sysarea_write(korva_now().mem, korva_now().memsize + MEM68_GUARD);

@@ -100,6 +100,7 @@ TEST_F(Api, StemsEqualSoloRendersFrameForFrame)
     const fixture_case_t cases[] = {
         {"sndh/Lap_27.sndh", 1, YM_STEMS},
         {"sndh-archive/505__DMA__Saboteaser.sndh", 1, YM_STEMS | DMA_STEMS},
+        {"ym/cpc-1mhz-Super_Sprint_Intro.ym", 1, YM_STEMS},   // the voices on the file's own clock
     };
     for (const fixture_case_t &c : cases) {
         SCOPED_TRACE(c.file);
