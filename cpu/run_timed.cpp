@@ -333,8 +333,11 @@ int korva_run_timed(korva_t &korva, uint32_t frame, uint32_t level, uint32_t las
         korva.sr = (entry_sr & 0xFF00) | (korva.sr & 0x00FF);
         e = run_after_return(korva, frame, level, budget, &status);
     }
-    if (e == RUN_PASS_OVER)
-        return suspend(korva, returned, level, entry_sr, ran + (frame - begun));
+    if (e == RUN_PASS_OVER) {
+        // A call begun by the pass's last instruction may begin past the pass's end.
+        const uint64_t since = begun < frame ? frame - begun : 0;
+        return suspend(korva, returned, level, entry_sr, ran + since);
+    }
     korva.held_run.on = false;
     if (e == RUN_CUT)
         korva.sr = entry_sr;
