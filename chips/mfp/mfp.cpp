@@ -147,6 +147,9 @@ int_request_t *request_for(mfp_t &mfp, const mfp_timer_t *t)
 // GPIP 7's interrupt is enabled and unmasked: only then do the DMA's edges make one.
 bool gpip7_armed(const mfp_t &mfp) { return mfp.image[MFP_IERA] & mfp.image[MFP_IMRA] & GPIP7; }
 
+// Whether frame ends reach the MFP: timer A counts them, or GPIP 7 can interrupt on them.
+bool hears_frame_ends(const mfp_t &mfp) { return counting_events(mfp) || gpip7_armed(mfp); }
+
 // Whether a change of the DMA's "active" line makes the edge GPIP 7 interrupts on. GPIP 7
 // is the monitor bit XOR "active": it rises as "active" rises with the monitor bit at 0,
 // or as "active" falls with it at 1; a pulse makes both edges.
@@ -220,7 +223,7 @@ int32_t mfp_next_int(uint32_t cycle)
     int64_t due = INT64_MAX;
     if (mfp.current)
         due = cycle_at(mfp.current->next_event);
-    if (counting_events(mfp) || gpip7_armed(mfp)) {
+    if (hears_frame_ends(mfp)) {
         mw_dma_sync(cycle);
         const int64_t a = timer_a_event_due(mfp), g = gpip7_event_due(mfp);
         if (a >= 0 && a < due)
@@ -295,11 +298,7 @@ void mfp_dma_active(uint32_t cycle, mfp_line_change_t change)
     mfp.gpip7_due = cycle;
 }
 
-bool mfp_hears_dma_frame_ends(void)
-{
-    mfp_t &mfp = mfp_now();
-    return counting_events(mfp) || gpip7_armed(mfp);
-}
+bool mfp_hears_dma_frame_ends(void) { return hears_frame_ends(mfp_now()); }
 
 int mfp_init(void) { return mfp_reset(); }
 

@@ -39,10 +39,8 @@ void mfp_timer_advance(mfp_timer_t *t, int64_t when)
     const uint64_t ticks = total / t->prescale;
     t->rem = uint32_t(total % t->prescale);
     int64_t count = int64_t(t->count) - int64_t(ticks % t->reload);
-    if (count < 0)
-        count = count % int64_t(t->reload) + t->reload;
-    if (count == 0)
-        count = t->reload;
+    if (count <= 0)   // less than one reload below: ticks % reload < reload and count >= 1
+        count += t->reload;
     t->count = int32_t(count);
 }
 

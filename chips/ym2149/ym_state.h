@@ -125,7 +125,7 @@ struct ym_t {
     int64_t now;           // chip cycle up to which every change has been made
     int64_t next_change;   // chip cycle of the next heard change, or YM_UNKNOWN
     ym_tone_t tone[3];
-    uint32_t gates;   // channel word of the square-wave gates, 0 or 31 per channel
+    uint32_t gates;   // channel word of the square-wave gates, 0 or all ones (63) per channel
     ym_noise_t noise;
     ym_env_t env;
     ym_mixing_t mixing;
