@@ -16,7 +16,7 @@ namespace {
 uint32_t ea7_abs_word(korva_t &korva, int) { return fetch_word(korva); }
 uint32_t ea7_abs_long(korva_t &korva, int)
 {
-    tick(korva, EA7_ABS_LONG_EXTRA);
+    tick_slots(korva, EA7_ABS_LONG_EXTRA);
     return fetch_long(korva);
 }
 
@@ -37,7 +37,7 @@ uint32_t ea7_pc_indexed(korva_t &korva, int)
 // its extension word.
 template <int SZ> uint32_t ea7_immediate(korva_t &korva, int)
 {
-    tick(korva, EA7_IMMEDIATE_EXTRA);
+    tick_slots(korva, EA7_IMMEDIATE_EXTRA);
     const uint32_t p = korva.pc;
     korva.pc += SZ == 4 ? 4 : 2;
     return SZ == 1 ? p + 1 : p;

@@ -95,6 +95,7 @@ struct korva_t {
     // The timing, stored by every instruction. Kept out of the registers' cache line: moving
     // it there measured several per cent slower on data movement.
     uint32_t last;
+    uint32_t slots;   // last rounded up to the bus's 4-cycle slots (cpu/internal/timing.h)
     uint32_t clock;
     uint32_t stop;
     bool timed;

@@ -129,27 +129,27 @@ void rebase(korva_t &korva)
 
 enum step_end { STEP_RETURNED, STEP_STOPPED, STEP_BUDGET };
 
-// The ST's bus gives the processor a slot every 4 cycles: an instruction whose time is not
-// a multiple of 4 waits for the next slot. Rounding each instruction's time up is the usual
-// approximation of that (where the odd cycles fall inside the instruction is not modelled).
-inline uint32_t bus_slots(uint32_t cycles) { return (cycles + 3) & ~3u; }
-
-// The clock and the budget are kept in registers (the clock stored for the chips before
-// every instruction, the budget given back at the end), and so is the memory for the opcode
-// fetches.
-step_end step_until(korva_t &korva, uint32_t level, uint32_t &budget)
+// Steps until the clock reaches korva.stop or A7 reaches level. The clock is kept in a
+// register (stored for the chips before every instruction), and so is the memory for the
+// opcode fetches. COUNTED spends the budget one per instruction: an init has no end but
+// that bound. A pass needs no count: every instruction takes at least one cycle, so one bus
+// slot (tests/cpu/charge_test.cpp), and korva_run_timed counts only when a pass has more
+// slots than the budget has instructions.
+template <bool COUNTED> step_end step_until(korva_t &korva, uint32_t level, uint32_t &budget)
 {
     uint32_t clock = korva.clock, left = budget;
     const uint8_t *const mem = korva.mem;
     step_end end = STEP_STOPPED;
     while (clock < korva.stop) {
-        if (left == 0) [[unlikely]] {
-            end = STEP_BUDGET;
-            break;
+        if constexpr (COUNTED) {
+            if (left == 0) [[unlikely]] {
+                end = STEP_BUDGET;
+                break;
+            }
+            --left;
         }
-        --left;
         korva_step_memory(korva, mem);   // its handler charges its time first thing
-        clock += bus_slots(korva.last);
+        clock += korva.slots;
         korva.clock = clock;
         if (korva.a[7] >= level) [[unlikely]] {
             end = STEP_RETURNED;
@@ -174,6 +174,7 @@ enum run_end { RUN_RETURNED, RUN_PASS_OVER, RUN_CUT };
 // RUN_CUT *status holds the code of the bound hit.
 run_end run_to_level(korva_t &korva, uint32_t level, uint32_t end, bool init, uint32_t &budget, int *status)
 {
+    const bool counted = init || (uint64_t(end) + 3) / 4 > budget;
     for (;;) {
         if (init && korva.clock >= REBASE_CYCLES)
             rebase(korva);
@@ -186,7 +187,7 @@ run_end run_to_level(korva_t &korva, uint32_t level, uint32_t end, bool init, ui
             continue;
         }
         korva.stop = next_stop(korva, end);
-        const step_end e = step_until(korva, level, budget);
+        const step_end e = counted ? step_until<true>(korva, level, budget) : step_until<false>(korva, level, budget);
         if (e == STEP_RETURNED)
             return RUN_RETURNED;
         if (e == STEP_BUDGET) {

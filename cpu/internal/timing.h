@@ -9,7 +9,7 @@
 // bit numbers above 15) are added where the data is known.
 //
 // Only the timed run loop and KORVA_step add the times to korva.clock; the timed loop
-// rounds each instruction up to the ST's 4-cycle bus slots (cpu/run_timed.cpp). Prefetch
+// rounds each instruction up to the ST's 4-cycle bus slots (bus_slots below). Prefetch
 // and the positions of the bus cycles inside an instruction are not modelled: an
 // instruction's accesses are all stamped with the cycle at its end (the clock at its start
 // plus its charged time), which is where the write of a MOVE, the access that matters
@@ -21,12 +21,33 @@
 
 namespace vexa {
 
+// The ST's bus gives the processor a slot every 4 cycles: an instruction whose time is not
+// a multiple of 4 waits for the next slot. Rounding each instruction's time up is the usual
+// approximation of that (where the odd cycles fall inside the instruction is not modelled).
+constexpr uint32_t bus_slots(uint32_t cycles) { return (cycles + 3) & ~3u; }
+
 // The time of the instruction being executed: charge() sets it (once, first, in every
-// handler) and tick() adds what is known later. A plain store per instruction, so the
-// untimed loop, which never reads it, pays next to nothing; the timed loop adds it to
-// the clock after every instruction.
-inline void charge(korva_t &korva, uint32_t n) { korva.last = n; }
-inline void tick(korva_t &korva, uint32_t n) { korva.last += n; }
+// handler) and tick() adds what is known later. Plain stores per instruction, so the
+// untimed loop, which never reads them, pays next to nothing. The rounded time goes with
+// it, so that the timed loop adds it to the clock as it is: with a constant charge both
+// are constant stores, where rounding in the loop took three instructions more.
+inline void charge(korva_t &korva, uint32_t n)
+{
+    korva.last = n;
+    korva.slots = bus_slots(n);
+}
+inline void tick(korva_t &korva, uint32_t n)
+{
+    korva.last += n;
+    korva.slots = bus_slots(korva.last);
+}
+// tick() of a whole number of slots (a multiple of 4, as a negative one may be too): the
+// rounded time moves by as much, with no rounding.
+inline void tick_slots(korva_t &korva, uint32_t n)
+{
+    korva.last += n;
+    korva.slots += n;
+}
 
 // An instruction that may lower the interrupt mask (a new sr) ends the timed loop's run of
 // steps, so that an interrupt held back by the mask is taken right after it.
@@ -43,6 +64,7 @@ template <int SZ, int MODE> constexpr uint32_t ea_time = SZ == 4 ? EA_TIME_L[MOD
 constexpr uint32_t EA7_ABS_LONG_EXTRA = 4;
 constexpr uint32_t EA7_PC_INDEXED_EXTRA = 2;
 constexpr uint32_t EA7_IMMEDIATE_EXTRA = uint32_t(-4);
+static_assert(EA7_ABS_LONG_EXTRA % 4 == 0 && EA7_IMMEDIATE_EXTRA % 4 == 0, "their handlers use tick_slots");
 
 // The destination of MOVE: -(An) costs what (An) does (no extra cycles for a write).
 template <int SZ, int MODE> constexpr uint32_t move_dest_time = MODE == 4 ? ea_time<SZ, 2> : ea_time<SZ, MODE>;
