@@ -107,36 +107,48 @@ template <bool WITH_X, int SZ, int MODE> inline void negate(korva_t &korva, int 
 
 }   // namespace
 
-template <int SZ, int MODE> void op_add_ea_dn(korva_t &korva, int rx, int ry)
+template <int SZ, int MODE> void op_add_ea_dn(korva_t &korva, uint32_t op)
 {
-    ea_to_dn<false, SZ, MODE>(korva, rx, ry);
+    ea_to_dn<false, SZ, MODE>(korva, op_rx(op), op_ry(op));
 }
-template <int SZ, int MODE> void op_add_dn_ea(korva_t &korva, int rx, int ry)
+template <int SZ, int MODE> void op_add_dn_ea(korva_t &korva, uint32_t op)
 {
-    dn_to_ea<false, SZ, MODE>(korva, rx, ry);
+    dn_to_ea<false, SZ, MODE>(korva, op_rx(op), op_ry(op));
 }
-template <int SZ, int MODE> void op_adda(korva_t &korva, int rx, int ry) { ea_to_an<false, SZ, MODE>(korva, rx, ry); }
-template <int SZ> void op_addx_reg(korva_t &korva, int rx, int ry) { extend_reg<false, SZ>(korva, rx, ry); }
-template <int SZ> void op_addx_mem(korva_t &korva, int rx, int ry) { extend_mem<false, SZ>(korva, rx, ry); }
-template <int SZ, int MODE> void op_addi(korva_t &korva, int, int ry) { imm_to_ea<false, SZ, MODE>(korva, ry); }
-template <int SZ, int MODE> void op_addq(korva_t &korva, int rx, int ry) { quick<false, SZ, MODE>(korva, rx, ry); }
+template <int SZ, int MODE> void op_adda(korva_t &korva, uint32_t op)
+{
+    ea_to_an<false, SZ, MODE>(korva, op_rx(op), op_ry(op));
+}
+template <int SZ> void op_addx_reg(korva_t &korva, uint32_t op) { extend_reg<false, SZ>(korva, op_rx(op), op_ry(op)); }
+template <int SZ> void op_addx_mem(korva_t &korva, uint32_t op) { extend_mem<false, SZ>(korva, op_rx(op), op_ry(op)); }
+template <int SZ, int MODE> void op_addi(korva_t &korva, uint32_t op) { imm_to_ea<false, SZ, MODE>(korva, op_ry(op)); }
+template <int SZ, int MODE> void op_addq(korva_t &korva, uint32_t op)
+{
+    quick<false, SZ, MODE>(korva, op_rx(op), op_ry(op));
+}
 
-template <int SZ, int MODE> void op_sub_ea_dn(korva_t &korva, int rx, int ry)
+template <int SZ, int MODE> void op_sub_ea_dn(korva_t &korva, uint32_t op)
 {
-    ea_to_dn<true, SZ, MODE>(korva, rx, ry);
+    ea_to_dn<true, SZ, MODE>(korva, op_rx(op), op_ry(op));
 }
-template <int SZ, int MODE> void op_sub_dn_ea(korva_t &korva, int rx, int ry)
+template <int SZ, int MODE> void op_sub_dn_ea(korva_t &korva, uint32_t op)
 {
-    dn_to_ea<true, SZ, MODE>(korva, rx, ry);
+    dn_to_ea<true, SZ, MODE>(korva, op_rx(op), op_ry(op));
 }
-template <int SZ, int MODE> void op_suba(korva_t &korva, int rx, int ry) { ea_to_an<true, SZ, MODE>(korva, rx, ry); }
-template <int SZ> void op_subx_reg(korva_t &korva, int rx, int ry) { extend_reg<true, SZ>(korva, rx, ry); }
-template <int SZ> void op_subx_mem(korva_t &korva, int rx, int ry) { extend_mem<true, SZ>(korva, rx, ry); }
-template <int SZ, int MODE> void op_subi(korva_t &korva, int, int ry) { imm_to_ea<true, SZ, MODE>(korva, ry); }
-template <int SZ, int MODE> void op_subq(korva_t &korva, int rx, int ry) { quick<true, SZ, MODE>(korva, rx, ry); }
+template <int SZ, int MODE> void op_suba(korva_t &korva, uint32_t op)
+{
+    ea_to_an<true, SZ, MODE>(korva, op_rx(op), op_ry(op));
+}
+template <int SZ> void op_subx_reg(korva_t &korva, uint32_t op) { extend_reg<true, SZ>(korva, op_rx(op), op_ry(op)); }
+template <int SZ> void op_subx_mem(korva_t &korva, uint32_t op) { extend_mem<true, SZ>(korva, op_rx(op), op_ry(op)); }
+template <int SZ, int MODE> void op_subi(korva_t &korva, uint32_t op) { imm_to_ea<true, SZ, MODE>(korva, op_ry(op)); }
+template <int SZ, int MODE> void op_subq(korva_t &korva, uint32_t op)
+{
+    quick<true, SZ, MODE>(korva, op_rx(op), op_ry(op));
+}
 
-template <int SZ, int MODE> void op_neg(korva_t &korva, int, int ry) { negate<false, SZ, MODE>(korva, ry); }
-template <int SZ, int MODE> void op_negx(korva_t &korva, int, int ry) { negate<true, SZ, MODE>(korva, ry); }
+template <int SZ, int MODE> void op_neg(korva_t &korva, uint32_t op) { negate<false, SZ, MODE>(korva, op_ry(op)); }
+template <int SZ, int MODE> void op_negx(korva_t &korva, uint32_t op) { negate<true, SZ, MODE>(korva, op_ry(op)); }
 
 KORVA_INST_BWL_MODES(op_add_ea_dn)
 KORVA_INST_BWL_MODES(op_add_dn_ea)

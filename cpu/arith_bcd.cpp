@@ -83,14 +83,15 @@ template <bcd_fn_t OP> inline void bcd_mem(korva_t &korva, int rx, int ry)
 
 }   // namespace
 
-void op_abcd_reg(korva_t &korva, int rx, int ry) { bcd_reg<bcd_add>(korva, rx, ry); }
-void op_abcd_mem(korva_t &korva, int rx, int ry) { bcd_mem<bcd_add>(korva, rx, ry); }
-void op_sbcd_reg(korva_t &korva, int rx, int ry) { bcd_reg<bcd_sub>(korva, rx, ry); }
-void op_sbcd_mem(korva_t &korva, int rx, int ry) { bcd_mem<bcd_sub>(korva, rx, ry); }
+void op_abcd_reg(korva_t &korva, uint32_t op) { bcd_reg<bcd_add>(korva, op_rx(op), op_ry(op)); }
+void op_abcd_mem(korva_t &korva, uint32_t op) { bcd_mem<bcd_add>(korva, op_rx(op), op_ry(op)); }
+void op_sbcd_reg(korva_t &korva, uint32_t op) { bcd_reg<bcd_sub>(korva, op_rx(op), op_ry(op)); }
+void op_sbcd_mem(korva_t &korva, uint32_t op) { bcd_mem<bcd_sub>(korva, op_rx(op), op_ry(op)); }
 
 // 0 - d - x; a memory byte is written back.
-template <int MODE> void op_nbcd(korva_t &korva, int, int ry)
+template <int MODE> void op_nbcd(korva_t &korva, uint32_t op)
 {
+    const int ry = op_ry(op);
     charge(korva, MODE == 0 ? 6 : 8 + ea_time<1, MODE>);
     dest_update<1, MODE>(korva, ry,
                          [&korva](uint32_t d) { return bcd_commit(korva, bcd_sub(d, 0, extend_bit(korva))); });

@@ -10,16 +10,18 @@ namespace vexa {
 
 // CMP <ea>,Drx; An is accepted as a source at every size.
 // B/W 4, L 6 plus the address time.
-template <int SZ, int MODE> void op_cmp(korva_t &korva, int rx, int ry)
+template <int SZ, int MODE> void op_cmp(korva_t &korva, uint32_t op)
 {
+    const int rx = op_rx(op), ry = op_ry(op);
     charge(korva, (SZ == 4 ? 6 : 4) + ea_time<SZ, MODE>);
     const uint32_t s = operand_get<SZ, MODE>(korva, ry);
     cmp_flags(korva, align<SZ>(get_dn<SZ>(korva, rx)), align<SZ>(s));
 }
 
 // CMPA <ea>,Arx over 32 bits, a word source sign-extended.
-template <int SZ, int MODE> void op_cmpa(korva_t &korva, int rx, int ry)
+template <int SZ, int MODE> void op_cmpa(korva_t &korva, uint32_t op)
 {
+    const int rx = op_rx(op), ry = op_ry(op);
     charge(korva, 6 + ea_time<SZ, MODE>);
     const uint32_t s = sext<SZ>(operand_get<SZ, MODE>(korva, ry));
     cmp_flags(korva, korva.a[rx], s);
@@ -27,16 +29,18 @@ template <int SZ, int MODE> void op_cmpa(korva_t &korva, int rx, int ry)
 
 // CMPI #imm,<ea>: the immediate before the destination's extension words.
 // Dn 8 / 14, memory 8 / 12 plus the address time.
-template <int SZ, int MODE> void op_cmpi(korva_t &korva, int, int ry)
+template <int SZ, int MODE> void op_cmpi(korva_t &korva, uint32_t op)
 {
+    const int ry = op_ry(op);
     charge(korva, MODE == 0 ? (SZ == 4 ? 14 : 8) : (SZ == 4 ? 12 : 8) + ea_time<SZ, MODE>);
     const uint32_t s = fetch_imm<SZ>(korva);
     cmp_flags(korva, align<SZ>(dest_get<SZ, MODE>(korva, ry)), align<SZ>(s));
 }
 
 // CMPM (Ary)+,(Arx)+: the source is read (and Ary stepped) first.
-template <int SZ> void op_cmpm(korva_t &korva, int rx, int ry)
+template <int SZ> void op_cmpm(korva_t &korva, uint32_t op)
 {
+    const int rx = op_rx(op), ry = op_ry(op);
     charge(korva, SZ == 4 ? 20 : 12);
     const uint32_t s = operand_get<SZ, 3>(korva, ry);
     const uint32_t d = operand_get<SZ, 3>(korva, rx);

@@ -25,7 +25,7 @@ constexpr int data_mode(int mode) { return mode == 1 ? 0 : mode; }
 
 // ---- decodes by ry: one table of 8 handlers per case ----
 
-template <const korva_op_t *BY_RY> void dec_by_ry(korva_t &korva, int rx, int ry) { BY_RY[ry](korva, rx, ry); }
+template <const korva_op_t *BY_RY> void dec_by_ry(korva_t &korva, uint32_t op) { BY_RY[op_ry(op)](korva, op); }
 
 // Mode 7 register 4 of ORI/ANDI/EORI .B/.W is the CCR/SR form.
 template <korva_op_t EA_FORM, korva_op_t REG_FORM>
@@ -75,7 +75,7 @@ constexpr korva_op_t line0_by_rx[8] = {
     line0_entry<4, OP, MODE>(), line0_entry<5, OP, MODE>(), line0_entry<6, OP, MODE>(), line0_entry<7, OP, MODE>(),
 };
 
-template <const korva_op_t *BY_RX> void dec_by_rx(korva_t &korva, int rx, int ry) { BY_RX[rx](korva, rx, ry); }
+template <const korva_op_t *BY_RX> void dec_by_rx(korva_t &korva, uint32_t op) { BY_RX[op_rx(op)](korva, op); }
 
 // ---- line 4, op 0-3: by rx; the 0x4E40 group by mode and ry ----
 

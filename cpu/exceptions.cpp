@@ -18,19 +18,19 @@ void enter_exception(korva_t &korva, uint32_t vector)
 
 void enter_exception(uint32_t vector) { enter_exception(korva_now(), vector); }
 
-void korva_illegal(korva_t &korva, int, int)
+void korva_illegal(korva_t &korva, uint32_t)
 {
     charge(korva, TIME_ILLEGAL);
     korva_error_number("Illegal pc:%06x", korva.pc);
     enter_exception(korva, VEC_ILLEGAL);
 }
 
-void korva_line_a(korva_t &korva, int, int)
+void korva_line_a(korva_t &korva, uint32_t)
 {
     charge(korva, TIME_ILLEGAL);
     enter_exception(korva, VEC_LINE_A);
 }
-void korva_line_f(korva_t &korva, int, int)
+void korva_line_f(korva_t &korva, uint32_t)
 {
     charge(korva, TIME_ILLEGAL);
     enter_exception(korva, VEC_LINE_F);

@@ -11,8 +11,9 @@ namespace vexa {
 // The displacement byte is DHI * 8 + ry; 0 selects a word displacement in the
 // extension word, which is consumed whether or not the branch is taken. Targets are
 // relative to the address just after the opcode word.
-template <bool ODD, int DHI> void op_bcc(korva_t &korva, int rx, int ry)
+template <bool ODD, int DHI> void op_bcc(korva_t &korva, uint32_t op)
 {
+    const int rx = op_rx(op), ry = op_ry(op);
     const uint32_t base = korva.pc;
     uint32_t disp;
     if constexpr (DHI == 0)
@@ -38,8 +39,9 @@ template <bool ODD, int DHI> void op_bcc(korva_t &korva, int rx, int ry)
 
 // Decrements Dry.w unless the condition holds, and loops while it had not been 0.
 // Condition true 12 cycles, loop 10, count expired 14.
-template <bool ODD> void op_dbcc(korva_t &korva, int rx, int ry)
+template <bool ODD> void op_dbcc(korva_t &korva, uint32_t op)
 {
+    const int rx = op_rx(op), ry = op_ry(op);
     if (cond_holds<ODD>(korva, rx)) {
         charge(korva, 12);
         korva.pc += 2;
@@ -58,8 +60,9 @@ template <bool ODD> void op_dbcc(korva_t &korva, int rx, int ry)
 }
 
 // 0xFF when the condition holds, else 0; a memory byte is written without being read.
-template <bool ODD, int MODE> void op_scc(korva_t &korva, int rx, int ry)
+template <bool ODD, int MODE> void op_scc(korva_t &korva, uint32_t op)
 {
+    const int rx = op_rx(op), ry = op_ry(op);
     const uint32_t v = cond_holds<ODD>(korva, rx) ? 0xFF : 0;
     charge(korva, MODE == 0 ? (v ? 6 : 4) : 8 + ea_time<1, MODE>);   // Dn: 6 when set, 4 when cleared
     if constexpr (MODE == 0)
@@ -68,16 +71,18 @@ template <bool ODD, int MODE> void op_scc(korva_t &korva, int rx, int ry)
         bus_put<1>(korva, ea_addr<1, MODE>(korva, ry), v);
 }
 
-template <int MODE> void op_jmp(korva_t &korva, int, int ry)
+template <int MODE> void op_jmp(korva_t &korva, uint32_t op)
 {
+    const int ry = op_ry(op);
     charge(korva, control_time<MODE>(JMP_TIMES));
     control_mode7_extra<MODE, true>(korva, ry);
     korva.pc = ea_addr<4, MODE>(korva, ry);
 }
 
 // The target is computed first, so the pushed pc is past all extension words.
-template <int MODE> void op_jsr(korva_t &korva, int, int ry)
+template <int MODE> void op_jsr(korva_t &korva, uint32_t op)
 {
+    const int ry = op_ry(op);
     charge(korva, control_time<MODE>(JSR_TIMES));
     control_mode7_extra<MODE, true>(korva, ry);
     const uint32_t target = ea_addr<4, MODE>(korva, ry);
@@ -85,13 +90,13 @@ template <int MODE> void op_jsr(korva_t &korva, int, int ry)
     korva.pc = target;
 }
 
-void op_rts(korva_t &korva, int, int)
+void op_rts(korva_t &korva, uint32_t)
 {
     charge(korva, 16);
     korva.pc = pop_long(korva);
 }
 
-void op_rte(korva_t &korva, int, int)
+void op_rte(korva_t &korva, uint32_t)
 {
     charge(korva, 20);
     sr_changed(korva);
@@ -100,7 +105,7 @@ void op_rte(korva_t &korva, int, int)
 }
 
 // Only the condition-code byte comes back from the stack.
-void op_rtr(korva_t &korva, int, int)
+void op_rtr(korva_t &korva, uint32_t)
 {
     charge(korva, 20);
     const uint32_t ccr = pop_word(korva) & 0xFF;
@@ -110,20 +115,20 @@ void op_rtr(korva_t &korva, int, int)
 
 // op_bcc<ODD, DHI> for DHI 0-31.
 #define BCC_8(ODD, BASE)                                                                                               \
-    template void op_bcc<ODD, BASE + 0>(korva_t &, int, int);                                                          \
-    template void op_bcc<ODD, BASE + 1>(korva_t &, int, int);                                                          \
-    template void op_bcc<ODD, BASE + 2>(korva_t &, int, int);                                                          \
-    template void op_bcc<ODD, BASE + 3>(korva_t &, int, int);                                                          \
-    template void op_bcc<ODD, BASE + 4>(korva_t &, int, int);                                                          \
-    template void op_bcc<ODD, BASE + 5>(korva_t &, int, int);                                                          \
-    template void op_bcc<ODD, BASE + 6>(korva_t &, int, int);                                                          \
-    template void op_bcc<ODD, BASE + 7>(korva_t &, int, int);
+    template void op_bcc<ODD, BASE + 0>(korva_t &, uint32_t);                                                          \
+    template void op_bcc<ODD, BASE + 1>(korva_t &, uint32_t);                                                          \
+    template void op_bcc<ODD, BASE + 2>(korva_t &, uint32_t);                                                          \
+    template void op_bcc<ODD, BASE + 3>(korva_t &, uint32_t);                                                          \
+    template void op_bcc<ODD, BASE + 4>(korva_t &, uint32_t);                                                          \
+    template void op_bcc<ODD, BASE + 5>(korva_t &, uint32_t);                                                          \
+    template void op_bcc<ODD, BASE + 6>(korva_t &, uint32_t);                                                          \
+    template void op_bcc<ODD, BASE + 7>(korva_t &, uint32_t);
 #define BCC_32(ODD) BCC_8(ODD, 0) BCC_8(ODD, 8) BCC_8(ODD, 16) BCC_8(ODD, 24)
 
 BCC_32(false)
 BCC_32(true)
-template void op_dbcc<false>(korva_t &, int, int);
-template void op_dbcc<true>(korva_t &, int, int);
+template void op_dbcc<false>(korva_t &, uint32_t);
+template void op_dbcc<true>(korva_t &, uint32_t);
 KORVA_INST_MODES(op_scc, false)
 KORVA_INST_MODES(op_scc, true)
 KORVA_INST_MODE_ONLY(op_jsr)

@@ -22,13 +22,14 @@ template <int MODE> uint32_t word_source(korva_t &korva, int ry)
 
 }   // namespace
 
-template <int BASE> void op_trap(korva_t &korva, int, int ry)
+template <int BASE> void op_trap(korva_t &korva, uint32_t op)
 {
+    const int ry = op_ry(op);
     charge(korva, TIME_TRAP);
     enter_exception(korva, VEC_TRAP0 + 4 * (BASE + ry));
 }
 
-void op_trapv(korva_t &korva, int, int)
+void op_trapv(korva_t &korva, uint32_t)
 {
     if (korva.sr & SR_V) {
         charge(korva, TIME_TRAPV_TRAP);
@@ -59,8 +60,9 @@ uint32_t chk_time(int16_t value, int16_t bound)
 // handler which: set for a negative value (tested first), cleared for one above the
 // bound. A trap clears Z, V and C before the frame is pushed, as a 68000 does; inside
 // the bound every flag stays as it was.
-template <int MODE> void op_chk(korva_t &korva, int rx, int ry)
+template <int MODE> void op_chk(korva_t &korva, uint32_t op)
 {
+    const int rx = op_rx(op), ry = op_ry(op);
     charge(korva, ea_time<2, MODE>);   // first: a mode-7 bound adds to it
     const int16_t bound = (int16_t)word_source<MODE>(korva, ry);
     const int16_t value = (int16_t)get_dn<2>(korva, rx);
@@ -75,7 +77,7 @@ template <int MODE> void op_chk(korva_t &korva, int rx, int ry)
 }
 
 // Loads sr and goes on with the next instruction: the processor does not halt.
-void op_stop(korva_t &korva, int, int)
+void op_stop(korva_t &korva, uint32_t)
 {
     charge(korva, 4);
     sr_changed(korva);
@@ -84,16 +86,17 @@ void op_stop(korva_t &korva, int, int)
 
 // Resets the attached chips and the processor; A7 back at the top of memory ends the
 // current run.
-void op_reset(korva_t &korva, int, int)
+void op_reset(korva_t &korva, uint32_t)
 {
     charge(korva, 132);
     korva_reset(korva);
 }
 
-void op_nop(korva_t &korva, int, int) { charge(korva, 4); }
+void op_nop(korva_t &korva, uint32_t) { charge(korva, 4); }
 
-template <int MODE> void op_move_from_sr(korva_t &korva, int, int ry)
+template <int MODE> void op_move_from_sr(korva_t &korva, uint32_t op)
 {
+    const int ry = op_ry(op);
     charge(korva, MODE == 0 ? 6 : 8 + ea_time<2, MODE>);
     if constexpr (MODE == 0)
         set_dn<2>(korva, ry, korva.sr);
@@ -101,35 +104,39 @@ template <int MODE> void op_move_from_sr(korva_t &korva, int, int ry)
         bus_put<2>(korva, ea_addr<2, MODE>(korva, ry), korva.sr & 0xFFFF);
 }
 
-template <int MODE> void op_move_to_ccr(korva_t &korva, int, int ry)
+template <int MODE> void op_move_to_ccr(korva_t &korva, uint32_t op)
 {
+    const int ry = op_ry(op);
     charge(korva, 12 + ea_time<2, MODE>);
     const uint32_t w = word_source<MODE>(korva, ry);
     korva.sr = (korva.sr & 0xFF00) | (w & 0xFF);
 }
 
 // A new interrupt mask counts for the interrupt test at the end of the routine.
-template <int MODE> void op_move_to_sr(korva_t &korva, int, int ry)
+template <int MODE> void op_move_to_sr(korva_t &korva, uint32_t op)
 {
+    const int ry = op_ry(op);
     charge(korva, 12 + ea_time<2, MODE>);
     sr_changed(korva);
     korva.sr = word_source<MODE>(korva, ry);
 }
 
 // usp is a plain store: A7 stays the stack pointer in every state.
-void op_move_to_usp(korva_t &korva, int, int ry)
+void op_move_to_usp(korva_t &korva, uint32_t op)
 {
+    const int ry = op_ry(op);
     charge(korva, 4);
     korva.usp = korva.a[ry];
 }
-void op_move_from_usp(korva_t &korva, int, int ry)
+void op_move_from_usp(korva_t &korva, uint32_t op)
 {
+    const int ry = op_ry(op);
     charge(korva, 4);
     korva.a[ry] = korva.usp;
 }
 
-template void op_trap<0>(korva_t &, int, int);
-template void op_trap<8>(korva_t &, int, int);
+template void op_trap<0>(korva_t &, uint32_t);
+template void op_trap<8>(korva_t &, uint32_t);
 KORVA_INST_MODE_ONLY(op_chk)
 KORVA_INST_MODE_ONLY(op_move_from_sr)
 KORVA_INST_MODE_ONLY(op_move_to_ccr)

@@ -48,69 +48,76 @@ inline uint32_t fetch_imm_word(korva_t &korva) { return fetch_word(korva) & 0xFF
 
 }   // namespace
 
-template <int SZ, int MODE> void op_and_ea_dn(korva_t &korva, int rx, int ry)
+template <int SZ, int MODE> void op_and_ea_dn(korva_t &korva, uint32_t op)
 {
-    ea_to_dn<alu_and, SZ, MODE>(korva, rx, ry);
+    ea_to_dn<alu_and, SZ, MODE>(korva, op_rx(op), op_ry(op));
 }
-template <int SZ, int MODE> void op_and_dn_ea(korva_t &korva, int rx, int ry)
+template <int SZ, int MODE> void op_and_dn_ea(korva_t &korva, uint32_t op)
 {
-    dn_to_ea<alu_and, SZ, MODE>(korva, rx, ry);
+    dn_to_ea<alu_and, SZ, MODE>(korva, op_rx(op), op_ry(op));
 }
-template <int SZ, int MODE> void op_or_ea_dn(korva_t &korva, int rx, int ry)
+template <int SZ, int MODE> void op_or_ea_dn(korva_t &korva, uint32_t op)
 {
-    ea_to_dn<alu_or, SZ, MODE>(korva, rx, ry);
+    ea_to_dn<alu_or, SZ, MODE>(korva, op_rx(op), op_ry(op));
 }
-template <int SZ, int MODE> void op_or_dn_ea(korva_t &korva, int rx, int ry)
+template <int SZ, int MODE> void op_or_dn_ea(korva_t &korva, uint32_t op)
 {
-    dn_to_ea<alu_or, SZ, MODE>(korva, rx, ry);
+    dn_to_ea<alu_or, SZ, MODE>(korva, op_rx(op), op_ry(op));
 }
-template <int SZ, int MODE> void op_eor_dn_ea(korva_t &korva, int rx, int ry)
+template <int SZ, int MODE> void op_eor_dn_ea(korva_t &korva, uint32_t op)
 {
-    dn_to_ea<alu_eor, SZ, MODE>(korva, rx, ry);
+    dn_to_ea<alu_eor, SZ, MODE>(korva, op_rx(op), op_ry(op));
 }
 
 // NOT as an exclusive or with all ones at the size: alu_not of an aligned byte or
 // word would also invert the zero bits below it, and its Z would never be set.
-template <int SZ, int MODE> void op_not(korva_t &korva, int, int ry)
+template <int SZ, int MODE> void op_not(korva_t &korva, uint32_t op)
 {
+    const int ry = op_ry(op);
     charge(korva, unary_time<SZ, MODE>);
     dest_update<SZ, MODE>(korva, ry, [&korva](uint32_t d) { return logic_at<alu_eor, SZ>(korva, d, sz_mask<SZ>); });
 }
 
-template <int SZ, int MODE> void op_ori(korva_t &korva, int, int ry) { imm_to_ea<alu_or, SZ, MODE>(korva, ry); }
-template <int SZ, int MODE> void op_andi(korva_t &korva, int, int ry) { imm_to_ea<alu_and, SZ, MODE>(korva, ry); }
-template <int SZ, int MODE> void op_eori(korva_t &korva, int, int ry) { imm_to_ea<alu_eor, SZ, MODE>(korva, ry); }
+template <int SZ, int MODE> void op_ori(korva_t &korva, uint32_t op) { imm_to_ea<alu_or, SZ, MODE>(korva, op_ry(op)); }
+template <int SZ, int MODE> void op_andi(korva_t &korva, uint32_t op)
+{
+    imm_to_ea<alu_and, SZ, MODE>(korva, op_ry(op));
+}
+template <int SZ, int MODE> void op_eori(korva_t &korva, uint32_t op)
+{
+    imm_to_ea<alu_eor, SZ, MODE>(korva, op_ry(op));
+}
 
 // The CCR forms change only the low byte of sr; the SR forms all 16 bits. No
 // privilege check: they act in any state.
 // 20 cycles each.
-void op_ori_ccr(korva_t &korva, int, int)
+void op_ori_ccr(korva_t &korva, uint32_t)
 {
     charge(korva, 20);
     korva.sr |= fetch_imm_word(korva) & 0xFF;
 }
-void op_andi_ccr(korva_t &korva, int, int)
+void op_andi_ccr(korva_t &korva, uint32_t)
 {
     charge(korva, 20);
     korva.sr &= fetch_imm_word(korva) | 0xFF00;
 }
-void op_eori_ccr(korva_t &korva, int, int)
+void op_eori_ccr(korva_t &korva, uint32_t)
 {
     charge(korva, 20);
     korva.sr ^= fetch_imm_word(korva) & 0xFF;
 }
-void op_ori_sr(korva_t &korva, int, int)
+void op_ori_sr(korva_t &korva, uint32_t)
 {
     charge(korva, 20);
     korva.sr |= fetch_imm_word(korva);
 }
-void op_andi_sr(korva_t &korva, int, int)
+void op_andi_sr(korva_t &korva, uint32_t)
 {
     charge(korva, 20);
     sr_changed(korva);
     korva.sr &= fetch_imm_word(korva);
 }
-void op_eori_sr(korva_t &korva, int, int)
+void op_eori_sr(korva_t &korva, uint32_t)
 {
     charge(korva, 20);
     sr_changed(korva);

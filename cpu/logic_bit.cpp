@@ -57,15 +57,17 @@ template <int KIND, int MODE> inline void bit_op(korva_t &korva, uint32_t number
 }   // namespace
 
 // The bit number word is taken before the operand's own extension words.
-template <int KIND, int MODE> void op_bit_imm(korva_t &korva, int, int ry)
+template <int KIND, int MODE> void op_bit_imm(korva_t &korva, uint32_t op)
 {
+    const int ry = op_ry(op);
     charge(korva, bit_time<KIND, MODE> + 4);
     bit_op<KIND, MODE>(korva, fetch_word(korva), ry);
 }
 // BTST Dn,#imm (the one form with an immediate operand) takes 10, two more than its
 // address time gives.
-template <int KIND, int MODE> void op_bit_reg(korva_t &korva, int rx, int ry)
+template <int KIND, int MODE> void op_bit_reg(korva_t &korva, uint32_t op)
 {
+    const int rx = op_rx(op), ry = op_ry(op);
     charge(korva, bit_time<KIND, MODE>);
     if constexpr (MODE == 7)
         if (ry == 4)

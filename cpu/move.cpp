@@ -9,8 +9,9 @@ namespace vexa {
 
 // The source (and its extension words) first, then the destination address. The write
 // ends the handler, the flags set with it (bus_put_sr).
-template <int SZ, int DMODE, int SMODE> void op_move(korva_t &korva, int rx, int ry)
+template <int SZ, int DMODE, int SMODE> void op_move(korva_t &korva, uint32_t op)
 {
+    const int rx = op_rx(op), ry = op_ry(op);
     static_assert(DMODE != 1, "MOVE to An is MOVEA");
     charge(korva, 4 + ea_time<SZ, SMODE> + move_dest_time<SZ, DMODE>);
     const uint32_t v = operand_get<SZ, SMODE>(korva, ry);
@@ -24,14 +25,16 @@ template <int SZ, int DMODE, int SMODE> void op_move(korva_t &korva, int rx, int
 }
 
 // The whole of An, the source sign-extended; flags unchanged.
-template <int SZ, int SMODE> void op_movea(korva_t &korva, int rx, int ry)
+template <int SZ, int SMODE> void op_movea(korva_t &korva, uint32_t op)
 {
+    const int rx = op_rx(op), ry = op_ry(op);
     charge(korva, 4 + ea_time<SZ, SMODE>);
     korva.a[rx] = sext<SZ>(operand_get<SZ, SMODE>(korva, ry));
 }
 
-template <int HI> void op_moveq(korva_t &korva, int rx, int ry)
+template <int HI> void op_moveq(korva_t &korva, uint32_t op)
 {
+    const int rx = op_rx(op), ry = op_ry(op);
     charge(korva, 4);
     const uint32_t v = sext<1>(HI << 3 | ry);
     korva.d[rx] = v;
@@ -54,14 +57,14 @@ MOVE_DESTS(4)
 KORVA_INST_BWL_MODES(op_movea)
 
 #define MOVEQ_8(B)                                                                                                     \
-    template void op_moveq<B + 0>(korva_t &, int, int);                                                                \
-    template void op_moveq<B + 1>(korva_t &, int, int);                                                                \
-    template void op_moveq<B + 2>(korva_t &, int, int);                                                                \
-    template void op_moveq<B + 3>(korva_t &, int, int);                                                                \
-    template void op_moveq<B + 4>(korva_t &, int, int);                                                                \
-    template void op_moveq<B + 5>(korva_t &, int, int);                                                                \
-    template void op_moveq<B + 6>(korva_t &, int, int);                                                                \
-    template void op_moveq<B + 7>(korva_t &, int, int);
+    template void op_moveq<B + 0>(korva_t &, uint32_t);                                                                \
+    template void op_moveq<B + 1>(korva_t &, uint32_t);                                                                \
+    template void op_moveq<B + 2>(korva_t &, uint32_t);                                                                \
+    template void op_moveq<B + 3>(korva_t &, uint32_t);                                                                \
+    template void op_moveq<B + 4>(korva_t &, uint32_t);                                                                \
+    template void op_moveq<B + 5>(korva_t &, uint32_t);                                                                \
+    template void op_moveq<B + 6>(korva_t &, uint32_t);                                                                \
+    template void op_moveq<B + 7>(korva_t &, uint32_t);
 MOVEQ_8(0)
 MOVEQ_8(8)
 MOVEQ_8(16)

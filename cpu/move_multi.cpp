@@ -22,8 +22,9 @@ template <int SZ> uint32_t movem_regs_time(uint32_t mask)
 // Registers to memory. -(An) walks the mask from bit 0 over A7..A0, D7..D0 downwards;
 // An in the list is stored with its value from before the instruction, as a 68000
 // does. Other modes walk D0..D7, A0..A7 upwards from the effective address.
-template <int SZ, int MODE> void op_movem_rm(korva_t &korva, int, int ry)
+template <int SZ, int MODE> void op_movem_rm(korva_t &korva, uint32_t op)
 {
+    const int ry = op_ry(op);
     const uint32_t mask = fetch_word(korva) & 0xFFFF;
     charge(korva, movem_rm_time<MODE> + movem_regs_time<SZ>(mask));
     if constexpr (MODE == 4) {
@@ -48,8 +49,9 @@ template <int SZ, int MODE> void op_movem_rm(korva_t &korva, int, int ry)
 
 // Memory to registers, D0..D7, A0..A7 upwards; words are sign-extended into the
 // whole register. (An)+ leaves An past the last value read.
-template <int SZ, int MODE> void op_movem_mr(korva_t &korva, int, int ry)
+template <int SZ, int MODE> void op_movem_mr(korva_t &korva, uint32_t op)
 {
+    const int ry = op_ry(op);
     const uint32_t mask = fetch_word(korva) & 0xFFFF;
     charge(korva, movem_mr_time<MODE> + movem_regs_time<SZ>(mask));
     uint32_t a = ea_addr<SZ, MODE>(korva, ry);
@@ -64,8 +66,9 @@ template <int SZ, int MODE> void op_movem_mr(korva_t &korva, int, int ry)
 }
 
 // One byte access per byte, at addresses two apart, in increasing order.
-template <int OP> void op_movep(korva_t &korva, int rx, int ry)
+template <int OP> void op_movep(korva_t &korva, uint32_t op)
 {
+    const int rx = op_rx(op), ry = op_ry(op);
     const uint32_t a = korva.a[ry] + fetch_word(korva);
     constexpr int BYTES = OP == 4 || OP == 6 ? 2 : 4;
     charge(korva, BYTES == 2 ? 16 : 24);
@@ -83,9 +86,9 @@ template <int OP> void op_movep(korva_t &korva, int rx, int ry)
 
 KORVA_INST_WL_MODES(op_movem_rm)
 KORVA_INST_WL_MODES(op_movem_mr)
-template void op_movep<4>(korva_t &, int, int);
-template void op_movep<5>(korva_t &, int, int);
-template void op_movep<6>(korva_t &, int, int);
-template void op_movep<7>(korva_t &, int, int);
+template void op_movep<4>(korva_t &, uint32_t);
+template void op_movep<5>(korva_t &, uint32_t);
+template void op_movep<6>(korva_t &, uint32_t);
+template void op_movep<7>(korva_t &, uint32_t);
 
 }   // namespace vexa

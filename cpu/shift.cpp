@@ -117,8 +117,9 @@ template <int S> void shift_flags(korva_t &korva, const shift_out &o)
 
 }   // namespace
 
-template <int KIND, bool LEFT, int SZ, bool REGCOUNT> void op_shift_reg(korva_t &korva, int rx, int ry)
+template <int KIND, bool LEFT, int SZ, bool REGCOUNT> void op_shift_reg(korva_t &korva, uint32_t op)
 {
+    const int rx = op_rx(op), ry = op_ry(op);
     constexpr int S = SZ * 8;
     const unsigned n = REGCOUNT ? korva.d[rx] & 63 : unsigned((rx - 1) & 7) + 1;
     charge(korva, (SZ == 4 ? 8 : 6) + 2 * n);   // 2 cycles per bit shifted
@@ -127,8 +128,9 @@ template <int KIND, bool LEFT, int SZ, bool REGCOUNT> void op_shift_reg(korva_t 
     shift_flags<S>(korva, o);
 }
 
-template <int KIND, bool LEFT, int MODE> void op_shift_mem(korva_t &korva, int, int ry)
+template <int KIND, bool LEFT, int MODE> void op_shift_mem(korva_t &korva, uint32_t op)
 {
+    const int ry = op_ry(op);
     charge(korva, 8 + ea_time<2, MODE>);
     const uint32_t addr = ea_addr<2, MODE>(korva, ry);
     const shift_out o = shift_by<KIND, LEFT, 16>(korva, bus_get<2>(korva, addr), 1);
@@ -139,9 +141,9 @@ template <int KIND, bool LEFT, int MODE> void op_shift_mem(korva_t &korva, int, 
 // op_shift_reg<KIND, LEFT, SZ, REGCOUNT> and op_shift_mem<KIND, LEFT, MODE> for every
 // combination.
 #define SHIFT_REG_SIZES(KIND, LEFT, REGCOUNT)                                                                          \
-    template void op_shift_reg<KIND, LEFT, 1, REGCOUNT>(korva_t &, int, int);                                          \
-    template void op_shift_reg<KIND, LEFT, 2, REGCOUNT>(korva_t &, int, int);                                          \
-    template void op_shift_reg<KIND, LEFT, 4, REGCOUNT>(korva_t &, int, int);
+    template void op_shift_reg<KIND, LEFT, 1, REGCOUNT>(korva_t &, uint32_t);                                          \
+    template void op_shift_reg<KIND, LEFT, 2, REGCOUNT>(korva_t &, uint32_t);                                          \
+    template void op_shift_reg<KIND, LEFT, 4, REGCOUNT>(korva_t &, uint32_t);
 #define SHIFT_REG_KIND(KIND)                                                                                           \
     SHIFT_REG_SIZES(KIND, false, false)                                                                                \
     SHIFT_REG_SIZES(KIND, false, true)                                                                                 \

@@ -18,9 +18,15 @@ extern korva_t korva_default;
 // the record down, so that no instruction reads the thread-local pointer (a byte store into
 // emulated RAM might alias it, and it would be reloaded after each one).
 
-// An instruction handler, called with its emulator and the opcode's register fields rx (bits 11-9)
-// and ry (bits 2-0).
-using korva_op_t = void (*)(korva_t &korva, int rx, int ry);
+// An instruction handler, called with its emulator and the opcode as korva_dispatch indexes
+// it (korva_dispatch_index, below): each handler takes from it the register fields it uses,
+// so that the run loop, which hands on what it fetched, computes none.
+using korva_op_t = void (*)(korva_t &korva, uint32_t op);
+
+// The register fields of an opcode in memory order: rx (opcode bits 11-9) is its bits 3-1,
+// ry (opcode bits 2-0) its bits 10-8.
+constexpr int op_rx(uint32_t op) { return int(op >> 1 & 7); }
+constexpr int op_ry(uint32_t op) { return int(op >> 8 & 7); }
 
 using io_read_t = korva_io_read_t;
 using io_write_t = korva_io_write_t;
@@ -223,14 +229,14 @@ void enter_exception(korva_t &korva, uint32_t vector);
 
 // Illegal instruction: "Illegal pc:%06x" on the error stack, then vector 0x10.
 // pc is already past the opcode word. Usable as a handler.
-void korva_illegal(korva_t &korva, int rx, int ry);
+void korva_illegal(korva_t &korva, uint32_t op);
 // Pushes a message of a constant format with one unsigned conversion and its value; the
 // text is made when the message is read (for the messages that code can push millions of).
 void korva_error_number(const char *fmt, uint32_t value);
 // Line A opcodes (0xA000-0xAFFF): vector 0x28; line F (0xF000-0xFFFF): vector 0x2C.
 // The pushed pc is the word after the opcode, so an RTE handler steps over it.
-void korva_line_a(korva_t &korva, int rx, int ry);
-void korva_line_f(korva_t &korva, int rx, int ry);
+void korva_line_a(korva_t &korva, uint32_t op);
+void korva_line_f(korva_t &korva, uint32_t op);
 
 // The decode table: index line * 64 + op * 8 + mode = (w >> 3 & 0x3F) + (w >> 12) * 64.
 extern const std::array<korva_op_t, 1024> korva_decode;
@@ -252,8 +258,7 @@ constexpr uint32_t korva_dispatch_index(uint32_t opcode) { return (opcode >> 8 &
 // Fills korva_dispatch the first time it is called (start-up calls it); true.
 bool korva_dispatch_ready();
 
-// Executes the instruction at pc. The register fields are read from the memory-order index:
-// rx (opcode bits 11-9) is its bits 3-1, ry (opcode bits 2-0) its bits 10-8.
+// Executes the instruction at pc, its handler given the opcode in memory order.
 // korva_step_memory takes the memory from the caller, which may keep it in a register
 // across instructions (no instruction changes it: only KORVA_init does).
 inline void korva_step_memory(korva_t &korva, const uint8_t *mem)
@@ -261,7 +266,7 @@ inline void korva_step_memory(korva_t &korva, const uint8_t *mem)
     const uint8_t *p = mem + (korva.pc & korva.memmsk);
     const uint32_t i = uint32_t(p[0]) | uint32_t(p[1]) << 8;
     korva.pc += 2;
-    korva_dispatch[i](korva, int(i >> 1) & 7, int(i >> 8) & 7);
+    korva_dispatch[i](korva, i);
 }
 inline void korva_step_inline(korva_t &korva) { korva_step_memory(korva, korva.mem); }
 

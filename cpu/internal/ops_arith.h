@@ -3,7 +3,8 @@
 // encodings ABCD, SBCD, NBCD. Defined in cpu/arith*.cpp; cpu/decode.cpp points at them.
 //
 // Conventions for every handler here:
-// - Called as handler(korva, rx, ry): the emulator, rx = opcode bits 11-9, ry = bits 2-0.
+// - Called as handler(korva, op): the emulator and the opcode, from which it takes rx = opcode
+//   bits 11-9 (op_rx) and ry = bits 2-0 (op_ry).
 // - SZ = operand size in bytes (1, 2, 4); MODE = addressing mode 0-7 of the operand
 //   in ry, fixed at build time. Every declared template must compile for SZ 1, 2, 4
 //   (or 2, 4 where stated) and MODE 0-7: the unit instantiates all of them with
@@ -59,39 +60,39 @@
 
 namespace vexa {
 
-template <int SZ, int MODE> void op_add_ea_dn(korva_t &korva, int rx, int ry);
-template <int SZ, int MODE> void op_add_dn_ea(korva_t &korva, int rx, int ry);
-template <int SZ, int MODE> void op_adda(korva_t &korva, int rx, int ry);
-template <int SZ> void op_addx_reg(korva_t &korva, int rx, int ry);
-template <int SZ> void op_addx_mem(korva_t &korva, int rx, int ry);
-template <int SZ, int MODE> void op_addi(korva_t &korva, int rx, int ry);
-template <int SZ, int MODE> void op_addq(korva_t &korva, int rx, int ry);
+template <int SZ, int MODE> void op_add_ea_dn(korva_t &korva, uint32_t op);
+template <int SZ, int MODE> void op_add_dn_ea(korva_t &korva, uint32_t op);
+template <int SZ, int MODE> void op_adda(korva_t &korva, uint32_t op);
+template <int SZ> void op_addx_reg(korva_t &korva, uint32_t op);
+template <int SZ> void op_addx_mem(korva_t &korva, uint32_t op);
+template <int SZ, int MODE> void op_addi(korva_t &korva, uint32_t op);
+template <int SZ, int MODE> void op_addq(korva_t &korva, uint32_t op);
 
-template <int SZ, int MODE> void op_sub_ea_dn(korva_t &korva, int rx, int ry);
-template <int SZ, int MODE> void op_sub_dn_ea(korva_t &korva, int rx, int ry);
-template <int SZ, int MODE> void op_suba(korva_t &korva, int rx, int ry);
-template <int SZ> void op_subx_reg(korva_t &korva, int rx, int ry);
-template <int SZ> void op_subx_mem(korva_t &korva, int rx, int ry);
-template <int SZ, int MODE> void op_subi(korva_t &korva, int rx, int ry);
-template <int SZ, int MODE> void op_subq(korva_t &korva, int rx, int ry);
+template <int SZ, int MODE> void op_sub_ea_dn(korva_t &korva, uint32_t op);
+template <int SZ, int MODE> void op_sub_dn_ea(korva_t &korva, uint32_t op);
+template <int SZ, int MODE> void op_suba(korva_t &korva, uint32_t op);
+template <int SZ> void op_subx_reg(korva_t &korva, uint32_t op);
+template <int SZ> void op_subx_mem(korva_t &korva, uint32_t op);
+template <int SZ, int MODE> void op_subi(korva_t &korva, uint32_t op);
+template <int SZ, int MODE> void op_subq(korva_t &korva, uint32_t op);
 
-template <int SZ, int MODE> void op_cmp(korva_t &korva, int rx, int ry);
-template <int SZ, int MODE> void op_cmpa(korva_t &korva, int rx, int ry);
-template <int SZ, int MODE> void op_cmpi(korva_t &korva, int rx, int ry);
-template <int SZ> void op_cmpm(korva_t &korva, int rx, int ry);
+template <int SZ, int MODE> void op_cmp(korva_t &korva, uint32_t op);
+template <int SZ, int MODE> void op_cmpa(korva_t &korva, uint32_t op);
+template <int SZ, int MODE> void op_cmpi(korva_t &korva, uint32_t op);
+template <int SZ> void op_cmpm(korva_t &korva, uint32_t op);
 
-template <int SZ, int MODE> void op_neg(korva_t &korva, int rx, int ry);
-template <int SZ, int MODE> void op_negx(korva_t &korva, int rx, int ry);
+template <int SZ, int MODE> void op_neg(korva_t &korva, uint32_t op);
+template <int SZ, int MODE> void op_negx(korva_t &korva, uint32_t op);
 
-template <int MODE> void op_mulu(korva_t &korva, int rx, int ry);
-template <int MODE> void op_muls(korva_t &korva, int rx, int ry);
-template <int MODE> void op_divu(korva_t &korva, int rx, int ry);
-template <int MODE> void op_divs(korva_t &korva, int rx, int ry);
+template <int MODE> void op_mulu(korva_t &korva, uint32_t op);
+template <int MODE> void op_muls(korva_t &korva, uint32_t op);
+template <int MODE> void op_divu(korva_t &korva, uint32_t op);
+template <int MODE> void op_divs(korva_t &korva, uint32_t op);
 
-void op_abcd_reg(korva_t &korva, int rx, int ry);
-void op_abcd_mem(korva_t &korva, int rx, int ry);
-void op_sbcd_reg(korva_t &korva, int rx, int ry);
-void op_sbcd_mem(korva_t &korva, int rx, int ry);
-template <int MODE> void op_nbcd(korva_t &korva, int rx, int ry);
+void op_abcd_reg(korva_t &korva, uint32_t op);
+void op_abcd_mem(korva_t &korva, uint32_t op);
+void op_sbcd_reg(korva_t &korva, uint32_t op);
+void op_sbcd_mem(korva_t &korva, uint32_t op);
+template <int MODE> void op_nbcd(korva_t &korva, uint32_t op);
 
 }   // namespace vexa

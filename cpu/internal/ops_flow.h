@@ -4,8 +4,8 @@
 // CHK, STOP, RESET, NOP, status register and USP); cpu/decode.cpp points at them.
 //
 // Conventions:
-// - Called as handler(korva, rx, ry): the emulator, rx = opcode bits 11-9, ry = bits 2-0. pc is already
-//   past the opcode word.
+// - Called as handler(korva, op): the emulator and the opcode, from which it takes rx = opcode
+//   bits 11-9 (op_rx) and ry = bits 2-0 (op_ry). pc is already past the opcode word.
 // - ODD: opcode bit 8, the odd condition cc = 2 * rx + 1 (the test itself) when true,
 //   the even one (its negation) when false: cond_holds<ODD>(rx) from cpu/alu.h.
 // - MODE = addressing mode 0-7 of the operand in ry; every declared template must
@@ -38,26 +38,26 @@
 
 namespace vexa {
 
-template <bool ODD, int DHI> void op_bcc(korva_t &korva, int rx, int ry);
-template <bool ODD> void op_dbcc(korva_t &korva, int rx, int ry);
-template <bool ODD, int MODE> void op_scc(korva_t &korva, int rx, int ry);
-template <int MODE> void op_jsr(korva_t &korva, int rx, int ry);
-template <int MODE> void op_jmp(korva_t &korva, int rx, int ry);
+template <bool ODD, int DHI> void op_bcc(korva_t &korva, uint32_t op);
+template <bool ODD> void op_dbcc(korva_t &korva, uint32_t op);
+template <bool ODD, int MODE> void op_scc(korva_t &korva, uint32_t op);
+template <int MODE> void op_jsr(korva_t &korva, uint32_t op);
+template <int MODE> void op_jmp(korva_t &korva, uint32_t op);
 
-void op_rts(korva_t &korva, int rx, int ry);
-void op_rte(korva_t &korva, int rx, int ry);
-void op_rtr(korva_t &korva, int rx, int ry);
-template <int BASE> void op_trap(korva_t &korva, int rx, int ry);
-void op_trapv(korva_t &korva, int rx, int ry);
-template <int MODE> void op_chk(korva_t &korva, int rx, int ry);
-void op_stop(korva_t &korva, int rx, int ry);
-void op_reset(korva_t &korva, int rx, int ry);
-void op_nop(korva_t &korva, int rx, int ry);
+void op_rts(korva_t &korva, uint32_t op);
+void op_rte(korva_t &korva, uint32_t op);
+void op_rtr(korva_t &korva, uint32_t op);
+template <int BASE> void op_trap(korva_t &korva, uint32_t op);
+void op_trapv(korva_t &korva, uint32_t op);
+template <int MODE> void op_chk(korva_t &korva, uint32_t op);
+void op_stop(korva_t &korva, uint32_t op);
+void op_reset(korva_t &korva, uint32_t op);
+void op_nop(korva_t &korva, uint32_t op);
 
-template <int MODE> void op_move_from_sr(korva_t &korva, int rx, int ry);
-template <int MODE> void op_move_to_ccr(korva_t &korva, int rx, int ry);
-template <int MODE> void op_move_to_sr(korva_t &korva, int rx, int ry);
-void op_move_to_usp(korva_t &korva, int rx, int ry);
-void op_move_from_usp(korva_t &korva, int rx, int ry);
+template <int MODE> void op_move_from_sr(korva_t &korva, uint32_t op);
+template <int MODE> void op_move_to_ccr(korva_t &korva, uint32_t op);
+template <int MODE> void op_move_to_sr(korva_t &korva, uint32_t op);
+void op_move_to_usp(korva_t &korva, uint32_t op);
+void op_move_from_usp(korva_t &korva, uint32_t op);
 
 }   // namespace vexa

@@ -3,7 +3,8 @@
 // at them.
 //
 // Conventions for every handler here:
-// - Called as handler(korva, rx, ry): the emulator, rx = opcode bits 11-9, ry = bits 2-0.
+// - Called as handler(korva, op): the emulator and the opcode, from which it takes rx = opcode
+//   bits 11-9 (op_rx) and ry = bits 2-0 (op_ry).
 // - SZ = operand size in bytes (1, 2, 4); MODE = addressing mode 0-7 of the operand
 //   in ry, fixed at build time. Every declared template must compile for SZ 1, 2, 4
 //   and MODE 0-7 (KIND 0-3): the unit instantiates all of them with
@@ -51,27 +52,27 @@
 
 namespace vexa {
 
-template <int SZ, int MODE> void op_and_ea_dn(korva_t &korva, int rx, int ry);
-template <int SZ, int MODE> void op_and_dn_ea(korva_t &korva, int rx, int ry);
-template <int SZ, int MODE> void op_or_ea_dn(korva_t &korva, int rx, int ry);
-template <int SZ, int MODE> void op_or_dn_ea(korva_t &korva, int rx, int ry);
-template <int SZ, int MODE> void op_eor_dn_ea(korva_t &korva, int rx, int ry);
-template <int SZ, int MODE> void op_not(korva_t &korva, int rx, int ry);
+template <int SZ, int MODE> void op_and_ea_dn(korva_t &korva, uint32_t op);
+template <int SZ, int MODE> void op_and_dn_ea(korva_t &korva, uint32_t op);
+template <int SZ, int MODE> void op_or_ea_dn(korva_t &korva, uint32_t op);
+template <int SZ, int MODE> void op_or_dn_ea(korva_t &korva, uint32_t op);
+template <int SZ, int MODE> void op_eor_dn_ea(korva_t &korva, uint32_t op);
+template <int SZ, int MODE> void op_not(korva_t &korva, uint32_t op);
 
-template <int SZ, int MODE> void op_ori(korva_t &korva, int rx, int ry);
-template <int SZ, int MODE> void op_andi(korva_t &korva, int rx, int ry);
-template <int SZ, int MODE> void op_eori(korva_t &korva, int rx, int ry);
-void op_ori_ccr(korva_t &korva, int rx, int ry);
-void op_andi_ccr(korva_t &korva, int rx, int ry);
-void op_eori_ccr(korva_t &korva, int rx, int ry);
-void op_ori_sr(korva_t &korva, int rx, int ry);
-void op_andi_sr(korva_t &korva, int rx, int ry);
-void op_eori_sr(korva_t &korva, int rx, int ry);
+template <int SZ, int MODE> void op_ori(korva_t &korva, uint32_t op);
+template <int SZ, int MODE> void op_andi(korva_t &korva, uint32_t op);
+template <int SZ, int MODE> void op_eori(korva_t &korva, uint32_t op);
+void op_ori_ccr(korva_t &korva, uint32_t op);
+void op_andi_ccr(korva_t &korva, uint32_t op);
+void op_eori_ccr(korva_t &korva, uint32_t op);
+void op_ori_sr(korva_t &korva, uint32_t op);
+void op_andi_sr(korva_t &korva, uint32_t op);
+void op_eori_sr(korva_t &korva, uint32_t op);
 
-template <int SZ, int MODE> void op_tst(korva_t &korva, int rx, int ry);
-template <int MODE> void op_tas(korva_t &korva, int rx, int ry);
+template <int SZ, int MODE> void op_tst(korva_t &korva, uint32_t op);
+template <int MODE> void op_tas(korva_t &korva, uint32_t op);
 
-template <int KIND, int MODE> void op_bit_imm(korva_t &korva, int rx, int ry);
-template <int KIND, int MODE> void op_bit_reg(korva_t &korva, int rx, int ry);
+template <int KIND, int MODE> void op_bit_imm(korva_t &korva, uint32_t op);
+template <int KIND, int MODE> void op_bit_reg(korva_t &korva, uint32_t op);
 
 }   // namespace vexa

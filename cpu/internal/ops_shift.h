@@ -3,7 +3,8 @@
 // cpu/shift*.cpp; cpu/decode.cpp points at them.
 //
 // Conventions:
-// - Called as handler(korva, rx, ry): the emulator, rx = opcode bits 11-9, ry = bits 2-0.
+// - Called as handler(korva, op): the emulator and the opcode, from which it takes rx = opcode
+//   bits 11-9 (op_rx) and ry = bits 2-0 (op_ry).
 // - KIND: 0 AS, 1 LS, 2 ROX, 3 RO (opcode mode bits 1-0 in the register forms,
 //   rx AND 3 in the memory forms). LEFT: opcode bit 8. SZ: 1, 2, 4 bytes.
 //   Every declared template must compile for all KIND 0-3, LEFT, SZ 1/2/4, REGCOUNT
@@ -27,7 +28,7 @@
 
 namespace vexa {
 
-template <int KIND, bool LEFT, int SZ, bool REGCOUNT> void op_shift_reg(korva_t &korva, int rx, int ry);
-template <int KIND, bool LEFT, int MODE> void op_shift_mem(korva_t &korva, int rx, int ry);
+template <int KIND, bool LEFT, int SZ, bool REGCOUNT> void op_shift_reg(korva_t &korva, uint32_t op);
+template <int KIND, bool LEFT, int MODE> void op_shift_mem(korva_t &korva, uint32_t op);
 
 }   // namespace vexa
