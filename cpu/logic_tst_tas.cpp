@@ -11,7 +11,7 @@ template <int SZ, int MODE> void op_tst(korva_t &korva, uint32_t op)
 {
     const int ry = op_ry(op);
     charge(korva, 4 + ea_time<SZ, MODE>);
-    alu_flags_logic(korva, align<SZ>(dest_get<SZ, MODE>(korva, ry)));
+    korva.sr = sr_logic_of<SZ>(korva.sr, dest_get<SZ, MODE>(korva, ry));
 }
 
 // Flags from the byte as it was, then the byte with bit 7 set: a plain read and a
@@ -21,7 +21,7 @@ template <int MODE> void op_tas(korva_t &korva, uint32_t op)
     const int ry = op_ry(op);
     charge(korva, MODE == 0 ? 4 : 10 + ea_time<1, MODE>);   // memory: an indivisible read-modify-write
     dest_update<1, MODE>(korva, ry, [&korva](uint32_t d) {
-        alu_flags_logic(korva, align<1>(d));
+        korva.sr = sr_logic_of<1>(korva.sr, d);
         return d | 0x80;
     });
 }

@@ -17,10 +17,10 @@ template <int SZ, int DMODE, int SMODE> void op_move(korva_t &korva, uint32_t op
     const uint32_t v = operand_get<SZ, SMODE>(korva, ry);
     if constexpr (DMODE == 0) {
         set_dn<SZ>(korva, rx, v);
-        alu_flags_logic(korva, align<SZ>(v));
+        korva.sr = sr_logic_of<SZ>(korva.sr, v);
     } else {
         const uint32_t addr = ea_addr<SZ, DMODE>(korva, rx);
-        bus_put_sr<SZ>(korva, addr, v, sr_logic(korva.sr, align<SZ>(v)));
+        bus_put_sr<SZ>(korva, addr, v, sr_logic_of<SZ>(korva.sr, v));
     }
 }
 

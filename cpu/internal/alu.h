@@ -5,6 +5,7 @@
 // functions then compute N, Z, V and C at bit 31 for every size and return the
 // aligned result; the caller shifts it back (right, unsigned) and stores it.
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "cpu/internal/core.h"
@@ -20,18 +21,36 @@ constexpr uint32_t SR_MASK = 0x0700;   // interrupt mask, bits 8-10
 constexpr uint32_t SR_S = 0x2000;
 constexpr uint32_t SR_T = 0x8000;
 
-template <int SZ> inline uint32_t align(uint32_t v) { return v << sz_shift<SZ>; }
+template <int SZ> constexpr uint32_t align(uint32_t v) { return v << sz_shift<SZ>; }
 template <int SZ> inline uint32_t unalign(uint32_t r) { return r >> sz_shift<SZ>; }
 
 // The extend bit placed at the lowest bit of an aligned operand of size SZ.
 template <int SZ> inline uint32_t x_aligned(korva_t &korva) { return ((korva.sr >> 4) & 1) << sz_shift<SZ>; }
 
 // N and Z of r (bit 31 and r == 0).
-inline uint32_t nz_of(uint32_t r) { return (r >> 28 & SR_N) | (r == 0 ? SR_Z : 0); }
+constexpr uint32_t nz_of(uint32_t r) { return (r >> 28 & SR_N) | (r == 0 ? SR_Z : 0); }
 
 // Logic flags: N, Z from r; V = C = 0; X and bits 8 up kept; bits 5-7 cleared.
 inline uint32_t sr_logic(uint32_t sr, uint32_t r) { return (sr & ~0xEFu) | nz_of(r); }
 inline void alu_flags_logic(korva_t &korva, uint32_t r) { korva.sr = sr_logic(korva.sr, r); }
+
+// N and Z of every byte: one load where nz_of takes seven instructions, for the commonest
+// flags of all (byte moves, sample data).
+constexpr std::array<uint8_t, 256> NZ_BYTE = [] {
+    std::array<uint8_t, 256> t{};
+    for (uint32_t v = 0; v < 256; ++v)
+        t[v] = uint8_t(nz_of(v << 24));
+    return t;
+}();
+
+// Logic flags of an operand v of size SZ, zero-extended (not aligned).
+template <int SZ> inline uint32_t sr_logic_of(uint32_t sr, uint32_t v)
+{
+    if constexpr (SZ == 1)
+        return (sr & ~0xEFu) | NZ_BYTE[v & 0xFF];
+    else
+        return sr_logic(sr, align<SZ>(v));
+}
 
 // r = a + b + c. X = C = carry out of bit 31; V; N; Z = (r == 0). Low byte replaced.
 // The carry is the host's (the compiler's overflow built-ins give it from the add itself):
