@@ -7,14 +7,10 @@
 
 namespace vexa {
 
-// The source (and its extension words) first, then the destination address. The write
-// ends the handler, the flags set with it (bus_put_sr).
-template <int SZ, int DMODE, int SMODE> void op_move(korva_t &korva, uint32_t op)
+// MOVE's second half: v to <DMODE, rx>, the write ending the handler with the flags set
+// with it (bus_put_sr).
+template <int SZ, int DMODE> [[gnu::always_inline]] inline void move_store(korva_t &korva, uint32_t v, int rx)
 {
-    const int rx = op_rx(op), ry = op_ry(op);
-    static_assert(DMODE != 1, "MOVE to An is MOVEA");
-    charge(korva, 4 + ea_time<SZ, SMODE> + move_dest_time<SZ, DMODE>);
-    const uint32_t v = operand_get<SZ, SMODE>(korva, ry);
     if constexpr (DMODE == 0) {
         set_dn<SZ>(korva, rx, v);
         korva.sr = sr_logic_of<SZ>(korva.sr, v);
@@ -22,6 +18,18 @@ template <int SZ, int DMODE, int SMODE> void op_move(korva_t &korva, uint32_t op
         const uint32_t addr = ea_addr<SZ, DMODE>(korva, rx);
         bus_put_sr<SZ>(korva, addr, v, sr_logic_of<SZ>(korva.sr, v));
     }
+}
+
+// The source (and its extension words) first, then the destination address.
+template <int SZ, int DMODE, int SMODE> void op_move(korva_t &korva, uint32_t op)
+{
+    static_assert(DMODE != 1, "MOVE to An is MOVEA");
+    const int rx = op_rx(op), ry = op_ry(op);
+    charge(korva, 4 + ea_time<SZ, SMODE> + move_dest_time<SZ, DMODE>);
+    if constexpr (SMODE <= 1)
+        move_store<SZ, DMODE>(korva, operand_get<SZ, SMODE>(korva, ry), rx);
+    else
+        bus_get_then<SZ, move_store<SZ, DMODE>>(korva, ea_addr<SZ, SMODE>(korva, ry), rx);
 }
 
 // The whole of An, the source sign-extended; flags unchanged.

@@ -144,6 +144,22 @@ template <int SZ> inline void bus_put(korva_t &korva, uint32_t addr, uint32_t v)
         io_put<SZ>(korva, addr, v);
 }
 
+// A read whose value the handler's last act takes: CONT(korva, value, args...), CONT always
+// inline. On the I/O side the chip's read and CONT are a call of their own that the handler
+// ends with (a tail call): its RAM path then keeps nothing across a call and saves no
+// registers, where a cold call that joins the RAM path again has every call pay for them.
+template <int SZ, auto CONT, typename... A>
+[[gnu::noinline, gnu::cold]] void io_get_then(korva_t &korva, uint32_t addr, A... args)
+{
+    CONT(korva, io_get<SZ>(korva, addr), args...);
+}
+template <int SZ, auto CONT, typename... A> inline void bus_get_then(korva_t &korva, uint32_t addr, A... args)
+{
+    if (addr & KORVA_IO_BIT) [[unlikely]]
+        return io_get_then<SZ, CONT>(korva, addr, args...);
+    CONT(korva, ram_get<SZ>(ram_at(korva, addr)), args...);
+}
+
 // A write that ends a handler, with the sr it leaves: a write to I/O is the handler's last
 // call, so that nothing is kept across it, and the chip still sees the sr of before; in RAM,
 // where no one looks in between, sr goes first (a store after the RAM write measured far

@@ -27,16 +27,20 @@ static_assert(offsetof(korva_t, a) == offsetof(korva_t, d) + sizeof korva_t::d);
 // Brief extension word: base + sign-extended low byte + index register
 // ((ext >> 12) & 15 over D0-D7, A0-A7; whole register when bit 11 is set, else its
 // low word sign-extended). The register is read from the run of 16 by its field, with
-// no test of D against A (a branch every indexed operand would take either way).
+// no test of D against A (a branch every indexed operand would take either way). The
+// word's two bytes are read apart: the displacement is then one sign-extending load and
+// the register field a shift, with no byte swap of the whole word.
 inline uint32_t ea_indexed(korva_t &korva, uint32_t base)
 {
-    const uint32_t ext = fetch_word(korva);
-    const unsigned r = (ext >> 12) & 15;
+    const uint8_t *p = ram_at(korva, korva.pc);
+    korva.pc += 2;
+    const uint32_t hi = p[0];
+    const unsigned r = hi >> 4;
     uint32_t x;
     std::memcpy(&x, reinterpret_cast<const unsigned char *>(&korva) + offsetof(korva_t, d) + r * sizeof x, sizeof x);
-    if (!(ext & 0x800))
+    if (!(hi & 0x08))
         x = sext<2>(x);
-    return base + sext<1>(ext) + x;
+    return base + sext<1>(p[1]) + x;
 }
 
 // (An)+ / -(An) step: a byte moves A7 by 2 to keep the stack word-aligned.
