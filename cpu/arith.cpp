@@ -19,13 +19,18 @@ template <bool SUB, int SZ> inline uint32_t addsub(korva_t &korva, uint32_t d, u
         return unalign<SZ>(alu_add(korva, align<SZ>(s), align<SZ>(d), x));
 }
 
+// Drx + s or Drx - s into Drx.
+template <bool SUB, int SZ> [[gnu::always_inline]] inline void addsub_to_dn(korva_t &korva, uint32_t s, int rx)
+{
+    set_dn<SZ>(korva, rx, addsub<SUB, SZ>(korva, get_dn<SZ>(korva, rx), s, 0));
+}
+
 // <ea>,Drx: An is accepted as a source at every size.
 template <bool SUB, int SZ, int MODE> inline void ea_to_dn(korva_t &korva, int rx, int ry)
 {
     charge(korva, ea_to_dn_time<SZ, MODE>);
     long_imm_extra<SZ, MODE>(korva, ry);
-    const uint32_t s = operand_get<SZ, MODE>(korva, ry);
-    set_dn<SZ>(korva, rx, addsub<SUB, SZ>(korva, get_dn<SZ>(korva, rx), s, 0));
+    operand_then<SZ, MODE, addsub_to_dn<SUB, SZ>>(korva, ry, rx);
 }
 
 // Drx,<ea>: a memory destination, read and written back at one address.

@@ -8,14 +8,23 @@
 
 namespace vexa {
 
+namespace {
+
+// The flags of Drx - s.
+template <int SZ> [[gnu::always_inline]] inline void cmp_dn(korva_t &korva, uint32_t s, int rx)
+{
+    cmp_flags(korva, align<SZ>(get_dn<SZ>(korva, rx)), align<SZ>(s));
+}
+
+}   // namespace
+
 // CMP <ea>,Drx; An is accepted as a source at every size.
 // B/W 4, L 6 plus the address time.
 template <int SZ, int MODE> void op_cmp(korva_t &korva, uint32_t op)
 {
     const int rx = op_rx(op), ry = op_ry(op);
     charge(korva, (SZ == 4 ? 6 : 4) + ea_time<SZ, MODE>);
-    const uint32_t s = operand_get<SZ, MODE>(korva, ry);
-    cmp_flags(korva, align<SZ>(get_dn<SZ>(korva, rx)), align<SZ>(s));
+    operand_then<SZ, MODE, cmp_dn<SZ>>(korva, ry, rx);
 }
 
 // CMPA <ea>,Arx over 32 bits, a word source sign-extended.

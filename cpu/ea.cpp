@@ -13,35 +13,8 @@ uint32_t get_ea(korva_t &, int n)
 
 namespace {
 
-uint32_t ea7_abs_word(korva_t &korva, int) { return fetch_word(korva); }
-uint32_t ea7_abs_long(korva_t &korva, int)
-{
-    tick_slots(korva, EA7_ABS_LONG_EXTRA);
-    return fetch_long(korva);
-}
-
-// PC-relative modes are relative to the address of their extension word.
-uint32_t ea7_pc_d16(korva_t &korva, int)
-{
-    const uint32_t p = korva.pc;
-    return p + fetch_word(korva);
-}
-uint32_t ea7_pc_indexed(korva_t &korva, int)
-{
-    tick(korva, EA7_PC_INDEXED_EXTRA);
-    const uint32_t p = korva.pc;
-    return ea_indexed(korva, p);
-}
-
-// Immediate: the operand sits in the instruction stream; a byte is the low byte of
-// its extension word.
-template <int SZ> uint32_t ea7_immediate(korva_t &korva, int)
-{
-    tick_slots(korva, EA7_IMMEDIATE_EXTRA);
-    const uint32_t p = korva.pc;
-    korva.pc += SZ == 4 ? 4 : 2;
-    return SZ == 1 ? p + 1 : p;
-}
+// Mode 7's forms (ea.h) as table entries.
+template <uint32_t (*FORM)(korva_t &)> uint32_t ea7_entry(korva_t &korva, int) { return FORM(korva); }
 
 template <int SZ, int MODE> uint32_t ea_entry(korva_t &korva, int n) { return ea_addr<SZ, MODE>(korva, n); }
 
@@ -60,7 +33,8 @@ const ea_fn_t ea_table_long[8] = EA_ROW(4);
 
 #define EA7_ROW(SZ)                                                                                                    \
     {                                                                                                                  \
-        ea7_abs_word, ea7_abs_long, ea7_pc_d16, ea7_pc_indexed, ea7_immediate<SZ>, get_ea, get_ea, get_ea,             \
+        ea7_entry<ea7_abs_word>, ea7_entry<ea7_abs_long>, ea7_entry<ea7_pc_d16>, ea7_entry<ea7_pc_indexed>,            \
+            ea7_entry<ea7_immediate<SZ>>, get_ea, get_ea, get_ea,                                                      \
     }
 
 const ea_fn_t ea_mode7_byte[8] = EA7_ROW(1);

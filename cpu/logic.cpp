@@ -18,13 +18,18 @@ template <logic_fn_t OP, int SZ> inline uint32_t logic_at(korva_t &korva, uint32
     return unalign<SZ>(OP(korva, align<SZ>(a), align<SZ>(b)));
 }
 
+// s op Drx into Drx.
+template <logic_fn_t OP, int SZ> [[gnu::always_inline]] inline void logic_to_dn(korva_t &korva, uint32_t s, int rx)
+{
+    set_dn<SZ>(korva, rx, logic_at<OP, SZ>(korva, s, get_dn<SZ>(korva, rx)));
+}
+
 // <ea>,Drx.
 template <logic_fn_t OP, int SZ, int MODE> inline void ea_to_dn(korva_t &korva, int rx, int ry)
 {
     charge(korva, ea_to_dn_time<SZ, MODE>);
     long_imm_extra<SZ, MODE>(korva, ry);
-    const uint32_t s = operand_get<SZ, MODE>(korva, ry);
-    set_dn<SZ>(korva, rx, logic_at<OP, SZ>(korva, s, get_dn<SZ>(korva, rx)));
+    operand_then<SZ, MODE, logic_to_dn<OP, SZ>>(korva, ry, rx);
 }
 
 // Drx,<ea>; mode 0 is Drx,Dry.

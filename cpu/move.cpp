@@ -7,20 +7,31 @@
 
 namespace vexa {
 
-// MOVE's second half: v to <DMODE, rx>, the write ending the handler with the flags set
-// with it (bus_put_sr).
+// MOVE's write, which ends the handler, with the flags set with it (bus_put_sr).
+template <int SZ> [[gnu::always_inline]] inline void move_put(korva_t &korva, uint32_t addr, uint32_t v)
+{
+    bus_put_sr<SZ>(korva, addr, v, sr_logic_of<SZ>(korva.sr, v));
+}
+
+// MOVE's second half: v to <DMODE, rx>.
 template <int SZ, int DMODE> [[gnu::always_inline]] inline void move_store(korva_t &korva, uint32_t v, int rx)
 {
     if constexpr (DMODE == 0) {
         set_dn<SZ>(korva, rx, v);
         korva.sr = sr_logic_of<SZ>(korva.sr, v);
     } else {
-        const uint32_t addr = ea_addr<SZ, DMODE>(korva, rx);
-        bus_put_sr<SZ>(korva, addr, v, sr_logic_of<SZ>(korva.sr, v));
+        ea_addr_then<SZ, DMODE, move_put<SZ>>(korva, rx, v);
     }
 }
 
-// The source (and its extension words) first, then the destination address.
+// The source read at its address, then the second half.
+template <int SZ, int DMODE> [[gnu::always_inline]] inline void move_from(korva_t &korva, uint32_t addr, int rx)
+{
+    bus_get_then<SZ, move_store<SZ, DMODE>>(korva, addr, rx);
+}
+
+// The source (and its extension words) first, then the destination address. Every step
+// hands on to the next (ea_addr_then, bus_get_then), so that the RAM path makes no call.
 template <int SZ, int DMODE, int SMODE> void op_move(korva_t &korva, uint32_t op)
 {
     static_assert(DMODE != 1, "MOVE to An is MOVEA");
@@ -29,7 +40,7 @@ template <int SZ, int DMODE, int SMODE> void op_move(korva_t &korva, uint32_t op
     if constexpr (SMODE <= 1)
         move_store<SZ, DMODE>(korva, operand_get<SZ, SMODE>(korva, ry), rx);
     else
-        bus_get_then<SZ, move_store<SZ, DMODE>>(korva, ea_addr<SZ, SMODE>(korva, ry), rx);
+        ea_addr_then<SZ, SMODE, move_from<SZ, DMODE>>(korva, ry, rx);
 }
 
 // The whole of An, the source sign-extended; flags unchanged.

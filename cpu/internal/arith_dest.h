@@ -12,16 +12,26 @@
 
 namespace vexa {
 
+// The steps of a memory destination, each handing on to the next (ea_addr_then,
+// bus_get_then), so that a handler's RAM path makes no call.
+template <int SZ, typename F>
+[[gnu::always_inline]] inline void dest_write(korva_t &korva, uint32_t d, uint32_t addr, F f)
+{
+    bus_put<SZ>(korva, addr, f(d));
+}
+template <int SZ, typename F> [[gnu::always_inline]] inline void dest_at(korva_t &korva, uint32_t addr, F f)
+{
+    bus_get_then<SZ, dest_write<SZ, F>>(korva, addr, addr, f);
+}
+
 // Applies f to the destination of size SZ in mode MODE, register n, and stores what
 // it returns. f receives and returns values at the size, unaligned.
 template <int SZ, int MODE, typename F> inline void dest_update(korva_t &korva, int n, F f)
 {
-    if constexpr (MODE == 0) {
+    if constexpr (MODE == 0)
         set_dn<SZ>(korva, n, f(get_dn<SZ>(korva, n)));
-    } else {
-        const uint32_t addr = ea_addr<SZ, MODE>(korva, n);
-        bus_put<SZ>(korva, addr, f(bus_get<SZ>(korva, addr)));
-    }
+    else
+        ea_addr_then<SZ, MODE, dest_at<SZ, F>>(korva, n, f);
 }
 
 // The destination's value without writing it back (CMP, TST).

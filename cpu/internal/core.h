@@ -153,7 +153,8 @@ template <int SZ, auto CONT, typename... A>
 {
     CONT(korva, io_get<SZ>(korva, addr), args...);
 }
-template <int SZ, auto CONT, typename... A> inline void bus_get_then(korva_t &korva, uint32_t addr, A... args)
+template <int SZ, auto CONT, typename... A>
+[[gnu::always_inline]] inline void bus_get_then(korva_t &korva, uint32_t addr, A... args)
 {
     if (addr & KORVA_IO_BIT) [[unlikely]]
         return io_get_then<SZ, CONT>(korva, addr, args...);

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "cpu/internal/core.h"
+#include "cpu/internal/timing.h"
 
 namespace vexa {
 
@@ -30,7 +31,7 @@ static_assert(offsetof(korva_t, a) == offsetof(korva_t, d) + sizeof korva_t::d);
 // no test of D against A (a branch every indexed operand would take either way). The
 // word's two bytes are read apart: the displacement is then one sign-extending load and
 // the register field a shift, with no byte swap of the whole word.
-inline uint32_t ea_indexed(korva_t &korva, uint32_t base)
+[[gnu::always_inline]] inline uint32_t ea_indexed(korva_t &korva, uint32_t base)
 {
     const uint8_t *p = ram_at(korva, korva.pc);
     korva.pc += 2;
@@ -92,6 +93,61 @@ template <int SZ> inline uint32_t ea_mode7(korva_t &korva, int n)
         return ea_mode7_long[n & 7](korva, n);
 }
 
+// ---- mode 7 by register, each form inline (ea.cpp's tables are made of them too); always
+// inline, or the handler that takes them in ea_addr_then calls one and saves registers ----
+
+[[gnu::always_inline]] inline uint32_t ea7_abs_word(korva_t &korva) { return fetch_word(korva); }
+[[gnu::always_inline]] inline uint32_t ea7_abs_long(korva_t &korva)
+{
+    tick_slots(korva, EA7_ABS_LONG_EXTRA);
+    return fetch_long(korva);
+}
+// PC-relative modes are relative to the address of their extension word.
+[[gnu::always_inline]] inline uint32_t ea7_pc_d16(korva_t &korva)
+{
+    const uint32_t p = korva.pc;
+    return p + fetch_word(korva);
+}
+[[gnu::always_inline]] inline uint32_t ea7_pc_indexed(korva_t &korva)
+{
+    tick(korva, EA7_PC_INDEXED_EXTRA);
+    const uint32_t p = korva.pc;
+    return ea_indexed(korva, p);
+}
+// Immediate: the operand sits in the instruction stream; a byte is the low byte of
+// its extension word.
+template <int SZ> [[gnu::always_inline]] inline uint32_t ea7_immediate(korva_t &korva)
+{
+    tick_slots(korva, EA7_IMMEDIATE_EXTRA);
+    const uint32_t p = korva.pc;
+    korva.pc += SZ == 4 ? 4 : 2;
+    return SZ == 1 ? p + 1 : p;
+}
+
+// The address of <MODE, n> handed to CONT(korva, address, args...), CONT always inline.
+// Mode 7 takes its register's form inline, where ea_mode7 calls it through the table: a
+// handler that ends in CONT then makes no call on its way and saves no registers (the
+// get_ea error of registers 5-7 is a call the handler ends with).
+template <auto CONT, typename... A> [[gnu::noinline, gnu::cold]] void get_ea_then(korva_t &korva, int n, A... args)
+{
+    CONT(korva, get_ea(korva, n), args...);
+}
+template <int SZ, int MODE, auto CONT, typename... A> inline void ea_addr_then(korva_t &korva, int n, A... args)
+{
+    if constexpr (MODE != 7) {
+        CONT(korva, ea_addr<SZ, MODE>(korva, n), args...);
+    } else {
+        switch (n & 7) {
+        case 0: return CONT(korva, ea7_abs_word(korva), args...);
+        case 1: return CONT(korva, ea7_abs_long(korva), args...);
+        case 2: return CONT(korva, ea7_pc_d16(korva), args...);
+        case 3: return CONT(korva, ea7_pc_indexed(korva), args...);
+        case 4: return CONT(korva, ea7_immediate<SZ>(korva), args...);
+        default: return get_ea_then<CONT>(korva, n, args...);
+        }
+    }
+}
+
 inline uint32_t ea_byte(korva_t &korva, int mode, int n) { return ea_table_byte[mode & 7](korva, n); }
 inline uint32_t ea_word(korva_t &korva, int mode, int n) { return ea_table_word[mode & 7](korva, n); }
 inline uint32_t ea_long(korva_t &korva, int mode, int n) { return ea_table_long[mode & 7](korva, n); }
@@ -108,6 +164,17 @@ template <int SZ, int MODE> inline uint32_t operand_get(korva_t &korva, int n)
         return korva.a[n] & sz_mask<SZ>;
     else
         return bus_get<SZ>(korva, ea_addr<SZ, MODE>(korva, n));
+}
+
+// The source operand, as operand_get gives it, handed to CONT(korva, value, args...): the
+// address and the read hand on (ea_addr_then, bus_get_then), so that the RAM path makes no
+// call.
+template <int SZ, int MODE, auto CONT, typename... A> inline void operand_then(korva_t &korva, int n, A... args)
+{
+    if constexpr (MODE <= 1)
+        CONT(korva, operand_get<SZ, MODE>(korva, n), args...);
+    else
+        ea_addr_then<SZ, MODE, bus_get_then<SZ, CONT, A...>>(korva, n, args...);
 }
 
 }   // namespace vexa

@@ -1,6 +1,6 @@
-// MOVE from a chip's register: its own path in the handlers (the chip's read and the rest of
-// the instruction in one call), held to the RAM path: the same value at its size, flags,
-// destination and address registers as a MOVE of the same value from RAM.
+// Instructions that read a chip's register: their own path in the handlers (the chip's read and
+// the rest of the instruction in one call), held to the RAM path: the same value at its size,
+// flags, destination and registers as the same instruction on the same value in RAM.
 #include "core_fixture.h"
 #include "core_mock_chip.h"
 
@@ -86,6 +86,88 @@ TEST_F(MoveIo, a_chip_source_moves_as_the_same_value_from_ram)
                 EXPECT_EQ(io.r.d[i], ram.r.d[i]) << "D" << i;
             for (int i = 1; i < 8; ++i)   // A0 is the source address
                 EXPECT_EQ(io.r.a[i], ram.r.a[i]) << "A" << i;
+        }
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
+namespace {
+
+// The other families that read a chip's register: into a data register or the flags
+// (ADD, AND, CMP, SUB <ea>,Dn) and read-modify-write (ADDQ, OR Dn,<ea>, NEG), through (A0)
+// or an absolute long address. abs: the source's address follows the opcode; to_dest: then
+// DEST's (MOVE abs.L,abs.L).
+struct rmw_case {
+    const char *what;
+    uint16_t opcode;
+    int size;
+    bool abs, to_dest, writes;
+};
+const rmw_case RMW_CASES[] = {
+    {"ADD.W (A0),D1", 0xD250, 2, false, false, false},    {"AND.B (A0),D1", 0xC210, 1, false, false, false},
+    {"CMP.L (A0),D1", 0xB290, 4, false, false, false},    {"SUB.W abs.L,D1", 0x9279, 2, true, false, false},
+    {"ADDQ.B #3,(A0)", 0x5610, 1, false, false, true},    {"ADDQ.B #1,abs.L", 0x5239, 1, true, false, true},
+    {"OR.W D1,(A0)", 0x8350, 2, false, false, true},      {"NEG.L (A0)", 0x4490, 4, false, false, true},
+    {"MOVE.B abs.L,abs.L", 0x13F9, 1, true, true, false},
+};
+
+}   // namespace
+
+TEST_F(MoveIo, other_families_read_a_chip_as_the_same_value_in_ram)
+{
+    KORVA_ioplug(&chip::plugin(IO));
+    for (uint32_t answer : {0x80C3A5F0u, 0u, 0x12345678u, 0xFFFFFFFFu}) {
+        for (const rmw_case &c : RMW_CASES) {
+            SCOPED_TRACE(c.what);
+            const uint32_t v = c.size == 1 ? answer & 0xFF : c.size == 2 ? answer & 0xFFFF : answer;
+            struct {
+                reg68_t r;
+                uint32_t dest, written;
+            } out[2];
+            for (int from_ram = 0; from_ram < 2; ++from_ram) {
+                const uint32_t src = from_ram ? RAM : IO;
+                chip::answer = answer;
+                chip::log.clear();
+                if (c.size == 1)
+                    korva_now().mem[RAM] = uint8_t(v);
+                else if (c.size == 2)
+                    words(RAM, {uint16_t(v)});
+                else
+                    poke_long(RAM, v);
+                poke_long(DEST, 0x55555555);
+                std::vector<uint16_t> code = {c.opcode};
+                if (c.abs)
+                    code.insert(code.end(), {uint16_t(src >> 16), uint16_t(src)});
+                if (c.to_dest)
+                    code.insert(code.end(), {uint16_t(DEST >> 16), uint16_t(DEST)});
+                words(CODE, code);
+                reg68_t r{};
+                r.d[1] = 0x8001F00F;
+                r.a[0] = src;
+                r.a[7] = 0x7FFF0;
+                r.sr = 0x2715;
+                r.pc = CODE;
+                KORVA_set_registers(&r);
+                KORVA_step();
+                auto &o = out[from_ram];
+                KORVA_get_registers(&o.r);
+                o.dest = peek_long(DEST);
+                if (!c.writes)
+                    o.written = 0;
+                else if (!from_ram)
+                    o.written = chip::log.empty() ? ~0u : chip::log.back().value;
+                else
+                    o.written = c.size == 1 ? peek_byte(RAM) : c.size == 2 ? peek_word(RAM) : peek_long(RAM);
+                if (!from_ram) {
+                    ASSERT_EQ(chip::log.size(), c.writes ? 2u : 1u);
+                }
+            }
+            EXPECT_EQ(out[0].r.sr, out[1].r.sr) << std::hex << answer;
+            EXPECT_EQ(out[0].r.pc, out[1].r.pc);
+            EXPECT_EQ(out[0].dest, out[1].dest);
+            EXPECT_EQ(out[0].written & (c.size == 1 ? 0xFF : c.size == 2 ? 0xFFFF : ~0u), out[1].written);
+            for (int i = 0; i < 8; ++i)
+                EXPECT_EQ(out[0].r.d[i], out[1].r.d[i]) << "D" << i;
         }
     }
     EXPECT_TRUE(errors().empty());
