@@ -31,6 +31,16 @@ const move_io_case CASES[] = {
 }   // namespace
 
 struct MoveIo : cpu_fixture {
+    // What a chip answering `answer` gives at that size, big-endian at RAM.
+    static void put_at_size(int size, uint32_t answer)
+    {
+        if (size == 1)
+            korva_now().mem[RAM] = uint8_t(answer);
+        else if (size == 2)
+            words(RAM, {uint16_t(answer)});
+        else
+            poke_long(RAM, answer);
+    }
     // One MOVE with A0 at src; the registers and the destination's bytes after it.
     struct outcome {
         reg68_t r;
@@ -71,13 +81,7 @@ TEST_F(MoveIo, a_chip_source_moves_as_the_same_value_from_ram)
             ASSERT_EQ(chip::log.size(), 1u);
             EXPECT_EQ(chip::log[0].op, c.size == 1 ? "rb" : c.size == 2 ? "rw" : "rl");
             // The same value in RAM, big-endian at the source address.
-            const uint32_t v = c.size == 1 ? answer & 0xFF : c.size == 2 ? answer & 0xFFFF : answer;
-            if (c.size == 1)
-                korva_now().mem[RAM] = uint8_t(v);
-            else if (c.size == 2)
-                words(RAM, {uint16_t(v)});
-            else
-                poke_long(RAM, v);
+            put_at_size(c.size, answer);
             const outcome ram = run(c, RAM);
             EXPECT_EQ(io.r.sr, ram.r.sr) << std::hex << answer;
             EXPECT_EQ(io.r.pc, ram.r.pc);
@@ -119,7 +123,6 @@ TEST_F(MoveIo, other_families_read_a_chip_as_the_same_value_in_ram)
     for (uint32_t answer : {0x80C3A5F0u, 0u, 0x12345678u, 0xFFFFFFFFu}) {
         for (const rmw_case &c : RMW_CASES) {
             SCOPED_TRACE(c.what);
-            const uint32_t v = c.size == 1 ? answer & 0xFF : c.size == 2 ? answer & 0xFFFF : answer;
             struct {
                 reg68_t r;
                 uint32_t dest, written;
@@ -128,12 +131,7 @@ TEST_F(MoveIo, other_families_read_a_chip_as_the_same_value_in_ram)
                 const uint32_t src = from_ram ? RAM : IO;
                 chip::answer = answer;
                 chip::log.clear();
-                if (c.size == 1)
-                    korva_now().mem[RAM] = uint8_t(v);
-                else if (c.size == 2)
-                    words(RAM, {uint16_t(v)});
-                else
-                    poke_long(RAM, v);
+                put_at_size(c.size, answer);
                 poke_long(DEST, 0x55555555);
                 std::vector<uint16_t> code = {c.opcode};
                 if (c.abs)
