@@ -161,13 +161,6 @@ template <bool COUNTED> step_end step_until(korva_t &korva, uint32_t level, uint
     return end;
 }
 
-// The counted steps of an init, out of line: inlined beside the pass's steps, they took
-// registers that the pass's loop then kept on the stack.
-[[gnu::noinline]] step_end step_counted(korva_t &korva, uint32_t level, uint32_t &budget)
-{
-    return step_until<true>(korva, level, budget);
-}
-
 int report_cut(korva_t &korva, const char *what, uint32_t limit)
 {
     std::snprintf(korva.cut_bound, sizeof korva.cut_bound, "%u %s", limit, what);
@@ -194,7 +187,7 @@ run_end run_to_level(korva_t &korva, uint32_t level, uint32_t end, bool init, ui
             continue;
         }
         korva.stop = next_stop(korva, end);
-        const step_end e = counted ? step_counted(korva, level, budget) : step_until<false>(korva, level, budget);
+        const step_end e = counted ? step_until<true>(korva, level, budget) : step_until<false>(korva, level, budget);
         if (e == STEP_RETURNED)
             return RUN_RETURNED;
         if (e == STEP_BUDGET) {
