@@ -20,13 +20,13 @@ template <bool SUB, int SZ> inline uint32_t addsub(korva_t &korva, uint32_t d, u
 }
 
 // Drx + s or Drx - s into Drx.
-template <bool SUB, int SZ> [[gnu::always_inline]] inline void addsub_to_dn(korva_t &korva, uint32_t s, int rx)
+template <bool SUB, int SZ> [[gnu::always_inline]] inline void addsub_to_dn(korva_t &korva, uint32_t s, unsigned rx)
 {
     set_dn<SZ>(korva, rx, addsub<SUB, SZ>(korva, get_dn<SZ>(korva, rx), s, 0));
 }
 
 // <ea>,Drx: An is accepted as a source at every size.
-template <bool SUB, int SZ, int MODE> inline void ea_to_dn(korva_t &korva, int rx, int ry)
+template <bool SUB, int SZ, int MODE> inline void ea_to_dn(korva_t &korva, unsigned rx, unsigned ry)
 {
     charge(korva, ea_to_dn_time<SZ, MODE>);
     long_imm_extra<SZ, MODE>(korva, ry);
@@ -34,7 +34,7 @@ template <bool SUB, int SZ, int MODE> inline void ea_to_dn(korva_t &korva, int r
 }
 
 // Drx,<ea>: a memory destination, read and written back at one address.
-template <bool SUB, int SZ, int MODE> inline void dn_to_ea(korva_t &korva, int rx, int ry)
+template <bool SUB, int SZ, int MODE> inline void dn_to_ea(korva_t &korva, unsigned rx, unsigned ry)
 {
     charge(korva, dn_to_ea_time<SZ, MODE>);
     const uint32_t s = get_dn<SZ>(korva, rx);
@@ -43,7 +43,7 @@ template <bool SUB, int SZ, int MODE> inline void dn_to_ea(korva_t &korva, int r
 
 // <ea>,Arx over 32 bits, a word source sign-extended; flags unchanged.
 // Word 8, long 6 (8 for register or immediate), plus the address time.
-template <bool SUB, int SZ, int MODE> inline void ea_to_an(korva_t &korva, int rx, int ry)
+template <bool SUB, int SZ, int MODE> inline void ea_to_an(korva_t &korva, unsigned rx, unsigned ry)
 {
     if constexpr (SZ == 4)
         charge(korva, ea_to_dn_time<4, MODE>);
@@ -55,7 +55,7 @@ template <bool SUB, int SZ, int MODE> inline void ea_to_an(korva_t &korva, int r
 }
 
 // #imm,<ea>: the immediate is taken before the destination's extension words.
-template <bool SUB, int SZ, int MODE> inline void imm_to_ea(korva_t &korva, int ry)
+template <bool SUB, int SZ, int MODE> inline void imm_to_ea(korva_t &korva, unsigned ry)
 {
     charge(korva, imm_to_ea_time<SZ, MODE>);
     const uint32_t s = fetch_imm<SZ>(korva);
@@ -63,7 +63,7 @@ template <bool SUB, int SZ, int MODE> inline void imm_to_ea(korva_t &korva, int 
 }
 
 // #q,<ea> with q = 1-8 from rx (0 meaning 8); to An over 32 bits without flags.
-template <bool SUB, int SZ, int MODE> inline void quick(korva_t &korva, int rx, int ry)
+template <bool SUB, int SZ, int MODE> inline void quick(korva_t &korva, unsigned rx, unsigned ry)
 {
     const uint32_t q = rx ? uint32_t(rx) : 8u;
     // Dn 4 / 8, An 8, memory 8 / 12 plus the address time.
@@ -76,7 +76,7 @@ template <bool SUB, int SZ, int MODE> inline void quick(korva_t &korva, int rx, 
 }
 
 // ADDX / SUBX Dry,Drx.
-template <bool SUB, int SZ> inline void extend_reg(korva_t &korva, int rx, int ry)
+template <bool SUB, int SZ> inline void extend_reg(korva_t &korva, unsigned rx, unsigned ry)
 {
     charge(korva, SZ == 4 ? 8 : 4);
     const uint32_t old_sr = korva.sr;
@@ -87,7 +87,7 @@ template <bool SUB, int SZ> inline void extend_reg(korva_t &korva, int rx, int r
 
 // ADDX / SUBX -(Ary),-(Arx): the ordinary predecrement of Ary and then of Arx (a byte
 // moves A7 by 2); the source is read first; the result goes to the destination.
-template <bool SUB, int SZ> inline void extend_mem(korva_t &korva, int rx, int ry)
+template <bool SUB, int SZ> inline void extend_mem(korva_t &korva, unsigned rx, unsigned ry)
 {
     charge(korva, SZ == 4 ? 30 : 18);
     const uint32_t old_sr = korva.sr;
@@ -99,7 +99,7 @@ template <bool SUB, int SZ> inline void extend_mem(korva_t &korva, int rx, int r
 }
 
 // NEG and NEGX (0 - d - x).
-template <bool WITH_X, int SZ, int MODE> inline void negate(korva_t &korva, int ry)
+template <bool WITH_X, int SZ, int MODE> inline void negate(korva_t &korva, unsigned ry)
 {
     charge(korva, unary_time<SZ, MODE>);
     const uint32_t old_sr = korva.sr;

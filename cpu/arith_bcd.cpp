@@ -65,7 +65,7 @@ inline uint32_t bcd_commit(korva_t &korva, bcd_out r)
 
 using bcd_fn_t = bcd_out (*)(uint32_t s, uint32_t d, uint32_t x);
 
-template <bcd_fn_t OP> inline void bcd_reg(korva_t &korva, int rx, int ry)
+template <bcd_fn_t OP> inline void bcd_reg(korva_t &korva, unsigned rx, unsigned ry)
 {
     charge(korva, 6);
     set_dn<1>(korva, rx, bcd_commit(korva, OP(get_dn<1>(korva, ry), get_dn<1>(korva, rx), extend_bit(korva))));
@@ -73,7 +73,7 @@ template <bcd_fn_t OP> inline void bcd_reg(korva_t &korva, int rx, int ry)
 
 // -(Ary),-(Arx): both step down by one byte (A7 by two, like every byte -(A7)); the
 // source is read first and the result written at the destination.
-template <bcd_fn_t OP> inline void bcd_mem(korva_t &korva, int rx, int ry)
+template <bcd_fn_t OP> inline void bcd_mem(korva_t &korva, unsigned rx, unsigned ry)
 {
     charge(korva, 18);
     const uint32_t s = bus_get<1>(korva, ea_addr<1, 4>(korva, ry));
@@ -91,7 +91,7 @@ void op_sbcd_mem(korva_t &korva, uint32_t op) { bcd_mem<bcd_sub>(korva, op_rx(op
 // 0 - d - x; a memory byte is written back.
 template <int MODE> void op_nbcd(korva_t &korva, uint32_t op)
 {
-    const int ry = op_ry(op);
+    const unsigned ry = op_ry(op);
     charge(korva, MODE == 0 ? 6 : 8 + ea_time<1, MODE>);
     dest_update<1, MODE>(korva, ry,
                          [&korva](uint32_t d) { return bcd_commit(korva, bcd_sub(d, 0, extend_bit(korva))); });

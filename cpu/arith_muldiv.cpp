@@ -9,7 +9,7 @@ namespace vexa {
 // The 32-bit product of the source word and Drx's low word replaces Drx.
 template <int MODE> void op_mulu(korva_t &korva, uint32_t op)
 {
-    const int rx = op_rx(op), ry = op_ry(op);
+    const unsigned rx = op_rx(op), ry = op_ry(op);
     charge(korva, ea_time<2, MODE>);   // first: a mode-7 source adds to it
     const uint32_t s = operand_get<2, MODE>(korva, ry);
     tick(korva, mulu_time(s));
@@ -17,7 +17,7 @@ template <int MODE> void op_mulu(korva_t &korva, uint32_t op)
 }
 template <int MODE> void op_muls(korva_t &korva, uint32_t op)
 {
-    const int rx = op_rx(op), ry = op_ry(op);
+    const unsigned rx = op_rx(op), ry = op_ry(op);
     charge(korva, ea_time<2, MODE>);   // first: a mode-7 source adds to it
     const uint32_t s = operand_get<2, MODE>(korva, ry);
     tick(korva, muls_time(s));
@@ -31,7 +31,7 @@ template <int MODE> void op_muls(korva_t &korva, uint32_t op)
 // divisor or an overflow Drx keeps its value.
 template <int MODE> void op_divu(korva_t &korva, uint32_t op)
 {
-    const int rx = op_rx(op), ry = op_ry(op);
+    const unsigned rx = op_rx(op), ry = op_ry(op);
     charge(korva, ea_time<2, MODE>);
     const uint32_t s = operand_get<2, MODE>(korva, ry);
     if (korva.timed)
@@ -40,7 +40,7 @@ template <int MODE> void op_divu(korva_t &korva, uint32_t op)
 }
 template <int MODE> void op_divs(korva_t &korva, uint32_t op)
 {
-    const int rx = op_rx(op), ry = op_ry(op);
+    const unsigned rx = op_rx(op), ry = op_ry(op);
     charge(korva, ea_time<2, MODE>);
     const uint32_t s = operand_get<2, MODE>(korva, ry);
     if (korva.timed)

@@ -412,7 +412,7 @@ template <typename T> korva_op_t follow(korva_op_t h, const T &dispatches, int r
 korva_op_t korva_decode_resolve(uint16_t w)
 {
     const korva_op_t first = korva_decode[(w >> 6 & 0x3C0) | (w >> 3 & 0x3F)];
-    const int rx = w >> 9 & 7;
+    const unsigned rx = w >> 9 & 7;
     return follow(follow(follow(first, line_by_rx, rx), shift_by_rx, rx), by_ry_dispatches, w & 7);
 }
 

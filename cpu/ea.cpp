@@ -5,7 +5,7 @@
 
 namespace vexa {
 
-uint32_t get_ea(korva_t &, int n)
+uint32_t get_ea(korva_t &, unsigned n)
 {
     korva_error_number("get_ea(%u)", uint32_t(n));
     return 0xFFFFFFFFu;
@@ -14,9 +14,9 @@ uint32_t get_ea(korva_t &, int n)
 namespace {
 
 // Mode 7's forms (ea.h) as table entries.
-template <uint32_t (*FORM)(korva_t &)> uint32_t ea7_entry(korva_t &korva, int) { return FORM(korva); }
+template <uint32_t (*FORM)(korva_t &)> uint32_t ea7_entry(korva_t &korva, unsigned) { return FORM(korva); }
 
-template <int SZ, int MODE> uint32_t ea_entry(korva_t &korva, int n) { return ea_addr<SZ, MODE>(korva, n); }
+template <int SZ, int MODE> uint32_t ea_entry(korva_t &korva, unsigned n) { return ea_addr<SZ, MODE>(korva, n); }
 
 }   // namespace
 

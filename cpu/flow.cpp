@@ -13,7 +13,7 @@ namespace vexa {
 // relative to the address just after the opcode word.
 template <bool ODD, int DHI> void op_bcc(korva_t &korva, uint32_t op)
 {
-    const int rx = op_rx(op), ry = op_ry(op);
+    const unsigned rx = op_rx(op), ry = op_ry(op);
     const uint32_t base = korva.pc;
     uint32_t disp;
     if constexpr (DHI == 0)
@@ -41,7 +41,7 @@ template <bool ODD, int DHI> void op_bcc(korva_t &korva, uint32_t op)
 // Condition true 12 cycles, loop 10, count expired 14.
 template <bool ODD> void op_dbcc(korva_t &korva, uint32_t op)
 {
-    const int rx = op_rx(op), ry = op_ry(op);
+    const unsigned rx = op_rx(op), ry = op_ry(op);
     if (cond_holds<ODD>(korva, rx)) {
         charge(korva, 12);
         korva.pc += 2;
@@ -62,7 +62,7 @@ template <bool ODD> void op_dbcc(korva_t &korva, uint32_t op)
 // 0xFF when the condition holds, else 0; a memory byte is written without being read.
 template <bool ODD, int MODE> void op_scc(korva_t &korva, uint32_t op)
 {
-    const int rx = op_rx(op), ry = op_ry(op);
+    const unsigned rx = op_rx(op), ry = op_ry(op);
     const uint32_t v = cond_holds<ODD>(korva, rx) ? 0xFF : 0;
     charge(korva, MODE == 0 ? (v ? 6 : 4) : 8 + ea_time<1, MODE>);   // Dn: 6 when set, 4 when cleared
     if constexpr (MODE == 0)
@@ -73,7 +73,7 @@ template <bool ODD, int MODE> void op_scc(korva_t &korva, uint32_t op)
 
 template <int MODE> void op_jmp(korva_t &korva, uint32_t op)
 {
-    const int ry = op_ry(op);
+    const unsigned ry = op_ry(op);
     charge(korva, control_time<MODE>(JMP_TIMES));
     control_mode7_extra<MODE, true>(korva, ry);
     korva.pc = ea_addr<4, MODE>(korva, ry);
@@ -82,7 +82,7 @@ template <int MODE> void op_jmp(korva_t &korva, uint32_t op)
 // The target is computed first, so the pushed pc is past all extension words.
 template <int MODE> void op_jsr(korva_t &korva, uint32_t op)
 {
-    const int ry = op_ry(op);
+    const unsigned ry = op_ry(op);
     charge(korva, control_time<MODE>(JSR_TIMES));
     control_mode7_extra<MODE, true>(korva, ry);
     const uint32_t target = ea_addr<4, MODE>(korva, ry);

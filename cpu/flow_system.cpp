@@ -12,7 +12,7 @@ namespace {
 
 // The source word of CHK and MOVE to CCR/SR: Dry.w in mode 0, otherwise a word read
 // at the effective address (mode 1 has none and reads the get_ea error address).
-template <int MODE> uint32_t word_source(korva_t &korva, int ry)
+template <int MODE> uint32_t word_source(korva_t &korva, unsigned ry)
 {
     if constexpr (MODE == 0)
         return get_dn<2>(korva, ry);
@@ -24,7 +24,7 @@ template <int MODE> uint32_t word_source(korva_t &korva, int ry)
 
 template <int BASE> void op_trap(korva_t &korva, uint32_t op)
 {
-    const int ry = op_ry(op);
+    const unsigned ry = op_ry(op);
     charge(korva, TIME_TRAP);
     enter_exception(korva, VEC_TRAP0 + 4 * (BASE + ry));
 }
@@ -62,7 +62,7 @@ uint32_t chk_time(int16_t value, int16_t bound)
 // the bound every flag stays as it was.
 template <int MODE> void op_chk(korva_t &korva, uint32_t op)
 {
-    const int rx = op_rx(op), ry = op_ry(op);
+    const unsigned rx = op_rx(op), ry = op_ry(op);
     charge(korva, ea_time<2, MODE>);   // first: a mode-7 bound adds to it
     const int16_t bound = (int16_t)word_source<MODE>(korva, ry);
     const int16_t value = (int16_t)get_dn<2>(korva, rx);
@@ -96,7 +96,7 @@ void op_nop(korva_t &korva, uint32_t) { charge(korva, 4); }
 
 template <int MODE> void op_move_from_sr(korva_t &korva, uint32_t op)
 {
-    const int ry = op_ry(op);
+    const unsigned ry = op_ry(op);
     charge(korva, MODE == 0 ? 6 : 8 + ea_time<2, MODE>);
     if constexpr (MODE == 0)
         set_dn<2>(korva, ry, korva.sr);
@@ -106,7 +106,7 @@ template <int MODE> void op_move_from_sr(korva_t &korva, uint32_t op)
 
 template <int MODE> void op_move_to_ccr(korva_t &korva, uint32_t op)
 {
-    const int ry = op_ry(op);
+    const unsigned ry = op_ry(op);
     charge(korva, 12 + ea_time<2, MODE>);
     const uint32_t w = word_source<MODE>(korva, ry);
     korva.sr = (korva.sr & 0xFF00) | (w & 0xFF);
@@ -115,7 +115,7 @@ template <int MODE> void op_move_to_ccr(korva_t &korva, uint32_t op)
 // A new interrupt mask counts for the interrupt test at the end of the routine.
 template <int MODE> void op_move_to_sr(korva_t &korva, uint32_t op)
 {
-    const int ry = op_ry(op);
+    const unsigned ry = op_ry(op);
     charge(korva, 12 + ea_time<2, MODE>);
     sr_changed(korva);
     korva.sr = word_source<MODE>(korva, ry);
@@ -124,13 +124,13 @@ template <int MODE> void op_move_to_sr(korva_t &korva, uint32_t op)
 // usp is a plain store: A7 stays the stack pointer in every state.
 void op_move_to_usp(korva_t &korva, uint32_t op)
 {
-    const int ry = op_ry(op);
+    const unsigned ry = op_ry(op);
     charge(korva, 4);
     korva.usp = korva.a[ry];
 }
 void op_move_from_usp(korva_t &korva, uint32_t op)
 {
-    const int ry = op_ry(op);
+    const unsigned ry = op_ry(op);
     charge(korva, 4);
     korva.a[ry] = korva.usp;
 }

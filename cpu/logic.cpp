@@ -19,13 +19,13 @@ template <logic_fn_t OP, int SZ> inline uint32_t logic_at(korva_t &korva, uint32
 }
 
 // s op Drx into Drx.
-template <logic_fn_t OP, int SZ> [[gnu::always_inline]] inline void logic_to_dn(korva_t &korva, uint32_t s, int rx)
+template <logic_fn_t OP, int SZ> [[gnu::always_inline]] inline void logic_to_dn(korva_t &korva, uint32_t s, unsigned rx)
 {
     set_dn<SZ>(korva, rx, logic_at<OP, SZ>(korva, s, get_dn<SZ>(korva, rx)));
 }
 
 // <ea>,Drx.
-template <logic_fn_t OP, int SZ, int MODE> inline void ea_to_dn(korva_t &korva, int rx, int ry)
+template <logic_fn_t OP, int SZ, int MODE> inline void ea_to_dn(korva_t &korva, unsigned rx, unsigned ry)
 {
     charge(korva, ea_to_dn_time<SZ, MODE>);
     long_imm_extra<SZ, MODE>(korva, ry);
@@ -33,7 +33,7 @@ template <logic_fn_t OP, int SZ, int MODE> inline void ea_to_dn(korva_t &korva, 
 }
 
 // Drx,<ea>; mode 0 is Drx,Dry.
-template <logic_fn_t OP, int SZ, int MODE> inline void dn_to_ea(korva_t &korva, int rx, int ry)
+template <logic_fn_t OP, int SZ, int MODE> inline void dn_to_ea(korva_t &korva, unsigned rx, unsigned ry)
 {
     charge(korva, dn_to_ea_time<SZ, MODE>);
     const uint32_t s = get_dn<SZ>(korva, rx);
@@ -41,7 +41,7 @@ template <logic_fn_t OP, int SZ, int MODE> inline void dn_to_ea(korva_t &korva, 
 }
 
 // #imm,<ea>: the immediate before the destination's extension words.
-template <logic_fn_t OP, int SZ, int MODE> inline void imm_to_ea(korva_t &korva, int ry)
+template <logic_fn_t OP, int SZ, int MODE> inline void imm_to_ea(korva_t &korva, unsigned ry)
 {
     charge(korva, imm_to_ea_time<SZ, MODE>);
     const uint32_t s = fetch_imm<SZ>(korva);
@@ -78,7 +78,7 @@ template <int SZ, int MODE> void op_eor_dn_ea(korva_t &korva, uint32_t op)
 // word would also invert the zero bits below it, and its Z would never be set.
 template <int SZ, int MODE> void op_not(korva_t &korva, uint32_t op)
 {
-    const int ry = op_ry(op);
+    const unsigned ry = op_ry(op);
     charge(korva, unary_time<SZ, MODE>);
     dest_update<SZ, MODE>(korva, ry, [&korva](uint32_t d) { return logic_at<alu_eor, SZ>(korva, d, sz_mask<SZ>); });
 }

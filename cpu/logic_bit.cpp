@@ -38,7 +38,7 @@ constexpr uint32_t bit_time = MODE == 0 ? (KIND == KIND_TST   ? 6
                                                               : 8)
                                         : (KIND == KIND_TST ? 4 : 8) + ea_time<1, MODE>;
 
-template <int KIND, int MODE> inline void bit_op(korva_t &korva, uint32_t number, int ry)
+template <int KIND, int MODE> inline void bit_op(korva_t &korva, uint32_t number, unsigned ry)
 {
     if constexpr (MODE == 0) {
         if (KIND != KIND_TST && (number & 31) < 16)
@@ -59,7 +59,7 @@ template <int KIND, int MODE> inline void bit_op(korva_t &korva, uint32_t number
 // The bit number word is taken before the operand's own extension words.
 template <int KIND, int MODE> void op_bit_imm(korva_t &korva, uint32_t op)
 {
-    const int ry = op_ry(op);
+    const unsigned ry = op_ry(op);
     charge(korva, bit_time<KIND, MODE> + 4);
     bit_op<KIND, MODE>(korva, fetch_word(korva), ry);
 }
@@ -67,7 +67,7 @@ template <int KIND, int MODE> void op_bit_imm(korva_t &korva, uint32_t op)
 // address time gives.
 template <int KIND, int MODE> void op_bit_reg(korva_t &korva, uint32_t op)
 {
-    const int rx = op_rx(op), ry = op_ry(op);
+    const unsigned rx = op_rx(op), ry = op_ry(op);
     charge(korva, bit_time<KIND, MODE>);
     if constexpr (MODE == 7)
         if (ry == 4)

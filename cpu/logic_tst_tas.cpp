@@ -9,7 +9,7 @@ namespace vexa {
 
 template <int SZ, int MODE> void op_tst(korva_t &korva, uint32_t op)
 {
-    const int ry = op_ry(op);
+    const unsigned ry = op_ry(op);
     charge(korva, 4 + ea_time<SZ, MODE>);
     korva.sr = sr_logic_of<SZ>(korva.sr, dest_get<SZ, MODE>(korva, ry));
 }
@@ -18,7 +18,7 @@ template <int SZ, int MODE> void op_tst(korva_t &korva, uint32_t op)
 // plain write (the bus has no indivisible cycle).
 template <int MODE> void op_tas(korva_t &korva, uint32_t op)
 {
-    const int ry = op_ry(op);
+    const unsigned ry = op_ry(op);
     charge(korva, MODE == 0 ? 4 : 10 + ea_time<1, MODE>);   // memory: an indivisible read-modify-write
     dest_update<1, MODE>(korva, ry, [&korva](uint32_t d) {
         korva.sr = sr_logic_of<1>(korva.sr, d);

@@ -14,7 +14,7 @@ template <int SZ> [[gnu::always_inline]] inline void move_put(korva_t &korva, ui
 }
 
 // MOVE's second half: v to <DMODE, rx>.
-template <int SZ, int DMODE> [[gnu::always_inline]] inline void move_store(korva_t &korva, uint32_t v, int rx)
+template <int SZ, int DMODE> [[gnu::always_inline]] inline void move_store(korva_t &korva, uint32_t v, unsigned rx)
 {
     if constexpr (DMODE == 0) {
         set_dn<SZ>(korva, rx, v);
@@ -25,7 +25,7 @@ template <int SZ, int DMODE> [[gnu::always_inline]] inline void move_store(korva
 }
 
 // The source read at its address, then the second half.
-template <int SZ, int DMODE> [[gnu::always_inline]] inline void move_from(korva_t &korva, uint32_t addr, int rx)
+template <int SZ, int DMODE> [[gnu::always_inline]] inline void move_from(korva_t &korva, uint32_t addr, unsigned rx)
 {
     bus_get_then<SZ, move_store<SZ, DMODE>>(korva, addr, rx);
 }
@@ -35,7 +35,7 @@ template <int SZ, int DMODE> [[gnu::always_inline]] inline void move_from(korva_
 template <int SZ, int DMODE, int SMODE> void op_move(korva_t &korva, uint32_t op)
 {
     static_assert(DMODE != 1, "MOVE to An is MOVEA");
-    const int rx = op_rx(op), ry = op_ry(op);
+    const unsigned rx = op_rx(op), ry = op_ry(op);
     charge(korva, 4 + ea_time<SZ, SMODE> + move_dest_time<SZ, DMODE>);
     if constexpr (SMODE <= 1)
         move_store<SZ, DMODE>(korva, operand_get<SZ, SMODE>(korva, ry), rx);
@@ -46,14 +46,14 @@ template <int SZ, int DMODE, int SMODE> void op_move(korva_t &korva, uint32_t op
 // The whole of An, the source sign-extended; flags unchanged.
 template <int SZ, int SMODE> void op_movea(korva_t &korva, uint32_t op)
 {
-    const int rx = op_rx(op), ry = op_ry(op);
+    const unsigned rx = op_rx(op), ry = op_ry(op);
     charge(korva, 4 + ea_time<SZ, SMODE>);
     korva.a[rx] = sext<SZ>(operand_get<SZ, SMODE>(korva, ry));
 }
 
 template <int HI> void op_moveq(korva_t &korva, uint32_t op)
 {
-    const int rx = op_rx(op), ry = op_ry(op);
+    const unsigned rx = op_rx(op), ry = op_ry(op);
     charge(korva, 4);
     const uint32_t v = sext<1>(HI << 3 | ry);
     korva.d[rx] = v;

@@ -9,7 +9,7 @@ namespace vexa {
 
 template <int MODE> void op_lea(korva_t &korva, uint32_t op)
 {
-    const int rx = op_rx(op), ry = op_ry(op);
+    const unsigned rx = op_rx(op), ry = op_ry(op);
     charge(korva, control_time<MODE>(LEA_TIMES));
     control_mode7_extra<MODE, false>(korva, ry);
     korva.a[rx] = ea_addr<4, MODE>(korva, ry);
@@ -17,7 +17,7 @@ template <int MODE> void op_lea(korva_t &korva, uint32_t op)
 
 template <int MODE> void op_pea(korva_t &korva, uint32_t op)
 {
-    const int ry = op_ry(op);
+    const unsigned ry = op_ry(op);
     charge(korva, control_time<MODE>(PEA_TIMES));
     control_mode7_extra<MODE, false>(korva, ry);
     push_long(korva, ea_addr<4, MODE>(korva, ry));
@@ -26,7 +26,7 @@ template <int MODE> void op_pea(korva_t &korva, uint32_t op)
 // N and Z of the 32-bit result, V = C = 0; X and bits 5-15 unchanged.
 void op_swap(korva_t &korva, uint32_t op)
 {
-    const int ry = op_ry(op);
+    const unsigned ry = op_ry(op);
     charge(korva, 4);
     const uint32_t v = korva.d[ry] << 16 | korva.d[ry] >> 16;
     korva.d[ry] = v;
@@ -35,7 +35,7 @@ void op_swap(korva_t &korva, uint32_t op)
 
 template <int SZ> void op_ext(korva_t &korva, uint32_t op)
 {
-    const int ry = op_ry(op);
+    const unsigned ry = op_ry(op);
     charge(korva, 4);
     if constexpr (SZ == 2) {
         const uint32_t v = sext<1>(korva.d[ry]) & 0xFFFF;
@@ -51,7 +51,7 @@ template <int SZ> void op_ext(korva_t &korva, uint32_t op)
 // A memory operand is written without being read.
 template <int SZ, int MODE> void op_clr(korva_t &korva, uint32_t op)
 {
-    const int ry = op_ry(op);
+    const unsigned ry = op_ry(op);
     charge(korva, unary_time<SZ, MODE>);
     if constexpr (MODE == 0)
         set_dn<SZ>(korva, ry, 0);
@@ -62,7 +62,7 @@ template <int SZ, int MODE> void op_clr(korva_t &korva, uint32_t op)
 
 void op_exg_dd(korva_t &korva, uint32_t op)
 {
-    const int rx = op_rx(op), ry = op_ry(op);
+    const unsigned rx = op_rx(op), ry = op_ry(op);
     charge(korva, 6);
     const uint32_t t = korva.d[rx];
     korva.d[rx] = korva.d[ry];
@@ -70,7 +70,7 @@ void op_exg_dd(korva_t &korva, uint32_t op)
 }
 void op_exg_aa(korva_t &korva, uint32_t op)
 {
-    const int rx = op_rx(op), ry = op_ry(op);
+    const unsigned rx = op_rx(op), ry = op_ry(op);
     charge(korva, 6);
     const uint32_t t = korva.a[rx];
     korva.a[rx] = korva.a[ry];
@@ -78,7 +78,7 @@ void op_exg_aa(korva_t &korva, uint32_t op)
 }
 void op_exg_da(korva_t &korva, uint32_t op)
 {
-    const int rx = op_rx(op), ry = op_ry(op);
+    const unsigned rx = op_rx(op), ry = op_ry(op);
     charge(korva, 6);
     const uint32_t t = korva.d[rx];
     korva.d[rx] = korva.a[ry];
@@ -87,7 +87,7 @@ void op_exg_da(korva_t &korva, uint32_t op)
 
 void op_link(korva_t &korva, uint32_t op)
 {
-    const int ry = op_ry(op);
+    const unsigned ry = op_ry(op);
     charge(korva, 16);
     push_long(korva, korva.a[ry]);
     korva.a[ry] = korva.a[7];
@@ -96,7 +96,7 @@ void op_link(korva_t &korva, uint32_t op)
 
 void op_unlk(korva_t &korva, uint32_t op)
 {
-    const int ry = op_ry(op);
+    const unsigned ry = op_ry(op);
     charge(korva, 12);
     korva.a[7] = korva.a[ry];
     korva.a[ry] = pop_long(korva);

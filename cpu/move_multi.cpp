@@ -24,7 +24,7 @@ template <int SZ> uint32_t movem_regs_time(uint32_t mask)
 // does. Other modes walk D0..D7, A0..A7 upwards from the effective address.
 template <int SZ, int MODE> void op_movem_rm(korva_t &korva, uint32_t op)
 {
-    const int ry = op_ry(op);
+    const unsigned ry = op_ry(op);
     const uint32_t mask = fetch_word(korva) & 0xFFFF;
     charge(korva, movem_rm_time<MODE> + movem_regs_time<SZ>(mask));
     if constexpr (MODE == 4) {
@@ -51,7 +51,7 @@ template <int SZ, int MODE> void op_movem_rm(korva_t &korva, uint32_t op)
 // whole register. (An)+ leaves An past the last value read.
 template <int SZ, int MODE> void op_movem_mr(korva_t &korva, uint32_t op)
 {
-    const int ry = op_ry(op);
+    const unsigned ry = op_ry(op);
     const uint32_t mask = fetch_word(korva) & 0xFFFF;
     charge(korva, movem_mr_time<MODE> + movem_regs_time<SZ>(mask));
     uint32_t a = ea_addr<SZ, MODE>(korva, ry);
@@ -68,7 +68,7 @@ template <int SZ, int MODE> void op_movem_mr(korva_t &korva, uint32_t op)
 // One byte access per byte, at addresses two apart, in increasing order.
 template <int OP> void op_movep(korva_t &korva, uint32_t op)
 {
-    const int rx = op_rx(op), ry = op_ry(op);
+    const unsigned rx = op_rx(op), ry = op_ry(op);
     const uint32_t a = korva.a[ry] + fetch_word(korva);
     constexpr int BYTES = OP == 4 || OP == 6 ? 2 : 4;
     charge(korva, BYTES == 2 ? 16 : 24);

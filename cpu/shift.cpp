@@ -119,7 +119,7 @@ template <int S> void shift_flags(korva_t &korva, const shift_out &o)
 
 template <int KIND, bool LEFT, int SZ, bool REGCOUNT> void op_shift_reg(korva_t &korva, uint32_t op)
 {
-    const int rx = op_rx(op), ry = op_ry(op);
+    const unsigned rx = op_rx(op), ry = op_ry(op);
     constexpr int S = SZ * 8;
     const unsigned n = REGCOUNT ? korva.d[rx] & 63 : unsigned((rx - 1) & 7) + 1;
     charge(korva, (SZ == 4 ? 8 : 6) + 2 * n);   // 2 cycles per bit shifted
@@ -130,7 +130,7 @@ template <int KIND, bool LEFT, int SZ, bool REGCOUNT> void op_shift_reg(korva_t 
 
 template <int KIND, bool LEFT, int MODE> void op_shift_mem(korva_t &korva, uint32_t op)
 {
-    const int ry = op_ry(op);
+    const unsigned ry = op_ry(op);
     charge(korva, 8 + ea_time<2, MODE>);
     const uint32_t addr = ea_addr<2, MODE>(korva, ry);
     const shift_out o = shift_by<KIND, LEFT, 16>(korva, bus_get<2>(korva, addr), 1);

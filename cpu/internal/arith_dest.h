@@ -26,7 +26,7 @@ template <int SZ, typename F> [[gnu::always_inline]] inline void dest_at(korva_t
 
 // Applies f to the destination of size SZ in mode MODE, register n, and stores what
 // it returns. f receives and returns values at the size, unaligned.
-template <int SZ, int MODE, typename F> inline void dest_update(korva_t &korva, int n, F f)
+template <int SZ, int MODE, typename F> inline void dest_update(korva_t &korva, unsigned n, F f)
 {
     if constexpr (MODE == 0)
         set_dn<SZ>(korva, n, f(get_dn<SZ>(korva, n)));
@@ -35,7 +35,7 @@ template <int SZ, int MODE, typename F> inline void dest_update(korva_t &korva, 
 }
 
 // The destination's value without writing it back (CMP, TST).
-template <int SZ, int MODE> inline uint32_t dest_get(korva_t &korva, int n)
+template <int SZ, int MODE> inline uint32_t dest_get(korva_t &korva, unsigned n)
 {
     if constexpr (MODE == 0)
         return get_dn<SZ>(korva, n);

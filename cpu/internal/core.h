@@ -25,8 +25,8 @@ using korva_op_t = void (*)(korva_t &korva, uint32_t op);
 
 // The register fields of an opcode in memory order: rx (opcode bits 11-9) is its bits 3-1,
 // ry (opcode bits 2-0) its bits 10-8.
-constexpr int op_rx(uint32_t op) { return int(op >> 1 & 7); }
-constexpr int op_ry(uint32_t op) { return int(op >> 8 & 7); }
+constexpr unsigned op_rx(uint32_t op) { return op >> 1 & 7; }
+constexpr unsigned op_ry(uint32_t op) { return op >> 8 & 7; }
 
 using io_read_t = korva_io_read_t;
 using io_write_t = korva_io_write_t;
@@ -78,10 +78,10 @@ template <int SZ> inline uint32_t sext(uint32_t v)
 
 // ---- data registers at a size ----
 
-template <int SZ> inline uint32_t get_dn(korva_t &korva, int n) { return korva.d[n] & sz_mask<SZ>; }
+template <int SZ> inline uint32_t get_dn(korva_t &korva, unsigned n) { return korva.d[n] & sz_mask<SZ>; }
 
 // Writes the low SZ bytes of Dn, leaving the other bits of the register unchanged.
-template <int SZ> inline void set_dn(korva_t &korva, int n, uint32_t v)
+template <int SZ> inline void set_dn(korva_t &korva, unsigned n, uint32_t v)
 {
     if constexpr (SZ == 4)
         korva.d[n] = v;

@@ -16,10 +16,10 @@
 
 namespace vexa {
 
-using ea_fn_t = uint32_t (*)(korva_t &korva, int n);
+using ea_fn_t = uint32_t (*)(korva_t &korva, unsigned n);
 
 // Error entry: "get_ea(%d)" with the register number, address 0xFFFFFFFF.
-uint32_t get_ea(korva_t &korva, int n);
+uint32_t get_ea(korva_t &korva, unsigned n);
 
 // The record's d and a arrays are one run of 16 registers, D0-D7 then A0-A7, in the
 // order of an extension word's register field.
@@ -45,11 +45,11 @@ static_assert(offsetof(korva_t, a) == offsetof(korva_t, d) + sizeof korva_t::d);
 }
 
 // (An)+ / -(An) step: a byte moves A7 by 2 to keep the stack word-aligned.
-template <int SZ> inline uint32_t ea_step(int n) { return SZ == 1 && n == 7 ? 2 : SZ; }
+template <int SZ> inline uint32_t ea_step(unsigned n) { return SZ == 1 && n == 7 ? 2 : SZ; }
 
-template <int SZ> inline uint32_t ea_mode7(korva_t &korva, int n);   // mode 7 by register, below
+template <int SZ> inline uint32_t ea_mode7(korva_t &korva, unsigned n);   // mode 7 by register, below
 
-template <int SZ, int MODE> inline uint32_t ea_addr(korva_t &korva, int n)
+template <int SZ, int MODE> inline uint32_t ea_addr(korva_t &korva, unsigned n)
 {
     static_assert(SZ == 1 || SZ == 2 || SZ == 4);
     static_assert(MODE >= 0 && MODE <= 7);
@@ -83,7 +83,7 @@ extern const ea_fn_t ea_mode7_long[8];
 
 // Mode 7 by register (cpu/ea.cpp), its table called from the handler itself: no call to a
 // function that only jumps on.
-template <int SZ> inline uint32_t ea_mode7(korva_t &korva, int n)
+template <int SZ> inline uint32_t ea_mode7(korva_t &korva, unsigned n)
 {
     if constexpr (SZ == 1)
         return ea_mode7_byte[n & 7](korva, n);
@@ -128,11 +128,11 @@ template <int SZ> [[gnu::always_inline]] inline uint32_t ea7_immediate(korva_t &
 // Mode 7 takes its register's form inline, where ea_mode7 calls it through the table: a
 // handler that ends in CONT then makes no call on its way and saves no registers (the
 // get_ea error of registers 5-7 is a call the handler ends with).
-template <auto CONT, typename... A> [[gnu::noinline, gnu::cold]] void get_ea_then(korva_t &korva, int n, A... args)
+template <auto CONT, typename... A> [[gnu::noinline, gnu::cold]] void get_ea_then(korva_t &korva, unsigned n, A... args)
 {
     CONT(korva, get_ea(korva, n), args...);
 }
-template <int SZ, int MODE, auto CONT, typename... A> inline void ea_addr_then(korva_t &korva, int n, A... args)
+template <int SZ, int MODE, auto CONT, typename... A> inline void ea_addr_then(korva_t &korva, unsigned n, A... args)
 {
     if constexpr (MODE != 7) {
         CONT(korva, ea_addr<SZ, MODE>(korva, n), args...);
@@ -156,7 +156,7 @@ inline uint32_t ea_long(korva_t &korva, int mode, int n) { return ea_table_long[
 
 // The source operand at size SZ, zero-extended: mode 0 Dn, mode 1 An (its low bytes,
 // accepted at every size), other modes a bus read at ea_addr.
-template <int SZ, int MODE> inline uint32_t operand_get(korva_t &korva, int n)
+template <int SZ, int MODE> inline uint32_t operand_get(korva_t &korva, unsigned n)
 {
     if constexpr (MODE == 0)
         return korva.d[n] & sz_mask<SZ>;
@@ -169,7 +169,7 @@ template <int SZ, int MODE> inline uint32_t operand_get(korva_t &korva, int n)
 // The source operand, as operand_get gives it, handed to CONT(korva, value, args...): the
 // address and the read hand on (ea_addr_then, bus_get_then), so that the RAM path makes no
 // call.
-template <int SZ, int MODE, auto CONT, typename... A> inline void operand_then(korva_t &korva, int n, A... args)
+template <int SZ, int MODE, auto CONT, typename... A> inline void operand_then(korva_t &korva, unsigned n, A... args)
 {
     if constexpr (MODE <= 1)
         CONT(korva, operand_get<SZ, MODE>(korva, n), args...);

@@ -76,7 +76,7 @@ template <int SZ, int MODE> constexpr uint32_t move_dest_time = MODE == 4 ? ea_t
 constexpr bool is_register_mode(int mode) { return mode <= 1; }
 
 // Run-time part of that rule for mode 7: only #imm (register 4) gets the two cycles.
-template <int SZ, int MODE> inline void long_imm_extra(korva_t &korva, int ry)
+template <int SZ, int MODE> inline void long_imm_extra(korva_t &korva, unsigned ry)
 {
     if constexpr (SZ == 4 && MODE == 7)
         if (ry == 4)
@@ -117,7 +117,7 @@ template <int MODE> constexpr uint32_t control_time(control_times_t t)
 
 // Mode 7 of a control instruction against the mode-7 extras of cpu/ea.cpp: d8(PC,Xn)
 // costs 4 more than abs.W there (2 more than for data), and for JMP and JSR abs.L only 2.
-template <int MODE, bool JUMP> inline void control_mode7_extra(korva_t &korva, int ry)
+template <int MODE, bool JUMP> inline void control_mode7_extra(korva_t &korva, unsigned ry)
 {
     if constexpr (MODE == 7) {
         if (ry == 3)
