@@ -59,7 +59,8 @@ template <int SZ> inline uint32_t sr_logic_of(uint32_t sr, uint32_t v)
 [[gnu::always_inline]] inline uint32_t alu_add(korva_t &korva, uint32_t a, uint32_t b, uint32_t c)
 {
     uint32_t r;
-    const bool carry = __builtin_add_overflow(a, b, &r) | __builtin_add_overflow(r, c, &r);
+    const bool first = __builtin_add_overflow(a, b, &r);
+    const bool carry = __builtin_add_overflow(r, c, &r) | first;
     const uint32_t v = ((a ^ r) & (b ^ r)) >> 31;
     korva.sr = (korva.sr & ~0xFFu) | (carry ? SR_X | SR_C : 0) | v << 1 | nz_of(r);
     return r;
@@ -70,7 +71,8 @@ template <int SZ> inline uint32_t sr_logic_of(uint32_t sr, uint32_t v)
 [[gnu::always_inline]] inline uint32_t alu_sub(korva_t &korva, uint32_t a, uint32_t b, uint32_t c)
 {
     uint32_t r;
-    const bool borrow = __builtin_sub_overflow(a, b, &r) | __builtin_sub_overflow(r, c, &r);
+    const bool first = __builtin_sub_overflow(a, b, &r);
+    const bool borrow = __builtin_sub_overflow(r, c, &r) | first;
     const uint32_t v = ((a ^ b) & (r ^ a)) >> 31;
     korva.sr = (korva.sr & ~0xFFu) | (borrow ? SR_X | SR_C : 0) | v << 1 | nz_of(r);
     return r;
