@@ -14,6 +14,7 @@
 #include "chips/internal/chip_set.h"
 #include "chips/ym2149/ym_blep_table.h"
 #include "chips/ym2149/ym_state.h"
+#include "chips/ym2149/ym_wide.h"
 
 namespace vexa {
 
@@ -54,24 +55,56 @@ void clear_acc(ym_out_t &out)
     out.hi = 0;
 }
 
-// acc[k] += d0 x row[k][0] + d1 x row[k][1] for every tap. The table pairs the two rows
-// per tap, so with SSE2 one multiply-add makes four taps from 16-bit pairs. |delta| stays
-// below 32768, so d0 and d1 fit 16 bits and neither a product pair nor its sum overflows.
-void add_blend(uint32_t *acc, const int16_t (*row)[2], int32_t d0, int32_t d1)
-{
+// acc[k] += d0 x row[k][0] + d1 x row[k][1] for the taps of whole vectors from a multiple of
+// their width (the row's own taps lie within them, its zero taps around). The table pairs the two
+// rows per tap, so one multiply-add makes a vector of taps from 16-bit pairs; the output is
+// only ever read and written at the same aligned vectors, so a step's loads take the last
+// step's stores whole (vectors that straddle them stall). |delta| stays below 32768, so d0
+// and d1 fit 16 bits and neither a product pair nor its sum overflows.
 #if defined(__SSE2__)
+void add_blend_4(uint32_t *acc, const int16_t (*row)[2], int32_t d0, int32_t d1)
+{
     const __m128i w = _mm_set1_epi32(int32_t(uint32_t(uint16_t(d0)) | uint32_t(uint16_t(d1)) << 16));
     const __m128i *r = reinterpret_cast<const __m128i *>(row);
     __m128i *a = reinterpret_cast<__m128i *>(acc);
-    for (int k = 0; k < YM_BLEP_TAPS / 4; ++k) {
+    for (int k = 0; k < (YM_BLEP_TAPS + 4) / 4; ++k) {
         const __m128i sum = _mm_madd_epi16(_mm_loadu_si128(r + k), w);
-        _mm_storeu_si128(a + k, _mm_add_epi32(_mm_loadu_si128(a + k), sum));
+        _mm_store_si128(a + k, _mm_add_epi32(_mm_load_si128(a + k), sum));
     }
+}
 #else
-    for (int k = 0; k < YM_BLEP_TAPS; ++k)
+void add_blend_4(uint32_t *acc, const int16_t (*row)[2], int32_t d0, int32_t d1)
+{
+    for (int k = 0; k < YM_BLEP_TAPS + 4; ++k)
         acc[k] += uint32_t(d0 * row[k][0] + d1 * row[k][1]);
+}
+#endif
+
+#if YM_HAVE_AVX2
+__attribute__((target("avx2"))) void add_blend_8(uint32_t *acc, const int16_t (*row)[2], int32_t d0, int32_t d1)
+{
+    const __m256i w = _mm256_set1_epi32(int32_t(uint32_t(uint16_t(d0)) | uint32_t(uint16_t(d1)) << 16));
+    const __m256i *r = reinterpret_cast<const __m256i *>(row);
+    __m256i *a = reinterpret_cast<__m256i *>(acc);
+    for (int k = 0; k < (YM_BLEP_TAPS + 8) / 8; ++k) {
+        const __m256i sum = _mm256_madd_epi16(_mm256_loadu_si256(r + k), w);
+        _mm256_storeu_si256(a + k, _mm256_add_epi32(_mm256_loadu_si256(a + k), sum));
+    }
+}
+#endif
+
+// Whether the host has AVX2, asked once (before the checks, the CPU's features must be read:
+// this runs among the static initialisers).
+bool host_wide(void)
+{
+#if YM_HAVE_AVX2
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
 #endif
 }
+const bool host_has_avx2 = host_wide();
 
 // Moves the samples after the first n to the front.
 void drop_front(ym_out_t &out, int64_t n)
@@ -97,6 +130,7 @@ void ym_out_reset(ym_t &ym)
     out.hp_from = out.hp_to = 0;
     out.hp_block = 0;
     out.hp_pos = 0;
+    out.wide = host_has_avx2;
     ym_out_restart(ym, 0);
 }
 
@@ -117,20 +151,43 @@ namespace {
 
 // A change first reaches the sample at or after it; the phase d in [0, 1) from the change
 // to that sample picks two neighbouring rows, blended by the rest of d. A change lies at
-// most one sample before sample 0 and at most at `limit`; j is held to that room.
-void step_at(ym_out_t &out, int64_t pos, int32_t delta)
+// most one sample before sample 0 and at most at `limit`; j is held to that room. The row
+// is added from the multiple of `WIDTH` at or below j, with as many of its zero taps first.
+template <int WIDTH, void (*ADD)(uint32_t *, const int16_t (*)[2], int32_t, int32_t)>
+inline __attribute__((always_inline)) void step_at(ym_out_t &out, int64_t pos, int32_t delta)
 {
     constexpr int64_t ONE48 = int64_t(1) << POS_BITS;
     int64_t j = (pos + ONE48 - 1) >> POS_BITS;
     j = j < 0 ? 0 : j > LAST_START ? LAST_START : j;
     const int64_t v = ((j << POS_BITS) - pos) >> (POS_BITS - PHASE_BITS - BLEND_BITS);
-    const int16_t(*row)[2] = ym_blep_table[v >> BLEND_BITS & (YM_BLEP_PHASES - 1)];
     const int32_t blend = int32_t(v & ((1 << BLEND_BITS) - 1));
     const int32_t d1 = (delta * blend) >> BLEND_BITS, d0 = delta - d1;
-    add_blend(out.acc + j, row, d0, d1);
+    const int skew = int(j) & (WIDTH - 1);
+    ADD(out.acc + (j - skew), ym_blep_table[v >> BLEND_BITS & (YM_BLEP_PHASES - 1)] + YM_BLEP_PAD - skew, d0, d1);
     const int end = int(j) + YM_BLEP_TAPS;
     if (end > out.hi)
         out.hi = end;
+}
+
+void step_at_4(ym_out_t &out, int64_t pos, int32_t delta) { step_at<4, add_blend_4>(out, pos, delta); }
+
+#if YM_HAVE_AVX2
+__attribute__((target("avx2"))) void step_at_8(ym_out_t &out, int64_t pos, int32_t delta)
+{
+    step_at<8, add_blend_8>(out, pos, delta);
+}
+#endif
+
+// The same integers either way: the wider vectors only add more zero taps.
+inline void step(ym_out_t &out, int64_t pos, int32_t delta)
+{
+#if YM_HAVE_AVX2
+    if (out.wide) {
+        step_at_8(out, pos, delta);
+        return;
+    }
+#endif
+    step_at_4(out, pos, delta);
 }
 
 }   // namespace
@@ -138,13 +195,13 @@ void step_at(ym_out_t &out, int64_t pos, int32_t delta)
 void ym_out_step(ym_t &ym, int64_t t, int32_t delta)
 {
     ym_out_t &out = ym.out;
-    step_at(out, (t - out.chip0) * out.step48 - out.frac48, delta);
+    step(out, (t - out.chip0) * out.step48 - out.frac48, delta);
 }
 
 void ym_out_step_cpu(ym_t &ym, int64_t c, int32_t delta)
 {
     ym_out_t &out = ym.out;
-    step_at(out, (c - out.clock) * out.cpu_step48 - out.cpu_frac48, delta);
+    step(out, (c - out.clock) * out.cpu_step48 - out.cpu_frac48, delta);
 }
 
 void ym_out_fold(ym_t &ym, int32_t delta)
