@@ -41,26 +41,29 @@ void ym_mixing_update(ym_t &ym)
     m.env_sel = YM_SPREAD[env];
     m.fixed = fixed;
     m.averaged = YM_SPREAD[averaged];
+    m.averaged_ch = averaged;
     m.tone_heard = tones & audible & ~averaged;
     m.noise_heard = (noises & audible) != 0;
     m.env_heard = env != 0;
 }
 
-// A channel heard as its average takes the mean of the levels with its gate open and closed.
+// A channel heard as its average takes the mean of the levels with its gate open and closed:
+// the mean over every subset of those channels closed, 2^n of them, so the division is a
+// shift.
 int32_t ym_level_averaged(const ym_t &ym, uint32_t noise_word)
 {
     const ym_mixing_t &m = ym.mixing;
     const uint32_t levels = (m.env_sel & (ym_env_level(ym) * YM_CHAN_EACH)) | m.fixed;
     const uint32_t open = (ym.gates | m.tone_off | m.averaged) & noise_word & levels;
+    const uint32_t bits = m.averaged_ch;
     uint32_t sum = 0, count = 0;
-    for (uint32_t closed = 0; closed < 8; ++closed) {
-        const uint32_t mask = YM_SPREAD[closed];
-        if ((mask & m.averaged) != mask)
-            continue;
-        sum += uint32_t(ym_volume(open & ~mask));
+    for (uint32_t closed = bits;; closed = (closed - 1) & bits) {
+        sum += uint32_t(ym_volume(open & ~YM_SPREAD[closed]));
         ++count;
+        if (closed == 0)
+            break;
     }
-    return int32_t((sum + count / 2) / count);
+    return int32_t((sum + count / 2) >> __builtin_ctz(count));
 }
 
 // A generator nobody hears does not matter to the level, so it is only brought to the

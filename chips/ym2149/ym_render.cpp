@@ -96,27 +96,23 @@ int64_t run_noise(ym_t &ym, int64_t next, int64_t bound)
     return next;
 }
 
-// The envelope's steps before `bound`, while nothing else changes (a fast envelope steps
-// every few chip steps, far more often than a tone flips): the gates and the noise stand
-// still, so only the envelope's part of the channel word moves. All of the steps fit the
-// output stage. Returns the cycle of the envelope's next event.
-int64_t run_envelope(ym_t &ym, int64_t next, int64_t bound)
+// The envelope's steps before `bound` on table indices fixed[i] + step x weight[i], the
+// level the mean of the `count` (a power of two) levels looked up; ONE: count is 1.
+template <bool ONE>
+int64_t envelope_steps(ym_t &ym, int64_t next, int64_t bound, const uint32_t *fixed, const uint32_t *weight,
+                       uint32_t count)
 {
-    const ym_mixing_t &m = ym.mixing;
-    if (m.averaged) {
-        for (; next < bound; next = ym_env_event(ym)) {
-            ym_env_fire(ym, next);
-            ym_set_level(ym, next, ym_level_now(ym));
-        }
-        return next;
-    }
-    const uint32_t open = (ym.gates | m.tone_off) & ym_noise_word(ym);
-    // The envelope's part of the table's index is its step times the weight of the
-    // channels it opens.
-    const uint32_t fixed = ym_volume_index(open & m.fixed), weight = ym_volume_index(open & m.env_sel & YM_CHAN_EACH);
+    const int shift = __builtin_ctz(count);
     for (; next < bound; next = ym_env_event(ym)) {
         ym_env_fire(ym, next);
-        const int32_t level = ym_volume_at(fixed + ym_env_level(ym) * weight);
+        const uint32_t step = ym_env_level(ym);
+        int32_t level = ym_volume_at(fixed[0] + step * weight[0]);
+        if (!ONE) {
+            uint32_t sum = uint32_t(level);
+            for (uint32_t i = 1; i < count; ++i)
+                sum += uint32_t(ym_volume_at(fixed[i] + step * weight[i]));
+            level = int32_t((sum + count / 2) >> shift);
+        }
         if (level == ym.level)
             continue;
         ym_report_change(ym, next, level);
@@ -124,6 +120,31 @@ int64_t run_envelope(ym_t &ym, int64_t next, int64_t bound)
         ym.level = level;
     }
     return next;
+}
+
+// The envelope's steps before `bound`, while nothing else changes (a fast envelope steps
+// every few chip steps, far more often than a tone flips): the gates and the noise stand
+// still, so only the envelope's part of the channel word moves. All of the steps fit the
+// output stage. Returns the cycle of the envelope's next event.
+int64_t run_envelope(ym_t &ym, int64_t next, int64_t bound)
+{
+    const ym_mixing_t &m = ym.mixing;
+    const uint32_t open = (ym.gates | m.tone_off | m.averaged) & ym_noise_word(ym);
+    // The envelope's part of the table's index is its step times the weight of the
+    // channels it opens. Channels heard as their average take the mean over each subset of
+    // them closed (ym_level_averaged): one index base and weight per subset.
+    uint32_t fixed[8], weight[8], count = 0;
+    for (uint32_t closed = m.averaged_ch;; closed = (closed - 1) & m.averaged_ch) {
+        const uint32_t heard = open & ~YM_SPREAD[closed];
+        fixed[count] = ym_volume_index(heard & m.fixed);
+        weight[count] = ym_volume_index(heard & m.env_sel & YM_CHAN_EACH);
+        ++count;
+        if (closed == 0)
+            break;
+    }
+    if (count == 1)
+        return envelope_steps<true>(ym, next, bound, fixed, weight, 1);
+    return envelope_steps<false>(ym, next, bound, fixed, weight, count);
 }
 
 // Every heard change before `stop`; changes that fall together make one step.

@@ -88,12 +88,13 @@ struct ym_env_t {
 
 // What the registers make of the generators, worked out at every write.
 struct ym_mixing_t {
-    uint32_t tone_off;     // channels (as a channel word) whose tone is disabled (gate held open)
-    uint32_t noise_off;    // channels whose noise is disabled
-    uint32_t env_sel;      // channels that follow the envelope
-    uint32_t fixed;        // DAC steps of the fixed levels of the other channels
-    uint32_t averaged;     // channels whose tone lies above half the output rate
-    uint32_t tone_heard;   // bit c: channel c's gate flips are heard
+    uint32_t tone_off;      // channels (as a channel word) whose tone is disabled (gate held open)
+    uint32_t noise_off;     // channels whose noise is disabled
+    uint32_t env_sel;       // channels that follow the envelope
+    uint32_t fixed;         // DAC steps of the fixed levels of the other channels
+    uint32_t averaged;      // channels whose tone lies above half the output rate
+    uint32_t averaged_ch;   // the same as channel bits (A in bit 0)
+    uint32_t tone_heard;    // bit c: channel c's gate flips are heard
     bool noise_heard;
     bool env_heard;
 };
