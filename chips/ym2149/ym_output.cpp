@@ -157,9 +157,15 @@ template <int WIDTH, void (*ADD)(uint32_t *, const int16_t (*)[2], int32_t, int3
 inline __attribute__((always_inline)) void step_at(ym_out_t &out, int64_t pos, int32_t delta)
 {
     constexpr int64_t ONE48 = int64_t(1) << POS_BITS;
+    constexpr int SHIFT = POS_BITS - PHASE_BITS - BLEND_BITS;
     int64_t j = (pos + ONE48 - 1) >> POS_BITS;
-    j = j < 0 ? 0 : j > LAST_START ? LAST_START : j;
-    const int64_t v = ((j << POS_BITS) - pos) >> (POS_BITS - PHASE_BITS - BLEND_BITS);
+    int64_t v;
+    if (uint64_t(j) <= uint64_t(LAST_START)) {
+        v = int64_t(uint64_t(-pos) & uint64_t(ONE48 - 1)) >> SHIFT;   // (j << 48) - pos, in one step
+    } else {
+        j = j < 0 ? 0 : LAST_START;
+        v = ((j << POS_BITS) - pos) >> SHIFT;
+    }
     const int32_t blend = int32_t(v & ((1 << BLEND_BITS) - 1));
     const int32_t d1 = (delta * blend) >> BLEND_BITS, d0 = delta - d1;
     const int skew = int(j) & (WIDTH - 1);
@@ -169,39 +175,55 @@ inline __attribute__((always_inline)) void step_at(ym_out_t &out, int64_t pos, i
         out.hi = end;
 }
 
-void step_at_4(ym_out_t &out, int64_t pos, int32_t delta) { step_at<4, add_blend_4>(out, pos, delta); }
+// Steps at chip cycle t and at CPU cycle c, whole in one function per vector width (the
+// AVX2 ones cannot be inlined into a caller built for the baseline).
+template <int WIDTH, void (*ADD)(uint32_t *, const int16_t (*)[2], int32_t, int32_t)>
+inline __attribute__((always_inline)) void step_chip(ym_out_t &out, int64_t t, int32_t delta)
+{
+    step_at<WIDTH, ADD>(out, (t - out.chip0) * out.step48 - out.frac48, delta);
+}
+template <int WIDTH, void (*ADD)(uint32_t *, const int16_t (*)[2], int32_t, int32_t)>
+inline __attribute__((always_inline)) void step_cpu(ym_out_t &out, int64_t c, int32_t delta)
+{
+    step_at<WIDTH, ADD>(out, (c - out.clock) * out.cpu_step48 - out.cpu_frac48, delta);
+}
 
 #if YM_HAVE_AVX2
-__attribute__((target("avx2"))) void step_at_8(ym_out_t &out, int64_t pos, int32_t delta)
+__attribute__((target("avx2"))) void step_chip_8(ym_out_t &out, int64_t t, int32_t delta)
 {
-    step_at<8, add_blend_8>(out, pos, delta);
+    step_chip<8, add_blend_8>(out, t, delta);
+}
+__attribute__((target("avx2"))) void step_cpu_8(ym_out_t &out, int64_t c, int32_t delta)
+{
+    step_cpu<8, add_blend_8>(out, c, delta);
 }
 #endif
-
-// The same integers either way: the wider vectors only add more zero taps.
-inline void step(ym_out_t &out, int64_t pos, int32_t delta)
-{
-#if YM_HAVE_AVX2
-    if (out.wide) {
-        step_at_8(out, pos, delta);
-        return;
-    }
-#endif
-    step_at_4(out, pos, delta);
-}
 
 }   // namespace
 
+// The same integers either way: the wider vectors only add more zero taps.
 void ym_out_step(ym_t &ym, int64_t t, int32_t delta)
 {
     ym_out_t &out = ym.out;
-    step(out, (t - out.chip0) * out.step48 - out.frac48, delta);
+#if YM_HAVE_AVX2
+    if (out.wide) {
+        step_chip_8(out, t, delta);
+        return;
+    }
+#endif
+    step_chip<4, add_blend_4>(out, t, delta);
 }
 
 void ym_out_step_cpu(ym_t &ym, int64_t c, int32_t delta)
 {
     ym_out_t &out = ym.out;
-    step(out, (c - out.clock) * out.cpu_step48 - out.cpu_frac48, delta);
+#if YM_HAVE_AVX2
+    if (out.wide) {
+        step_cpu_8(out, c, delta);
+        return;
+    }
+#endif
+    step_cpu<4, add_blend_4>(out, c, delta);
 }
 
 void ym_out_fold(ym_t &ym, int32_t delta)
