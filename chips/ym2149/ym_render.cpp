@@ -147,10 +147,50 @@ int64_t run_envelope(ym_t &ym, int64_t next, int64_t bound)
     return envelope_steps<false>(ym, next, bound, fixed, weight, count);
 }
 
+// Every change before `stop` when only tones are heard (no envelope, no noise, no channel
+// heard as its average): the level is one of eight, by the gates, looked up once. Returns
+// the cycle of the next change.
+int64_t run_tones(ym_t &ym, int64_t stop)
+{
+    const ym_mixing_t &m = ym.mixing;
+    const uint32_t held = ym_noise_word(ym) & m.fixed;
+    int32_t level_of[8];
+    for (uint32_t g = 0; g < 8; ++g)
+        level_of[g] = ym_volume((YM_SPREAD[g] | m.tone_off) & held);
+    int64_t ev[3];
+    uint32_t gates = 0;
+    for (int ch = 0; ch < 3; ++ch) {
+        ev[ch] = (m.tone_heard >> ch & 1) ? ym.tone[ch].next : YM_NEVER;
+        gates |= (ym.gates & YM_CHAN[ch]) ? 1u << ch : 0;
+    }
+    for (;;) {
+        const int64_t t = earliest_tone(ev);
+        if (t >= stop)
+            break;
+        for (int ch = 0; ch < 3; ++ch) {
+            if (ev[ch] == t) {
+                gates ^= 1u << ch;
+                ev[ch] += ym.tone[ch].period;
+            }
+        }
+        ym_set_level(ym, t, level_of[gates]);
+    }
+    ym.gates = YM_SPREAD[gates];
+    for (int ch = 0; ch < 3; ++ch) {
+        if (m.tone_heard >> ch & 1)
+            ym.tone[ch].next = ev[ch];
+    }
+    return earliest_tone(ev);
+}
+
 // Every heard change before `stop`; changes that fall together make one step.
 void run_events(ym_t &ym, int64_t stop)
 {
     const ym_mixing_t &m = ym.mixing;
+    if (!m.env_heard && !m.noise_heard && !m.averaged) {
+        ym.next_change = run_tones(ym, stop);
+        return;
+    }
     int64_t ev[SOURCES];
     for (int ch = 0; ch < 3; ++ch)
         ev[ch] = (m.tone_heard >> ch & 1) ? ym.tone[ch].next : YM_NEVER;

@@ -111,8 +111,9 @@ void whole_block(stage_t &s, uint32_t *acc, int32_t *dst)
 // Pairs of whole blocks, eight lanes wide, while `n` samples remain: the sums of both blocks
 // come first (they do not wait for the mean), then the two lines one after the other, then
 // the eight output values. Returns the samples made.
-__attribute__((target("avx2"))) int block_pairs(stage_t &s, uint32_t *acc, int32_t *dst, int n)
+__attribute__((target("avx2"))) int block_pairs(stage_t &stage, uint32_t *acc, int32_t *dst, int n)
 {
+    stage_t s = stage;   // in registers: the stores to acc and dst could otherwise reach it
     const __m256i ramp = _mm256_setr_epi32(1, 2, 3, 4, 1, 2, 3, 4);
     const __m256i gain = _mm256_set1_epi32(GAIN), half = _mm256_set1_epi32(1 << 14);
     const __m256i lo = _mm256_set1_epi32(-32768), hi = _mm256_set1_epi32(32767);
@@ -144,6 +145,7 @@ __attribute__((target("avx2"))) int block_pairs(stage_t &s, uint32_t *acc, int32
         const __m256i v = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(level, gain), half), 15);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i), _mm256_min_epi32(_mm256_max_epi32(v, lo), hi));
     }
+    stage = s;
     return i;
 }
 #endif
