@@ -148,15 +148,14 @@ int64_t run_envelope(ym_t &ym, int64_t next, int64_t bound)
 }
 
 // Every change before `stop` when only tones are heard (no envelope, no noise, no channel
-// heard as its average): the level is one of eight, by the gates, looked up once. Returns
-// the cycle of the next change.
+// heard as its average): the level is one of eight, by the gates, each looked up once.
+// Returns the cycle of the next change.
 int64_t run_tones(ym_t &ym, int64_t stop)
 {
     const ym_mixing_t &m = ym.mixing;
     const uint32_t held = ym_noise_word(ym) & m.fixed;
-    int32_t level_of[8];
-    for (uint32_t g = 0; g < 8; ++g)
-        level_of[g] = ym_volume((YM_SPREAD[g] | m.tone_off) & held);
+    int32_t level_of[8];   // looked up at the gates' first use: a run between two writes is often short
+    uint32_t looked_up = 0;
     int64_t ev[3];
     uint32_t gates = 0;
     for (int ch = 0; ch < 3; ++ch) {
@@ -172,6 +171,10 @@ int64_t run_tones(ym_t &ym, int64_t stop)
                 gates ^= 1u << ch;
                 ev[ch] += ym.tone[ch].period;
             }
+        }
+        if (!(looked_up >> gates & 1)) {
+            level_of[gates] = ym_volume((YM_SPREAD[gates] | m.tone_off) & held);
+            looked_up |= 1u << gates;
         }
         ym_set_level(ym, t, level_of[gates]);
     }
