@@ -71,19 +71,19 @@ int32_t ym_level_averaged(const ym_t &ym, uint32_t noise_word)
 // What is heard decides which changes come next.
 void ym_mixing_update_at(ym_t &ym, int64_t t)
 {
-    const ym_mixing_t before = ym.mixing;
-    ym_mixing_update(ym);
     const ym_mixing_t &m = ym.mixing;
-    if (m.tone_heard == before.tone_heard && m.env_heard == before.env_heard && m.noise_heard == before.noise_heard) {
+    const uint32_t tone_before = m.tone_heard;
+    const bool env_before = m.env_heard, noise_before = m.noise_heard;
+    ym_mixing_update(ym);
+    if (m.tone_heard == tone_before && m.env_heard == env_before && m.noise_heard == noise_before)
         return;
-    }
     for (int ch = 0; ch < 3; ++ch) {
-        if ((m.tone_heard & ~before.tone_heard) & (1u << ch))
+        if ((m.tone_heard & ~tone_before) & (1u << ch))
             ym_tone_sync(ym, ch, t);
     }
-    if (m.env_heard && !before.env_heard)
+    if (m.env_heard && !env_before)
         ym_env_sync(ym, t);
-    if (m.noise_heard && !before.noise_heard)
+    if (m.noise_heard && !noise_before)
         ym_noise_sync(ym, t);
     ym.next_change = YM_UNKNOWN;
 }
