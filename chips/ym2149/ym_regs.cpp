@@ -88,6 +88,29 @@ void ym_mixing_update_at(ym_t &ym, int64_t t)
     ym.next_change = YM_UNKNOWN;
 }
 
+namespace {
+
+// A level register written with the channel's kind kept (fixed and heard, fixed and silent,
+// the envelope, or muted) moves nothing but the channel's fixed code: what is heard and which
+// changes come next stay as they are. A sample replay's writes are nearly all of this kind,
+// so they skip the whole mixing update. Returns false where the update must be made.
+bool level_kept(ym_t &ym, int ch, uint32_t before, uint32_t after)
+{
+    if (mutes_now().ym >> ch & 1)
+        return true;   // heard at 0 either way
+    if ((before ^ after) & 0x10)
+        return false;
+    if (before & 0x10)
+        return true;   // the envelope either way
+    if (((before & 0x0F) != 0) != ((after & 0x0F) != 0))
+        return false;
+    const int shift = YM_CHAN_BITS * (2 - ch);
+    ym.mixing.fixed = (ym.mixing.fixed & ~YM_CHAN[ch]) | ym_fixed_code(after) << shift;
+    return true;
+}
+
+}   // namespace
+
 void ym_write(ym_t &ym, uint8_t reg, uint8_t value, uint32_t cycle)
 {
     if (reg > YM_REG_LAST)
@@ -98,6 +121,7 @@ void ym_write(ym_t &ym, uint8_t reg, uint8_t value, uint32_t cycle)
         c = ym_cpu_time_ceil(ym, t);
     }
     ym_run(ym, t);
+    const uint8_t before = ym.reg[reg];
     if (reg == 13) {
         ym_env_restart(ym, value, t);   // every write restarts, even with the same shape
     } else {
@@ -116,8 +140,12 @@ void ym_write(ym_t &ym, uint8_t reg, uint8_t value, uint32_t cycle)
         ym_env_sync(ym, t);
         ym_env_set_period(ym, t);
     }
-    if (reg <= 5 || (reg >= 7 && reg <= 10))
+    if (reg >= 8 && reg <= 10) {
+        if (!level_kept(ym, reg - 8, before, value))
+            ym_mixing_update_at(ym, t);
+    } else if (reg <= 5 || reg == 7) {
         ym_mixing_update_at(ym, t);
+    }
     ym_set_level_written(ym, c, t, ym_level_now(ym));
 }
 
