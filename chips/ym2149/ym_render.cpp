@@ -4,6 +4,7 @@
 // brought to the end at once and the level steps there. The loops work on the chip their
 // caller holds, in a register.
 #include "chips/ym2149/ym_state.h"
+#include "chips/ym2149/ym_step_add.h"
 #include "chips/ym2149/ym_steps.h"
 
 namespace vexa {
@@ -67,10 +68,70 @@ int64_t earliest_tone(const int64_t *ev)
     return ab < ev[TONE_C] ? ab : ev[TONE_C];
 }
 
+// The runs below add their steps inline with the stage's grid in locals, once per vector
+// width: the AVX2 width is taken from a function built for it (its add cannot be inlined into
+// a baseline one). `WIDE` picks the width; `INLINE` lets a run be built into either. A run
+// watched by the tests' hook (HOOK) is a loop of its own, so that the call out it makes per
+// change does not take the registers of the loop that is not watched.
+#define INLINE inline __attribute__((always_inline))
+#if YM_HAVE_AVX2
+#define WIDE_TARGET __attribute__((target("avx2")))
+#endif
+
+template <bool WIDE> INLINE void run_step(ym_chip_steps_t &s, int64_t t, int32_t delta)
+{
+#if YM_HAVE_AVX2
+    if (WIDE) {
+        ym_chip_step<8, ym_add_blend_8<true>>(s, t, delta);
+        return;
+    }
+#endif
+    ym_chip_step<4, ym_add_blend_4<true>>(s, t, delta);
+}
+
 // The noise's changes before `bound`, while nothing else changes: the level takes one of
 // two values by bit 0 of the shift register, so each change is a step of the same size,
 // up or down. All of them fit the output stage (bound is within its room). Returns the
 // cycle of the next noise change.
+template <bool WIDE, bool HOOK>
+INLINE int64_t noise_steps(ym_t &ym, int64_t next, int64_t bound, int32_t open, int32_t closed)
+{
+    // The next change is always k advances on, and the register's next advance k - 1
+    // before it (where it stood on entry too): so only `next` is carried round the loop.
+    ym_noise_t g = ym.noise;
+    ym_chip_steps_t s = ym_chip_steps_open(ym.out);
+    int32_t now = ym.level;
+    uint32_t k = ym_noise_to_change(g);
+    for (; next < bound; next += int64_t(k) * g.period) {
+        g.bits >>= k;
+        g.known -= int(k);
+        const int32_t level = (g.bits & 1) ? open : closed;
+        if (HOOK)
+            ym_report_change(ym, next, level);
+        run_step<WIDE>(s, next, level - now);
+        now = level;
+        k = ym_noise_to_change(g);
+    }
+    ym_chip_steps_close(s, ym.out);
+    ym.level = now;
+    g.next = next - int64_t(k - 1) * g.period;
+    ym.noise = g;
+    return next;
+}
+
+int64_t noise_steps_4(ym_t &ym, int64_t next, int64_t bound, int32_t open, int32_t closed)
+{
+    return ym.change_hook ? noise_steps<false, true>(ym, next, bound, open, closed)
+                          : noise_steps<false, false>(ym, next, bound, open, closed);
+}
+#if YM_HAVE_AVX2
+WIDE_TARGET int64_t noise_steps_8(ym_t &ym, int64_t next, int64_t bound, int32_t open, int32_t closed)
+{
+    return ym.change_hook ? noise_steps<true, true>(ym, next, bound, open, closed)
+                          : noise_steps<true, false>(ym, next, bound, open, closed);
+}
+#endif
+
 int64_t run_noise(ym_t &ym, int64_t next, int64_t bound)
 {
     const int32_t open = ym_level_with(ym, YM_CHAN_ALL), closed = ym_level_with(ym, ym.mixing.noise_off);
@@ -78,26 +139,17 @@ int64_t run_noise(ym_t &ym, int64_t next, int64_t bound)
         ym_noise_sync(ym, bound);
         return ym_noise_event(ym);
     }
-    // The next change is always k advances on, and the register's next advance k - 1
-    // before it (where it stood on entry too): so only `next` is carried round the loop.
-    ym_noise_t g = ym.noise;
-    uint32_t k = ym_noise_to_change(g);
-    for (; next < bound; next += int64_t(k) * g.period) {
-        g.bits >>= k;
-        g.known -= int(k);
-        const int32_t level = (g.bits & 1) ? open : closed;
-        ym_report_change(ym, next, level);
-        ym_out_step(ym, next, level - ym.level);
-        ym.level = level;
-        k = ym_noise_to_change(g);
-    }
-    g.next = next - int64_t(k - 1) * g.period;
-    ym.noise = g;
-    return next;
+#if YM_HAVE_AVX2
+    if (ym.out.wide)
+        return noise_steps_8(ym, next, bound, open, closed);
+#endif
+    return noise_steps_4(ym, next, bound, open, closed);
 }
 
 // The envelope's steps before `bound` on table indices fixed[i] + step x weight[i], the
-// level the mean of the `count` (a power of two) levels looked up; ONE: count is 1.
+// level the mean of the `count` (a power of two) levels looked up; ONE: count is 1. Its runs
+// are mostly a few steps between a tone's flips: a step is called out per change here, which
+// costs less than a run of its own with the stage's grid in registers would at its start.
 template <bool ONE>
 int64_t envelope_steps(ym_t &ym, int64_t next, int64_t bound, const uint32_t *fixed, const uint32_t *weight,
                        uint32_t count)
