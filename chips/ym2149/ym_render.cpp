@@ -68,20 +68,26 @@ int64_t earliest_tone(const int64_t *ev)
     return ab < ev[TONE_C] ? ab : ev[TONE_C];
 }
 
-// The runs below add their steps inline with the stage's grid in locals, once per vector
-// width: the AVX2 width is taken from a function built for it (its add cannot be inlined into
-// a baseline one). `WIDE` picks the width; `INLINE` lets a run be built into either. A run
-// watched by the tests' hook (HOOK) is a loop of its own, so that the call out it makes per
-// change does not take the registers of the loop that is not watched.
+// A long run of noise adds its steps inline with the stage's grid in locals, once per vector
+// width (WIDTH 4 or 8): the AVX2 width is taken from a function built for it (its add cannot
+// be inlined into a baseline one); `INLINE` lets the run be built into either. Such a run costs
+// a call and its set-up, more than it saves over a few changes: a short run calls the stage
+// per change (WIDTH 0) where it is. A run watched by the tests' hook (HOOK) is a loop of its
+// own, so that the call out it makes per change does not take the registers of the one that
+// is not watched.
 #define INLINE inline __attribute__((always_inline))
 #if YM_HAVE_AVX2
 #define WIDE_TARGET __attribute__((target("avx2")))
 #endif
 
-template <bool WIDE> INLINE void run_step(ym_chip_steps_t &s, int64_t t, int32_t delta)
+template <int WIDTH> INLINE void run_step(ym_t &ym, ym_chip_steps_t &s, int64_t t, int32_t delta)
 {
+    if (WIDTH == 0) {
+        ym_out_step(ym, t, delta);
+        return;
+    }
 #if YM_HAVE_AVX2
-    if (WIDE) {
+    if (WIDTH == 8) {
         ym_chip_step<8, ym_add_blend_8<true>>(s, t, delta);
         return;
     }
@@ -93,13 +99,15 @@ template <bool WIDE> INLINE void run_step(ym_chip_steps_t &s, int64_t t, int32_t
 // two values by bit 0 of the shift register, so each change is a step of the same size,
 // up or down. All of them fit the output stage (bound is within its room). Returns the
 // cycle of the next noise change.
-template <bool WIDE, bool HOOK>
+template <int WIDTH, bool HOOK>
 INLINE int64_t noise_steps(ym_t &ym, int64_t next, int64_t bound, int32_t open, int32_t closed)
 {
     // The next change is always k advances on, and the register's next advance k - 1
     // before it (where it stood on entry too): so only `next` is carried round the loop.
     ym_noise_t g = ym.noise;
-    ym_chip_steps_t s = ym_chip_steps_open(ym.out);
+    ym_chip_steps_t s{};
+    if (WIDTH != 0)
+        s = ym_chip_steps_open(ym.out);
     int32_t now = ym.level;
     uint32_t k = ym_noise_to_change(g);
     for (; next < bound; next += int64_t(k) * g.period) {
@@ -108,11 +116,12 @@ INLINE int64_t noise_steps(ym_t &ym, int64_t next, int64_t bound, int32_t open, 
         const int32_t level = (g.bits & 1) ? open : closed;
         if (HOOK)
             ym_report_change(ym, next, level);
-        run_step<WIDE>(s, next, level - now);
+        run_step<WIDTH>(ym, s, next, level - now);
         now = level;
         k = ym_noise_to_change(g);
     }
-    ym_chip_steps_close(s, ym.out);
+    if (WIDTH != 0)
+        ym_chip_steps_close(s, ym.out);
     ym.level = now;
     g.next = next - int64_t(k - 1) * g.period;
     ym.noise = g;
@@ -121,16 +130,19 @@ INLINE int64_t noise_steps(ym_t &ym, int64_t next, int64_t bound, int32_t open, 
 
 int64_t noise_steps_4(ym_t &ym, int64_t next, int64_t bound, int32_t open, int32_t closed)
 {
-    return ym.change_hook ? noise_steps<false, true>(ym, next, bound, open, closed)
-                          : noise_steps<false, false>(ym, next, bound, open, closed);
+    return ym.change_hook ? noise_steps<4, true>(ym, next, bound, open, closed)
+                          : noise_steps<4, false>(ym, next, bound, open, closed);
 }
 #if YM_HAVE_AVX2
 WIDE_TARGET int64_t noise_steps_8(ym_t &ym, int64_t next, int64_t bound, int32_t open, int32_t closed)
 {
-    return ym.change_hook ? noise_steps<true, true>(ym, next, bound, open, closed)
-                          : noise_steps<true, false>(ym, next, bound, open, closed);
+    return ym.change_hook ? noise_steps<8, true>(ym, next, bound, open, closed)
+                          : noise_steps<8, false>(ym, next, bound, open, closed);
 }
 #endif
+
+// A run of noise this many of its periods long (about half as many changes) or longer is long.
+constexpr int64_t NOISE_LONG_RUN = 16;
 
 int64_t run_noise(ym_t &ym, int64_t next, int64_t bound)
 {
@@ -139,6 +151,8 @@ int64_t run_noise(ym_t &ym, int64_t next, int64_t bound)
         ym_noise_sync(ym, bound);
         return ym_noise_event(ym);
     }
+    if (bound - next < NOISE_LONG_RUN * ym.noise.period)
+        return noise_steps<0, true>(ym, next, bound, open, closed);
 #if YM_HAVE_AVX2
     if (ym.out.wide)
         return noise_steps_8(ym, next, bound, open, closed);
