@@ -54,6 +54,18 @@ namespace {
 
 enum { TONE_A, TONE_B, TONE_C, ENVELOPE, SOURCES };
 
+// ym_set_level for a change that lies within the stage's room (the runs' changes lie before
+// `stop`, at most the room's end), inline in the runs: a change is a call less.
+inline __attribute__((always_inline)) void set_level_in_room(ym_t &ym, int64_t t, int32_t level)
+{
+    if (level == ym.level)
+        return;
+    const int32_t delta = level - ym.level;
+    ym.level = level;
+    ym_report_change(ym, t, level);
+    ym_out_step(ym, t, delta);
+}
+
 int64_t earliest(const int64_t *ev)
 {
     int64_t t = ev[0];
@@ -242,7 +254,7 @@ int64_t run_tones(ym_t &ym, int64_t stop)
             level_of[gates] = ym_volume((YM_SPREAD[gates] | m.tone_off) & held);
             looked_up |= 1u << gates;
         }
-        ym_set_level(ym, t, level_of[gates]);
+        set_level_in_room(ym, t, level_of[gates]);
     }
     ym.gates = YM_SPREAD[gates];
     for (int ch = 0; ch < 3; ++ch) {
@@ -293,7 +305,7 @@ void run_events(ym_t &ym, int64_t stop)
             ym_noise_fire(ym, t);
             noise = ym_noise_event(ym);
         }
-        ym_set_level(ym, t, ym_level_now(ym));
+        set_level_in_room(ym, t, ym_level_now(ym));
     }
     for (int ch = 0; ch < 3; ++ch) {
         if (m.tone_heard >> ch & 1)
