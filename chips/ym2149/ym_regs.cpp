@@ -15,6 +15,38 @@ void ym_tone_update_high(ym_t &ym, int ch)
     ym.tone[ch].high = uint64_t(ym.tone[ch].period) * ym.rate <= ym_chip_hz(ym);
 }
 
+namespace {
+
+// What is heard, from the channel bits of the mixing.
+void mixing_heard(ym_mixing_t &m)
+{
+    const uint32_t averaged = m.tones & m.audible & m.high;
+    m.averaged = YM_SPREAD[averaged];
+    m.averaged_ch = averaged;
+    m.tone_heard = m.tones & m.audible & ~averaged;
+    m.noise_heard = (m.noises & m.audible) != 0;
+}
+
+// After what is heard has changed: the generators heard from t on are brought there, and
+// the next change must be worked out again.
+void heard_changed(ym_t &ym, int64_t t, uint32_t tone_before, bool env_before, bool noise_before)
+{
+    const ym_mixing_t &m = ym.mixing;
+    if (m.tone_heard == tone_before && m.env_heard == env_before && m.noise_heard == noise_before)
+        return;
+    for (int ch = 0; ch < 3; ++ch) {
+        if ((m.tone_heard & ~tone_before) & (1u << ch))
+            ym_tone_sync(ym, ch, t);
+    }
+    if (m.env_heard && !env_before)
+        ym_env_sync(ym, t);
+    if (m.noise_heard && !noise_before)
+        ym_noise_sync(ym, t);
+    ym.next_change = YM_UNKNOWN;
+}
+
+}   // namespace
+
 void ym_mixing_update(ym_t &ym)
 {
     const uint32_t muted = mutes_now().ym;
@@ -34,17 +66,17 @@ void ym_mixing_update(ym_t &ym)
         if (ym.tone[ch].high)
             high |= bit;
     }
-    const uint32_t averaged = tones & audible & high;
     ym_mixing_t &m = ym.mixing;
     m.tone_off = YM_SPREAD[~tones & 7];
     m.noise_off = YM_SPREAD[~noises & 7];
     m.env_sel = YM_SPREAD[env];
     m.fixed = fixed;
-    m.averaged = YM_SPREAD[averaged];
-    m.averaged_ch = averaged;
-    m.tone_heard = tones & audible & ~averaged;
-    m.noise_heard = (noises & audible) != 0;
     m.env_heard = env != 0;
+    m.tones = uint8_t(tones);
+    m.noises = uint8_t(noises);
+    m.high = uint8_t(high);
+    m.audible = uint8_t(audible);
+    mixing_heard(m);
 }
 
 // A channel heard as its average takes the mean of the levels with its gate open and closed:
@@ -75,26 +107,16 @@ void ym_mixing_update_at(ym_t &ym, int64_t t)
     const uint32_t tone_before = m.tone_heard;
     const bool env_before = m.env_heard, noise_before = m.noise_heard;
     ym_mixing_update(ym);
-    if (m.tone_heard == tone_before && m.env_heard == env_before && m.noise_heard == noise_before)
-        return;
-    for (int ch = 0; ch < 3; ++ch) {
-        if ((m.tone_heard & ~tone_before) & (1u << ch))
-            ym_tone_sync(ym, ch, t);
-    }
-    if (m.env_heard && !env_before)
-        ym_env_sync(ym, t);
-    if (m.noise_heard && !noise_before)
-        ym_noise_sync(ym, t);
-    ym.next_change = YM_UNKNOWN;
+    heard_changed(ym, t, tone_before, env_before, noise_before);
 }
 
 namespace {
 
-// A level register written with the channel's kind kept (fixed and heard, fixed and silent,
-// the envelope, or muted) moves nothing but the channel's fixed code: what is heard and which
-// changes come next stay as they are. A sample replay's writes are nearly all of this kind,
-// so they skip the whole mixing update. Returns false where the update must be made.
-bool level_kept(ym_t &ym, int ch, uint32_t before, uint32_t after)
+// A level register written with the channel's kind kept (a fixed level, the envelope, or
+// muted) moves only the channel's fixed code and whether it is heard at all; the other
+// registers' part of the mixing stays as it is. A sample replay's writes are nearly all of
+// this kind, so they skip the whole mixing update. Returns false where it must be made.
+bool level_kept(ym_t &ym, int ch, uint32_t before, uint32_t after, int64_t t)
 {
     if (mutes_now().ym >> ch & 1)
         return true;   // heard at 0 either way
@@ -102,10 +124,18 @@ bool level_kept(ym_t &ym, int ch, uint32_t before, uint32_t after)
         return false;
     if (before & 0x10)
         return true;   // the envelope either way
-    if (((before & 0x0F) != 0) != ((after & 0x0F) != 0))
-        return false;
+    ym_mixing_t &m = ym.mixing;
     const int shift = YM_CHAN_BITS * (2 - ch);
-    ym.mixing.fixed = (ym.mixing.fixed & ~YM_CHAN[ch]) | ym_fixed_code(after) << shift;
+    m.fixed = (m.fixed & ~YM_CHAN[ch]) | ym_fixed_code(after) << shift;
+    const uint32_t bit = 1u << ch;
+    const uint32_t audible = (after & 0x0F) ? m.audible | bit : m.audible & ~bit;
+    if (audible != m.audible) {
+        const uint32_t tone_before = m.tone_heard;
+        const bool noise_before = m.noise_heard;
+        m.audible = uint8_t(audible);
+        mixing_heard(m);
+        heard_changed(ym, t, tone_before, m.env_heard, noise_before);
+    }
     return true;
 }
 
@@ -141,7 +171,7 @@ void ym_write(ym_t &ym, uint8_t reg, uint8_t value, uint32_t cycle)
         ym_env_set_period(ym, t);
     }
     if (reg >= 8 && reg <= 10) {
-        if (!level_kept(ym, reg - 8, before, value))
+        if (!level_kept(ym, reg - 8, before, value, t))
             ym_mixing_update_at(ym, t);
     } else if (reg <= 5 || reg == 7) {
         ym_mixing_update_at(ym, t);

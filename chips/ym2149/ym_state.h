@@ -97,6 +97,9 @@ struct ym_mixing_t {
     uint32_t tone_heard;    // bit c: channel c's gate flips are heard
     bool noise_heard;
     bool env_heard;
+    // Channel bits that the heard sets follow from: tone enabled, noise enabled, tone above
+    // half the output rate, level not 0 (a level write moves only `audible`).
+    uint8_t tones, noises, high, audible;
 };
 
 // The band-limited output stage. Sample i of `acc` is the running sum's increment at output

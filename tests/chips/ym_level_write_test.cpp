@@ -1,7 +1,7 @@
-// YM-2149 level writes: a write that keeps its channel's kind only moves the channel's fixed
-// code, without the whole mixing update. The mixing it leaves must be the one the whole
-// update works out, for every pair of values written in a row, muted or not, over mixers
-// that hear the tone, the noise, both or neither, and a tone heard as its average.
+// YM-2149 level writes: a write that keeps its channel's kind (a fixed level, the envelope)
+// only moves the channel's fixed code and whether it is heard, without the whole mixing update. The mixing it leaves
+// must be the one the whole update works out, for every pair of values written in a row, muted or not, over mixers that
+// hear the tone, the noise, both or neither, and a tone heard as its average.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,6 +26,10 @@ void expect_same_mixing(const ym_mixing_t &a, const ym_mixing_t &b)
     EXPECT_EQ(a.tone_heard, b.tone_heard);
     EXPECT_EQ(a.noise_heard, b.noise_heard);
     EXPECT_EQ(a.env_heard, b.env_heard);
+    EXPECT_EQ(a.tones, b.tones);
+    EXPECT_EQ(a.noises, b.noises);
+    EXPECT_EQ(a.high, b.high);
+    EXPECT_EQ(a.audible, b.audible);
 }
 
 TEST_F(YmLevelWrite, SameMixingAsTheWholeUpdate)
