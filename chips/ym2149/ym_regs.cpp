@@ -45,13 +45,31 @@ void heard_changed(ym_t &ym, int64_t t, uint32_t tone_before, bool env_before, b
     ym.next_change = YM_UNKNOWN;
 }
 
+// The mixer's part of the mixing, from R7.
+void mixer_bits(ym_mixing_t &m, uint32_t r7)
+{
+    const uint32_t tones = ~r7 & 7, noises = (~r7 >> 3) & 7;
+    m.tone_off = YM_SPREAD[~tones & 7];
+    m.noise_off = YM_SPREAD[~noises & 7];
+    m.tones = uint8_t(tones);
+    m.noises = uint8_t(noises);
+}
+
+// What is heard worked out again from the channel bits, after one of them was set at t.
+void bits_changed_at(ym_t &ym, int64_t t)
+{
+    ym_mixing_t &m = ym.mixing;
+    const uint32_t tone_before = m.tone_heard;
+    const bool noise_before = m.noise_heard;
+    mixing_heard(m);
+    heard_changed(ym, t, tone_before, m.env_heard, noise_before);
+}
+
 }   // namespace
 
 void ym_mixing_update(ym_t &ym)
 {
     const uint32_t muted = mutes_now().ym;
-    const uint32_t r7 = ym.reg[7];
-    const uint32_t tones = ~r7 & 7, noises = (~r7 >> 3) & 7;
     uint32_t env = 0, audible = 0, fixed = 0, high = 0;
     for (int ch = 0; ch < 3; ++ch) {
         const uint32_t bit = 1u << ch;
@@ -67,13 +85,10 @@ void ym_mixing_update(ym_t &ym)
             high |= bit;
     }
     ym_mixing_t &m = ym.mixing;
-    m.tone_off = YM_SPREAD[~tones & 7];
-    m.noise_off = YM_SPREAD[~noises & 7];
+    mixer_bits(m, ym.reg[7]);
     m.env_sel = YM_SPREAD[env];
     m.fixed = fixed;
     m.env_heard = env != 0;
-    m.tones = uint8_t(tones);
-    m.noises = uint8_t(noises);
     m.high = uint8_t(high);
     m.audible = uint8_t(audible);
     mixing_heard(m);
@@ -130,13 +145,25 @@ bool level_kept(ym_t &ym, int ch, uint32_t before, uint32_t after, int64_t t)
     const uint32_t bit = 1u << ch;
     const uint32_t audible = (after & 0x0F) ? m.audible | bit : m.audible & ~bit;
     if (audible != m.audible) {
-        const uint32_t tone_before = m.tone_heard;
-        const bool noise_before = m.noise_heard;
         m.audible = uint8_t(audible);
-        mixing_heard(m);
-        heard_changed(ym, t, tone_before, m.env_heard, noise_before);
+        bits_changed_at(ym, t);
     }
     return true;
+}
+
+// A period or R7 written: only their channel bits move (the whole update would work the
+// levels' part out again as well).
+void period_written(ym_t &ym, int ch, int64_t t)
+{
+    ym_mixing_t &m = ym.mixing;
+    const uint32_t bit = 1u << ch;
+    m.high = uint8_t(ym.tone[ch].high ? m.high | bit : m.high & ~bit);
+    bits_changed_at(ym, t);
+}
+void mixer_written(ym_t &ym, int64_t t)
+{
+    mixer_bits(ym.mixing, ym.reg[7]);
+    bits_changed_at(ym, t);
 }
 
 }   // namespace
@@ -163,6 +190,9 @@ void ym_write(ym_t &ym, uint8_t reg, uint8_t value, uint32_t cycle)
         ym_tone_sync(ym, reg >> 1, t);
         ym_tone_set_period(ym, reg >> 1, t);
         ym_tone_update_high(ym, reg >> 1);
+        period_written(ym, reg >> 1, t);
+    } else if (reg == 7) {
+        mixer_written(ym, t);
     } else if (reg == 6) {
         ym_noise_sync(ym, t);
         ym_noise_set_period(ym, t);
@@ -170,12 +200,8 @@ void ym_write(ym_t &ym, uint8_t reg, uint8_t value, uint32_t cycle)
         ym_env_sync(ym, t);
         ym_env_set_period(ym, t);
     }
-    if (reg >= 8 && reg <= 10) {
-        if (!level_kept(ym, reg - 8, before, value, t))
-            ym_mixing_update_at(ym, t);
-    } else if (reg <= 5 || reg == 7) {
+    if (reg >= 8 && reg <= 10 && !level_kept(ym, reg - 8, before, value, t))
         ym_mixing_update_at(ym, t);
-    }
     ym_set_level_written(ym, c, t, ym_level_now(ym));
 }
 

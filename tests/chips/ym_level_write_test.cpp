@@ -1,10 +1,13 @@
-// YM-2149 level writes: a write that keeps its channel's kind (a fixed level, the envelope)
-// only moves the channel's fixed code and whether it is heard, without the whole mixing update. The mixing it leaves
+// YM-2149 writes of levels, periods and the mixer move only their part of the mixing, without
+// the whole mixing update: a level that keeps its channel's kind (a fixed level, the envelope)
+// its fixed code and whether it is heard, a period whether its tone lies above half the rate,
+// R7 the mixer's bits. The mixing it leaves
 // must be the one the whole update works out, for every pair of values written in a row, muted or not, over mixers that
 // hear the tone, the noise, both or neither, and a tone heard as its average.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 
 #include "chips/voice_mute.h"
 #include "tests/chips/ym_fixture.h"
@@ -59,6 +62,30 @@ TEST_F(YmLevelWrite, SameMixingAsTheWholeUpdate)
                         expect_same_mixing(kept, ym.mixing);
                     }
     ym_mute_set(0);
+}
+
+// Random writes of every register, with mutes set now and then, at a low output rate, so that
+// short periods are heard as their average: after each, the mixing is the whole update's.
+TEST_F(YmLevelWrite, AnyWriteLeavesTheWholeUpdatesMixing)
+{
+    ym_sampling_rate(8000);
+    std::mt19937 rng(11);
+    for (int i = 0; i < 20000; ++i) {
+        if (i % 997 == 0)
+            ym_mute_set(rng() & 7);
+        const uint8_t reg = uint8_t(rng() % 14);
+        const uint8_t value = (reg <= 5 && rng() % 2) ? uint8_t(rng() % 4) : uint8_t(rng());
+        write(reg, value, uint32_t(i) * 4);
+        ym_t &ym = ym_now();
+        const ym_mixing_t kept = ym.mixing;
+        ym_mixing_update(ym);
+        SCOPED_TRACE(testing::Message() << "write " << i << ": R" << int(reg) << " = 0x" << std::hex << int(value));
+        expect_same_mixing(kept, ym.mixing);
+        if (HasFailure())
+            break;
+    }
+    ym_mute_set(0);
+    ym_sampling_rate(44100);
 }
 
 }   // namespace
