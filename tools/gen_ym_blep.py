@@ -19,7 +19,9 @@ tap takes up the rest, so every row adds up to exactly ONE: a change moves the r
 by exactly its size, and a steady level comes out exactly, silence exactly 0.
 
 The table is stored interleaved, row r and row r + 1 side by side per tap, so that a blend
-of the two rows is one pair of 16-bit products per tap.
+of the two rows is one pair of 16-bit products per tap. Each row has PAD zero taps before
+and after its TAPS, so that the renderer can add a row at any sample as whole aligned
+vectors of the output (the taps outside the row add nothing).
 Only the standard library is used.
 """
 import math
@@ -28,6 +30,7 @@ import sys
 TAPS = 24          # increments per change: the kernel spans TAPS output samples
 PHASES = 64        # rows per output sample (the renderer blends neighbouring rows)
 ONE = 1 << 15      # a unit step
+PAD = 8            # zero taps on either side of a row: the widest vector's taps
 CUTOFF = 0.405     # kernel cut-off as a fraction of the output rate
 BETA = 7.0         # Kaiser window shape
 FINE = 64          # integration points per row step
@@ -104,16 +107,18 @@ def main():
     out.write("//   python3 tools/gen_ym_blep.py > chips/ym2149/ym_blep_table.cpp\n")
     out.write(f"// Kaiser-windowed sinc, {TAPS} taps, cut-off {CUTOFF} of the output rate, beta {BETA}.\n")
     out.write('#include "chips/ym2149/ym_blep_table.h"\n\n')
-    out.write(f"static_assert(YM_BLEP_TAPS == {TAPS} && YM_BLEP_PHASES == {PHASES}, "
-              '"the table was made for another size");\n\n')
-    out.write("const int16_t ym_blep_table[YM_BLEP_PHASES][YM_BLEP_TAPS][2] = {\n")
+    out.write("namespace vexa {\n\n")
+    out.write(f"static_assert(YM_BLEP_TAPS == {TAPS} && YM_BLEP_PHASES == {PHASES} && YM_BLEP_PAD == {PAD},\n"
+              '              "the table was made for another size");\n\n')
+    out.write("const int16_t ym_blep_table[YM_BLEP_PHASES][YM_BLEP_ROW][2] = {\n")
+    pad = ", ".join(["{0, 0}"] * PAD)
     for r in range(PHASES):
         pairs = [f"{{{a}, {b}}}" for a, b in zip(table[r], table[r + 1])]
-        lines = [", ".join(pairs[i:i + 6]) for i in range(0, TAPS, 6)]
+        lines = [pad] + [", ".join(pairs[i:i + 6]) for i in range(0, TAPS, 6)] + [pad]
         out.write(f"    {{// phase {r}/{PHASES}\n")
         out.write("".join(f"        {line},\n" for line in lines))
         out.write("    },\n")
-    out.write("};\n")
+    out.write("};\n\n}   // namespace vexa\n")
 
 
 if __name__ == "__main__":

@@ -7,23 +7,13 @@
 // CPU_HZ with the fraction carried on. A step at a chip cycle is placed on it in 16.48
 // fixed point, from where sample 0 falls in the chip's time.
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "chips/internal/chip_set.h"
-#include "chips/ym2149/ym_blep_table.h"
-#include "chips/ym2149/ym_state.h"
+#include "chips/ym2149/ym_step_add.h"
 
 namespace vexa {
 
 namespace {
-
-constexpr int POS_BITS = 48;     // fraction bits of a position in output samples
-constexpr int PHASE_BITS = 6;    // YM_BLEP_PHASES = 64
-constexpr int BLEND_BITS = 15;   // weight of the next phase's row
-static_assert(YM_BLEP_PHASES == 1 << PHASE_BITS && YM_BLEP_TAPS % 4 == 0);
-constexpr int LAST_START = YM_OUT_SIZE - YM_BLEP_TAPS - 1;   // room for a step's taps
 
 // The high-pass coefficient is 2 pi x 10 Hz / rate, here times 2^16.
 constexpr int64_t HP_COEF_X_RATE = 4117618;
@@ -42,11 +32,11 @@ void update_grid(ym_t &ym)
     out.chip0 = int64_t(at / cpu);
     const uint64_t rho = uint64_t(at % cpu);
     const u128 offset = u128(rho) * rate + u128(out.frac) * chip;   // x 1 / (chip x cpu) samples
-    out.step48 = int64_t((rate << POS_BITS) / chip);
-    out.frac48 = int64_t((offset << POS_BITS) / (u128(chip) * cpu));
-    out.limit = out.chip0 + int64_t((u128(LAST_START) * chip * cpu + offset) / (u128(rate) * cpu));
-    out.cpu_step48 = int64_t((rate << POS_BITS) / cpu);
-    out.cpu_frac48 = int64_t((uint64_t(out.frac) << POS_BITS) / cpu);
+    out.step48 = int64_t((rate << YM_POS_BITS) / chip);
+    out.frac48 = int64_t((offset << YM_POS_BITS) / (u128(chip) * cpu));
+    out.limit = out.chip0 + int64_t((u128(YM_LAST_START) * chip * cpu + offset) / (u128(rate) * cpu));
+    out.cpu_step48 = int64_t((rate << YM_POS_BITS) / cpu);
+    out.cpu_frac48 = int64_t((uint64_t(out.frac) << YM_POS_BITS) / cpu);
 }
 void clear_acc(ym_out_t &out)
 {
@@ -54,24 +44,18 @@ void clear_acc(ym_out_t &out)
     out.hi = 0;
 }
 
-// acc[k] += d0 x row[k][0] + d1 x row[k][1] for every tap. The table pairs the two rows
-// per tap, so with SSE2 one multiply-add makes four taps from 16-bit pairs. |delta| stays
-// below 32768, so d0 and d1 fit 16 bits and neither a product pair nor its sum overflows.
-void add_blend(uint32_t *acc, const int16_t (*row)[2], int32_t d0, int32_t d1)
+// Whether the host has AVX2, asked once (before the checks, the CPU's features must be read:
+// this runs among the static initialisers).
+bool host_wide(void)
 {
-#if defined(__SSE2__)
-    const __m128i w = _mm_set1_epi32(int32_t(uint32_t(uint16_t(d0)) | uint32_t(uint16_t(d1)) << 16));
-    const __m128i *r = reinterpret_cast<const __m128i *>(row);
-    __m128i *a = reinterpret_cast<__m128i *>(acc);
-    for (int k = 0; k < YM_BLEP_TAPS / 4; ++k) {
-        const __m128i sum = _mm_madd_epi16(_mm_loadu_si128(r + k), w);
-        _mm_storeu_si128(a + k, _mm_add_epi32(_mm_loadu_si128(a + k), sum));
-    }
+#if YM_HAVE_AVX2
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
 #else
-    for (int k = 0; k < YM_BLEP_TAPS; ++k)
-        acc[k] += uint32_t(d0 * row[k][0] + d1 * row[k][1]);
+    return false;
 #endif
 }
+const bool host_has_avx2 = host_wide();
 
 // Moves the samples after the first n to the front.
 void drop_front(ym_out_t &out, int64_t n)
@@ -97,6 +81,7 @@ void ym_out_reset(ym_t &ym)
     out.hp_from = out.hp_to = 0;
     out.hp_block = 0;
     out.hp_pos = 0;
+    out.wide = host_has_avx2;
     ym_out_restart(ym, 0);
 }
 
@@ -115,42 +100,61 @@ void ym_out_restart(ym_t &ym, int64_t c)
 
 namespace {
 
-// A change first reaches the sample at or after it; the phase d in [0, 1) from the change
-// to that sample picks two neighbouring rows, blended by the rest of d. A change lies at
-// most one sample before sample 0 and at most at `limit`; j is held to that room.
-void step_at(ym_out_t &out, int64_t pos, int32_t delta)
+// Steps at chip cycle t and at CPU cycle c, whole in one function per vector width (the
+// AVX2 ones cannot be inlined into a caller built for the baseline).
+template <int WIDTH, ym_add_fn ADD>
+inline __attribute__((always_inline)) void step_chip(ym_out_t &out, int64_t t, int32_t delta)
 {
-    constexpr int64_t ONE48 = int64_t(1) << POS_BITS;
-    int64_t j = (pos + ONE48 - 1) >> POS_BITS;
-    j = j < 0 ? 0 : j > LAST_START ? LAST_START : j;
-    const int64_t v = ((j << POS_BITS) - pos) >> (POS_BITS - PHASE_BITS - BLEND_BITS);
-    const int16_t(*row)[2] = ym_blep_table[v >> BLEND_BITS & (YM_BLEP_PHASES - 1)];
-    const int32_t blend = int32_t(v & ((1 << BLEND_BITS) - 1));
-    const int32_t d1 = (delta * blend) >> BLEND_BITS, d0 = delta - d1;
-    add_blend(out.acc + j, row, d0, d1);
-    const int end = int(j) + YM_BLEP_TAPS;
-    if (end > out.hi)
-        out.hi = end;
+    ym_step_add<WIDTH, ADD>(out.acc, out.hi, (t - out.chip0) * out.step48 - out.frac48, delta);
 }
+template <int WIDTH, ym_add_fn ADD>
+inline __attribute__((always_inline)) void step_cpu(ym_out_t &out, int64_t c, int32_t delta)
+{
+    ym_step_add<WIDTH, ADD>(out.acc, out.hi, (c - out.clock) * out.cpu_step48 - out.cpu_frac48, delta);
+}
+
+#if YM_HAVE_AVX2
+__attribute__((target("avx2"))) void step_chip_8(ym_out_t &out, int64_t t, int32_t delta)
+{
+    step_chip<8, ym_add_blend_8<false>>(out, t, delta);
+}
+__attribute__((target("avx2"))) void step_cpu_8(ym_out_t &out, int64_t c, int32_t delta)
+{
+    step_cpu<8, ym_add_blend_8<false>>(out, c, delta);
+}
+#endif
 
 }   // namespace
 
+// The same integers either way: the wider vectors only add more zero taps.
 void ym_out_step(ym_t &ym, int64_t t, int32_t delta)
 {
     ym_out_t &out = ym.out;
-    step_at(out, (t - out.chip0) * out.step48 - out.frac48, delta);
+#if YM_HAVE_AVX2
+    if (out.wide) {
+        step_chip_8(out, t, delta);
+        return;
+    }
+#endif
+    step_chip<4, ym_add_blend_4<false>>(out, t, delta);
 }
 
 void ym_out_step_cpu(ym_t &ym, int64_t c, int32_t delta)
 {
     ym_out_t &out = ym.out;
-    step_at(out, (c - out.clock) * out.cpu_step48 - out.cpu_frac48, delta);
+#if YM_HAVE_AVX2
+    if (out.wide) {
+        step_cpu_8(out, c, delta);
+        return;
+    }
+#endif
+    step_cpu<4, ym_add_blend_4<false>>(out, c, delta);
 }
 
 void ym_out_fold(ym_t &ym, int32_t delta)
 {
     ym_out_t &out = ym.out;
-    const int at = LAST_START;
+    const int at = YM_LAST_START;
     out.acc[at] += uint32_t(delta) * YM_BLEP_ONE;
     if (at + 1 > out.hi)
         out.hi = at + 1;

@@ -15,11 +15,61 @@ void ym_tone_update_high(ym_t &ym, int ch)
     ym.tone[ch].high = uint64_t(ym.tone[ch].period) * ym.rate <= ym_chip_hz(ym);
 }
 
+namespace {
+
+// What is heard, from the channel bits of the mixing.
+void mixing_heard(ym_mixing_t &m)
+{
+    const uint32_t averaged = m.tones & m.audible & m.high;
+    m.averaged = YM_SPREAD[averaged];
+    m.averaged_ch = averaged;
+    m.tone_heard = m.tones & m.audible & ~averaged;
+    m.noise_heard = (m.noises & m.audible) != 0;
+}
+
+// After what is heard has changed: the generators heard from t on are brought there, and
+// the next change must be worked out again.
+void heard_changed(ym_t &ym, int64_t t, uint32_t tone_before, bool env_before, bool noise_before)
+{
+    const ym_mixing_t &m = ym.mixing;
+    if (m.tone_heard == tone_before && m.env_heard == env_before && m.noise_heard == noise_before)
+        return;
+    for (int ch = 0; ch < 3; ++ch) {
+        if ((m.tone_heard & ~tone_before) & (1u << ch))
+            ym_tone_sync(ym, ch, t);
+    }
+    if (m.env_heard && !env_before)
+        ym_env_sync(ym, t);
+    if (m.noise_heard && !noise_before)
+        ym_noise_sync(ym, t);
+    ym.next_change = YM_UNKNOWN;
+}
+
+// The mixer's part of the mixing, from R7.
+void mixer_bits(ym_mixing_t &m, uint32_t r7)
+{
+    const uint32_t tones = ~r7 & 7, noises = (~r7 >> 3) & 7;
+    m.tone_off = YM_SPREAD[~tones & 7];
+    m.noise_off = YM_SPREAD[~noises & 7];
+    m.tones = uint8_t(tones);
+    m.noises = uint8_t(noises);
+}
+
+// What is heard worked out again from the channel bits, after one of them was set at t.
+void bits_changed_at(ym_t &ym, int64_t t)
+{
+    ym_mixing_t &m = ym.mixing;
+    const uint32_t tone_before = m.tone_heard;
+    const bool noise_before = m.noise_heard;
+    mixing_heard(m);
+    heard_changed(ym, t, tone_before, m.env_heard, noise_before);
+}
+
+}   // namespace
+
 void ym_mixing_update(ym_t &ym)
 {
     const uint32_t muted = mutes_now().ym;
-    const uint32_t r7 = ym.reg[7];
-    const uint32_t tones = ~r7 & 7, noises = (~r7 >> 3) & 7;
     uint32_t env = 0, audible = 0, fixed = 0, high = 0;
     for (int ch = 0; ch < 3; ++ch) {
         const uint32_t bit = 1u << ch;
@@ -34,33 +84,33 @@ void ym_mixing_update(ym_t &ym)
         if (ym.tone[ch].high)
             high |= bit;
     }
-    const uint32_t averaged = tones & audible & high;
     ym_mixing_t &m = ym.mixing;
-    m.tone_off = YM_SPREAD[~tones & 7];
-    m.noise_off = YM_SPREAD[~noises & 7];
+    mixer_bits(m, ym.reg[7]);
     m.env_sel = YM_SPREAD[env];
     m.fixed = fixed;
-    m.averaged = YM_SPREAD[averaged];
-    m.tone_heard = tones & audible & ~averaged;
-    m.noise_heard = (noises & audible) != 0;
     m.env_heard = env != 0;
+    m.high = uint8_t(high);
+    m.audible = uint8_t(audible);
+    mixing_heard(m);
 }
 
-// A channel heard as its average takes the mean of the levels with its gate open and closed.
+// A channel heard as its average takes the mean of the levels with its gate open and closed:
+// the mean over every subset of those channels closed, 2^n of them, so the division is a
+// shift.
 int32_t ym_level_averaged(const ym_t &ym, uint32_t noise_word)
 {
     const ym_mixing_t &m = ym.mixing;
     const uint32_t levels = (m.env_sel & (ym_env_level(ym) * YM_CHAN_EACH)) | m.fixed;
     const uint32_t open = (ym.gates | m.tone_off | m.averaged) & noise_word & levels;
+    const uint32_t bits = m.averaged_ch;
     uint32_t sum = 0, count = 0;
-    for (uint32_t closed = 0; closed < 8; ++closed) {
-        const uint32_t mask = YM_SPREAD[closed];
-        if ((mask & m.averaged) != mask)
-            continue;
-        sum += uint32_t(ym_volume(open & ~mask));
+    for (uint32_t closed = bits;; closed = (closed - 1) & bits) {
+        sum += uint32_t(ym_volume(open & ~YM_SPREAD[closed]));
         ++count;
+        if (closed == 0)
+            break;
     }
-    return int32_t((sum + count / 2) / count);
+    return int32_t((sum + count / 2) >> __builtin_ctz(count));
 }
 
 // A generator nobody hears does not matter to the level, so it is only brought to the
@@ -68,22 +118,55 @@ int32_t ym_level_averaged(const ym_t &ym, uint32_t noise_word)
 // What is heard decides which changes come next.
 void ym_mixing_update_at(ym_t &ym, int64_t t)
 {
-    const ym_mixing_t before = ym.mixing;
-    ym_mixing_update(ym);
     const ym_mixing_t &m = ym.mixing;
-    if (m.tone_heard == before.tone_heard && m.env_heard == before.env_heard && m.noise_heard == before.noise_heard) {
-        return;
-    }
-    for (int ch = 0; ch < 3; ++ch) {
-        if ((m.tone_heard & ~before.tone_heard) & (1u << ch))
-            ym_tone_sync(ym, ch, t);
-    }
-    if (m.env_heard && !before.env_heard)
-        ym_env_sync(ym, t);
-    if (m.noise_heard && !before.noise_heard)
-        ym_noise_sync(ym, t);
-    ym.next_change = YM_UNKNOWN;
+    const uint32_t tone_before = m.tone_heard;
+    const bool env_before = m.env_heard, noise_before = m.noise_heard;
+    ym_mixing_update(ym);
+    heard_changed(ym, t, tone_before, env_before, noise_before);
 }
+
+namespace {
+
+// A level register written with the channel's kind kept (a fixed level, the envelope, or
+// muted) moves only the channel's fixed code and whether it is heard at all; the other
+// registers' part of the mixing stays as it is. A sample replay's writes are nearly all of
+// this kind, so they skip the whole mixing update. Returns false where it must be made.
+bool level_kept(ym_t &ym, int ch, uint32_t before, uint32_t after, int64_t t)
+{
+    if (mutes_now().ym >> ch & 1)
+        return true;   // heard at 0 either way
+    if ((before ^ after) & 0x10)
+        return false;
+    if (before & 0x10)
+        return true;   // the envelope either way
+    ym_mixing_t &m = ym.mixing;
+    const int shift = YM_CHAN_BITS * (2 - ch);
+    m.fixed = (m.fixed & ~YM_CHAN[ch]) | ym_fixed_code(after) << shift;
+    const uint32_t bit = 1u << ch;
+    const uint32_t audible = (after & 0x0F) ? m.audible | bit : m.audible & ~bit;
+    if (audible != m.audible) {
+        m.audible = uint8_t(audible);
+        bits_changed_at(ym, t);
+    }
+    return true;
+}
+
+// A period or R7 written: only their channel bits move (the whole update would work the
+// levels' part out again as well).
+void period_written(ym_t &ym, int ch, int64_t t)
+{
+    ym_mixing_t &m = ym.mixing;
+    const uint32_t bit = 1u << ch;
+    m.high = uint8_t(ym.tone[ch].high ? m.high | bit : m.high & ~bit);
+    bits_changed_at(ym, t);
+}
+void mixer_written(ym_t &ym, int64_t t)
+{
+    mixer_bits(ym.mixing, ym.reg[7]);
+    bits_changed_at(ym, t);
+}
+
+}   // namespace
 
 void ym_write(ym_t &ym, uint8_t reg, uint8_t value, uint32_t cycle)
 {
@@ -95,6 +178,7 @@ void ym_write(ym_t &ym, uint8_t reg, uint8_t value, uint32_t cycle)
         c = ym_cpu_time_ceil(ym, t);
     }
     ym_run(ym, t);
+    const uint8_t before = ym.reg[reg];
     if (reg == 13) {
         ym_env_restart(ym, value, t);   // every write restarts, even with the same shape
     } else {
@@ -106,6 +190,9 @@ void ym_write(ym_t &ym, uint8_t reg, uint8_t value, uint32_t cycle)
         ym_tone_sync(ym, reg >> 1, t);
         ym_tone_set_period(ym, reg >> 1, t);
         ym_tone_update_high(ym, reg >> 1);
+        period_written(ym, reg >> 1, t);
+    } else if (reg == 7) {
+        mixer_written(ym, t);
     } else if (reg == 6) {
         ym_noise_sync(ym, t);
         ym_noise_set_period(ym, t);
@@ -113,7 +200,7 @@ void ym_write(ym_t &ym, uint8_t reg, uint8_t value, uint32_t cycle)
         ym_env_sync(ym, t);
         ym_env_set_period(ym, t);
     }
-    if (reg <= 5 || (reg >= 7 && reg <= 10))
+    if (reg >= 8 && reg <= 10 && !level_kept(ym, reg - 8, before, value, t))
         ym_mixing_update_at(ym, t);
     ym_set_level_written(ym, c, t, ym_level_now(ym));
 }

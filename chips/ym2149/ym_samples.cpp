@@ -4,10 +4,10 @@
 //
 // The high-pass works on blocks of 4 samples on the output's own sample grid: its slow mean
 // moves once per block, by the average of the block before, and is drawn as a straight line
-// across the block. So no sample waits for the one before, a block is one SSE2 vector, and
-// where the passes begin and end makes no difference. The mean lags by a block and a half
-// (0.14 ms at 44100 Hz), which moves the response from that of a step per sample by under
-// 0.1 dB.
+// across the block. So no sample waits for the one before, a block is one SSE2 vector (two
+// make one AVX2 vector), and where the passes begin and end makes no difference. The mean
+// lags by a block and a half (0.14 ms at 44100 Hz), which moves the response from that of a
+// step per sample by under 0.1 dB.
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,6 +15,7 @@
 
 #include "chips/internal/chip_set.h"
 #include "chips/ym2149/ym_state.h"
+#include "chips/ym2149/ym_wide.h"
 
 namespace vexa {
 
@@ -106,20 +107,72 @@ void whole_block(stage_t &s, uint32_t *acc, int32_t *dst)
 #endif
 }
 
+#if YM_HAVE_AVX2
+// Pairs of whole blocks, eight lanes wide, while `n` samples remain: the sums of both blocks
+// come first (they do not wait for the mean), then the two lines one after the other, then
+// the eight output values. Returns the samples made.
+__attribute__((target("avx2"))) int block_pairs(stage_t &stage, uint32_t *acc, int32_t *dst, int n)
+{
+    stage_t s = stage;   // in registers: the stores to acc and dst could otherwise reach it
+    const __m256i ramp = _mm256_setr_epi32(1, 2, 3, 4, 1, 2, 3, 4);
+    const __m256i gain = _mm256_set1_epi32(GAIN), half = _mm256_set1_epi32(1 << 14);
+    const __m256i lo = _mm256_set1_epi32(-32768), hi = _mm256_set1_epi32(32767);
+    int i = 0;
+    for (; i + 2 * BLOCK <= n; i += 2 * BLOCK) {
+        __m256i *a = reinterpret_cast<__m256i *>(acc + i);
+        __m256i x = _mm256_loadu_si256(a);
+        _mm256_storeu_si256(a, _mm256_setzero_si256());
+        x = _mm256_add_epi32(x, _mm256_slli_si256(x, 4));   // running sums within each block
+        x = _mm256_add_epi32(x, _mm256_slli_si256(x, 8));
+        // The second block goes on from the first one's last sum.
+        const __m256i carry = _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(7, 7, 7, 7, 3, 3, 3, 3));
+        x = _mm256_add_epi32(x, _mm256_blend_epi32(_mm256_setzero_si256(), carry, 0xF0));
+        x = _mm256_add_epi32(x, _mm256_set1_epi32(int32_t(s.sum)));
+        s.sum = uint32_t(_mm256_extract_epi32(x, 7));
+        __m256i quarter = _mm256_srai_epi32(x, 2);
+        quarter = _mm256_add_epi32(quarter, _mm256_shuffle_epi32(quarter, 0x4E));
+        quarter = _mm256_add_epi32(quarter, _mm256_shuffle_epi32(quarter, 0xB1));
+        const int32_t start0 = s.line_start(), slope0 = s.line_slope();
+        s.block += _mm256_cvtsi256_si32(quarter);
+        s.next_line();
+        const int32_t start1 = s.line_start(), slope1 = s.line_slope();
+        s.block += _mm256_extract_epi32(quarter, 4);
+        s.next_line();
+        const __m256i start = _mm256_setr_epi32(start0, start0, start0, start0, start1, start1, start1, start1);
+        const __m256i slope = _mm256_setr_epi32(slope0, slope0, slope0, slope0, slope1, slope1, slope1, slope1);
+        const __m256i mean = _mm256_add_epi32(start, _mm256_mullo_epi32(slope, ramp));
+        const __m256i level = _mm256_srai_epi32(_mm256_sub_epi32(x, mean), 15);
+        const __m256i v = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(level, gain), half), 15);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i), _mm256_min_epi32(_mm256_max_epi32(v, lo), hi));
+    }
+    stage = s;
+    return i;
+}
+#endif
+
 }   // namespace
 
+// Blocks wherever one starts and its samples are all made or all dropped, single samples
+// elsewhere: the arithmetic is the same either way.
 void ym_out_samples(uint32_t *acc, int count, int32_t *dst, int emit)
 {
     ym_out_t &out = ym_now().out;
     stage_t s = {out.sum, out.hp_from, out.hp_to, out.hp_block, out.hp_pos, out.hp_coef};
     int i = 0;
-    while (i < count) {
-        if (s.pos == 0 && count - i >= BLOCK && (i + BLOCK <= emit || i >= emit)) {
-            whole_block(s, acc + i, i < emit ? dst + i : nullptr);
-            i += BLOCK;
+    for (; i < count && s.pos != 0; ++i)
+        one_sample(s, acc + i, i < emit ? dst + i : nullptr);
+#if YM_HAVE_AVX2
+    if (out.wide && i < emit)
+        i += block_pairs(s, acc + i, dst + i, emit - i);
+#endif
+    for (; i + BLOCK <= emit; i += BLOCK)
+        whole_block(s, acc + i, dst + i);
+    for (; i < count; ++i) {
+        if (s.pos == 0 && count - i >= BLOCK && i >= emit) {
+            whole_block(s, acc + i, nullptr);
+            i += BLOCK - 1;
         } else {
             one_sample(s, acc + i, i < emit ? dst + i : nullptr);
-            ++i;
         }
     }
     out.sum = s.sum;

@@ -49,6 +49,10 @@ constexpr uint32_t ym_fixed_code(uint32_t level) { return (level & 0x0F) ? YM_VO
 constexpr int YM_BLEP_TAPS = 24;
 constexpr int YM_BLEP_PHASES = 64;
 constexpr int YM_OUT_SIZE = MIX_BUFFER_FRAMES + 2 * YM_BLEP_TAPS;
+// A step adds whole vectors of up to YM_BLEP_PAD samples from the one below it that is a
+// multiple of their width: the table's rows have that many zero taps on either side, and
+// `acc` as many samples past its end (which stay 0).
+constexpr int YM_BLEP_PAD = 8;
 
 // Output gain, x 2^15. The level reaches 32767 with all three channels at 15; band-limited,
 // a full-level square swings up to 4/pi of its half swing about its middle, and from
@@ -84,14 +88,18 @@ struct ym_env_t {
 
 // What the registers make of the generators, worked out at every write.
 struct ym_mixing_t {
-    uint32_t tone_off;     // channels (as a channel word) whose tone is disabled (gate held open)
-    uint32_t noise_off;    // channels whose noise is disabled
-    uint32_t env_sel;      // channels that follow the envelope
-    uint32_t fixed;        // DAC steps of the fixed levels of the other channels
-    uint32_t averaged;     // channels whose tone lies above half the output rate
-    uint32_t tone_heard;   // bit c: channel c's gate flips are heard
+    uint32_t tone_off;      // channels (as a channel word) whose tone is disabled (gate held open)
+    uint32_t noise_off;     // channels whose noise is disabled
+    uint32_t env_sel;       // channels that follow the envelope
+    uint32_t fixed;         // DAC steps of the fixed levels of the other channels
+    uint32_t averaged;      // channels whose tone lies above half the output rate
+    uint32_t averaged_ch;   // the same as channel bits (A in bit 0)
+    uint32_t tone_heard;    // bit c: channel c's gate flips are heard
     bool noise_heard;
     bool env_heard;
+    // Channel bits that the heard sets follow from: tone enabled, noise enabled, tone above
+    // half the output rate, level not 0 (a level write moves only `audible`).
+    uint8_t tones, noises, high, audible;
 };
 
 // The band-limited output stage. Sample i of `acc` is the running sum's increment at output
@@ -115,7 +123,8 @@ struct ym_out_t {
     int32_t hp_block;
     int hp_pos;
     int32_t hp_coef;   // the filter's coefficient per sample, x 2^16
-    uint32_t acc[YM_OUT_SIZE];
+    bool wide;         // steps are added with AVX2 (the host has it; the same integers)
+    alignas(16) uint32_t acc[YM_OUT_SIZE + YM_BLEP_PAD];   // 16: calloc's alignment
 };
 
 struct ym_t {
