@@ -14,7 +14,7 @@ uint32_t &reg_at(korva_t &korva, int i) { return i < 8 ? korva.d[i] : korva.a[i 
 // 4 cycles per word, 8 per long moved.
 template <int SZ> uint32_t movem_regs_time(uint32_t mask)
 {
-    return uint32_t(__builtin_popcount(mask)) * (SZ == 4 ? 8 : 4);
+    return bits_in_word(mask) * (SZ == 4 ? 8 : 4);
 }
 
 }   // namespace

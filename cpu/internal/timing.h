@@ -142,13 +142,24 @@ constexpr uint32_t TIME_TRAPV_TRAP = 34;
 
 // ---- data-dependent times ----
 
+// The bits set in a word. Written out: the x86-64 baseline has no popcount instruction, and
+// the builtin is a library call there.
+constexpr uint32_t bits_in_word(uint32_t v)
+{
+    v &= 0xFFFF;
+    v -= (v >> 1) & 0x5555;
+    v = (v & 0x3333) + ((v >> 2) & 0x3333);
+    v = (v + (v >> 4)) & 0x0F0F;
+    return (v + (v >> 8)) & 0x1F;
+}
+
 // MULU: 38 + 2 per bit set in the source word.
-inline uint32_t mulu_time(uint32_t src) { return 38 + 2 * uint32_t(__builtin_popcount(src & 0xFFFF)); }
+inline uint32_t mulu_time(uint32_t src) { return 38 + 2 * bits_in_word(src); }
 // MULS: 38 + 2 per change between neighbouring bits of the source word with a 0 below.
 inline uint32_t muls_time(uint32_t src)
 {
     const uint32_t s = (src & 0xFFFF) << 1;
-    return 38 + 2 * uint32_t(__builtin_popcount((s ^ (s >> 1)) & 0xFFFF));
+    return 38 + 2 * bits_in_word(s ^ (s >> 1));
 }
 // DIVU and DIVS by the 68000's shift-and-subtract steps (divisor not 0); see cpu/timing.cpp.
 // Walking the steps costs more than the division itself, so the handlers ask for them only

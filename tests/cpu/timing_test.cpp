@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cpu/internal/core.h"
+#include "cpu/internal/timing.h"
 #include "cpu/machine.h"
 #include "m68k_blob.h"
 #include "tests/cpu/core_fixture.h"
@@ -301,3 +302,15 @@ TEST_F(Timing, AnInterruptHeldBackByTheMaskIsTakenWhenTheMaskDrops)
 }
 
 }   // namespace
+
+// The bit count behind the MULU, MULS and MOVEM times, on every word and with high bits set.
+TEST(TimingBits, EveryWordCountsItsSetBits)
+{
+    for (uint32_t w = 0; w < 0x10000; ++w) {
+        uint32_t n = 0;
+        for (uint32_t b = w; b; b >>= 1)
+            n += b & 1;
+        ASSERT_EQ(bits_in_word(w), n) << w;
+        ASSERT_EQ(bits_in_word(w | 0xFFFF0000u), n) << w;
+    }
+}
