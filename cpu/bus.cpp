@@ -30,6 +30,7 @@ void page_set(korva_t &korva, unsigned p, const io_plugin_t *io)
     korva.io_write_byte[p] = io ? io->w_byte : nullptr;
     korva.io_write_word[p] = io ? io->w_word : nullptr;
     korva.io_write_long[p] = io ? io->w_long : nullptr;
+    korva.io_quiet[p] = false;
 }
 
 }   // namespace
@@ -58,8 +59,10 @@ template <int SZ> [[gnu::cold]] void io_put(korva_t &korva, uint32_t addr, uint3
 {
     const unsigned page = (addr >> 8) & 0xFF;
     const uint32_t at = korva_stamp(korva);
-    korva.stop = 0;   // the write may have moved a chip's next event
-    korva.io_written = true;
+    if (!korva.io_quiet[page]) {
+        korva.stop = 0;   // the write may have moved a chip's next event
+        korva.io_written = true;
+    }
     if (korva.io_watch) [[unlikely]]
         korva.io_watch(addr, v, SZ);
     if constexpr (SZ == 1) {
@@ -119,6 +122,14 @@ void KORVA_io_pages_reset(void)
     korva_t &korva = korva_now();
     for (unsigned p = 0; p < 256; ++p)
         page_set(korva, p, nullptr);
+}
+
+void KORVA_set_io_quiet(const io_plugin_t *io)
+{
+    korva_t &korva = korva_now();
+    for (uint32_t i = 0; io && i < korva.nio; ++i)
+        if (korva.plug[i] == io)
+            korva.io_quiet[page_of(io->addr_lo)] = true;
 }
 
 void KORVA_ioplug(const io_plugin_t *io)

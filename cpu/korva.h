@@ -115,6 +115,9 @@ struct korva_t {
     korva_io_write_t io_write_byte[256];
     korva_io_write_t io_write_word[256];
     korva_io_write_t io_write_long[256];
+    // Pages whose writes move no chip's next event (KORVA_set_io_quiet): such a write does not
+    // end the run of steps to ask the interrupt source again.
+    bool io_quiet[256];
 };
 
 // Memory sizes KORVA_init accepts: powers of two from 512 KB to 16 MB. RAM accesses wrap
@@ -176,6 +179,10 @@ void KORVA_ioplug(const io_plugin_t *io);
 int KORVA_ioplug_unplug(const io_plugin_t *io);
 void KORVA_ioplug_unplug_all(void);
 void KORVA_io_pages_reset(void);
+// Declares that the plugged chip's writes never move its own or another chip's next event
+// (a sound generator with no timer of its own), so that the timed loop need not stop after
+// them; null or a chip not plugged: nothing. Undone when the chip is unplugged.
+void KORVA_set_io_quiet(const io_plugin_t *io);
 
 // Null stops the watch.
 void KORVA_set_io_watch(korva_io_watch_t watch);

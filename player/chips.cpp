@@ -33,6 +33,7 @@ struct chip_t {
     const char *failure;   // the message when the chip does not start
     io_plugin_t *io;
     bool int_source;   // the emulator's interrupt source while on the bus
+    bool quiet;        // its writes move no chip's next event (KORVA_set_io_quiet)
     int (*init)(void);
     uint32_t (*sampling_rate)(uint32_t rate);   // null: makes no sound
     void (*mix)(mix_t &m);                      // null: makes no sound
@@ -64,12 +65,12 @@ void mix_ste(mix_t &m)
 }
 
 const chip_t chips[] = {
-    {VEXA_HW_PAULA, "Paula", "Paula emulator init failed", &paula_io, false, paula_init, paula_sampling_rate,
+    {VEXA_HW_PAULA, "Paula", "Paula emulator init failed", &paula_io, false, false, paula_init, paula_sampling_rate,
      mix_paula},
-    {VEXA_HW_YM, "YM", nullptr, &shifter_io, false, nullptr, nullptr, nullptr},
-    {VEXA_HW_YM, "YM", "Yamaha 2149 emulator init failed", &ym_io, false, ym_init, ym_sampling_rate, mix_ym},
-    {VEXA_HW_YM, "YM", "MFP emulator init failed", &mfp_io, true, mfp_init, nullptr, nullptr},
-    {VEXA_HW_STE, "STE", "Microwire emulator init failed", &mw_io, false, mw_init, mw_sampling_rate, mix_ste},
+    {VEXA_HW_YM, "YM", nullptr, &shifter_io, false, false, nullptr, nullptr, nullptr},
+    {VEXA_HW_YM, "YM", "Yamaha 2149 emulator init failed", &ym_io, false, true, ym_init, ym_sampling_rate, mix_ym},
+    {VEXA_HW_YM, "YM", "MFP emulator init failed", &mfp_io, true, false, mfp_init, nullptr, nullptr},
+    {VEXA_HW_STE, "STE", "Microwire emulator init failed", &mw_io, false, false, mw_init, mw_sampling_rate, mix_ste},
 };
 
 }   // namespace
@@ -95,7 +96,10 @@ void plyr_chips_plug(int32_t hwflags)
         if (!(traced & c.hw))
             debugmsg(" -> Add %s hardware\n", c.hw_name);
         traced |= c.hw;
-        KORVA_ioplug(stems_io(c.io));
+        const io_plugin_t *io = stems_io(c.io);
+        KORVA_ioplug(io);
+        if (c.quiet)
+            KORVA_set_io_quiet(io);
         if (c.int_source)
             KORVA_set_interrupt_io(c.io);
     }

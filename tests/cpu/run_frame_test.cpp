@@ -236,3 +236,34 @@ TEST_F(RunFrame, endless_announcements_are_cut_short)
     expect_restored(800);
     EXPECT_EQ(errors(), std::vector<std::string>{"KORVA_run_frame : more than 1048576 interrupts in one frame"});
 }
+
+// A write to a chip declared quiet does not stop the timed steps to ask the interrupt
+// source again; it reaches its chip at the same cycle either way.
+TEST_F(RunFrame, writes_to_a_quiet_chip_leave_the_interrupt_source_unasked)
+{
+    using sound = mock_chip<1>;
+    struct {
+        bool quiet;
+        size_t asked;
+    } cases[] = {{false, 4}, {true, 1}};
+    std::vector<mock_access> logs[2];
+    KORVA_set_timed(1);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].quiet);
+        io_plugin_t *chip1 = &sound::plugin(0xFFFF8A00);
+        KORVA_ioplug(chip1);
+        if (cases[i].quiet)
+            KORVA_set_io_quiet(chip1);
+        chip::next_int_at.clear();
+        chip::distances.clear();
+        // move.w #$1234,$ffff8a00.w (three times) ; rts
+        EXPECT_EQ(frame_with({0x31FC, 0x1234, 0x8A00, 0x31FC, 0x1234, 0x8A00, 0x31FC, 0x1234, 0x8A00, RTS}, 1000), 0);
+        EXPECT_EQ(chip::next_int_at.size(), cases[i].asked);
+        logs[i] = sound::log;
+        KORVA_ioplug_unplug(chip1);
+    }
+    KORVA_set_timed(0);
+    ASSERT_EQ(logs[0].size(), 3u);
+    EXPECT_EQ(logs[0][1].cycle - logs[0][0].cycle, 16u);   // MOVE.W #imm,abs.W
+    EXPECT_EQ(logs[1], logs[0]);
+}
