@@ -100,6 +100,8 @@ void mw_w_byte(uint32_t addr, uint32_t value, uint32_t cycle)
     if (o < MW_DATA)
         sync_to(cycle);
     mw.image[o] = uint8_t(value);
+    if (o >= MW_START && o <= MW_END + 4)
+        mw_dma_registers();
     if (o == MW_MODE)
         mw_dma_rate_changed();
     if (o == MW_DATA + 1) {
