@@ -125,10 +125,12 @@ io_plugin_t mw_io = {
     mw_w_word,       nullptr,    KORVA_no_interrupt, KORVA_no_next_int, mw_dma_rebase, mw_reset_slot,
 };
 
+// Searched from the last plug: the STE's sound is plugged after the chips of the ST, and the
+// MFP asks at every interrupt.
 bool mw_on_bus(void)
 {
     const korva_t &korva = korva_now();
-    for (uint32_t i = 0; i < korva.nio; ++i)
+    for (uint32_t i = korva.nio; i-- > 0;)
         if (korva.plug[i] == &mw_io)
             return true;
     return false;

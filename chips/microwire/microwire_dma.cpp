@@ -154,6 +154,7 @@ inline void frame_ends_to(mw_t &mw, int64_t t)
 struct dma_ram_t {
     const uint8_t *mem;
     uint32_t mask;
+    uint32_t pair_mask;   // the mask without bit 0: the even byte of a pair
     uint8_t first[2];
 };
 
@@ -163,11 +164,12 @@ void dma_ram(dma_ram_t &ram, const uint8_t *memory)
     if (memory && mask) {
         ram.mem = memory;
         ram.mask = mask;
-        return;
+    } else {
+        ram.first[0] = ram.first[1] = memory ? memory[0] : 0;
+        ram.mem = ram.first;
+        ram.mask = 1;
     }
-    ram.first[0] = ram.first[1] = memory ? memory[0] : 0;
-    ram.mem = ram.first;
-    ram.mask = 1;
+    ram.pair_mask = ram.mask & ~1u;
 }
 
 // The output frame at a position: its sample twice in mono, the pair at the even byte below
@@ -179,7 +181,7 @@ template <bool MONO> mw_pair_t pair_at(const dma_ram_t &ram, uint64_t counter)
     if (MONO) {
         p.left = p.right = int8_t(ram.mem[a & ram.mask]);
     } else {
-        std::memcpy(&p, ram.mem + (a & ram.mask & ~1u), sizeof p);   // left at the even byte
+        std::memcpy(&p, ram.mem + (a & ram.pair_mask), sizeof p);   // left at the even byte
     }
     return p;
 }
@@ -223,6 +225,7 @@ void end_run(mw_dma_t &d, uint64_t counter, int64_t frames)
 template <bool MONO>
 uint64_t steady_frames(const dma_ram_t &ram, uint64_t counter, uint64_t step, mw_pair_t *out, int64_t n)
 {
+#pragma GCC unroll 4   // a handful of instructions per frame: the loop's own count matters
     for (int64_t k = 0; k < n; ++k) {
         counter += step;
         out[k] = pair_at<MONO>(ram, counter);
