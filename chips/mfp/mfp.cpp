@@ -51,9 +51,13 @@ int64_t cycle_at(int64_t units) { return (units + MFP_UNITS_PER_CYCLE - 1) / MFP
 void find_current(mfp_t &mfp)
 {
     mfp_timer_t *best = nullptr;
-    for (mfp_timer_t &t : mfp.timer)
-        if (t.prescale != 0 && (!best || t.next_event <= best->next_event))
+    int64_t at = INT64_MAX;
+    for (mfp_timer_t &t : mfp.timer) {
+        if (t.prescale != 0 && t.next_event <= at) {
             best = &t;
+            at = t.next_event;
+        }
+    }
     mfp.current = best;
 }
 
@@ -216,6 +220,20 @@ int64_t timer_a_event_due(const mfp_t &mfp)
     return mw_dma_frame_end_cycle(uint32_t(mfp.timer[TIMER_A].count));
 }
 
+// The earlier of `due` and the next event that a DMA frame end makes (timer A's count run
+// out, GPIP 7's edge). Out of line: without them, the usual case, mfp_next_int is a few
+// instructions and saves no registers.
+[[gnu::noinline]] int64_t frame_end_due(const mfp_t &mfp, uint32_t cycle, int64_t due)
+{
+    mw_dma_sync(cycle);
+    const int64_t a = timer_a_event_due(mfp), g = gpip7_event_due(mfp);
+    if (a >= 0 && a < due)
+        due = a;
+    if (g >= 0 && g < due)
+        due = g;
+    return due;
+}
+
 // CPU cycles from `cycle` to the next event, rounded up to a whole cycle.
 int32_t mfp_next_int(uint32_t cycle)
 {
@@ -223,14 +241,8 @@ int32_t mfp_next_int(uint32_t cycle)
     int64_t due = INT64_MAX;
     if (mfp.current)
         due = cycle_at(mfp.current->next_event);
-    if (hears_frame_ends(mfp)) {
-        mw_dma_sync(cycle);
-        const int64_t a = timer_a_event_due(mfp), g = gpip7_event_due(mfp);
-        if (a >= 0 && a < due)
-            due = a;
-        if (g >= 0 && g < due)
-            due = g;
-    }
+    if (hears_frame_ends(mfp))
+        due = frame_end_due(mfp, cycle, due);
     if (due == INT64_MAX)
         return int32_t(KORVA_NO_INT);
     return int32_t(due - int64_t(cycle));
