@@ -273,6 +273,7 @@ uint64_t looping_frames(const dma_ram_t &ram, const loop_frame_t &f, uint64_t co
             counter = f.start + (counter - f.end) % f.len;
         out[k] = pair_at<MONO>(ram, counter);
     }
+#pragma GCC unroll 4   // as the steady run's loop
     for (; k < n; ++k) {
         counter += f.step_in;
         counter -= counter >= f.end ? f.len : 0;
@@ -310,6 +311,31 @@ bool render_run(mw_t &mw, const dma_ram_t &ram, int64_t frames)
     const int64_t room = MIX_BUFFER_FRAMES - d.done;
     frames = frames < room ? frames : room;
     return render_steady(mw, ram, frames) > 0 || render_looping(mw, ram, frames) > 0;
+}
+
+// The run of a replay that lives in a timer's interrupts and writes its samples into a
+// looping frame of a few bytes: the MFP brings the DMA up to every interrupt, a few output
+// frames each time. All of them as one looping run, then the position at t, whose frame end
+// (the frame reloads from itself) is taken here when there is one; false, having done
+// nothing, for anything else. Only while a frame end lies within two frames (where the
+// steady run does not go): before one, the steady run is cheaper per frame.
+bool loop_run_to(mw_t &mw, const dma_ram_t &ram, int64_t t)
+{
+    mw_dma_t &d = mw.dma;
+    if (!playing(mw) || d.counter >= d.end || d.end - d.counter > 2 * d.step || !d.heard || d.next >= t ||
+        d.next - d.base != MW_CPU_HZ)
+        return false;
+    const int64_t frames = (t - d.next + MW_CPU_HZ - 1) / MW_CPU_HZ;
+    if (frames > MIX_BUFFER_FRAMES - d.done || !render_looping(mw, ram, frames))
+        return false;
+    const uint64_t moved_to_t = moved(d, t), len = d.end - start_reg(mw);
+    if (d.counter + moved_to_t >= d.end) {
+        if (d.counter + moved_to_t - len < d.end)
+            d.counter -= len;   // one frame end, as frame_ends_from takes it when the MFP does not listen
+        else
+            frame_ends_from(mw, moved_to_t);
+    }
+    return true;
 }
 
 // Frames while the DMA is stopped, up to `count` frames of the pass: silence, written
@@ -359,6 +385,10 @@ void mw_dma_run_to(int64_t t, const uint8_t *memory)
         return;
     dma_ram_t ram;
     dma_ram(ram, memory);
+    if (loop_run_to(mw, ram, t)) {
+        advance_now(d, t);
+        return;
+    }
     // A frame that falls on t itself hears what happens at t.
     if (!playing(mw) && d.next < t) {
         const int64_t frames = (t - d.next + MW_CPU_HZ - 1) / MW_CPU_HZ;

@@ -428,8 +428,8 @@ TEST_F(DmaTime, ARunLongerThanAnyPassStaysInItsBuffer)
 
 // A short looping frame (a few bytes, passed within every output frame or two) made in
 // runs while the MFP does not listen, and frame by frame, each frame end worked out, while
-// timer A counts them: the same sound, also after a start register moved above the
-// position mid-pass, and across a pass that leaves a frame end just behind it.
+// timer A counts them: the same sound, brought up to a timer's interrupts or to the pass's
+// end, also after a start register moved above the position mid-pass.
 TEST_F(DmaTime, ShortLoopsInRunsAsFrameByFrame)
 {
     for (uint32_t i = 0; i < 64; i++)
@@ -445,7 +445,9 @@ TEST_F(DmaTime, ShortLoopsInRunsAsFrameByFrame)
         for (int pass = 0; pass < 3; pass++) {
             if (pass == 1 && length > 2)
                 address(START, start + 2, 7000);   // the next reload starts two bytes on
-            mw_dma_sync(PASS - 3);                 // a run that ends inside an output frame
+            for (uint32_t c = 397; c < PASS; c += 397 * (pass + 1))
+                mw_dma_sync(c);   // as at a timer's interrupts: a few frames each, ending inside one
+            mw_dma_sync(PASS - 3);
             const auto &m = mix(int(uint64_t(PASS) * rate / CPU_HZ));
             out.insert(out.end(), m.begin(), m.end());
             mw_io.adjust_cycle(PASS);
