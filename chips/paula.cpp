@@ -182,10 +182,19 @@ void paula_reset_slot(void) { paula_reset(); }
 // modulo the window length.
 uint64_t reload(uint64_t pos, uint32_t end, const window_t &w) { return w.start + (pos - end) % w.len; }
 
-// Adds voice k's block into one half of the frames: voices 0 and 3 left, 1 and 2 right, as
-// the Amiga wires them.
+// A voice's value added into one half of a frame, the half's carry kept out of the other:
+// the right half (bits 16-31) by a plain add, since its carry leaves the word.
+template <int SHIFT> uint32_t add_to_half(uint32_t frame, uint32_t o)
+{
+    if (SHIFT == 16)
+        return frame + (o << 16);
+    return (frame & 0xFFFF0000u) | ((frame + o) & 0xFFFFu);
+}
+
+// Adds voice k's block into one half of the frames (SHIFT 0 left, 16 right).
 // The position is kept in 64 bits during the block so that a large step near the top of
 // memory cannot wrap to address 0; after any reload it is back below the window's end.
+template <int SHIFT>
 void render_voice(paula_t &paula, uint32_t muted, int k, uint32_t *buffer, const uint8_t *mem, int count)
 {
     uint8_t *regs = voice_regs(paula, k);
@@ -199,8 +208,6 @@ void render_voice(paula_t &paula, uint32_t muted, int k, uint32_t *buffer, const
     if (w.end < w.start || v.end < v.pos)
         return;   // a window past the top of memory stays silent
 
-    const int shift = (k == 1 || k == 2) ? 16 : 0;
-    const uint32_t half = 0xFFFFu << shift;
     uint64_t pos = v.pos;
     uint32_t end = v.end;
     bool reloaded = false;
@@ -219,8 +226,7 @@ void render_voice(paula_t &paula, uint32_t muted, int k, uint32_t *buffer, const
         a = static_cast<int8_t>(mem[i]);
         const int32_t b = static_cast<int8_t>(mem[j]);
         const int32_t s = (a * static_cast<int32_t>(FRAC_ONE - f) + b * static_cast<int32_t>(f)) >> FRAC_BITS;
-        const uint32_t o = static_cast<uint32_t>((s * mult) >> 9) << shift;
-        buffer[n] = (buffer[n] & ~half) | ((buffer[n] + o) & half);
+        buffer[n] = add_to_half<SHIFT>(buffer[n], static_cast<uint32_t>((s * mult) >> 9));
         pos += step;
     }
     if (pos >= end) {
@@ -283,9 +289,9 @@ void paula_mix(uint32_t *buffer, const uint8_t *memory, int count)
     const uint32_t muted = mutes_now().paula;
     std::memset(buffer, 0, sizeof *buffer * static_cast<size_t>(count));
     const uint32_t active = memory ? active_voices(paula.dmacon) : 0;
-    for (int k = 0; k < VOICES; ++k)
+    for (int k = 0; k < VOICES; ++k)   // voices 0 and 3 left, 1 and 2 right, as the Amiga wires them
         if (active & (1u << k))
-            render_voice(paula, muted, k, buffer, memory, count);
+            (k == 1 || k == 2 ? render_voice<16> : render_voice<0>)(paula, muted, k, buffer, memory, count);
     paula.image[REG_VHPOSR] = 0;
 }
 
