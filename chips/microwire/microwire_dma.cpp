@@ -264,7 +264,8 @@ struct loop_frame_t {
 // division per frame; a position still below the start (an earlier frame end leaves it
 // there) first moves on whole steps until it is inside.
 template <bool MONO>
-uint64_t looping_frames(const dma_ram_t &ram, const loop_frame_t &f, uint64_t counter, mw_pair_t *out, int64_t n)
+[[gnu::always_inline]] inline uint64_t looping_frames(const dma_ram_t &ram, const loop_frame_t &f, uint64_t counter,
+                                                      mw_pair_t *out, int64_t n)
 {
     int64_t k = 0;
     for (; k < n && counter < f.start; ++k) {
@@ -273,8 +274,7 @@ uint64_t looping_frames(const dma_ram_t &ram, const loop_frame_t &f, uint64_t co
             counter = f.start + (counter - f.end) % f.len;
         out[k] = pair_at<MONO>(ram, counter);
     }
-#pragma GCC unroll 4   // as the steady run's loop
-    for (; k < n; ++k) {
+    for (; k < n; ++k) {   // a few frames per run in the usual case: not unrolled
         counter += f.step_in;
         counter -= counter >= f.end ? f.len : 0;
         out[k] = pair_at<MONO>(ram, counter);
