@@ -79,7 +79,7 @@ void mix(const mw_t &mw, uint32_t *buffer, const mw_pair_t *pairs, int count)
 {
     const gains_t g = {mw.dma_gain, mw.ym_gain, mw.gain_left, mw.gain_right};
 #ifdef MW_MIX_AVX2
-    if (has_avx2()) {
+    if (!mw.plain_mix && has_avx2()) {
         mix_avx2(g, buffer, pairs, count);
         return;
     }

@@ -61,6 +61,7 @@ struct mw_t {
     // LMC1992 settings as last commanded, and the output gains they give (scale 1/2^24)
     uint32_t bass, treble, master, volume_left, volume_right;
     int32_t gain_left, gain_right;
+    bool plain_mix;   // mix on the plain copy of the loops even where AVX2 is there (tests)
 };
 
 // The 24-bit address held at offset, +2, +4 (inline: the DMA reads the frame registers at
