@@ -191,6 +191,19 @@ template <int SHIFT> uint32_t add_to_half(uint32_t frame, uint32_t o)
     return (frame & 0xFFFF0000u) | ((frame + o) & 0xFFFFu);
 }
 
+// How many of the next `left` frames from pos on have their next sample's position below
+// the window's end (pos + one sample < end is enough, and keeps every sum in 32 bits): those
+// neither reload nor take the loop point.
+int clear_frames(uint64_t pos, uint32_t end, uint32_t step, int left)
+{
+    if (pos + FRAC_ONE >= end)
+        return 0;
+    if (step == 0)
+        return left;
+    const uint64_t m = (end - FRAC_ONE - 1 - pos) / step + 1;
+    return m < uint64_t(left) ? int(m) : left;
+}
+
 // Adds voice k's block into one half of the frames (SHIFT 0 left, 16 right).
 // The position is kept in 64 bits during the block so that a large step near the top of
 // memory cannot wrap to address 0; after any reload it is back below the window's end.
@@ -212,22 +225,34 @@ void render_voice(paula_t &paula, uint32_t muted, int k, uint32_t *buffer, const
     uint32_t end = v.end;
     bool reloaded = false;
     int32_t a = 0;
-    for (int n = 0; n < count; ++n) {
-        if (pos >= end) {
-            pos = reload(pos, end, w);
-            end = w.end;
-            reloaded = true;
-        }
+    // The sample at pos and the next one, interpolated and scaled into the frame.
+    const auto put = [&](int n, uint32_t i, uint32_t j) {
         const uint32_t f = static_cast<uint32_t>(pos) & (FRAC_ONE - 1);
-        const uint32_t i = static_cast<uint32_t>(pos >> FRAC_BITS);
-        uint32_t j = i + 1;
-        if ((j << FRAC_BITS) >= end)
-            j = w.start >> FRAC_BITS;   // past the window: the loop point
         a = static_cast<int8_t>(mem[i]);
         const int32_t b = static_cast<int8_t>(mem[j]);
         const int32_t s = (a * static_cast<int32_t>(FRAC_ONE - f) + b * static_cast<int32_t>(f)) >> FRAC_BITS;
         buffer[n] = add_to_half<SHIFT>(buffer[n], static_cast<uint32_t>((s * mult) >> 9));
         pos += step;
+    };
+    for (int n = 0; n < count;) {
+        // The frames whose next sample is still inside the window need neither check below:
+        // counted once, most of a block goes without them.
+        for (int m = clear_frames(pos, end, step, count - n); m > 0; --m, ++n) {
+            const uint32_t i = static_cast<uint32_t>(pos >> FRAC_BITS);
+            put(n, i, i + 1);
+        }
+        if (n == count)
+            break;
+        if (pos >= end) {
+            pos = reload(pos, end, w);
+            end = w.end;
+            reloaded = true;
+        }
+        const uint32_t i = static_cast<uint32_t>(pos >> FRAC_BITS);
+        uint32_t j = i + 1;
+        if ((j << FRAC_BITS) >= end)
+            j = w.start >> FRAC_BITS;   // past the window: the loop point
+        put(n++, i, j);
     }
     if (pos >= end) {
         pos = reload(pos, end, w);
