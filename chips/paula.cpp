@@ -230,7 +230,9 @@ void render_voice(paula_t &paula, uint32_t muted, int k, uint32_t *buffer, const
         const uint32_t f = static_cast<uint32_t>(pos) & (FRAC_ONE - 1);
         a = static_cast<int8_t>(mem[i]);
         const int32_t b = static_cast<int8_t>(mem[j]);
-        const int32_t s = (a * static_cast<int32_t>(FRAC_ONE - f) + b * static_cast<int32_t>(f)) >> FRAC_BITS;
+        // a x (1 - f) + b x f as a + (b - a) x f: a x FRAC_ONE has no fraction, so the shift
+        // floors the same sum with one multiply less.
+        const int32_t s = a + (((b - a) * static_cast<int32_t>(f)) >> FRAC_BITS);
         buffer[n] = add_to_half<SHIFT>(buffer[n], static_cast<uint32_t>((s * mult) >> 9));
         pos += step;
     };
