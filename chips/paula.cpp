@@ -6,6 +6,7 @@
 #include "chips/paula.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "chips/internal/chip_set.h"
 #include "chips/paula/paula_state.h"
@@ -182,14 +183,10 @@ void paula_reset_slot(void) { paula_reset(); }
 // modulo the window length.
 uint64_t reload(uint64_t pos, uint32_t end, const window_t &w) { return w.start + (pos - end) % w.len; }
 
-// A voice's value added into one half of a frame, the half's carry kept out of the other:
-// the right half (bits 16-31) by a plain add, since its carry leaves the word.
-template <int SHIFT> uint32_t add_to_half(uint32_t frame, uint32_t o)
-{
-    if (SHIFT == 16)
-        return frame + (o << 16);
-    return (frame & 0xFFFF0000u) | ((frame + o) & 0xFFFFu);
-}
+// A voice's value added into one half of a frame by a plain add: paula_mix adds the left
+// voices first and clears what they carried into the upper half before the right ones add
+// there, whose carry leaves the word.
+template <int SHIFT> uint32_t add_to_half(uint32_t frame, uint32_t o) { return frame + (o << SHIFT); }
 
 // How many of the next `left` frames from pos on have their next sample's position below
 // the window's end (pos + one sample < end is enough, and keeps every sum in 32 bits): those
@@ -316,9 +313,18 @@ void paula_mix(uint32_t *buffer, const uint8_t *memory, int count)
     const uint32_t muted = mutes_now().paula;
     std::memset(buffer, 0, sizeof *buffer * static_cast<size_t>(count));
     const uint32_t active = memory ? active_voices(paula.dmacon) : 0;
-    for (int k = 0; k < VOICES; ++k)   // voices 0 and 3 left, 1 and 2 right, as the Amiga wires them
+    // Voices 0 and 3 left, 1 and 2 right, as the Amiga wires them. Each half is a sum modulo
+    // 2^16, so the order of the voices does not matter: the left ones first, with plain adds,
+    // then their carries cleared out of the upper half once, then the right ones.
+    for (int k : {0, 3})
         if (active & (1u << k))
-            (k == 1 || k == 2 ? render_voice<16> : render_voice<0>)(paula, muted, k, buffer, memory, count);
+            render_voice<0>(paula, muted, k, buffer, memory, count);
+    if (active & 9u)
+        for (int n = 0; n < count; ++n)
+            buffer[n] &= 0xFFFFu;
+    for (int k : {1, 2})
+        if (active & (1u << k))
+            render_voice<16>(paula, muted, k, buffer, memory, count);
     paula.image[REG_VHPOSR] = 0;
 }
 
