@@ -6,6 +6,7 @@
 #include "chips/paula.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "chips/internal/chip_set.h"
 #include "chips/paula/paula_state.h"
@@ -182,10 +183,28 @@ void paula_reset_slot(void) { paula_reset(); }
 // modulo the window length.
 uint64_t reload(uint64_t pos, uint32_t end, const window_t &w) { return w.start + (pos - end) % w.len; }
 
-// Adds voice k's block into one half of the frames: voices 0 and 3 left, 1 and 2 right, as
-// the Amiga wires them.
+// A voice's value added into one half of a frame by a plain add: paula_mix adds the left
+// voices first and clears what they carried into the upper half before the right ones add
+// there, whose carry leaves the word.
+template <int SHIFT> uint32_t add_to_half(uint32_t frame, uint32_t o) { return frame + (o << SHIFT); }
+
+// How many of the next `left` frames from pos on have their next sample's position below
+// the window's end (pos + one sample < end is enough, and keeps every sum in 32 bits): those
+// neither reload nor take the loop point.
+int clear_frames(uint64_t pos, uint32_t end, uint32_t step, int left)
+{
+    if (pos + FRAC_ONE >= end)
+        return 0;
+    if (step == 0)
+        return left;
+    const uint64_t m = (end - FRAC_ONE - 1 - pos) / step + 1;
+    return m < uint64_t(left) ? int(m) : left;
+}
+
+// Adds voice k's block into one half of the frames (SHIFT 0 left, 16 right).
 // The position is kept in 64 bits during the block so that a large step near the top of
 // memory cannot wrap to address 0; after any reload it is back below the window's end.
+template <int SHIFT>
 void render_voice(paula_t &paula, uint32_t muted, int k, uint32_t *buffer, const uint8_t *mem, int count)
 {
     uint8_t *regs = voice_regs(paula, k);
@@ -199,29 +218,40 @@ void render_voice(paula_t &paula, uint32_t muted, int k, uint32_t *buffer, const
     if (w.end < w.start || v.end < v.pos)
         return;   // a window past the top of memory stays silent
 
-    const int shift = (k == 1 || k == 2) ? 16 : 0;
-    const uint32_t half = 0xFFFFu << shift;
     uint64_t pos = v.pos;
     uint32_t end = v.end;
     bool reloaded = false;
     int32_t a = 0;
-    for (int n = 0; n < count; ++n) {
+    // The sample at pos and the next one, interpolated and scaled into the frame.
+    const auto put = [&](int n, uint32_t i, uint32_t j) {
+        const uint32_t f = static_cast<uint32_t>(pos) & (FRAC_ONE - 1);
+        a = static_cast<int8_t>(mem[i]);
+        const int32_t b = static_cast<int8_t>(mem[j]);
+        // a x (1 - f) + b x f as a + (b - a) x f: a x FRAC_ONE has no fraction, so the shift
+        // floors the same sum with one multiply less.
+        const int32_t s = a + (((b - a) * static_cast<int32_t>(f)) >> FRAC_BITS);
+        buffer[n] = add_to_half<SHIFT>(buffer[n], static_cast<uint32_t>((s * mult) >> 9));
+        pos += step;
+    };
+    for (int n = 0; n < count;) {
+        // The frames whose next sample is still inside the window need neither check below:
+        // counted once, most of a block goes without them.
+        for (int m = clear_frames(pos, end, step, count - n); m > 0; --m, ++n) {
+            const uint32_t i = static_cast<uint32_t>(pos >> FRAC_BITS);
+            put(n, i, i + 1);
+        }
+        if (n == count)
+            break;
         if (pos >= end) {
             pos = reload(pos, end, w);
             end = w.end;
             reloaded = true;
         }
-        const uint32_t f = static_cast<uint32_t>(pos) & (FRAC_ONE - 1);
         const uint32_t i = static_cast<uint32_t>(pos >> FRAC_BITS);
         uint32_t j = i + 1;
         if ((j << FRAC_BITS) >= end)
             j = w.start >> FRAC_BITS;   // past the window: the loop point
-        a = static_cast<int8_t>(mem[i]);
-        const int32_t b = static_cast<int8_t>(mem[j]);
-        const int32_t s = (a * static_cast<int32_t>(FRAC_ONE - f) + b * static_cast<int32_t>(f)) >> FRAC_BITS;
-        const uint32_t o = static_cast<uint32_t>((s * mult) >> 9) << shift;
-        buffer[n] = (buffer[n] & ~half) | ((buffer[n] + o) & half);
-        pos += step;
+        put(n++, i, j);
     }
     if (pos >= end) {
         pos = reload(pos, end, w);
@@ -283,9 +313,18 @@ void paula_mix(uint32_t *buffer, const uint8_t *memory, int count)
     const uint32_t muted = mutes_now().paula;
     std::memset(buffer, 0, sizeof *buffer * static_cast<size_t>(count));
     const uint32_t active = memory ? active_voices(paula.dmacon) : 0;
-    for (int k = 0; k < VOICES; ++k)
+    // Voices 0 and 3 left, 1 and 2 right, as the Amiga wires them. Each half is a sum modulo
+    // 2^16, so the order of the voices does not matter: the left ones first, with plain adds,
+    // then their carries cleared out of the upper half once, then the right ones.
+    for (int k : {0, 3})
         if (active & (1u << k))
-            render_voice(paula, muted, k, buffer, memory, count);
+            render_voice<0>(paula, muted, k, buffer, memory, count);
+    if (active & 9u)
+        for (int n = 0; n < count; ++n)
+            buffer[n] &= 0xFFFFu;
+    for (int k : {1, 2})
+        if (active & (1u << k))
+            render_voice<16>(paula, muted, k, buffer, memory, count);
     paula.image[REG_VHPOSR] = 0;
 }
 

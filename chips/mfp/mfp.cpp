@@ -47,14 +47,25 @@ int64_t units_at(uint32_t cycle) { return int64_t(cycle) * MFP_UNITS_PER_CYCLE; 
 // The first CPU cycle at or after a time in units.
 int64_t cycle_at(int64_t units) { return (units + MFP_UNITS_PER_CYCLE - 1) / MFP_UNITS_PER_CYCLE; }
 
-// Earliest event wins; on a tie the later timer in the order A, B, C, D.
+// Earliest event wins; on a tie the later timer in the order A, B, C, D. Its event's cycle
+// is kept with it, since the CPU asks for it at every interrupt and every I/O access.
 void find_current(mfp_t &mfp)
 {
     mfp_timer_t *best = nullptr;
-    for (mfp_timer_t &t : mfp.timer)
-        if (t.prescale != 0 && (!best || t.next_event <= best->next_event))
-            best = &t;
+    int64_t at = INT64_MAX;
+    uint32_t running = 0;
+    for (mfp_timer_t &t : mfp.timer) {
+        if (t.prescale != 0) {
+            running++;
+            if (t.next_event <= at) {
+                best = &t;
+                at = t.next_event;
+            }
+        }
+    }
     mfp.current = best;
+    mfp.current_due = best ? cycle_at(at) : INT64_MAX;
+    mfp.running = running;
 }
 
 // Timer A's control: 8 counts events on its input (the STE's DMA frame ends); the pulse
@@ -194,14 +205,17 @@ int_request_t *mfp_interrupt(uint32_t cycle)
     if (int_request_t *r = gpip7_interrupt(mfp, cycle))
         return r;
     mfp_timer_t *t = mfp.current;
-    if (!t || units_at(cycle) < t->next_event) {
+    if (!t || cycle < mfp.current_due) {   // the same as units_at(cycle) < t->next_event
         if (!mfp.a_pending || mfp.a_due > cycle)
             return nullptr;
         mfp.a_pending = false;
         return request_for(mfp, &mfp.timer[TIMER_A]);
     }
     t->next_event += t->period;
-    find_current(mfp);
+    if (mfp.running == 1)   // the only timer running stays the current one
+        mfp.current_due = cycle_at(t->next_event);
+    else
+        find_current(mfp);
     return request_for(mfp, t);
 }
 
@@ -216,21 +230,27 @@ int64_t timer_a_event_due(const mfp_t &mfp)
     return mw_dma_frame_end_cycle(uint32_t(mfp.timer[TIMER_A].count));
 }
 
+// The earlier of `due` and the next event that a DMA frame end makes (timer A's count run
+// out, GPIP 7's edge). Out of line: without them, the usual case, mfp_next_int is a few
+// instructions and saves no registers.
+[[gnu::noinline]] int64_t frame_end_due(const mfp_t &mfp, uint32_t cycle, int64_t due)
+{
+    mw_dma_sync(cycle);
+    const int64_t a = timer_a_event_due(mfp), g = gpip7_event_due(mfp);
+    if (a >= 0 && a < due)
+        due = a;
+    if (g >= 0 && g < due)
+        due = g;
+    return due;
+}
+
 // CPU cycles from `cycle` to the next event, rounded up to a whole cycle.
 int32_t mfp_next_int(uint32_t cycle)
 {
     const mfp_t &mfp = mfp_now();
-    int64_t due = INT64_MAX;
-    if (mfp.current)
-        due = cycle_at(mfp.current->next_event);
-    if (hears_frame_ends(mfp)) {
-        mw_dma_sync(cycle);
-        const int64_t a = timer_a_event_due(mfp), g = gpip7_event_due(mfp);
-        if (a >= 0 && a < due)
-            due = a;
-        if (g >= 0 && g < due)
-            due = g;
-    }
+    int64_t due = mfp.current_due;   // INT64_MAX without a timer in delay mode
+    if (hears_frame_ends(mfp))
+        due = frame_end_due(mfp, cycle, due);
     if (due == INT64_MAX)
         return int32_t(KORVA_NO_INT);
     return int32_t(due - int64_t(cycle));
@@ -271,7 +291,7 @@ int mfp_reset(void)
         t.bank = timer_wiring[i].bank;
         mfp_timer_clear(&t);
     }
-    mfp.current = nullptr;
+    find_current(mfp);
     mfp.a_pending = false;
     mfp.a_due = 0;
     mfp.gpip7_pending = false;

@@ -14,6 +14,8 @@ struct mfp_t {
     uint8_t image[32];
     mfp_timer_t timer[MFP_TIMERS];
     mfp_timer_t *current;   // timer in delay mode with the earliest event, or null
+    int64_t current_due;    // the first cycle at or after current's event
+    uint32_t running;       // timers in delay mode
     bool a_pending;         // timer A's event count ran out at cycle a_due, not yet delivered
     uint32_t a_due;
     bool gpip7_pending;   // GPIP 7 saw its edge at cycle gpip7_due, not yet delivered

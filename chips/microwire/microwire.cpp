@@ -100,6 +100,8 @@ void mw_w_byte(uint32_t addr, uint32_t value, uint32_t cycle)
     if (o < MW_DATA)
         sync_to(cycle);
     mw.image[o] = uint8_t(value);
+    if (o >= MW_START && o <= MW_END + 4)
+        mw_dma_registers();
     if (o == MW_MODE)
         mw_dma_rate_changed();
     if (o == MW_DATA + 1) {
@@ -123,10 +125,12 @@ io_plugin_t mw_io = {
     mw_w_word,       nullptr,    KORVA_no_interrupt, KORVA_no_next_int, mw_dma_rebase, mw_reset_slot,
 };
 
+// Searched from the last plug: the STE's sound is plugged after the chips of the ST, and the
+// MFP asks at every interrupt.
 bool mw_on_bus(void)
 {
     const korva_t &korva = korva_now();
-    for (uint32_t i = 0; i < korva.nio; ++i)
+    for (uint32_t i = korva.nio; i-- > 0;)
         if (korva.plug[i] == &mw_io)
             return true;
     return false;

@@ -27,6 +27,10 @@ bool playing(const mw_t &mw) { return mw.image[MW_CONTROL] & MW_PLAY; }
 
 uint64_t reg_address(const mw_t &mw, uint32_t offset) { return uint64_t(mw_frame_address(mw, offset)) << MW_FRAC_BITS; }
 
+// The frame start and end registers as positions, kept with the image (mw_dma_registers).
+uint64_t start_reg(const mw_t &mw) { return mw.dma.start_reg; }
+uint64_t end_reg(const mw_t &mw) { return mw.dma.end_reg; }
+
 // Bytes per output frame: one per sample in mono, a pair in stereo, at the sound
 // oscillator's rate divided by 160 and halved (3 - mode) times; the division and the
 // halving are kept in the fraction, not rounded away.
@@ -50,6 +54,8 @@ uint64_t moved(const mw_dma_t &d, int64_t t)
         return d.step;
     if (dt <= 0)
         return 0;
+    if (dt < MW_CPU_HZ && d.step < STEP_64)   // within a frame, the usual case: no whole frames to split off
+        return d.step * uint64_t(dt) / MW_CPU_HZ;
     const uint64_t frames = uint64_t(dt) / MW_CPU_HZ, rest = uint64_t(dt) % MW_CPU_HZ;
     const uint64_t part = d.step < STEP_64 ? d.step * rest / MW_CPU_HZ : uint64_t(mw_u128(d.step) * rest / MW_CPU_HZ);
     return d.step * frames + part;
@@ -75,8 +81,8 @@ uint32_t cycle_of(const mw_t &mw, int64_t t)
 void latch_registers(mw_t &mw)
 {
     mw_dma_t &d = mw.dma;
-    d.counter = reg_address(mw, MW_START);
-    d.end = reg_address(mw, MW_END);
+    d.counter = start_reg(mw);
+    d.end = end_reg(mw);
     d.base = d.now;
 }
 
@@ -88,10 +94,7 @@ void stop(mw_t &mw)
 
 // Whether the frame registers make a frame that a loop can reload: neither empty nor
 // reversed.
-bool reloads(const mw_t &mw)
-{
-    return (mw.image[MW_CONTROL] & MW_LOOP) && reg_address(mw, MW_END) > reg_address(mw, MW_START);
-}
+bool reloads(const mw_t &mw) { return (mw.image[MW_CONTROL] & MW_LOOP) && end_reg(mw) > start_reg(mw); }
 
 // Every frame end up to the tick where the position has moved `moved_to_t` past the counter,
 // however many (a frame shorter than one output frame ends several times in one), the
@@ -103,7 +106,7 @@ bool reloads(const mw_t &mw)
 [[gnu::noinline]] void frame_ends_from(mw_t &mw, uint64_t moved_to_t)
 {
     mw_dma_t &d = mw.dma;
-    const uint64_t start = reg_address(mw, MW_START), end = reg_address(mw, MW_END);
+    const uint64_t start = start_reg(mw), end = end_reg(mw);
     const bool loops = reloads(mw);
     const bool heard = mfp_hears_dma_frame_ends();
     for (;;) {
@@ -144,34 +147,54 @@ inline void frame_ends_to(mw_t &mw, int64_t t)
 }
 
 // The emulated RAM the DMA reads, with the mask its addresses wrap by (as RAM accesses do),
-// taken once per run rather than per sample.
+// taken once per run rather than per sample. The mask is 2^n - 1, so that the two bytes of
+// a stereo pair (from an even address) are neighbours and read as one; a RAM of no size
+// reads its first byte everywhere, and no RAM reads zero: both from a copy of two bytes
+// with the mask 1.
 struct dma_ram_t {
     const uint8_t *mem;
     uint32_t mask;
+    uint32_t pair_mask;   // the mask without bit 0: the even byte of a pair
+    uint8_t first[2];
 };
 
-dma_ram_t dma_ram(const uint8_t *memory) { return {memory, korva_now().memmsk}; }
-
-int8_t sample_at(dma_ram_t ram, uint32_t addr) { return ram.mem ? int8_t(ram.mem[addr & ram.mask]) : 0; }
+void dma_ram(dma_ram_t &ram, const uint8_t *memory)
+{
+    const uint32_t mask = korva_now().memmsk;
+    if (memory && mask) {
+        ram.mem = memory;
+        ram.mask = mask;
+    } else {
+        ram.first[0] = ram.first[1] = memory ? memory[0] : 0;
+        ram.mem = ram.first;
+        ram.mask = 1;
+    }
+    ram.pair_mask = ram.mask & ~1u;
+}
 
 // The output frame at a position: its sample twice in mono, the pair at the even byte below
 // it in stereo.
-mw_pair_t pair_at(dma_ram_t ram, uint64_t counter, bool mono)
+template <bool MONO> mw_pair_t pair_at(const dma_ram_t &ram, uint64_t counter)
 {
     const uint32_t a = uint32_t(counter >> MW_FRAC_BITS);
-    if (mono) {
-        const int8_t v = sample_at(ram, a);
-        return {v, v};
+    mw_pair_t p;
+    if (MONO) {
+        p.left = p.right = int8_t(ram.mem[a & ram.mask]);
+    } else {
+        std::memcpy(&p, ram.mem + (a & ram.pair_mask), sizeof p);   // left at the even byte
     }
-    return {sample_at(ram, a & ~1u), sample_at(ram, (a & ~1u) + 1)};
+    return p;
+}
+
+mw_pair_t pair_at(const dma_ram_t &ram, uint64_t counter, bool mono)
+{
+    return mono ? pair_at<true>(ram, counter) : pair_at<false>(ram, counter);
 }
 
 // After a run of `frames` frames that each moved one step: the position and time base at
 // the last of them.
 void end_run(mw_dma_t &d, uint64_t counter, int64_t frames)
 {
-    if (frames <= 0)
-        return;
     d.counter = counter;
     d.next += frames * MW_CPU_HZ;
     d.base = d.next - MW_CPU_HZ;
@@ -179,7 +202,7 @@ void end_run(mw_dma_t &d, uint64_t counter, int64_t frames)
 }
 
 // The output frame at tick `d.next`.
-[[gnu::always_inline]] inline void render_one(mw_t &mw, dma_ram_t ram)
+[[gnu::always_inline]] inline void render_one(mw_t &mw, const dma_ram_t &ram)
 {
     mw_dma_t &d = mw.dma;
     const int64_t t = d.next;
@@ -198,56 +221,121 @@ void end_run(mw_dma_t &d, uint64_t counter, int64_t frames)
     d.pairs[d.done++] = pair_at(ram, d.counter, mw.image[MW_MODE] & MW_MONO);
 }
 
-// Up to `frames` frames that each move the position by exactly one step and meet no frame
-// end: the usual stretch between two frame ends, made without render_one's checks, to the
-// same bytes. Frames that reach a frame end, or follow a change of time base, are left to
-// render_one.
-void render_steady(mw_t &mw, dma_ram_t ram, int64_t frames)
+// Frames k = 1..n at counter + k x step (mono or stereo as a parameter, out of the loop).
+template <bool MONO>
+uint64_t steady_frames(const dma_ram_t &ram, uint64_t counter, uint64_t step, mw_pair_t *out, int64_t n)
+{
+#pragma GCC unroll 4   // a handful of instructions per frame: the loop's own count matters
+    for (int64_t k = 0; k < n; ++k) {
+        counter += step;
+        out[k] = pair_at<MONO>(ram, counter);
+    }
+    return counter;
+}
+
+// Up to `frames` frames (at least 2) that each move the position by exactly one step and
+// meet no frame end: the usual stretch between two frame ends, made without render_one's
+// checks, to the same bytes. 0 when a frame end lies within two frames (a short looping
+// frame).
+int64_t render_steady(mw_t &mw, const dma_ram_t &ram, int64_t frames)
 {
     mw_dma_t &d = mw.dma;
-    if (frames < 2 || !playing(mw) || !d.heard || d.next - d.base != MW_CPU_HZ || d.step == 0 || d.counter >= d.end ||
-        d.end - d.counter <= 2 * d.step)
-        return;   // a frame end within two frames (a short looping frame): frame by frame
-    const int64_t room = MIX_BUFFER_FRAMES - d.done;
-    frames = frames < room ? frames : room;
+    if (frames < 2 || d.step == 0 || d.counter >= d.end || d.end - d.counter <= 2 * d.step)
+        return 0;
     // Frame k (from 1) lies at counter + k x step, below the end while k x step < end - counter.
     if (uint64_t(frames) * d.step >= d.end - d.counter)
         frames = int64_t((d.end - d.counter - 1) / d.step);
-    const bool mono = mw.image[MW_MODE] & MW_MONO;
-    uint64_t counter = d.counter;
     mw_pair_t *out = d.pairs + d.done;
-    for (int64_t k = 0; k < frames; ++k) {
-        counter += d.step;
-        out[k] = pair_at(ram, counter, mono);
-    }
+    const uint64_t counter = (mw.image[MW_MODE] & MW_MONO) ? steady_frames<true>(ram, d.counter, d.step, out, frames)
+                                                           : steady_frames<false>(ram, d.counter, d.step, out, frames);
     end_run(d, counter, frames);
+    return frames;
+}
+
+// A looping frame [start, end) of length len that reloads from itself at each end.
+struct loop_frame_t {
+    uint64_t start, end, len;
+    uint64_t step, step_in;   // the step, and the step modulo len
+};
+
+// Frames of a looping frame, each one step on from the one before and taken back by the
+// frame's length as often as it passes the end, as frame_ends_from takes it back. Inside
+// the frame a step is the step modulo the length with one take-back at most, so no
+// division per frame; a position still below the start (an earlier frame end leaves it
+// there) first moves on whole steps until it is inside.
+template <bool MONO>
+[[gnu::always_inline]] inline uint64_t looping_frames(const dma_ram_t &ram, const loop_frame_t &f, uint64_t counter,
+                                                      mw_pair_t *out, int64_t n)
+{
+    int64_t k = 0;
+    for (; k < n && counter < f.start; ++k) {
+        counter += f.step;
+        if (counter >= f.end)
+            counter = f.start + (counter - f.end) % f.len;
+        out[k] = pair_at<MONO>(ram, counter);
+    }
+    for (; k < n; ++k) {   // a few frames per run in the usual case: not unrolled
+        counter += f.step_in;
+        counter -= counter >= f.end ? f.len : 0;
+        out[k] = pair_at<MONO>(ram, counter);
+    }
+    return counter;
 }
 
 // Up to `frames` frames of a looping frame that ends within a frame or two (a frame of a
-// few bytes), while the MFP does not listen: each frame's position moves one step and goes
-// back by the frame's length as often as it passes its end, as frame_ends_from would take
-// it back. A frame end still to reload from other registers is left to render_one.
-void render_looping(mw_t &mw, dma_ram_t ram, int64_t frames)
+// few bytes), while the MFP does not listen. 0 when a frame end is still to reload from
+// other registers (render_one's).
+[[gnu::always_inline]] inline int64_t render_looping(mw_t &mw, const dma_ram_t &ram, int64_t frames)
 {
     mw_dma_t &d = mw.dma;
-    if (frames < 2 || !playing(mw) || !d.heard || d.next - d.base != MW_CPU_HZ || !(mw.image[MW_CONTROL] & MW_LOOP))
-        return;
-    const uint64_t start = reg_address(mw, MW_START), end = reg_address(mw, MW_END);
-    if (end <= start || d.end != end || d.counter >= end || mfp_hears_dma_frame_ends())
-        return;
+    const uint64_t start = start_reg(mw), end = end_reg(mw);
+    if (!(mw.image[MW_CONTROL] & MW_LOOP) || end <= start || d.end != end || d.counter >= end ||
+        mfp_hears_dma_frame_ends())
+        return 0;
+    const loop_frame_t f = {start, end, end - start, d.step, d.step % (end - start)};
+    mw_pair_t *out = d.pairs + d.done;
+    const uint64_t counter = (mw.image[MW_MODE] & MW_MONO) ? looping_frames<true>(ram, f, d.counter, out, frames)
+                                                           : looping_frames<false>(ram, f, d.counter, out, frames);
+    end_run(d, counter, frames);
+    return frames;
+}
+
+// Up to `frames` frames by one of the runs above, at most as many as the buffer has room
+// for; false when neither applies (the DMA stopped, a time base moved, a frame end with
+// work to do): render_one makes the next frame then.
+bool render_run(mw_t &mw, const dma_ram_t &ram, int64_t frames)
+{
+    mw_dma_t &d = mw.dma;
+    if (!playing(mw) || !d.heard || d.next - d.base != MW_CPU_HZ)
+        return false;
     const int64_t room = MIX_BUFFER_FRAMES - d.done;
     frames = frames < room ? frames : room;
-    const uint64_t len = end - start;
-    const bool mono = mw.image[MW_MODE] & MW_MONO;
-    uint64_t counter = d.counter;
-    mw_pair_t *out = d.pairs + d.done;
-    for (int64_t k = 0; k < frames; ++k) {
-        counter += d.step;
-        if (counter >= end)
-            counter -= counter - end < len ? len : len * ((counter - end) / len + 1);
-        out[k] = pair_at(ram, counter, mono);
+    return render_steady(mw, ram, frames) > 0 || render_looping(mw, ram, frames) > 0;
+}
+
+// The run of a replay that lives in a timer's interrupts and writes its samples into a
+// looping frame of a few bytes: the MFP brings the DMA up to every interrupt, a few output
+// frames each time. All of them as one looping run, then the position at t, whose frame end
+// (the frame reloads from itself) is taken here when there is one; false, having done
+// nothing, for anything else. Only while a frame end lies within two frames (where the
+// steady run does not go): before one, the steady run is cheaper per frame.
+bool loop_run_to(mw_t &mw, const dma_ram_t &ram, int64_t t)
+{
+    mw_dma_t &d = mw.dma;
+    if (!playing(mw) || d.counter >= d.end || d.end - d.counter > 2 * d.step || !d.heard || d.next >= t ||
+        d.next - d.base != MW_CPU_HZ)
+        return false;
+    const int64_t frames = (t - d.next + MW_CPU_HZ - 1) / MW_CPU_HZ;
+    if (frames > MIX_BUFFER_FRAMES - d.done || !render_looping(mw, ram, frames))
+        return false;
+    const uint64_t moved_to_t = moved(d, t), len = d.end - start_reg(mw);
+    if (d.counter + moved_to_t >= d.end) {
+        if (d.counter + moved_to_t - len < d.end)
+            d.counter -= len;   // one frame end, as frame_ends_from takes it when the MFP does not listen
+        else
+            frame_ends_from(mw, moved_to_t);
     }
-    end_run(d, counter, frames);
+    return true;
 }
 
 // Frames while the DMA is stopped, up to `count` frames of the pass: silence, written
@@ -279,6 +367,14 @@ void mw_dma_reset(void)
     d.done = 0;
     d.heard = false;
     d.step = step_for_mode(mw);
+    mw_dma_registers();
+}
+
+void mw_dma_registers(void)
+{
+    mw_t &mw = mw_now();
+    mw.dma.start_reg = reg_address(mw, MW_START);
+    mw.dma.end_reg = reg_address(mw, MW_END);
 }
 
 void mw_dma_run_to(int64_t t, const uint8_t *memory)
@@ -287,7 +383,12 @@ void mw_dma_run_to(int64_t t, const uint8_t *memory)
     mw_dma_t &d = mw.dma;
     if (t <= d.now)
         return;
-    const dma_ram_t ram = dma_ram(memory);
+    dma_ram_t ram;
+    dma_ram(ram, memory);
+    if (loop_run_to(mw, ram, t)) {
+        advance_now(d, t);
+        return;
+    }
     // A frame that falls on t itself hears what happens at t.
     if (!playing(mw) && d.next < t) {
         const int64_t frames = (t - d.next + MW_CPU_HZ - 1) / MW_CPU_HZ;
@@ -296,17 +397,10 @@ void mw_dma_run_to(int64_t t, const uint8_t *memory)
     // A run longer than any pass (a long init routine on the timed machine): no mix takes
     // these frames, but the DMA must go on, its frame ends counted; the buffer starts again
     // whenever it is full, before each of the steps that fill it.
-    auto room = [&d] {
+    while (d.next < t) {
         if (d.done >= MIX_BUFFER_FRAMES)
             d.done = 0;
-    };
-    while (d.next < t) {
-        room();
-        render_steady(mw, ram, (t - d.next + MW_CPU_HZ - 1) / MW_CPU_HZ);
-        room();
-        render_looping(mw, ram, (t - d.next + MW_CPU_HZ - 1) / MW_CPU_HZ);
-        room();
-        if (d.next < t)
+        if (!render_run(mw, ram, (t - d.next + MW_CPU_HZ - 1) / MW_CPU_HZ))
             render_one(mw, ram);
     }
     frame_ends_to(mw, t);
@@ -321,11 +415,10 @@ void mw_dma_render_frames(int count, const uint8_t *memory)
         count = MIX_BUFFER_FRAMES;
     if (!playing(mw))
         skip_silent(d, count);
-    const dma_ram_t ram = dma_ram(memory);
+    dma_ram_t ram;
+    dma_ram(ram, memory);
     while (d.done < count) {
-        render_steady(mw, ram, count - d.done);
-        render_looping(mw, ram, count - d.done);
-        if (d.done < count)
+        if (!render_run(mw, ram, count - d.done))
             render_one(mw, ram);
     }
     frame_ends_to(mw, d.next);   // the frames span up to the next one
@@ -414,7 +507,7 @@ int64_t mw_dma_frame_end_cycle(uint32_t n)
         return -1;
     mw_u128 bytes = d.end > d.counter ? d.end - d.counter : 0;
     if (n > 1) {
-        const uint64_t start = reg_address(mw, MW_START), end = reg_address(mw, MW_END);
+        const uint64_t start = start_reg(mw), end = end_reg(mw);
         if (!(mw.image[MW_CONTROL] & MW_LOOP) || end <= start)
             return -1;
         bytes += mw_u128(end - start) * (n - 1);

@@ -5,50 +5,86 @@
 #include "chips/microwire/lmc_tone.h"
 #include "chips/microwire/microwire_state.h"
 
+// x86-64 builds carry a second copy of the loops made for AVX2 (eight frames per step
+// instead of SSE2's four, with a 32-bit multiply of its own), taken when the processor has
+// it; the same integer arithmetic, so the same bits.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define MW_MIX_AVX2 1
+#endif
+
 namespace vexa {
 
 namespace {
+
+// The mixer's gains, copied out of the chip: the loops' stores into the mix buffer could
+// alias the chip's fields (both are 32-bit integers), which would reload them per frame
+// and keep the loops from vectorising.
+struct gains_t {
+    int32_t dma, ym, left, right;
+};
 
 // One side: input mixer sum at 1/1024, then the LMC1992 volume at 1/2^24; low 16 bits.
 // Worked in 32 bits, to the bit what the 64-bit product gives, so that the loops over a
 // pass vectorise: the sum stays below 2^26 (a sample byte by at most 2^18, a 16-bit YM-2149
 // value by 768), and the volume, at most 2^24, is applied in two 12-bit parts, since
 // floor((v x hi x 2^12 + v x lo) / 2^24) = floor((v x hi + floor(v x lo / 2^12)) / 2^12).
-uint32_t side(const mw_t &mw, int32_t sample, int32_t y, int32_t volume)
+[[gnu::always_inline]] inline uint32_t side(const gains_t &g, int32_t sample, int32_t y, int32_t volume)
 {
-    const int32_t v = (sample * mw.dma_gain + y * mw.ym_gain) >> 10;
+    const int32_t v = (sample * g.dma + y * g.ym) >> 10;
     const int32_t hi = volume >> 12, lo = volume & 0xFFF;
     return uint32_t((v * hi + ((v * lo) >> 12)) >> 12) & 0xFFFF;
 }
 
-uint32_t frame(const mw_t &mw, int32_t left, int32_t right, int32_t y)
+// The frames of a pass over the YM-2149's mono values in `buffer`: with the DMA's pairs,
+// or (pairs null) the YM-2149 alone, where both sides are alike unless the mixer sets
+// them apart, which halves the work of the usual case.
+[[gnu::always_inline]] inline void mix_frames(const gains_t &g, uint32_t *__restrict buffer,
+                                              const mw_pair_t *__restrict pairs, int count)
 {
-    return side(mw, right, y, mw.gain_right) << 16 | side(mw, left, y, mw.gain_left);
+    if (pairs) {
+        for (int i = 0; i < count; i++) {
+            const int32_t y = int32_t(buffer[i]);
+            buffer[i] = side(g, pairs[i].right, y, g.right) << 16 | side(g, pairs[i].left, y, g.left);
+        }
+    } else if (g.left != g.right) {
+        for (int i = 0; i < count; i++) {
+            const int32_t y = int32_t(buffer[i]);
+            buffer[i] = side(g, 0, y, g.right) << 16 | side(g, 0, y, g.left);
+        }
+    } else {
+        for (int i = 0; i < count; i++)
+            buffer[i] = side(g, 0, int32_t(buffer[i]), g.left) * 0x10001u;
+    }
 }
 
-// Frames without DMA sound: both sides alike unless the mixer sets them apart, which
-// halves the work of the usual case.
-void ym_only(const mw_t &mw, uint32_t *buffer, int from, int count)
+void mix_plain(const gains_t &g, uint32_t *buffer, const mw_pair_t *pairs, int count)
 {
-    if (mw.gain_left != mw.gain_right) {
-        for (int i = from; i < count; i++)
-            buffer[i] = frame(mw, 0, 0, int32_t(buffer[i]));
-        return;
-    }
-    for (int i = from; i < count; i++)
-        buffer[i] = side(mw, 0, int32_t(buffer[i]), mw.gain_left) * 0x10001u;
+    mix_frames(g, buffer, pairs, count);
 }
 
-// Frames with DMA sound: the pairs the DMA rendered over the YM-2149's mono values; a
-// muted DMA leaves the YM-2149 alone.
-void with_dma(const mw_t &mw, uint32_t *buffer, const mw_pair_t *pairs, int count)
+#ifdef MW_MIX_AVX2
+[[gnu::target("avx2")]] void mix_avx2(const gains_t &g, uint32_t *buffer, const mw_pair_t *pairs, int count)
 {
-    if (mutes_now().dma) {
-        ym_only(mw, buffer, 0, count);
+    mix_frames(g, buffer, pairs, count);
+}
+
+bool has_avx2(void)
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+void mix(const mw_t &mw, uint32_t *buffer, const mw_pair_t *pairs, int count)
+{
+    const gains_t g = {mw.dma_gain, mw.ym_gain, mw.gain_left, mw.gain_right};
+#ifdef MW_MIX_AVX2
+    if (!mw.plain_mix && has_avx2()) {
+        mix_avx2(g, buffer, pairs, count);
         return;
     }
-    for (int i = 0; i < count; i++)
-        buffer[i] = frame(mw, pairs[i].left, pairs[i].right, int32_t(buffer[i]));
+#endif
+    mix_plain(g, buffer, pairs, count);
 }
 
 }   // namespace
@@ -59,16 +95,14 @@ void mw_mix_prepare(const uint8_t *memory, int count)
         mw_dma_render_frames(count, memory);
 }
 
+// A muted DMA leaves the YM-2149 alone.
 void mw_mix(uint32_t *buffer, const uint8_t *memory, int count)
 {
     if (count <= 0)
         return;
     const mw_t &mw = mw_now();
     mw_dma_render_frames(count, memory);
-    if (mw.dma.heard)
-        with_dma(mw, buffer, mw.dma.pairs, count);
-    else
-        ym_only(mw, buffer, 0, count);
+    mix(mw, buffer, mw.dma.heard && !mutes_now().dma ? mw.dma.pairs : nullptr, count);
     mw_dma_consume(count);
     lmc_tone_run(buffer, count, mw.bass, mw.treble, mw.sampling_rate);   // bass and treble
 }

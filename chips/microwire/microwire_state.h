@@ -39,14 +39,15 @@ struct mw_pair_t {
 // the start of the current pass, so that output frames fall on whole multiples of
 // MW_CPU_HZ ticks. The byte position at tick t is counter + step x (t - base) / MW_CPU_HZ.
 struct mw_dma_t {
-    uint64_t counter;   // position at `base`, bytes x 2^MW_FRAC_BITS
-    uint64_t end;       // end of the frame playing, same scale
-    uint64_t step;      // bytes per output frame, same scale
-    int64_t base;       // tick at which `counter` holds
-    int64_t now;        // tick up to which frame ends are done
-    int64_t next;       // tick of the next output frame to render
-    int done;           // frames of this pass rendered so far (in `pairs`)
-    bool heard;         // the DMA played during the frames in `pairs`
+    uint64_t counter;              // position at `base`, bytes x 2^MW_FRAC_BITS
+    uint64_t end;                  // end of the frame playing, same scale
+    uint64_t step;                 // bytes per output frame, same scale
+    uint64_t start_reg, end_reg;   // the frame start and end registers, same scale
+    int64_t base;                  // tick at which `counter` holds
+    int64_t now;                   // tick up to which frame ends are done
+    int64_t next;                  // tick of the next output frame to render
+    int done;                      // frames of this pass rendered so far (in `pairs`)
+    bool heard;                    // the DMA played during the frames in `pairs`
     mw_pair_t pairs[MIX_BUFFER_FRAMES];
 };
 
@@ -60,6 +61,7 @@ struct mw_t {
     // LMC1992 settings as last commanded, and the output gains they give (scale 1/2^24)
     uint32_t bass, treble, master, volume_left, volume_right;
     int32_t gain_left, gain_right;
+    bool plain_mix;   // mix on the plain copy of the loops even where AVX2 is there (tests)
 };
 
 // The 24-bit address held at offset, +2, +4 (inline: the DMA reads the frame registers at
@@ -71,6 +73,8 @@ inline uint32_t mw_frame_address(const mw_t &mw, uint32_t offset)
 
 // DMA timeline (microwire_dma.cpp).
 void mw_dma_reset(void);
+// The frame registers were written: their positions are read from the image again.
+void mw_dma_registers(void);
 // Brings the DMA to tick t: output frames before it rendered, frame ends up to it done.
 void mw_dma_run_to(int64_t t, const uint8_t *memory);
 // Renders frames until `count` frames of the pass are in the pairs.

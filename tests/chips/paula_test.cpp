@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <random>
 #include <vector>
 
 #include "chips/mixer.h"
@@ -410,6 +411,64 @@ TEST_F(Paula, LargeStepNearTheTopOfMemoryStaysInItsWindow)
         for (int i = 0; i < 1000; ++i)
             ASSERT_EQ(left(i), 10 * 128) << "block " << block << " frame " << i;
     }
+}
+
+// Voice 0 at full volume against a model that takes every frame on its own (reload at the
+// window's end, the next sample from the loop point past it): short and long windows,
+// slow and fast periods, blocks of every size, and a loop window moved while playing.
+TEST_F(Paula, BlocksRenderAsFrameByFrame)
+{
+    struct model_t {
+        uint64_t pos;
+        uint32_t end;
+    };
+    constexpr int FRAC = 13;
+    std::mt19937 rng(11);
+    for (uint32_t a = 0x2000; a < 0x2000 + 0x4000; ++a)
+        mem[a] = uint8_t(rng());
+    const uint32_t rates[] = {44100, EXACT_RATE, 6000, 50000};
+    const uint32_t periods[] = {1, 2, 3, 37, 124, ONE_BYTE, 428, 1000, 65535};
+    const uint32_t lens[] = {1, 2, 3, 5, 64, 300};
+    for (uint32_t rate : rates)
+        for (uint32_t per : periods)
+            for (uint32_t len : lens) {
+                paula_reset();
+                paula_sampling_rate(rate);
+                const uint64_t step = ((3579610ull << FRAC) / rate) / per;
+                uint32_t lc = 0x2000 + (rng() % 0x100) * 2;
+                voice(0, lc, len, per);
+                w(DMACON, 0x8001);
+                model_t m = {uint64_t(lc) << FRAC, (lc + 2 * len) << FRAC};
+                for (int block = 0; block < 12; ++block) {
+                    if (block == 5) {   // a new loop window, taken at the next reload
+                        lc = 0x2000 + (rng() % 0x1000) * 2;
+                        len = 1 + rng() % 9;
+                        location(0, lc, len);
+                    }
+                    const uint32_t start = lc << FRAC, end = (lc + 2 * len) << FRAC;
+                    const int n = block % 3 ? int(1 + rng() % 40) : int(1 + rng() % MIX_BUFFER_FRAMES);
+                    mix(n);
+                    for (int i = 0; i < n; ++i) {
+                        if (m.pos >= m.end) {
+                            m.pos = start + (m.pos - m.end) % (end - start);
+                            m.end = end;
+                        }
+                        const uint32_t f = uint32_t(m.pos) & ((1u << FRAC) - 1), at = uint32_t(m.pos >> FRAC);
+                        uint32_t next = at + 1;
+                        if ((next << FRAC) >= m.end)
+                            next = start >> FRAC;
+                        const int32_t s0 = int8_t(mem[at]), s1 = int8_t(mem[next]);
+                        const int32_t s = (s0 * int32_t((1u << FRAC) - f) + s1 * int32_t(f)) >> FRAC;
+                        ASSERT_EQ(left(i), s * 128) << rate << " " << per << " " << len << " " << block << " " << i;
+                        m.pos += step;
+                    }
+                    if (m.pos >= m.end) {
+                        m.pos = start + (m.pos - m.end) % (end - start);
+                        m.end = end;
+                    }
+                    m.pos = uint32_t(m.pos);
+                }
+            }
 }
 
 TEST(PaulaBus, CustomChipPageReachesThePlugIn)

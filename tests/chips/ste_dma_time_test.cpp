@@ -426,4 +426,47 @@ TEST_F(DmaTime, ARunLongerThanAnyPassStaysInItsBuffer)
     }
 }
 
+// A short looping frame (a few bytes, passed within every output frame or two) made in
+// runs while the MFP does not listen, and frame by frame, each frame end worked out, while
+// timer A counts them: the same sound, brought up to a timer's interrupts or to the pass's
+// end, also after a start register moved above the position mid-pass.
+TEST_F(DmaTime, ShortLoopsInRunsAsFrameByFrame)
+{
+    for (uint32_t i = 0; i < 64; i++)
+        mem[0x2000 + i] = uint8_t(3 * i + 1);
+    auto render = [&](uint32_t start, uint32_t length, uint32_t mode, uint32_t rate, bool counted) {
+        mw_reset();
+        mfp_reset();
+        mw_sampling_rate(rate);
+        if (counted)
+            mfp_io.w_byte(0xFFFFFA19, 8, 0);   // TACR: event count, no interrupt
+        play(start, start + length, mode);
+        std::vector<uint32_t> out;
+        for (int pass = 0; pass < 3; pass++) {
+            if (pass == 1 && length > 2)
+                address(START, start + 2, 7000);   // the next reload starts two bytes on
+            for (uint32_t c = 397; c < PASS; c += 397 * (pass + 1))
+                mw_dma_sync(c);   // as at a timer's interrupts: a few frames each, ending inside one
+            mw_dma_sync(PASS - 3);
+            const auto &m = mix(int(uint64_t(PASS) * rate / CPU_HZ));
+            out.insert(out.end(), m.begin(), m.end());
+            mw_io.adjust_cycle(PASS);
+        }
+        return out;
+    };
+    for (uint32_t length : {1u, 2u, 3u, 5u, 8u}) {
+        for (uint32_t start : {0x2000u, 0x2001u}) {
+            for (uint32_t mode : {MONO | 3, MONO | 0, 3u, 1u}) {
+                for (uint32_t rate : {44100u, 50000u, 6000u}) {
+                    SCOPED_TRACE(testing::Message() << length << " bytes at " << std::hex << start << " mode " << mode
+                                                    << std::dec << ", " << rate << " Hz");
+                    const auto runs = render(start, length, mode, rate, false);
+                    const auto one_by_one = render(start, length, mode, rate, true);
+                    ASSERT_EQ(runs, one_by_one);
+                }
+            }
+        }
+    }
+}
+
 }   // namespace

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
+#include "chips/internal/chip_set.h"
 #include "chips/microwire.h"
 
 using namespace vexa;
@@ -271,6 +273,61 @@ TEST_F(Ste, SampleAddressesWrapAt512K)
     mw_sampling_rate(50066);
     play(0xF80010, 0xF80011, MONO | 3, 3);
     EXPECT_EQ(left(mix(1)[0]), 6400);
+}
+
+// The mix worked in 32-bit parts (and in vectors) against the 64-bit products it stands
+// for, on every input mixer setting, equal and unequal sides, full-scale YM-2149 values and
+// sample bytes, over a count that leaves a tail after whole vectors.
+// Both copies of the mix loops (the AVX2 one where the processor has it, and the plain one
+// every other build takes) against the 64-bit products, and against each other.
+TEST_F(Ste, MixAsTheWideProducts)
+{
+    constexpr int COUNT = 1003;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 2 * COUNT; i++)
+        mem[0x6000 + i] = uint8_t(i < 8 ? (i & 1 ? 0x80 : 0x7F) : rng());
+    std::vector<int32_t> ys(COUNT);
+    for (int i = 0; i < COUNT; i++)
+        ys[i] = i < 2 ? (i ? 32767 : -32768) : int32_t(rng() % 65536) - 32768;
+    struct {
+        uint32_t input, master, left, right;
+    } cases[] = {{0, 40, 20, 20}, {1, 40, 20, 20}, {2, 40, 20, 20}, {1, 37, 20, 20},
+                 {1, 40, 10, 20}, {0, 21, 19, 3},  {2, 0, 20, 0},   {1, 39, 0, 20}};
+    for (auto c : cases) {
+        for (bool dma : {false, true}) {
+            std::vector<uint32_t> wide;
+            for (bool plain : {false, true}) {
+                mw_reset();
+                mw_now().plain_mix = plain;
+                for (uint32_t command : {0x400 | c.input, 0x4C0 | c.master, 0x540 | c.left, 0x500 | c.right})
+                    microwire(command, 0x07FF);
+                mw_sampling_rate(50000);
+                if (dma)
+                    play(0x6000, 0x6000 + 2 * COUNT, 3, 1);   // a byte pair per frame
+                // The pairs the DMA renders for the pass, which the mix then finds made.
+                mw_mix_prepare(mem.data(), COUNT);
+                const mw_t &mw = mw_now();
+                const std::vector<mw_pair_t> pairs(mw.dma.pairs, mw.dma.pairs + COUNT);
+                EXPECT_TRUE(!dma || (pairs[1].left == 127 && pairs[1].right == -128));
+                buf.assign(ys.begin(), ys.end());
+                mw_mix(buf.data(), mem.data(), COUNT);
+                for (int i = 0; i < COUNT; i++) {
+                    const int64_t l = dma ? pairs[i].left : 0, r = dma ? pairs[i].right : 0;
+                    const int64_t yv = int64_t(ys[i]) * mw.ym_gain;
+                    const int64_t vl = (l * mw.dma_gain + yv) >> 10, vr = (r * mw.dma_gain + yv) >> 10;
+                    ASSERT_EQ(left(buf[i]), int16_t((vl * mw.gain_left) >> 24))
+                        << c.input << " " << dma << " " << plain << " " << i;
+                    ASSERT_EQ(right(buf[i]), int16_t((vr * mw.gain_right) >> 24))
+                        << c.input << " " << dma << " " << plain << " " << i;
+                }
+                if (plain) {
+                    EXPECT_EQ(buf, wide) << c.input << " " << dma;
+                }
+                wide = buf;
+            }
+            mw_now().plain_mix = false;
+        }
+    }
 }
 
 }   // namespace
