@@ -38,8 +38,11 @@ int check_subcommand(int argc, char **argv, std::string &name)
 
 }   // namespace
 
+char **vexa_argv = nullptr;
+
 int main(int argc, char **argv)
 {
+    vexa_argv = argv;
     // Past a file size limit a write fails with EFBIG, reported for its output, instead of
     // the signal ending the process (and its outputs' processes) outright.
     std::signal(SIGXFSZ, SIG_IGN);
