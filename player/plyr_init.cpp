@@ -201,7 +201,7 @@ int plyr_machine_memory(plyr_t *plyr, uint32_t size)
     }
     plyr->mem68 = korva_now().mem;
     debugmsg(" -> 68000 memory : %u KB\n", size >> 10);
-    return 0;
+    return 1;
 }
 
 uint32_t plyr_sampling_rate(plyr_t *plyr, uint32_t rate)
