@@ -179,8 +179,8 @@ int apply_change_track(plyr_t *p)
     plyr_chips_plug(m->hwflags);
     KORVA_set_timed(counters_timed(m->hwflags));
     KORVA_reset();
-    // Memory set up anew is zero already: clearing its megabytes again was most of a track
-    // start.
+    // Memory set up anew is zero already: clearing its megabytes again was half of a track
+    // start's work.
     sysarea_write(korva_now().mem, korva_now().memsize + MEM68_GUARD, fresh == 0);
 
     uint32_t addr = m->load_addr ? uint32_t(m->load_addr) : DEFAULT_LOAD_ADDR;
