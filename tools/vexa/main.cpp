@@ -54,14 +54,17 @@ int main(int argc, char **argv)
     app.fallthrough();   // the global options also work after the subcommand
     bool trace = false;
     app.add_flag("-v,--verbose", trace, "print the library's trace lines on stderr");
-    CLI::App *subs[std::size(commands)];
-    for (size_t i = 0; i < std::size(commands); ++i) {
-        subs[i] = app.add_subcommand(commands[i]->name, commands[i]->summary);
-        commands[i]->setup(*subs[i]);
-    }
     std::string sub;
     if (check_subcommand(argc, argv, sub) != EXIT_DONE)
         return EXIT_USAGE;
+    // Only the subcommand named gets its options; the others are in the help's list by name
+    // and summary alone (building every one's options was a fifth of a render's start-up).
+    CLI::App *subs[std::size(commands)];
+    for (size_t i = 0; i < std::size(commands); ++i) {
+        subs[i] = app.add_subcommand(commands[i]->name, commands[i]->summary);
+        if (sub == commands[i]->name)
+            commands[i]->setup(*subs[i]);
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp &e) {
