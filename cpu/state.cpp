@@ -54,7 +54,11 @@ void korva_clear(uint8_t *mem, size_t size)
 }
 }   // namespace vexa
 
-int KORVA_init(uint8_t *buffer, uint32_t size)
+namespace {
+
+// KORVA_init; `zeroed`: the caller knows the size + 3 bytes to be zero, so they are not read
+// (reading a fresh buffer maps every page of it, a page fault each).
+int init_on(uint8_t *buffer, uint32_t size, bool zeroed)
 {
     korva_t &korva = korva_now();
     korva_dispatch_ready();
@@ -70,10 +74,22 @@ int KORVA_init(uint8_t *buffer, uint32_t size)
     korva.mem = buffer;
     korva.memsize = size;
     korva.memmsk = size - 1;
-    korva_clear(buffer, size + 3);
+    if (!zeroed)
+        korva_clear(buffer, size + 3);
     korva_reset(korva);
     return 0;
 }
+
+}   // namespace
+
+int KORVA_init(uint8_t *buffer, uint32_t size) { return init_on(buffer, size, false); }
+
+namespace vexa {
+// KORVA_init on a buffer whose size + 3 bytes are known to be zero (fresh from calloc or
+// mmap). Declared for the player in player/internal/plyr_internal.h.
+int korva_init_zeroed(uint8_t *buffer, uint32_t size);
+int korva_init_zeroed(uint8_t *buffer, uint32_t size) { return init_on(buffer, size, true); }
+}   // namespace vexa
 
 int KORVA_shutdown(void)
 {

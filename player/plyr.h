@@ -40,6 +40,9 @@ struct plyr_init_t {
     vexa_debug_hook debug_hook;   // optional receiver of trace lines
     void *debug_cookie;           // handed to debug_hook unchanged
     uint32_t flags;               // in: PLYR_INIT_ bits, 0 for none
+    // Optional: blocks known to be all zero (calloc), released by free_hook. The 68000
+    // memory is taken from it when set, and then need not be read to be cleared.
+    vexa_alloc_hook zeroed_alloc_hook;
 };
 
 // The player instance. Fields are the library's; hosts read them but change them only
@@ -75,7 +78,7 @@ struct plyr_t {
     int32_t repeats;          // plays after the first: 0, n or PLYR_REPEAT_FOREVER (kept
     uint32_t repeats_done;    //   across tracks); and the plays begun after the first
     int32_t frames_written;   // frames the last plyr_process call wrote
-    char cut_bound[40];         // the bound the first cut run of this track hit, or ""
+    char cut_bound[40];       // the bound the first cut run of this track hit, or ""
 };
 
 // Instance, on the bound machine. A machine has one at a time: a second plyr_init fails

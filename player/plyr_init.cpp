@@ -47,6 +47,7 @@ bool take_settings(plyr_init_t *init, plyr_state_t &st)
     }
     VEXAset_alloc(init->alloc_hook);
     VEXAset_free(init->free_hook);
+    st.zeroed_alloc = init->zeroed_alloc_hook;
     st.save_config = (init->flags & (PLYR_INIT_SAVE_CONFIG | PLYR_INIT_KEEP_CONFIG)) == PLYR_INIT_SAVE_CONFIG;
     if (init->user_path) {
         debugmsg("plyr_init(): user resource [%s]\n", init->user_path);
@@ -111,22 +112,50 @@ plyr_t *plyr_init(plyr_init_t *init)
     return plyr;
 }
 
+namespace {
+
+// The 68000 memory: `size` bytes and the guard, from the host's zeroed hook when it has one
+// (`zeroed` is then set), else from its plain one.
+uint8_t *machine_alloc(uint32_t size, bool &zeroed)
+{
+    const uint32_t alloc_size = size + MEM68_GUARD;
+    const vexa_alloc_hook zeroed_alloc = plyr_now().zeroed_alloc;
+    zeroed = false;
+    if (alloc_size > INT32_MAX)
+        return nullptr;
+    if (!zeroed_alloc)
+        return static_cast<uint8_t *>(VEXAalloc(int32_t(alloc_size)));
+    auto *mem = static_cast<uint8_t *>(zeroed_alloc(int32_t(alloc_size)));
+    if (!mem)
+        VEXAerror_add("dynamic memory allocation error.");
+    zeroed = mem != nullptr;
+    return mem;
+}
+
+// KORVA_init, which skips reading a buffer known to be zero.
+int machine_init(uint8_t *mem, uint32_t size, bool zeroed)
+{
+    return zeroed ? korva_init_zeroed(mem, size) : KORVA_init(mem, size);
+}
+
+}   // namespace
+
 namespace vexa {
 int init_68k(plyr_t *plyr, uint32_t size)
 {
     debugmsg("init_68k() : enter\n");
     if (!plyr)
         return -1;
-    uint32_t alloc_size = size + MEM68_GUARD;
-    debugmsg("init_68k() : alloc 68 memory (%dkb)\n", int(alloc_size >> 10));
-    auto *mem = alloc_size <= INT32_MAX ? static_cast<uint8_t *>(VEXAalloc(int32_t(alloc_size))) : nullptr;
+    debugmsg("init_68k() : alloc 68 memory (%dkb)\n", int((size + MEM68_GUARD) >> 10));
+    bool zeroed = false;
+    uint8_t *mem = machine_alloc(size, zeroed);
     int r = mem ? 0 : -1;
     plyr_state_t &st = plyr_now();
     if (r == 0) {
         debugmsg("init_68k() : 68K emulator init\n");
         st.mem68_block = mem;
         st.mem68_room = size;
-        if (KORVA_init(mem, size) != 0)
+        if (machine_init(mem, size, zeroed) != 0)
             r = plyr_move_cpu_error("68000 emulator init failed");
     }
     if (r == 0) {
@@ -166,6 +195,7 @@ void plyr_shutdown(plyr_t *plyr)
     st.save_config = false;
     KORVA_shutdown();
     VEXAfree(mem);
+    st.zeroed_alloc = nullptr;
     if (plyr)
         VEXAfree(plyr->disk);   // the instance owns its disk
     VEXAfree(plyr);
@@ -185,15 +215,15 @@ int plyr_machine_memory(plyr_t *plyr, uint32_t size)
     plyr_state_t &st = plyr_now();
     uint8_t *old = nullptr;
     uint8_t *mem = st.mem68_block;
+    bool zeroed = false;   // a block the machine used is cleared, a fresh zeroed one is not read
     if (size > st.mem68_room) {
-        uint32_t alloc_size = size + MEM68_GUARD;
-        mem = alloc_size <= INT32_MAX ? static_cast<uint8_t *>(VEXAalloc(int32_t(alloc_size))) : nullptr;
+        mem = machine_alloc(size, zeroed);
         if (!mem)
             return VEXAerror_add("no host memory for a 68000 memory of %u KB", size >> 10);
         old = st.mem68_block;
     }
     // The bus and the chips are rebuilt by the track change that follows.
-    KORVA_init(mem, size);
+    machine_init(mem, size, zeroed);
     if (old) {
         VEXAfree(old);
         st.mem68_block = mem;
@@ -201,7 +231,7 @@ int plyr_machine_memory(plyr_t *plyr, uint32_t size)
     }
     plyr->mem68 = korva_now().mem;
     debugmsg(" -> 68000 memory : %u KB\n", size >> 10);
-    return 0;
+    return 1;
 }
 
 uint32_t plyr_sampling_rate(plyr_t *plyr, uint32_t rate)

@@ -6,6 +6,8 @@
 #include "player/internal/stems.h"
 #include "player/internal/sysarea_tos.h"
 
+#include <algorithm>
+
 using namespace vexa;
 
 namespace {
@@ -128,8 +130,7 @@ int plyr_process(plyr_t *plyr, uint32_t *buffer, int count)
         if (uint64_t(k) > to_end)
             k = int(to_end);
         stems_take(pos, k);
-        for (int i = 0; i < k; ++i)
-            buffer[written + i] = pos[i];
+        std::copy_n(pos, k, buffer + written);   // a memmove: frames are plain words
         written += k;
         pos += k;
         left -= k;

@@ -77,9 +77,10 @@ const uint8_t xbios_routine[XBIOS_SIZE] = {
 };
 // clang-format on
 
-void sysarea_write(uint8_t *mem, uint32_t size)
+void sysarea_write(uint8_t *mem, uint32_t size, bool clear)
 {
-    korva_clear(mem, size);
+    if (clear)
+        korva_clear(mem, size);
     for (const sys_block_t &b : sys_blocks)
         if (b.addr + b.size <= size)
             std::memcpy(mem + b.addr, b.bytes, b.size);

@@ -168,7 +168,8 @@ int apply_change_track(plyr_t *p)
     if (fit != PASS_FITS)
         return refuse(t, m, fit, g);
 
-    if (plyr_machine_memory(p, m->mem_size ? m->mem_size : VEXA_MEM_DEFAULT) != 0)
+    const int fresh = plyr_machine_memory(p, m->mem_size ? m->mem_size : VEXA_MEM_DEFAULT);
+    if (fresh < 0)
         return -1;
     // Register periods count the YM-2149's own clock: the machine's, or the one a music sets
     // (a YM file's header: Amstrad and Spectrum dumps run slower than the ST's). A reset
@@ -178,7 +179,9 @@ int apply_change_track(plyr_t *p)
     plyr_chips_plug(m->hwflags);
     KORVA_set_timed(counters_timed(m->hwflags));
     KORVA_reset();
-    sysarea_write(korva_now().mem, korva_now().memsize + MEM68_GUARD);
+    // Memory set up anew is zero already: clearing its megabytes again was half of a track
+    // start's work.
+    sysarea_write(korva_now().mem, korva_now().memsize + MEM68_GUARD, fresh == 0);
 
     uint32_t addr = m->load_addr ? uint32_t(m->load_addr) : DEFAULT_LOAD_ADDR;
     p->replay_addr = addr;

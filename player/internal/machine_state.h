@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "files/vexa_msg.h"
+
 #include "player/internal/counters.h"
 #include "player/internal/song_watch.h"
 
@@ -36,6 +38,8 @@ struct plyr_state_t {
     song_watch_t watch;
     stems_t *stems;   // every voice on its own, null until stems are first turned on
     ym_dump_t dump;
+    // The host's zeroed_alloc_hook (plyr_init_t), null when none.
+    vexa_alloc_hook zeroed_alloc;
 };
 
 // The state of this thread's machine (plyr_machine_bind), or of the default machine.

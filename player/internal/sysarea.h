@@ -10,7 +10,8 @@ constexpr uint32_t XBIOS_ADDR = 0x600;
 constexpr uint32_t XBIOS_SIZE = 308;
 extern const uint8_t xbios_routine[XBIOS_SIZE];
 
-// Clears `size` bytes of 68000 memory and writes the system area into it.
-void sysarea_write(uint8_t *mem, uint32_t size);
+// Clears `size` bytes of 68000 memory (unless `clear` is false: the caller knows them zero)
+// and writes the system area into it.
+void sysarea_write(uint8_t *mem, uint32_t size, bool clear);
 
 }   // namespace vexa

@@ -261,6 +261,58 @@ TEST_F(OsMemory, BlocksAboveTheMusicBelowTheStack)
     }
 }
 
+// A track start finds the memory zero but for what it writes, whether the machine keeps its
+// size (the memory cleared), grows (a new block) or shrinks (the same block set up anew):
+// bytes the previous track left, and the guard bytes past the end, are gone. With a zeroed
+// hook, the blocks it gives are taken as they are, the reused ones still cleared.
+TEST_F(OsMemory, TrackStartFindsTheMemoryZero)
+{
+    const uint32_t sizes[] = {0x80000u, 0x80000u, 0x100000u, 0x80000u, 0x400000u, 0x400000u};
+    const vexa_alloc_hook zeroed_hooks[] = {nullptr, pfx::counting_zeroed_alloc};
+    std::vector<pfx::tune_t> tunes;
+    for (uint32_t size : sizes) {
+        pfx::tune_t t{m68k_os_memory, m68k_os_memory_size, ATARI};
+        t.mem_size = size == 0x80000u ? 0 : size;
+        tunes.push_back(t);
+    }
+    constexpr uint8_t LEFT = 0xA5;   // what a track leaves behind, in runs no track writes
+    for (vexa_alloc_hook zeroed : zeroed_hooks) {
+        SCOPED_TRACE(zeroed ? "zeroed hook" : "no zeroed hook");
+        pfx::zeroed_taken = 0;
+        init = init_record();
+        init.zeroed_alloc_hook = zeroed;
+        p = plyr_init(&init);
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(load(tunes), 0);
+        for (int track = 1; track <= int(std::size(sizes)); ++track) {
+            SCOPED_TRACE(track);
+            ASSERT_EQ(plyr_play(p, track), 0);
+            int status = 0;
+            frames(1, &status);
+            ASSERT_EQ(status, PLYR_CHANGE) << trace;
+            const uint32_t size = korva_now().memsize;
+            ASSERT_EQ(size, sizes[track - 1]);
+            uint8_t *mem = korva_now().mem;
+            size_t run = 0, longest = 0;
+            for (uint32_t a = 0; a < size + MEM68_GUARD; ++a) {
+                run = mem[a] == LEFT ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            EXPECT_LT(longest, 8u) << "bytes the previous track left";
+            for (uint32_t g = 0; g < MEM68_GUARD; ++g)
+                EXPECT_EQ(mem[size + g], 0) << "guard byte " << g;
+            // Between the music's blocks and the stack, and the guard bytes.
+            std::memset(mem + 0x20000, LEFT, size - 0x30000);
+            std::memset(mem + size, LEFT, MEM68_GUARD);
+        }
+        // The first machine, then the two that grew.
+        EXPECT_EQ(pfx::zeroed_taken, zeroed ? 3 : 0);
+        EXPECT_EQ(pfx::take_errors(), std::vector<std::string>{});
+        plyr_shutdown(p);
+        p = nullptr;
+    }
+}
+
 // A larger machine whose memory the host refuses: the change fails before the machine is
 // touched, and the music playing goes on.
 TEST_F(OsMemory, HostMemoryRefusedForALargerMachine)

@@ -41,6 +41,19 @@ inline void *counting_alloc(int32_t size)
     return p;
 }
 
+// The zeroed hook of the same count: calloc.
+inline int zeroed_taken = 0;   // blocks it gave
+inline void *counting_zeroed_alloc(int32_t size)
+{
+    if (size < 0 || size == refuse_size)
+        return nullptr;
+    void *p = std::calloc(size_t(size), 1);
+    ++outstanding;
+    ++zeroed_taken;
+    live.insert(p);
+    return p;
+}
+
 inline int32_t counting_free(void *p)
 {
     if (!live.erase(p)) {
@@ -91,6 +104,7 @@ struct PlayerTest : ::testing::Test {
         fs::create_directories(user + "/Replay");
         fs::create_directories(share + "/Replay");
         outstanding = 0;
+        zeroed_taken = 0;
         refuse_size = -1;
         bad_frees = 0;
         live.clear();

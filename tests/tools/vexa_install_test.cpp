@@ -150,6 +150,38 @@ TEST_F(VexaInstall, StagedPrefixBuildsTheCExample)
     EXPECT_EQ(tool.samples, host.samples);
 }
 
+// `play` and `scope` run in vexa-full, which the installed vexa finds in the prefix's helpers'
+// folder (not the build tree's); it takes its shared folder from the prefix as vexa does.
+TEST_F(VexaInstall, StagedVexaHandsScopeAndPlayToTheFullProgram)
+{
+    std::string stage = path("stage"), log;
+    ASSERT_EQ(shell(q(TALVIK_CMAKE) + " --install " + q(TALVIK_BUILD_DIR) + " --prefix " + q(stage), log), 0) << log;
+    const std::string tones = tone_container({2});
+    const std::string vexa = "env -u VEXA_DATA VEXA_HOME=" + q(dir) + " " + q(stage + "/bin/vexa");
+    ASSERT_EQ(shell(vexa + " -v scope " + q(tones) + " --at 0:01 --size 320x240 -o still.png", log), 0) << log;
+    EXPECT_TRUE(vx::exists(path("still.png")));
+    EXPECT_NE(log.find("shared resource [" + stage + "/share/vexa]"), std::string::npos) << log;
+    const std::string disk =
+        "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + q(path("played.raw")) + " SDL_DISKAUDIODELAY=1 ";
+    ASSERT_EQ(shell(disk + vexa + " play " + q(tones) + " </dev/null", log), 0) << log;
+    EXPECT_GT(vx::slurp(path("played.raw")).size(), size_t(44100 * 4)) << "two seconds of stereo shorts";
+}
+
+// Without vexa-full next to it or in the helpers' folder, `vexa play` says so and fails; the
+// other commands and the help need no vexa-full.
+TEST_F(VexaInstall, PlayWithoutTheFullProgramSaysSo)
+{
+    std::string log;
+    ASSERT_EQ(shell("mkdir -p alone/bin && cp " + q(VEXA_PATH) + " alone/bin/vexa", log), 0) << log;
+    const std::string vexa = "VEXA_HOME=" + q(dir) + " alone/bin/vexa";
+    EXPECT_EQ(shell(vexa + " play x.sndh", log), 1) << log;
+    EXPECT_NE(log.find("vexa: play: the program that runs it could not start"), std::string::npos) << log;
+    EXPECT_NE(log.find("alone/bin/vexa-full"), std::string::npos) << log;
+    EXPECT_EQ(shell(vexa + " scope --help", log), 0) << log;
+    EXPECT_NE(log.find("--fps"), std::string::npos) << log;
+    EXPECT_EQ(shell(vexa + " render " + q(tone_container({1})) + " -o one.wav", log), 0) << log;
+}
+
 // The program in the build tree finds the build's shared folder; VEXA_DATA overrides it.
 TEST_F(VexaInstall, SharedFolderOfTheBuildTreeUnlessVexaData)
 {

@@ -16,3 +16,7 @@ extern const command_t play_command;
 extern const command_t pack_command;
 extern const command_t config_command;
 extern const command_t scope_command;
+
+// The program's command line as main received it, for the commands that hand it on to
+// another program (forward.cpp).
+extern char **vexa_argv;

@@ -52,6 +52,7 @@ bool configured_default_ms(uint32_t &ms, std::string &reason)
     if (!known) {
         plyr_init_t init = {};
         init.alloc_hook = library_alloc;
+        init.zeroed_alloc_hook = library_zeroed_alloc;
         init.free_hook = library_free;
         init.shared_path = shared_folder();
         init.flags = PLYR_INIT_KEEP_CONFIG;

@@ -16,6 +16,8 @@ vexa_debug_hook debug_hook = nullptr;
 
 void *library_alloc(int32_t size) { return size < 0 ? nullptr : std::malloc(size ? size_t(size) : 1); }
 
+void *library_zeroed_alloc(int32_t size) { return size < 0 ? nullptr : std::calloc(size ? size_t(size) : 1, 1); }
+
 int32_t library_free(void *addr)
 {
     std::free(addr);

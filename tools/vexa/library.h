@@ -6,6 +6,9 @@
 
 // The memory hooks: malloc and free (a block of 0 bytes is still a block).
 void *library_alloc(int32_t size);
+// calloc, for the player's zeroed_alloc_hook: the 68000 memory comes fresh from the system,
+// already zero, and is not read to be cleared.
+void *library_zeroed_alloc(int32_t size);
 int32_t library_free(void *addr);
 // Installs the memory hooks; with `trace` the library's trace lines go to stderr.
 void library_setup(bool trace);

@@ -38,8 +38,11 @@ int check_subcommand(int argc, char **argv, std::string &name)
 
 }   // namespace
 
+char **vexa_argv = nullptr;
+
 int main(int argc, char **argv)
 {
+    vexa_argv = argv;
     // Past a file size limit a write fails with EFBIG, reported for its output, instead of
     // the signal ending the process (and its outputs' processes) outright.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -51,14 +54,17 @@ int main(int argc, char **argv)
     app.fallthrough();   // the global options also work after the subcommand
     bool trace = false;
     app.add_flag("-v,--verbose", trace, "print the library's trace lines on stderr");
-    CLI::App *subs[std::size(commands)];
-    for (size_t i = 0; i < std::size(commands); ++i) {
-        subs[i] = app.add_subcommand(commands[i]->name, commands[i]->summary);
-        commands[i]->setup(*subs[i]);
-    }
     std::string sub;
     if (check_subcommand(argc, argv, sub) != EXIT_DONE)
         return EXIT_USAGE;
+    // Only the subcommand named gets its options; the others are in the help's list by name
+    // and summary alone (building every one's options was a fifth of a render's start-up).
+    CLI::App *subs[std::size(commands)];
+    for (size_t i = 0; i < std::size(commands); ++i) {
+        subs[i] = app.add_subcommand(commands[i]->name, commands[i]->summary);
+        if (sub == commands[i]->name)
+            commands[i]->setup(*subs[i]);
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp &e) {

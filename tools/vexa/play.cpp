@@ -9,6 +9,7 @@
 #include "tools/vexa/library.h"
 #include "tools/vexa/play_input.h"
 #include "tools/vexa/play_keys.h"
+#include "tools/vexa/play_options.h"
 #include "tools/vexa/play_screen.h"
 #include "tools/vexa/play_state.h"
 #include "tools/vexa/play_walk.h"
@@ -31,22 +32,10 @@
 
 namespace {
 
-struct play_options_t {
-    std::vector<std::string> inputs;
-    int track = 0;   // 0: the first file's default
-    bool shuffle = false;
-    std::string repeat = "none";
-    bool no_scope = false;
-    bool name_list = false;   // -@
-};
-play_options_t opt;
+play_options_t &opt = play_opt;
 
 constexpr int DEVICE_FRAMES = 2048;
 constexpr int FRAME_MS = 33;   // at most 30 redraws a second
-constexpr const char *KEYS_NOTES = "The voices 1-4 are the YM-2149's channels A, B and C and the STE's DMA sound,\n"
-                                   "or Paula's voices 1-4. The search matches file names, titles, composers and\n"
-                                   "rippers, without regard to case or accents; enter plays the entry chosen, esc\n"
-                                   "returns to the whole list. Folders are walked in name order, sub-folders first.\n";
 
 // What the terminal shows, to write only the lines that changed.
 struct shown_t {
@@ -200,24 +189,6 @@ bool first_track(play_state_t &s)
     return false;
 }
 
-void setup(CLI::App &app)
-{
-    app.add_option("inputs", opt.inputs, "files, folders (all music below) or '-' (stdin)")->type_name("FILE|DIR");
-    app.add_flag("-@", opt.name_list, "names of files and folders from stdin, one a line");
-    app.add_option("--track", opt.track, "first track of the first file; default: its default track")
-        ->check(CLI::Range(1, VEXA_MAX_MUSICS))
-        ->type_name("N");
-    app.add_flag("--shuffle", opt.shuffle, "play the files in a random order");
-    app.add_option("--repeat", opt.repeat, "none (stop at the end), all (again), one (a track)")
-        ->check(CLI::IsMember({"none", "all", "one"}))
-        ->type_name("MODE");
-    app.add_flag("--no-scope", opt.no_scope, "level meters only, no oscilloscopes");
-    std::string keys = "Keys:\n";
-    for (const std::string &line : keys_lines())
-        keys += line + "\n";
-    app.footer(keys + KEYS_NOTES);
-}
-
 repeat_t repeat_of(const std::string &name)
 {
     return name == "all" ? repeat_t::all : name == "one" ? repeat_t::one : repeat_t::none;
@@ -324,4 +295,4 @@ int run()
 
 }   // namespace
 
-const command_t play_command = {"play", "play music files and folders through the sound card", setup, run};
+const command_t play_command = {"play", PLAY_SUMMARY, play_setup, run};

@@ -11,6 +11,7 @@
 #include "tools/vexa/report.h"
 #include "tools/vexa/scope_draw.h"
 #include "tools/vexa/scope_feed.h"
+#include "tools/vexa/scope_options.h"
 #include "tools/vexa/scope_trigger.h"
 #include "tools/vexa/scope_video.h"
 #include "tools/vexa/song_length.h"
@@ -28,18 +29,7 @@ using namespace vexa;
 
 namespace {
 
-struct scope_options_t {
-    std::string file;
-    std::string output;
-    int track = 0;   // 0: the disk's default
-    std::string length, at, size = "1280x720";
-    int fps = 60;
-    uint32_t length_ms = 0;   // 0: the track's own
-    uint32_t at_ms = 0;
-    bool still = false;   // --at: one frame
-    int width = 1280, height = 720;
-};
-scope_options_t opt;
+scope_options_t &opt = scope_opt;
 
 constexpr double WINDOW_S = 0.030;         // the time a trace shows
 constexpr uint32_t SCAN_MAX_MS = 900000;   // the voices are looked for in at most 15 minutes
@@ -222,58 +212,6 @@ int scope_job(const job_t &job)
     return ok ? EXIT_DONE : EXIT_FAILED;
 }
 
-CLI::Validator duration_check()
-{
-    return CLI::Validator(
-        [](std::string &text) {
-            uint32_t ms;
-            return parse_duration(text, ms);
-        },
-        "");
-}
-
-// "WxH": even sizes (the video's colour planes are halved) from 160x120 to 3840x2160.
-std::string parse_size(const std::string &text, int &w, int &h)
-{
-    char x = 0;
-    char rest = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X'))
-        return "the size is WIDTHxHEIGHT, e.g. 1280x720";
-    if (w < 160 || h < 120 || w > 3840 || h > 2160)
-        return "the size must be from 160x120 to 3840x2160";
-    if (w % 2 || h % 2)
-        return "the width and the height must be even";
-    return "";
-}
-
-void setup(CLI::App &app)
-{
-    app.add_option("file", opt.file, "music file")->required()->type_name("FILE");
-    app.add_option("-o,--output", opt.output, "the video (.mp4), or with --at the picture (.png)")
-        ->required()
-        ->type_name("OUT");
-    app.add_option("--track", opt.track, "track to show; default: the file's default track")
-        ->check(CLI::Range(1, VEXA_MAX_MUSICS))
-        ->type_name("N");
-    app.add_option("--length", opt.length,
-                   "the video's length; default: the track's own (its tag, else the song end found), else the "
-                   "configured default time")
-        ->check(duration_check())
-        ->type_name("[[h:]mm:]ss");
-    app.add_option("--at", opt.at, "write the one frame at this time as a PNG picture")
-        ->check(duration_check())
-        ->type_name("[[h:]mm:]ss");
-    app.add_option("--size", opt.size, "picture size in pixels; default 1280x720")
-        ->check(CLI::Validator(
-            [](std::string &text) {
-                int w, h;
-                return parse_size(text, w, h);
-            },
-            ""))
-        ->type_name("WxH");
-    app.add_option("--fps", opt.fps, "frames per second; default 60")->check(CLI::Range(10, 120))->type_name("N");
-}
-
 int run()
 {
     if (!opt.length.empty()) {
@@ -284,7 +222,7 @@ int run()
     opt.still = !opt.at.empty();
     if (opt.still)
         parse_duration(opt.at, opt.at_ms);
-    parse_size(opt.size, opt.width, opt.height);
+    scope_parse_size(opt.size, opt.width, opt.height);
     if (opt.still && !ends_with(opt.output, ".png"))
         return report_usage("scope", "--at writes a picture: give -o NAME.png");
     if (!opt.still && !ends_with(opt.output, ".mp4"))
@@ -308,5 +246,4 @@ int run()
 
 }   // namespace
 
-const command_t scope_command = {"scope", "make an oscilloscope video of a track's voices (or one picture of it)",
-                                 setup, run};
+const command_t scope_command = {"scope", SCOPE_SUMMARY, scope_setup, run};

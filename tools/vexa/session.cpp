@@ -51,6 +51,7 @@ bool session_open(session_t &s, uint32_t rate, std::string &reason)
 {
     plyr_init_t init = {};
     init.alloc_hook = library_alloc;
+    init.zeroed_alloc_hook = library_zeroed_alloc;
     init.free_hook = library_free;
     init.shared_path = shared_folder();
     init.debug_hook = library_debug_hook();

@@ -19,6 +19,8 @@ std::string real_folder(const std::string &path)
     return real;
 }
 
+}   // namespace
+
 std::string executable_folder()
 {
     char path[PATH_MAX];
@@ -29,8 +31,6 @@ std::string executable_folder()
     size_t slash = exe.rfind('/');
     return slash == std::string::npos ? "" : exe.substr(0, slash);
 }
-
-}   // namespace
 
 const char *shared_folder()
 {

@@ -60,6 +60,7 @@ bool start_player(scan_player_t &w, const char *shared, std::string &reason)
     plyr_machine_t *was = plyr_machine_bind(w.machine);
     plyr_init_t init = {};
     init.alloc_hook = library_alloc;
+    init.zeroed_alloc_hook = library_zeroed_alloc;
     init.free_hook = library_free;
     init.shared_path = shared;
     init.debug_hook = library_debug_hook();

@@ -3,6 +3,7 @@
 
 #include "tools/vexa/output_file.h"
 
+#include <bit>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -39,6 +40,11 @@ bool stdout_wav_begin(uint32_t rate, uint64_t frames, std::string &reason)
 
 bool stdout_wav_write(const uint32_t *frames, size_t n, std::string &reason)
 {
+    // A frame is the left sample in its low half: on a little-endian host its bytes in memory
+    // are the file's already, written as they are (a copy for each write cost a sixth of a
+    // short render to a pipe).
+    if constexpr (std::endian::native == std::endian::little)
+        return output_write_fd(STDOUT_FILENO, frames, n * 4, reason);
     std::vector<uint8_t> bytes(n * 4);
     for (size_t i = 0; i < n; ++i)
         put32(bytes.data() + 4 * i, frames[i]);
