@@ -24,6 +24,10 @@ thread_local char open_error[VEXA_ERROR_SIZE] = "";
 
 void *take(int32_t size) { return size < 0 ? nullptr : std::malloc(size ? size_t(size) : 1); }
 
+// The same, zeroed: the player then need not read the 68000 memory to clear it, and pages
+// that a tune never touches never become resident.
+void *take_zeroed(int32_t size) { return size < 0 ? nullptr : std::calloc(size ? size_t(size) : 1, 1); }
+
 int32_t give(void *block)
 {
     std::free(block);
@@ -71,6 +75,7 @@ plyr_t *start_instance(uint32_t rate, uint32_t *configured)
 {
     plyr_init_t init = {};
     init.alloc_hook = take;
+    init.zeroed_alloc_hook = take_zeroed;
     init.free_hook = give;
     plyr_t *p = plyr_init(&init);
     if (!p) {

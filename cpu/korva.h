@@ -243,4 +243,8 @@ void enter_exception(uint32_t vector);
 // memory that a tune never touches never become resident.
 void korva_clear(uint8_t *mem, size_t size);
 
+// KORVA_init on a buffer whose size + 3 bytes are known to be zero (fresh from calloc or
+// mmap), which it then does not read.
+int korva_init_zeroed(uint8_t *buffer, uint32_t size);
+
 }   // namespace vexa

@@ -85,9 +85,6 @@ int init_on(uint8_t *buffer, uint32_t size, bool zeroed)
 int KORVA_init(uint8_t *buffer, uint32_t size) { return init_on(buffer, size, false); }
 
 namespace vexa {
-// KORVA_init on a buffer whose size + 3 bytes are known to be zero (fresh from calloc or
-// mmap). Declared for the player in player/internal/plyr_internal.h.
-int korva_init_zeroed(uint8_t *buffer, uint32_t size);
 int korva_init_zeroed(uint8_t *buffer, uint32_t size) { return init_on(buffer, size, true); }
 }   // namespace vexa
 

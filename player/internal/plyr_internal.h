@@ -31,12 +31,6 @@ enum pass_fit_t {
 // was kept as it was, or -1 after a message with the machine as it was.
 int plyr_machine_memory(plyr_t *plyr, uint32_t size);
 
-namespace vexa {
-// KORVA_init on a buffer whose size + 3 bytes are known to be zero, which it then does not
-// read (defined in cpu/state.cpp).
-int korva_init_zeroed(uint8_t *buffer, uint32_t size);
-}   // namespace vexa
-
 // Moves the emulator's newest message (or the fallback) onto the library's error stack;
 // returns -1.
 int plyr_move_cpu_error(const char *fallback);
