@@ -486,10 +486,6 @@ void fill_dispatch()
     }
 }
 
-// Filled at start-up; KORVA_init asks again, for an emulator started by another
-// initialiser before this one ran.
-[[maybe_unused]] const bool dispatch_at_start = korva_dispatch_ready();
-
 }   // namespace
 
 bool korva_dispatch_ready()

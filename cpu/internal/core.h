@@ -272,7 +272,8 @@ extern const std::array<korva_op_t, KORVA_HANDLERS> korva_handlers;
 // byte swap on the way to the call.
 extern std::array<korva_op_t, 0x10000> korva_dispatch;
 constexpr uint32_t korva_dispatch_index(uint32_t opcode) { return (opcode >> 8 & 0xFF) | (opcode & 0xFF) << 8; }
-// Fills korva_dispatch the first time it is called (start-up calls it); true.
+// Fills korva_dispatch the first time it is called (KORVA_init calls it, so that a process
+// that emulates nothing never fills its 512 KB); true.
 bool korva_dispatch_ready();
 
 // Executes the instruction at pc, its handler given the opcode in memory order.

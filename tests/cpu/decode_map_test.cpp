@@ -127,6 +127,7 @@ TEST(DecodeMap, second_level_routes)
 // The run loops' table sends every opcode straight to the handler the decode map leads it to.
 TEST(DecodeMap, run_table_matches_the_map)
 {
+    ASSERT_TRUE(korva_dispatch_ready());   // filled by the first KORVA_init, which this test has none of
     int wrong = 0;
     for (uint32_t w = 0; w < 0x10000; ++w)
         if (korva_dispatch[korva_dispatch_index(w)] != korva_decode_resolve(uint16_t(w)) && ++wrong <= 5)
