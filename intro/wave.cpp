@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <mutex>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -17,6 +18,11 @@ bool missing_device_told = false;
 // progress, and no refill can start on a disarmed header. The refill re-arms its header
 // with its closing write, which is why a flag alone would not do.
 std::mutex refill_lock;
+// Disarms waiting for the lock. A refill that takes its time (a whole buffer's music) is
+// followed at once by the next buffer's, and a mutex does not hand itself to the thread
+// that waited longest: the notifications could take it again and again while a disarm
+// waits for ever. So a notification lets the waiting disarms go first.
+std::atomic<int> disarms_waiting{0};
 
 // SDL's text for the failure that the calling thread has just seen.
 void report()
@@ -124,11 +130,15 @@ int wave_header_disarm(wave_header_t *header)
 {
     if (!header)
         return 0;
-    std::lock_guard<std::mutex> hold(refill_lock);
-    if (header->user->routine) {
-        header->user->routine = nullptr;
-        header->user->argument = 0;
+    disarms_waiting.fetch_add(1);
+    {
+        std::lock_guard<std::mutex> hold(refill_lock);
+        if (header->user->routine) {
+            header->user->routine = nullptr;
+            header->user->argument = 0;
+        }
     }
+    disarms_waiting.fetch_sub(1);
     return 0;
 }
 
@@ -137,6 +147,8 @@ void wave_callback(wave_out_t *device, unsigned message, uintptr_t, uintptr_t pa
     wave_header_t *header = reinterpret_cast<wave_header_t *>(param1);
     if (message != WAVE_MSG_DONE || !header)
         return;
+    while (disarms_waiting.load() > 0)
+        std::this_thread::yield();
     std::lock_guard<std::mutex> hold(refill_lock);
     const wave_refill_fn refill = header->user->routine;
     if (refill)
