@@ -1,6 +1,7 @@
 // Mixing of a pass: the DMA samples rendered for it and the YM-2149's mono values of the
 // mix buffer combined through the LMC1992 gains and tone controls into stereo mix frames.
 #include "chips/internal/chip_set.h"
+#include "chips/internal/host_wide.h"
 #include "chips/microwire.h"
 #include "chips/microwire/lmc_tone.h"
 #include "chips/microwire/microwire_state.h"
@@ -8,9 +9,6 @@
 // x86-64 builds carry a second copy of the loops made for AVX2 (eight frames per step
 // instead of SSE2's four, with a 32-bit multiply of its own), taken when the processor has
 // it; the same integer arithmetic, so the same bits.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
-#define MW_MIX_AVX2 1
-#endif
 
 namespace vexa {
 
@@ -62,24 +60,19 @@ void mix_plain(const gains_t &g, uint32_t *buffer, const mw_pair_t *pairs, int c
     mix_frames(g, buffer, pairs, count);
 }
 
-#ifdef MW_MIX_AVX2
+#if CHIPS_HAVE_AVX2
 [[gnu::target("avx2")]] void mix_avx2(const gains_t &g, uint32_t *buffer, const mw_pair_t *pairs, int count)
 {
     mix_frames(g, buffer, pairs, count);
 }
 
-bool has_avx2(void)
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
 void mix(const mw_t &mw, uint32_t *buffer, const mw_pair_t *pairs, int count)
 {
     const gains_t g = {mw.dma_gain, mw.ym_gain, mw.gain_left, mw.gain_right};
-#ifdef MW_MIX_AVX2
-    if (!mw.plain_mix && has_avx2()) {
+#if CHIPS_HAVE_AVX2
+    if (!mw.plain_mix && chips_host_avx2()) {
         mix_avx2(g, buffer, pairs, count);
         return;
     }

@@ -44,19 +44,6 @@ void clear_acc(ym_out_t &out)
     out.hi = 0;
 }
 
-// Whether the host has AVX2, asked once (before the checks, the CPU's features must be read:
-// this runs among the static initialisers).
-bool host_wide(void)
-{
-#if YM_HAVE_AVX2
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
-}
-const bool host_has_avx2 = host_wide();
-
 // Moves the samples after the first n to the front.
 void drop_front(ym_out_t &out, int64_t n)
 {
@@ -81,7 +68,7 @@ void ym_out_reset(ym_t &ym)
     out.hp_from = out.hp_to = 0;
     out.hp_block = 0;
     out.hp_pos = 0;
-    out.wide = host_has_avx2;
+    out.wide = chips_host_avx2();
     ym_out_restart(ym, 0);
 }
 
@@ -113,7 +100,7 @@ inline __attribute__((always_inline)) void step_cpu(ym_out_t &out, int64_t c, in
     ym_step_add<WIDTH, ADD>(out.acc, out.hi, (c - out.clock) * out.cpu_step48 - out.cpu_frac48, delta);
 }
 
-#if YM_HAVE_AVX2
+#if CHIPS_HAVE_AVX2
 __attribute__((target("avx2"))) void step_chip_8(ym_out_t &out, int64_t t, int32_t delta)
 {
     step_chip<8, ym_add_blend_8<false>>(out, t, delta);
@@ -130,7 +117,7 @@ __attribute__((target("avx2"))) void step_cpu_8(ym_out_t &out, int64_t c, int32_
 void ym_out_step(ym_t &ym, int64_t t, int32_t delta)
 {
     ym_out_t &out = ym.out;
-#if YM_HAVE_AVX2
+#if CHIPS_HAVE_AVX2
     if (out.wide) {
         step_chip_8(out, t, delta);
         return;
@@ -142,7 +129,7 @@ void ym_out_step(ym_t &ym, int64_t t, int32_t delta)
 void ym_out_step_cpu(ym_t &ym, int64_t c, int32_t delta)
 {
     ym_out_t &out = ym.out;
-#if YM_HAVE_AVX2
+#if CHIPS_HAVE_AVX2
     if (out.wide) {
         step_cpu_8(out, c, delta);
         return;

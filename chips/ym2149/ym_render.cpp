@@ -88,7 +88,7 @@ int64_t earliest_tone(const int64_t *ev)
 // own, so that the call out it makes per change does not take the registers of the one that
 // is not watched.
 #define INLINE inline __attribute__((always_inline))
-#if YM_HAVE_AVX2
+#if CHIPS_HAVE_AVX2
 #define WIDE_TARGET __attribute__((target("avx2")))
 #endif
 
@@ -98,7 +98,7 @@ template <int WIDTH> INLINE void run_step(ym_t &ym, ym_chip_steps_t &s, int64_t 
         ym_out_step(ym, t, delta);
         return;
     }
-#if YM_HAVE_AVX2
+#if CHIPS_HAVE_AVX2
     if (WIDTH == 8) {
         ym_chip_step<8, ym_add_blend_8<true>>(s, t, delta);
         return;
@@ -145,7 +145,7 @@ int64_t noise_steps_4(ym_t &ym, int64_t next, int64_t bound, int32_t open, int32
     return ym.change_hook ? noise_steps<4, true>(ym, next, bound, open, closed)
                           : noise_steps<4, false>(ym, next, bound, open, closed);
 }
-#if YM_HAVE_AVX2
+#if CHIPS_HAVE_AVX2
 WIDE_TARGET int64_t noise_steps_8(ym_t &ym, int64_t next, int64_t bound, int32_t open, int32_t closed)
 {
     return ym.change_hook ? noise_steps<8, true>(ym, next, bound, open, closed)
@@ -165,7 +165,7 @@ int64_t run_noise(ym_t &ym, int64_t next, int64_t bound)
     }
     if (bound - next < NOISE_LONG_RUN * ym.noise.period)
         return noise_steps<0, true>(ym, next, bound, open, closed);
-#if YM_HAVE_AVX2
+#if CHIPS_HAVE_AVX2
     if (ym.out.wide)
         return noise_steps_8(ym, next, bound, open, closed);
 #endif

@@ -14,8 +14,8 @@
 #endif
 
 #include "chips/internal/chip_set.h"
+#include "chips/internal/host_wide.h"
 #include "chips/ym2149/ym_state.h"
-#include "chips/ym2149/ym_wide.h"
 
 namespace vexa {
 
@@ -107,7 +107,7 @@ void whole_block(stage_t &s, uint32_t *acc, int32_t *dst)
 #endif
 }
 
-#if YM_HAVE_AVX2
+#if CHIPS_HAVE_AVX2
 // Pairs of whole blocks, eight lanes wide, while `n` samples remain: the sums of both blocks
 // come first (they do not wait for the mean), then the two lines one after the other, then
 // the eight output values. Returns the samples made.
@@ -161,7 +161,7 @@ void ym_out_samples(uint32_t *acc, int count, int32_t *dst, int emit)
     int i = 0;
     for (; i < count && s.pos != 0; ++i)
         one_sample(s, acc + i, i < emit ? dst + i : nullptr);
-#if YM_HAVE_AVX2
+#if CHIPS_HAVE_AVX2
     if (out.wide && i < emit)
         i += block_pairs(s, acc + i, dst + i, emit - i);
 #endif

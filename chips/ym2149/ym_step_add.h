@@ -11,9 +11,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "chips/internal/host_wide.h"
 #include "chips/ym2149/ym_blep_table.h"
 #include "chips/ym2149/ym_state.h"
-#include "chips/ym2149/ym_wide.h"
 
 namespace vexa {
 
@@ -62,7 +62,7 @@ template <bool PIN> inline void ym_add_blend_4(uint32_t *acc, const int16_t (*ro
 }
 #endif
 
-#if YM_HAVE_AVX2
+#if CHIPS_HAVE_AVX2
 template <bool PIN>
 __attribute__((target("avx2"))) inline void ym_add_blend_8(uint32_t *acc, const int16_t (*row)[2], int32_t d0,
                                                            int32_t d1)
